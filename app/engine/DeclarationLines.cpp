@@ -1,0 +1,96 @@
+#include "DeclarationLines.h"
+
+#include "clsPrint.h"
+#include "qm/AsciiCase.h"
+
+#include <algorithm>
+
+namespace qm::engine {
+
+using namespace qm::typelib;
+
+namespace {
+
+std::string trimmed(const std::string &text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<std::string> descriptionLine(const TypeEntry &type) {
+    const std::string description = type.DescriptionText(0);
+    if (description.empty()) return {};
+    return {"'" + description + "'"};
+}
+
+} // namespace
+
+std::vector<TypeListEntry> sortedTypeList(std::vector<TypeListEntry> entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const TypeListEntry &a, const TypeListEntry &b) {
+        return lowerAscii(a.Name) < lowerAscii(b.Name);
+    });
+    return entries;
+}
+
+std::vector<std::string> enumDeclaration(const TypeEntry &type) {
+    std::vector<std::string> lines = descriptionLine(type);
+    lines.push_back("Public Enum " + type.Name());
+    for (const MemberEntry &member : type.MemberList())
+        lines.push_back("     " + trimmed(member.Name()) + " = " + std::to_string(member.Value().asInt64()));
+    lines.push_back("End Enum");
+    return lines;
+}
+
+std::vector<std::string> recordDeclaration(clsPrint &engine, const TypeEntry &type) {
+    std::vector<std::string> lines = descriptionLine(type);
+    lines.push_back("Public Type " + type.Name());
+    for (const MemberEntry &field : type.MemberList()) {
+        const std::string typeName = engine.TranslateType(field.ValueType());
+        lines.push_back("     " + field.Name() + (typeName.empty() ? "" : " As " + typeName));
+    }
+    lines.push_back("End Type");
+    return lines;
+}
+
+std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
+    std::vector<DeclarationLine> out;
+    if (!engine.currentLibrary()) return out;
+    const TypeLibraryInfo library = *engine.currentLibrary();
+    auto add = [&](const std::string &typeName, const std::vector<std::string> &lines) {
+        for (const std::string &line : lines) out.push_back({typeName, line});
+    };
+    auto skipUnreadable = [&](auto &&write) {
+        try {
+            write();
+        } catch (const Failure &) {
+            // One unreadable type does not stop the others, as in the document.
+        }
+    };
+
+    for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Enumerations)))
+        skipUnreadable([&] {
+            const TypeEntry type = library.TypeByName(entry.Name);
+            if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Enum)) add(entry.Name, enumDeclaration(type));
+        });
+    for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Records)))
+        skipUnreadable([&] {
+            const TypeEntry type = library.TypeByName(entry.Name);
+            if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Record))
+                add(entry.Name, recordDeclaration(engine, type));
+        });
+    for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Classes)))
+        skipUnreadable([&] {
+            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(entry.Name));
+            const MemberSearchList methods = all.FilterWith(engine);
+            const MemberSearchList properties = all.Remaining();
+            for (const auto *list : {&properties, &methods})
+                for (const MemberSearchItem &item : list->Items()) {
+                    std::string help;
+                    out.push_back({entry.Name, engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(), item.MemberId(),
+                                                                      item.Name(), list == &methods, help)});
+                }
+        });
+    return out;
+}
+
+} // namespace qm::engine

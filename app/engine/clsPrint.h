@@ -1,0 +1,50 @@
+#pragma once
+// The documentation engine: the one object that turns type libraries into a document. This
+// much of it opens a library and composes the declarations of its members; the document run
+// builds on it.
+
+#include "qm/typelib/TypeLibService.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qm::engine {
+
+class clsPrint : public typelib::CustomFilter {
+public:
+    explicit clsPrint(typelib::TypeInfoService &service);
+
+    // Picks the plain methods (invoke kinds exactly 1) out of a member search.
+    void Visit(const typelib::MemberSearchItem &Item, std::int32_t &Action) override;
+
+    // Opens the file and makes it the current library; on failure tells the user, clears the
+    // current library and returns false.
+    bool GetTypeLibInfo(const std::string &sFile);
+    const std::optional<typelib::TypeLibraryInfo> &currentLibrary() const { return currentLibrary_; }
+    void setCurrentLibrary(std::optional<typelib::TypeLibraryInfo> library) { currentLibrary_ = std::move(library); }
+
+    // The one-line Basic declaration of a member of the class with search key SearchData.
+    std::string PrototypeMember(std::int32_t SearchData, std::int32_t InvokeKinds, std::int32_t MemberId,
+                                const std::string &MemberName, bool bMethod, std::string &HelpText);
+    // The leading word or words of a declaration for these invoke kinds.
+    std::string InvokeInfo(std::int32_t InvokeKinds);
+    // A parameter's default value as a declaration writes it; "" when none can be given.
+    std::string ProduceDefaultValue(const typelib::Variant &DefVal,
+                                    const std::optional<typelib::TypeEntry> &tliTypeInfo);
+    // The name of a record field's type.
+    std::string TranslateType(const typelib::TypeReference &type);
+
+private:
+    typelib::TypeInfoService &service_;
+    std::optional<typelib::TypeLibraryInfo> currentLibrary_;
+};
+
+// Kind 8 stands for a type whose kind could not be learned.
+constexpr std::int32_t UnknownTypeKind = 8;
+
+// Follows aliases from `type` to the type they stand for, with a bound so that an alias chain
+// that loops ends; nullopt (kind 8) when the chain cannot be followed.
+std::optional<typelib::TypeEntry> resolveAliases(const typelib::TypeEntry &type);
+
+} // namespace qm::engine

@@ -1,0 +1,6 @@
+# Every target of ours compiles with the same strict warnings, and warnings are errors.
+function(qm_strict_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Wnon-virtual-dtor
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Werror)
+endfunction()

@@ -1,0 +1,258 @@
+#pragma once
+// The type information service: the objects through which the documentation engine reads a type
+// library. They are cheap views on an immutable model (Model.h) shared by reference, so copies
+// are fine and a view keeps its library alive. Operations that cannot answer raise qm::Failure,
+// as automation's own service does; the engine decides what each failure means.
+//
+// What the service shows is what a Basic programmer sees: a trailing [out, retval] parameter is
+// the result, [lcid] parameters are not listed, an HRESULT result without a retval parameter is
+// no result, and the member search of a class lists the members of its default interface
+// (inherited ones too, without the IUnknown/IDispatch plumbing and without hidden or restricted
+// members) and the events of its default source interface.
+//
+// Not thread-safe: one service and its views belong to one thread.
+
+#include "qm/Failure.h"
+#include "qm/typelib/Model.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qm::typelib {
+
+struct LoadedLibrary;
+class TypeLibraryInfo;
+class TypeEntry;
+
+// A type reference: the type of a parameter, a field or a result.
+class TypeReference {
+public:
+    TypeReference(std::shared_ptr<const LoadedLibrary> library, TypeDesc desc);
+
+    // Variant type of what the pointers lead to: 0 for a user-defined type, plus 8192 for an
+    // array (safe arrays and C arrays alike, by their element type).
+    std::int32_t VarType() const;
+    std::int32_t PointerLevel() const;
+    // The user-defined type, or none for an intrinsic one; raises when it cannot be found (an
+    // imported library that is not available).
+    std::optional<TypeEntry> TypeInfo() const;
+    // Basic name of an intrinsic type, "()" appended for an array; "" for user-defined types.
+    std::string BasicTypeName() const;
+    bool IsExternal() const;
+    TypeLibraryInfo ExternalLibrary() const;     // raises when not external or not found
+    TypeReference PointerDesc() const;           // raises unless the type is a pointer
+    TypeEntry UserDefinedDesc() const;           // raises unless the type is user-defined
+
+    const TypeDesc &desc() const { return desc_; }
+
+private:
+    const TypeDesc &base() const;                // past pointers and arrays
+    std::shared_ptr<const LoadedLibrary> library_;
+    TypeDesc desc_;
+};
+
+class ParameterEntry {
+public:
+    ParameterEntry(std::shared_ptr<const LoadedLibrary> library, Param param);
+    const std::string &Name() const { return param_.name; }
+    bool IsOptional() const;
+    bool HasDefault() const;
+    Variant DefaultValue() const;                // Empty when there is none
+    TypeReference ValueType() const;
+    std::uint32_t Flags() const { return param_.flags; }
+
+private:
+    std::shared_ptr<const LoadedLibrary> library_;
+    Param param_;
+};
+
+class ParameterList {
+public:
+    ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params,
+                  std::int16_t optionalCount);
+    std::int32_t Count() const { return static_cast<std::int32_t>(params_.size()); }
+    // -1: the last parameter takes all remaining arguments.
+    std::int32_t OptionalCount() const { return optionalCount_; }
+    ParameterEntry Item(std::int32_t index) const;   // 0-based; raises when out of range
+    std::vector<ParameterEntry> Items() const;
+
+private:
+    std::shared_ptr<const LoadedLibrary> library_;
+    std::vector<Param> params_;
+    std::int16_t optionalCount_;
+};
+
+// One member as Basic sees it. A member reached through a property item of the member search
+// stands for the whole property: its type is the property's type, whichever accessor gives it.
+class MemberEntry {
+public:
+    struct Data {
+        std::string name;
+        std::string doc;
+        std::int32_t memid = 0;
+        std::int32_t invokeKinds = 0;
+        std::optional<Variant> value;
+        TypeDesc type;
+        std::vector<Param> params;
+        std::int16_t optionalCount = 0;
+    };
+    MemberEntry(std::shared_ptr<const LoadedLibrary> library, Data data);
+
+    const std::string &Name() const { return data_.name; }
+    std::string DescriptionText(std::int32_t locale = 0) const;
+    Variant Value() const;                       // raises unless the member is a constant
+    TypeReference ValueType() const;
+    typelib::ParameterList ParameterList() const;
+    std::int32_t MemberId() const { return data_.memid; }
+    std::int32_t InvokeKinds() const { return data_.invokeKinds; }
+
+private:
+    std::shared_ptr<const LoadedLibrary> library_;
+    Data data_;
+};
+
+class TypeEntry {
+public:
+    TypeEntry(std::shared_ptr<const LoadedLibrary> library, std::int32_t index);
+
+    const std::string &Name() const;
+    std::string TypeGuid() const;
+    std::string DescriptionText(std::int32_t locale = 0) const;
+    std::int32_t KindOfType() const;
+    // The type an alias stands for; raises when this is no alias or the alias names an
+    // intrinsic type, a type that cannot be found, or (through a chain) itself.
+    TypeEntry AliasedType() const;
+    TypeReference AliasedReference() const;      // raises when this is no alias
+    std::vector<MemberEntry> MemberList() const; // declaration order
+    TypeLibraryInfo Library() const;
+    const TypeInfo &model() const;
+    std::int32_t index() const { return index_; }
+    const std::shared_ptr<const LoadedLibrary> &library() const { return library_; }
+
+private:
+    std::shared_ptr<const LoadedLibrary> library_;
+    std::int32_t index_;
+};
+
+class MemberSearchItem;
+
+// The engine's side of a member search: sets Action to 2 for the items it wants.
+class CustomFilter {
+public:
+    virtual ~CustomFilter() = default;
+    virtual void Visit(const MemberSearchItem &Item, std::int32_t &Action) = 0;
+};
+
+// One name of a member search: the invoke kinds of all its accessors combined.
+class MemberSearchItem {
+public:
+    struct Accessor {
+        std::shared_ptr<const LoadedLibrary> library;
+        std::int32_t typeIndex = -1;
+        bool isVar = false;
+        std::int32_t index = -1;
+    };
+    MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds,
+                     std::vector<Accessor> accessors);
+    const std::string &Name() const { return name_; }
+    std::int32_t MemberId() const { return memid_; }
+    std::int32_t InvokeKinds() const { return kinds_; }
+    const std::vector<Accessor> &accessors() const { return accessors_; }
+    void addAccessor(std::int32_t kinds, Accessor accessor);
+
+private:
+    std::string name_;
+    std::int32_t memid_;
+    std::int32_t kinds_;
+    std::vector<Accessor> accessors_;
+};
+
+class MemberSearchList {
+public:
+    explicit MemberSearchList(std::vector<MemberSearchItem> items = {});
+    std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+    const MemberSearchItem &Item(std::int32_t index) const;   // 0-based
+    const std::vector<MemberSearchItem> &Items() const { return items_; }
+    // The items the filter wants; Remaining() then gives the others.
+    MemberSearchList FilterWith(CustomFilter &filter);
+    MemberSearchList Remaining() const;
+
+private:
+    std::vector<MemberSearchItem> items_;
+    std::vector<MemberSearchItem> remaining_;
+};
+
+struct TypeListEntry {
+    std::string Name;
+    std::int32_t SearchKey = 0;
+};
+
+namespace listfilter {
+constexpr std::int32_t Classes = 1, Enumerations = 4, Records = 32;
+}
+
+class TypeLibraryInfo {
+public:
+    explicit TypeLibraryInfo(std::shared_ptr<const LoadedLibrary> library);
+
+    const std::string &Name() const;
+    const std::string &LibraryFile() const;
+    std::string LibraryGuid() const;
+    const std::string &HelpFilePath() const;
+    std::int16_t VersionMajor() const;
+    std::int16_t VersionMinor() const;
+    std::string DescriptionText(std::int32_t locale = 0) const;
+    // 0 Win16, 1 Win32, 2 Macintosh, 3 Win64.
+    std::int32_t TargetSystem() const;
+
+    std::vector<TypeListEntry> ListTypes(std::int32_t kindFilter) const;
+    TypeEntry TypeByName(const std::string &name) const;
+    std::int32_t SearchKeyOfType(const std::string &className) const;
+    MemberSearchList MembersOfType(std::int32_t searchKey) const;
+    // The member of the search item with this member id. Events may share their id with a
+    // member of the default interface: pass the item's invoke kinds to pick the right one.
+    MemberEntry MemberById(std::int32_t searchKey, std::int32_t memberId,
+                           std::int32_t invokeKinds = 0) const;
+
+    const Library &model() const;
+    TypeEntry typeAt(std::int32_t index) const;
+    const std::shared_ptr<const LoadedLibrary> &library() const { return library_; }
+
+private:
+    std::shared_ptr<const LoadedLibrary> library_;
+};
+
+// Says where an imported library may be found: a path to try, or none.
+using LibraryLocator = std::function<std::optional<std::string>(const ImportedLibrary &)>;
+
+class TypeInfoService {
+public:
+    TypeInfoService();
+    ~TypeInfoService();
+    TypeInfoService(const TypeInfoService &) = delete;
+    TypeInfoService &operator=(const TypeInfoService &) = delete;
+
+    // Opens a .tlb/.olb file or the type library resource of a PE file; "file\N" picks the Nth
+    // resource. Raises a Failure whose description names the file and what is wrong.
+    TypeLibraryInfo OpenLibraryFile(const std::string &path);
+
+    // Imported libraries are looked for through these, in order, then beside the importing
+    // file, then on the search path.
+    void addLocator(LibraryLocator locator);
+    void setSearchPath(std::vector<std::string> folders);
+    const std::vector<std::string> &searchPath() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+// Folders searched for imported libraries by default: $QUILLMARK_TYPELIB_PATH (colon-separated),
+// then the bundled libraries of the data folder.
+std::vector<std::string> defaultTypeLibSearchPath();
+
+} // namespace qm::typelib

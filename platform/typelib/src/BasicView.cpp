@@ -1,0 +1,280 @@
+#include "BasicView.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace qm::typelib {
+namespace {
+
+// Interface inheritance chains are short; a longer one is a forged or cyclic file.
+constexpr int MaxInheritanceDepth = 64;
+
+const Guid IUnknownGuid = *Guid::parse("{00000000-0000-0000-C000-000000000046}");
+const Guid IDispatchGuid = *Guid::parse("{00020400-0000-0000-C000-000000000046}");
+
+bool isPlumbingInterface(const TypeInfo &type) {
+    return type.guid == IUnknownGuid || type.guid == IDispatchGuid;
+}
+
+// Some dispatch interfaces list the methods of IUnknown and IDispatch among their own.
+bool isPlumbingName(const std::string &name) {
+    static const std::set<std::string> names = {"queryinterface", "addref", "release", "gettypeinfocount",
+                                                "gettypeinfo", "getidsofnames", "invoke"};
+    return names.count(lowerAscii(name)) != 0;
+}
+
+bool hiddenFunc(const Func &f) { return (f.flags & (funcflag::Hidden | funcflag::Restricted)) != 0; }
+bool hiddenVar(const Var &v) { return (v.flags & (varflag::Hidden | varflag::Restricted)) != 0; }
+
+std::int32_t varKinds(const Var &var) {
+    if (var.varKind == VarKind::Const) return invoke::Constant;
+    return (var.flags & varflag::ReadOnly) ? invoke::PropertyGet : invoke::PropertyGet | invoke::PropertyPut;
+}
+
+// The interface chain from the base down to `top`, without IUnknown and IDispatch.
+std::vector<TypeEntry> inheritanceChain(const TypeEntry &top) {
+    std::vector<TypeEntry> chain;
+    std::set<std::pair<const LoadedLibrary *, std::int32_t>> seen;
+    std::optional<TypeEntry> current = top;
+    for (int depth = 0; current && depth < MaxInheritanceDepth; ++depth) {
+        const TypeInfo &model = current->model();
+        if (isPlumbingInterface(model)) break;
+        if (!seen.insert({current->library().get(), current->index()}).second) break;
+        chain.push_back(*current);
+        current.reset();
+        if ((model.kind == TypeKind::Interface || model.kind == TypeKind::Dispatch) && !model.impls.empty()) {
+            try {
+                auto [library, index] = chain.back().library()->resolve(model.impls.front().ref);
+                current = TypeEntry(library, index);
+            } catch (const Failure &) {
+                // An unavailable base interface: its members cannot be listed, the rest still can.
+            }
+        }
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+class SearchBuilder {
+public:
+    void addInterface(const TypeEntry &top, bool events) {
+        for (const TypeEntry &type : inheritanceChain(top)) {
+            const TypeInfo &model = type.model();
+            const bool dispatch = model.kind == TypeKind::Dispatch;
+            for (std::size_t i : functionsInDeclarationOrder(model)) {
+                const Func &f = model.funcs[i];
+                if (hiddenFunc(f) || (dispatch && isPlumbingName(f.name))) continue;
+                add(f.name, f.memid, events ? invoke::Event : f.invokeKind,
+                    {type.library(), type.index(), false, static_cast<std::int32_t>(i)}, events);
+            }
+            addVars(type, events);
+        }
+    }
+
+    void addVars(const TypeEntry &type, bool events) {
+        const TypeInfo &model = type.model();
+        for (std::size_t i = 0; i < model.vars.size(); ++i) {
+            const Var &v = model.vars[i];
+            if (hiddenVar(v)) continue;
+            add(v.name, v.memid, events ? invoke::Event : varKinds(v),
+                {type.library(), type.index(), true, static_cast<std::int32_t>(i)}, events);
+        }
+    }
+
+    void addModuleFunctions(const TypeEntry &type) {
+        const TypeInfo &model = type.model();
+        for (std::size_t i = 0; i < model.funcs.size(); ++i)
+            if (!hiddenFunc(model.funcs[i]))
+                add(model.funcs[i].name, model.funcs[i].memid, model.funcs[i].invokeKind,
+                    {type.library(), type.index(), false, static_cast<std::int32_t>(i)}, false);
+    }
+
+    std::vector<MemberSearchItem> take() {
+        std::vector<MemberSearchItem> all = std::move(items_);
+        all.insert(all.end(), events_.begin(), events_.end());
+        return all;
+    }
+
+private:
+    // One item per name; an event is its own item even beside a property of the same name.
+    void add(const std::string &name, std::int32_t memid, std::int32_t kinds,
+             MemberSearchItem::Accessor accessor, bool event) {
+        auto &items = event ? events_ : items_;
+        auto &byName = event ? eventByName_ : itemByName_;
+        const std::string key = lowerAscii(name);
+        auto found = byName.find(key);
+        if (found != byName.end()) {
+            items[found->second].addAccessor(kinds, std::move(accessor));
+            return;
+        }
+        byName.emplace(key, items.size());
+        items.emplace_back(name, memid, kinds, std::vector<MemberSearchItem::Accessor>{std::move(accessor)});
+    }
+
+    std::vector<MemberSearchItem> items_, events_;
+    std::map<std::string, std::size_t> itemByName_, eventByName_;
+};
+
+const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
+    const ImplType *first = nullptr;
+    for (const ImplType &impl : coclass.impls) {
+        if (((impl.flags & impltypeflag::Source) != 0) != source) continue;
+        if (impl.flags & impltypeflag::Default) return &impl;
+        if (!first) first = &impl;
+    }
+    return first;
+}
+
+} // namespace
+
+BasicSignature basicSignature(const Func &func) {
+    BasicSignature sig;
+    sig.result = func.result;
+    sig.optionalCount = func.optionalCount;
+    for (const Param &p : func.params)
+        if (!(p.flags & paramflag::Lcid)) sig.params.push_back(p);
+    if (!sig.params.empty() && (sig.params.back().flags & paramflag::RetVal)) {
+        const TypeDesc &retval = sig.params.back().type;
+        sig.result = (retval.vt == vt::Ptr && retval.element) ? *retval.element : retval;
+        sig.params.pop_back();
+    } else if (sig.result.vt == vt::HResult) {
+        sig.result = TypeDesc{vt::Void, nullptr, {}, {}};
+    }
+    if (sig.optionalCount > static_cast<std::int16_t>(sig.params.size()))
+        sig.optionalCount = static_cast<std::int16_t>(sig.params.size());
+    return sig;
+}
+
+std::vector<std::size_t> functionsInDeclarationOrder(const TypeInfo &type) {
+    std::vector<std::size_t> order(type.funcs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const bool vtableBound = std::all_of(type.funcs.begin(), type.funcs.end(), [](const Func &f) {
+        return f.funcKind == FuncKind::PureVirtual || f.funcKind == FuncKind::Virtual;
+    });
+    if (vtableBound)
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return type.funcs[a].vtableOffset < type.funcs[b].vtableOffset;
+        });
+    return order;
+}
+
+namespace {
+MemberEntry::Data dataForFunc(const Func &func) {
+    BasicSignature sig = basicSignature(func);
+    MemberEntry::Data data;
+    data.name = func.name;
+    data.doc = func.doc;
+    data.memid = func.memid;
+    data.invokeKinds = func.invokeKind;
+    data.type = std::move(sig.result);
+    data.params = std::move(sig.params);
+    data.optionalCount = sig.optionalCount;
+    return data;
+}
+
+MemberEntry::Data dataForVar(const Var &var) {
+    MemberEntry::Data data;
+    data.name = var.name;
+    data.doc = var.doc;
+    data.memid = var.memid;
+    data.invokeKinds = varKinds(var);
+    data.value = var.value;
+    data.type = var.type;
+    return data;
+}
+} // namespace
+
+MemberEntry memberEntryForFunc(const std::shared_ptr<const LoadedLibrary> &library, const Func &func) {
+    return MemberEntry(library, dataForFunc(func));
+}
+
+MemberEntry memberEntryForVar(const std::shared_ptr<const LoadedLibrary> &library, const Var &var) {
+    return MemberEntry(library, dataForVar(var));
+}
+
+MemberSearchList buildMemberSearch(const TypeEntry &type) {
+    SearchBuilder builder;
+    const TypeInfo &model = type.model();
+    auto interfaceOf = [&](const ImplType *impl) -> std::optional<TypeEntry> {
+        if (!impl) return std::nullopt;
+        try {
+            auto [library, index] = type.library()->resolve(impl->ref);
+            return TypeEntry(library, index);
+        } catch (const Failure &) {
+            return std::nullopt;   // an interface of an unavailable library: nothing to list
+        }
+    };
+    switch (model.kind) {
+    case TypeKind::CoClass:
+        if (auto main = interfaceOf(chooseImpl(model, false))) builder.addInterface(*main, false);
+        if (auto events = interfaceOf(chooseImpl(model, true))) builder.addInterface(*events, true);
+        break;
+    case TypeKind::Interface:
+    case TypeKind::Dispatch:
+        builder.addInterface(type, false);
+        break;
+    case TypeKind::Module:
+        builder.addModuleFunctions(type);
+        builder.addVars(type, false);
+        break;
+    default:
+        builder.addVars(type, false);
+        break;
+    }
+    return MemberSearchList(builder.take());
+}
+
+MemberEntry memberEntryForItem(const MemberSearchItem &item) {
+    const auto &accessors = item.accessors();
+    auto funcOf = [](const MemberSearchItem::Accessor &a) -> const Func & {
+        return a.library->model.types[static_cast<std::size_t>(a.typeIndex)].funcs[static_cast<std::size_t>(a.index)];
+    };
+    auto varOf = [](const MemberSearchItem::Accessor &a) -> const Var & {
+        return a.library->model.types[static_cast<std::size_t>(a.typeIndex)].vars[static_cast<std::size_t>(a.index)];
+    };
+    const std::int32_t propertyBits = invoke::PropertyGet | invoke::PropertyPut | invoke::PropertyPutRef;
+    const bool property = (item.InvokeKinds() & propertyBits) != 0 && !(item.InvokeKinds() & invoke::Event);
+
+    if (!property) {
+        const auto &a = accessors.front();
+        MemberEntry::Data data = a.isVar ? dataForVar(varOf(a)) : dataForFunc(funcOf(a));
+        data.name = item.Name();
+        data.invokeKinds = item.InvokeKinds();
+        return MemberEntry(a.library, std::move(data));
+    }
+
+    // A property: its type comes from the get accessor, else from the value a put accessor takes.
+    const MemberSearchItem::Accessor *getter = nullptr, *setter = nullptr;
+    for (const auto &a : accessors) {
+        if (a.isVar || funcOf(a).invokeKind == invoke::PropertyGet) { if (!getter) getter = &a; }
+        else if (!setter) setter = &a;
+    }
+    MemberEntry::Data data;
+    data.name = item.Name();
+    data.memid = item.MemberId();
+    data.invokeKinds = item.InvokeKinds();
+    const auto &primary = getter ? *getter : *setter;
+    if (primary.isVar) {
+        data.type = varOf(primary).type;
+    } else {
+        BasicSignature sig = basicSignature(funcOf(primary));
+        if (getter) {
+            data.type = std::move(sig.result);
+        } else if (!sig.params.empty()) {
+            data.type = sig.params.back().type;
+            sig.params.pop_back();
+        }
+        data.params = std::move(sig.params);
+        data.optionalCount = std::min<std::int16_t>(sig.optionalCount, static_cast<std::int16_t>(data.params.size()));
+    }
+    for (const auto *a : {getter, setter}) {
+        if (!a || !data.doc.empty()) continue;
+        data.doc = a->isVar ? varOf(*a).doc : funcOf(*a).doc;
+    }
+    for (const auto &a : accessors)
+        if (data.doc.empty()) data.doc = a.isVar ? varOf(a).doc : funcOf(a).doc;
+    return MemberEntry(primary.library, std::move(data));
+}
+
+} // namespace qm::typelib

@@ -1,0 +1,27 @@
+#pragma once
+// How a Basic programmer sees the members of a type: signatures with the retval parameter as
+// the result, and the member search of a class. One place for these rules, used by every view.
+
+#include "LoadedLibrary.h"
+
+namespace qm::typelib {
+
+struct BasicSignature {
+    TypeDesc result;
+    std::vector<Param> params;
+    std::int16_t optionalCount = 0;
+};
+
+BasicSignature basicSignature(const Func &func);
+
+// Indices of a type's functions in the order they were declared: by vtable position for
+// functions bound through the vtable (files do not always store them so), else as stored.
+std::vector<std::size_t> functionsInDeclarationOrder(const TypeInfo &type);
+
+MemberEntry memberEntryForFunc(const std::shared_ptr<const LoadedLibrary> &library, const Func &func);
+MemberEntry memberEntryForVar(const std::shared_ptr<const LoadedLibrary> &library, const Var &var);
+
+MemberSearchList buildMemberSearch(const TypeEntry &type);
+MemberEntry memberEntryForItem(const MemberSearchItem &item);
+
+} // namespace qm::typelib

@@ -1,0 +1,46 @@
+#pragma once
+// What the service keeps of one opened library: the model, its indexes, and the way back to the
+// service for the libraries it imports. Shared by every view of the library.
+
+#include "qm/AsciiCase.h"
+#include "qm/typelib/TypeLibService.h"
+
+#include <map>
+#include <unordered_map>
+
+namespace qm::typelib {
+
+struct TypeInfoService::State : std::enable_shared_from_this<TypeInfoService::State> {
+    std::vector<LibraryLocator> locators;
+    std::vector<std::string> searchPath;
+    // Libraries opened to resolve imports, by canonical path; weak so that they go when unused.
+    std::map<std::string, std::weak_ptr<const LoadedLibrary>> imported;
+
+    std::shared_ptr<const LoadedLibrary> load(const std::string &path);
+    std::shared_ptr<const LoadedLibrary> findImport(const ImportedLibrary &wanted,
+                                                    const std::string &importerPath);
+};
+
+struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
+    Library model;
+    std::string file;                               // the path as opened, without a "\N" suffix
+    std::shared_ptr<TypeInfoService::State> service;
+
+    std::unordered_map<std::string, std::int32_t> typeByLowerName;
+    std::map<Guid, std::int32_t> typeByGuid;
+
+    // Resolved lazily, once per imported library: the library, or null when not found.
+    mutable std::map<std::int32_t, std::shared_ptr<const LoadedLibrary>> importedLibraries;
+    mutable std::map<std::int32_t, bool> importTried;
+    mutable std::map<std::int32_t, MemberSearchList> searchCache;
+
+    void buildIndexes();
+    std::optional<std::int32_t> findType(const std::string &name) const;
+    // The library and type index a reference leads to, or a Failure saying why not.
+    std::pair<std::shared_ptr<const LoadedLibrary>, std::int32_t> resolve(const TypeRef &ref) const;
+    std::shared_ptr<const LoadedLibrary> importedLibrary(std::int32_t index) const;
+};
+
+using qm::lowerAscii;
+
+} // namespace qm::typelib

@@ -1,0 +1,418 @@
+#include "qm/typelib/TypeLibService.h"
+
+#include "BasicView.h"
+#include "LoadedLibrary.h"
+#include "qm/typelib/LibraryFile.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace qm::typelib {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void raise(std::int32_t number, const std::string &description) {
+    throw Failure(number, description, "TypeLibInfo");
+}
+
+const TypeDesc &pastPointers(const TypeDesc &desc) {
+    const TypeDesc *p = &desc;
+    while (p->vt == vt::Ptr && p->element) p = p->element.get();
+    return *p;
+}
+
+bool isArray(const TypeDesc &desc) { return desc.vt == vt::SafeArray || desc.vt == vt::CArray; }
+
+// The Basic names of intrinsic types, as a Basic programmer writes them in declarations.
+std::string basicName(std::uint16_t type) {
+    switch (type) {
+    case vt::I2: case vt::UI2: return "Integer";
+    case vt::I4: case vt::UI4: case vt::Int: case vt::UInt: return "Long";
+    case vt::R4: return "Single";
+    case vt::R8: return "Double";
+    case vt::Cy: return "Currency";
+    case vt::Date: case vt::FileTime: return "Date";
+    case vt::Bstr: case vt::LpStr: case vt::LpWStr: return "String";
+    case vt::Dispatch: return "Object";
+    case vt::Error: return "Error";
+    case vt::Bool: return "Boolean";
+    case vt::Variant: return "Variant";
+    case vt::Unknown: return "Unknown";
+    case vt::Decimal: return "Decimal";
+    case vt::I1: case vt::UI1: return "Byte";
+    case vt::I8: case vt::UI8: return "LongLong";
+    case vt::Void: return "Any";   // what a void pointer is declared as
+    case vt::HResult: return "HRESULT";
+    case vt::Null: return "Null";
+    case vt::Empty: return "Empty";
+    default: return "";
+    }
+}
+
+std::string baseName(const std::string &windowsOrUnixPath) {
+    const auto cut = windowsOrUnixPath.find_last_of("\\/");
+    return cut == std::string::npos ? windowsOrUnixPath : windowsOrUnixPath.substr(cut + 1);
+}
+
+// A file of that name in the folder, ignoring case as the systems that wrote the name do.
+std::optional<std::string> findInFolder(const fs::path &folder, const std::string &fileName) {
+    std::error_code ec;
+    if (fileName.empty() || !fs::is_directory(folder, ec)) return std::nullopt;
+    const fs::path exact = folder / fileName;
+    if (fs::is_regular_file(exact, ec)) return exact.string();
+    const std::string wanted = lowerAscii(fileName);
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (lowerAscii(it->path().filename().string()) == wanted && it->is_regular_file(ec)) return it->path().string();
+    return std::nullopt;
+}
+
+} // namespace
+
+// ---- LoadedLibrary ---------------------------------------------------------------------------
+
+void LoadedLibrary::buildIndexes() {
+    for (std::size_t i = 0; i < model.types.size(); ++i) {
+        typeByLowerName.emplace(lowerAscii(model.types[i].name), static_cast<std::int32_t>(i));
+        if (!model.types[i].guid.isNull()) typeByGuid.emplace(model.types[i].guid, static_cast<std::int32_t>(i));
+    }
+}
+
+std::optional<std::int32_t> LoadedLibrary::findType(const std::string &name) const {
+    auto found = typeByLowerName.find(lowerAscii(name));
+    if (found == typeByLowerName.end()) return std::nullopt;
+    return found->second;
+}
+
+std::shared_ptr<const LoadedLibrary> LoadedLibrary::importedLibrary(std::int32_t index) const {
+    if (importTried[index]) return importedLibraries[index];
+    importTried[index] = true;
+    if (index < 0 || static_cast<std::size_t>(index) >= model.importedLibraries.size() || !service) return nullptr;
+    importedLibraries[index] = service->findImport(model.importedLibraries[static_cast<std::size_t>(index)], file);
+    return importedLibraries[index];
+}
+
+std::pair<std::shared_ptr<const LoadedLibrary>, std::int32_t> LoadedLibrary::resolve(const TypeRef &ref) const {
+    if (ref.where == TypeRef::Where::Local) {
+        if (ref.index < 0 || static_cast<std::size_t>(ref.index) >= model.types.size())
+            raise(failure::ElementNotFound, "type reference " + std::to_string(ref.index) + " out of range");
+        return {shared_from_this(), ref.index};
+    }
+    if (ref.where != TypeRef::Where::Imported || ref.index < 0 ||
+        static_cast<std::size_t>(ref.index) >= model.importedTypes.size())
+        raise(failure::ElementNotFound, "no type is referenced");
+    const ImportedType &imported = model.importedTypes[static_cast<std::size_t>(ref.index)];
+    auto library = importedLibrary(imported.library);
+    if (!library) {
+        std::string name = "an imported library";
+        if (imported.library >= 0 && static_cast<std::size_t>(imported.library) < model.importedLibraries.size())
+            name = "'" + model.importedLibraries[static_cast<std::size_t>(imported.library)].fileName + "'";
+        raise(failure::LibraryNotRegistered, "the library " + name + " that defines an imported type cannot be found");
+    }
+    if (imported.guid) {
+        auto found = library->typeByGuid.find(*imported.guid);
+        if (found == library->typeByGuid.end())
+            raise(failure::ElementNotFound, "library '" + library->model.name + "' has no type " + imported.guid->toString());
+        return {library, found->second};
+    }
+    if (imported.typeIndex < 0 || static_cast<std::size_t>(imported.typeIndex) >= library->model.types.size())
+        raise(failure::ElementNotFound, "library '" + library->model.name + "' has no type number " +
+                                            std::to_string(imported.typeIndex));
+    return {library, imported.typeIndex};
+}
+
+// ---- TypeInfoService -------------------------------------------------------------------------
+
+std::shared_ptr<const LoadedLibrary> TypeInfoService::State::load(const std::string &path) {
+    const LibraryPath where = splitResourceSuffix(path);
+    auto library = readLibraryFile(where);
+    if (!library) raise(failure::CantLoadLibrary, path + ": " + library.error().message);
+    auto loaded = std::make_shared<LoadedLibrary>();
+    loaded->model = std::move(*library);
+    loaded->file = where.file;
+    loaded->service = shared_from_this();   // its imports resolve through this service too
+    loaded->buildIndexes();
+    return loaded;
+}
+
+std::shared_ptr<const LoadedLibrary> TypeInfoService::State::findImport(const ImportedLibrary &wanted,
+                                                                        const std::string &importerPath) {
+    std::vector<std::string> candidates;
+    for (const auto &locate : locators)
+        if (auto path = locate(wanted)) candidates.push_back(*path);
+    const std::string fileName = baseName(wanted.fileName);
+    if (auto beside = findInFolder(fs::path(importerPath).parent_path(), fileName)) candidates.push_back(*beside);
+    for (const auto &folder : searchPath)
+        if (auto found = findInFolder(folder, fileName)) candidates.push_back(*found);
+
+    for (const std::string &candidate : candidates) {
+        std::error_code ec;
+        const std::string key = fs::weakly_canonical(candidate, ec).string();
+        if (auto cached = imported[key].lock(); cached && cached->model.guid == wanted.guid) return cached;
+        try {
+            auto library = load(candidate);
+            if (!wanted.guid.isNull() && library->model.guid != wanted.guid) continue;
+            imported[key] = library;
+            return library;
+        } catch (const Failure &) {
+            // Not readable: try the next place.
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string> defaultTypeLibSearchPath() {
+    std::vector<std::string> folders;
+    if (const char *extra = std::getenv("QUILLMARK_TYPELIB_PATH")) {
+        std::string list = extra;
+        for (std::size_t start = 0; start <= list.size();) {
+            const auto colon = std::min(list.find(':', start), list.size());
+            if (colon > start) folders.push_back(list.substr(start, colon - start));
+            start = colon + 1;
+        }
+    }
+    const char *data = std::getenv("QUILLMARK_DATA_DIR");
+    folders.push_back((fs::path(data && *data ? data : QM_DATA_DIR) / "typelib").string());
+    return folders;
+}
+
+TypeInfoService::TypeInfoService() : state_(std::make_shared<State>()) {
+    state_->searchPath = defaultTypeLibSearchPath();
+}
+
+TypeInfoService::~TypeInfoService() = default;
+
+TypeLibraryInfo TypeInfoService::OpenLibraryFile(const std::string &path) {
+    return TypeLibraryInfo(state_->load(path));
+}
+
+void TypeInfoService::addLocator(LibraryLocator locator) { state_->locators.push_back(std::move(locator)); }
+void TypeInfoService::setSearchPath(std::vector<std::string> folders) { state_->searchPath = std::move(folders); }
+const std::vector<std::string> &TypeInfoService::searchPath() const { return state_->searchPath; }
+
+// ---- TypeReference ---------------------------------------------------------------------------
+
+TypeReference::TypeReference(std::shared_ptr<const LoadedLibrary> library, TypeDesc desc)
+    : library_(std::move(library)), desc_(std::move(desc)) {}
+
+const TypeDesc &TypeReference::base() const {
+    const TypeDesc &outer = pastPointers(desc_);
+    if (isArray(outer) && outer.element) return pastPointers(*outer.element);
+    return outer;
+}
+
+std::int32_t TypeReference::VarType() const {
+    const TypeDesc &b = base();
+    const std::int32_t type = b.vt == vt::UserDefined ? 0 : b.vt;
+    return isArray(pastPointers(desc_)) ? type | vt::Array : type;
+}
+
+std::int32_t TypeReference::PointerLevel() const {
+    std::int32_t level = 0;
+    for (const TypeDesc *p = &desc_; p->vt == vt::Ptr && p->element; p = p->element.get()) ++level;
+    return level;
+}
+
+std::optional<TypeEntry> TypeReference::TypeInfo() const {
+    const TypeDesc &b = base();
+    if (b.vt != vt::UserDefined) return std::nullopt;
+    auto [library, index] = library_->resolve(b.ref);
+    return TypeEntry(library, index);
+}
+
+std::string TypeReference::BasicTypeName() const {
+    const TypeDesc &b = base();
+    if (b.vt == vt::UserDefined) return "";
+    std::string name = basicName(b.vt);
+    return isArray(pastPointers(desc_)) ? name + "()" : name;
+}
+
+bool TypeReference::IsExternal() const {
+    const TypeDesc &b = base();
+    return b.vt == vt::UserDefined && b.ref.where == TypeRef::Where::Imported;
+}
+
+TypeLibraryInfo TypeReference::ExternalLibrary() const {
+    if (!IsExternal()) raise(failure::ElementNotFound, "the type is not imported from another library");
+    return TypeLibraryInfo(library_->resolve(base().ref).first);
+}
+
+TypeReference TypeReference::PointerDesc() const {
+    if (desc_.vt != vt::Ptr || !desc_.element) raise(failure::WrongTypeKind, "the type is not a pointer");
+    return TypeReference(library_, *desc_.element);
+}
+
+TypeEntry TypeReference::UserDefinedDesc() const {
+    auto entry = TypeInfo();
+    if (!entry) raise(failure::WrongTypeKind, "the type is not user-defined");
+    return *entry;
+}
+
+// ---- Parameters and members ------------------------------------------------------------------
+
+ParameterEntry::ParameterEntry(std::shared_ptr<const LoadedLibrary> library, Param param)
+    : library_(std::move(library)), param_(std::move(param)) {}
+
+bool ParameterEntry::IsOptional() const { return (param_.flags & paramflag::Optional) != 0; }
+bool ParameterEntry::HasDefault() const { return (param_.flags & paramflag::HasDefault) && param_.defaultValue; }
+Variant ParameterEntry::DefaultValue() const { return param_.defaultValue.value_or(Variant{}); }
+TypeReference ParameterEntry::ValueType() const { return TypeReference(library_, param_.type); }
+
+ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params,
+                             std::int16_t optionalCount)
+    : library_(std::move(library)), params_(std::move(params)), optionalCount_(optionalCount) {}
+
+ParameterEntry ParameterList::Item(std::int32_t index) const {
+    if (index < 0 || index >= Count()) raise(failure::BadIndex, "parameter " + std::to_string(index) + " out of range");
+    return ParameterEntry(library_, params_[static_cast<std::size_t>(index)]);
+}
+
+std::vector<ParameterEntry> ParameterList::Items() const {
+    std::vector<ParameterEntry> items;
+    for (const Param &p : params_) items.emplace_back(library_, p);
+    return items;
+}
+
+MemberEntry::MemberEntry(std::shared_ptr<const LoadedLibrary> library, Data data)
+    : library_(std::move(library)), data_(std::move(data)) {}
+
+std::string MemberEntry::DescriptionText(std::int32_t) const { return data_.doc; }
+
+Variant MemberEntry::Value() const {
+    if (!data_.value) raise(failure::WrongTypeKind, "member '" + data_.name + "' is not a constant");
+    return *data_.value;
+}
+
+TypeReference MemberEntry::ValueType() const { return TypeReference(library_, data_.type); }
+
+typelib::ParameterList MemberEntry::ParameterList() const {
+    return typelib::ParameterList(library_, data_.params, data_.optionalCount);
+}
+
+// ---- TypeEntry -------------------------------------------------------------------------------
+
+TypeEntry::TypeEntry(std::shared_ptr<const LoadedLibrary> library, std::int32_t index)
+    : library_(std::move(library)), index_(index) {}
+
+const TypeInfo &TypeEntry::model() const { return library_->model.types[static_cast<std::size_t>(index_)]; }
+const std::string &TypeEntry::Name() const { return model().name; }
+std::string TypeEntry::TypeGuid() const { return model().guid.toString(); }
+std::string TypeEntry::DescriptionText(std::int32_t) const { return model().doc; }
+std::int32_t TypeEntry::KindOfType() const { return static_cast<std::int32_t>(model().kind); }
+TypeLibraryInfo TypeEntry::Library() const { return TypeLibraryInfo(library_); }
+
+TypeReference TypeEntry::AliasedReference() const {
+    if (model().kind != TypeKind::Alias) raise(failure::WrongTypeKind, "'" + Name() + "' is not an alias");
+    return TypeReference(library_, model().aliased);
+}
+
+TypeEntry TypeEntry::AliasedType() const {
+    auto target = AliasedReference().TypeInfo();
+    if (!target) raise(failure::WrongTypeKind, "alias '" + Name() + "' stands for an intrinsic type");
+    if (target->library() == library_ && target->index() == index_)
+        raise(failure::WrongTypeKind, "alias '" + Name() + "' stands for itself");
+    return *target;
+}
+
+std::vector<MemberEntry> TypeEntry::MemberList() const {
+    std::vector<MemberEntry> members;
+    const TypeInfo &type = model();
+    for (std::size_t i : functionsInDeclarationOrder(type)) members.push_back(memberEntryForFunc(library_, type.funcs[i]));
+    for (const Var &v : type.vars) members.push_back(memberEntryForVar(library_, v));
+    return members;
+}
+
+// ---- Member search ---------------------------------------------------------------------------
+
+MemberSearchItem::MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds,
+                                   std::vector<Accessor> accessors)
+    : name_(std::move(name)), memid_(memid), kinds_(kinds), accessors_(std::move(accessors)) {}
+
+void MemberSearchItem::addAccessor(std::int32_t kinds, Accessor accessor) {
+    kinds_ |= kinds;
+    accessors_.push_back(std::move(accessor));
+}
+
+MemberSearchList::MemberSearchList(std::vector<MemberSearchItem> items) : items_(std::move(items)) {}
+
+const MemberSearchItem &MemberSearchList::Item(std::int32_t index) const {
+    if (index < 0 || index >= Count()) raise(failure::BadIndex, "member search item " + std::to_string(index) + " out of range");
+    return items_[static_cast<std::size_t>(index)];
+}
+
+MemberSearchList MemberSearchList::FilterWith(CustomFilter &filter) {
+    std::vector<MemberSearchItem> wanted;
+    remaining_.clear();
+    for (const MemberSearchItem &item : items_) {
+        std::int32_t action = 0;
+        filter.Visit(item, action);
+        (action == 2 ? wanted : remaining_).push_back(item);
+    }
+    return MemberSearchList(std::move(wanted));
+}
+
+MemberSearchList MemberSearchList::Remaining() const { return MemberSearchList(remaining_); }
+
+// ---- TypeLibraryInfo -------------------------------------------------------------------------
+
+TypeLibraryInfo::TypeLibraryInfo(std::shared_ptr<const LoadedLibrary> library) : library_(std::move(library)) {}
+
+const Library &TypeLibraryInfo::model() const { return library_->model; }
+const std::string &TypeLibraryInfo::Name() const { return model().name; }
+const std::string &TypeLibraryInfo::LibraryFile() const { return library_->file; }
+std::string TypeLibraryInfo::LibraryGuid() const { return model().guid.toString(); }
+const std::string &TypeLibraryInfo::HelpFilePath() const { return model().helpFile; }
+std::int16_t TypeLibraryInfo::VersionMajor() const { return static_cast<std::int16_t>(model().majorVersion); }
+std::int16_t TypeLibraryInfo::VersionMinor() const { return static_cast<std::int16_t>(model().minorVersion); }
+std::string TypeLibraryInfo::DescriptionText(std::int32_t) const { return model().doc; }
+std::int32_t TypeLibraryInfo::TargetSystem() const { return static_cast<std::int32_t>(model().sysKind); }
+
+TypeEntry TypeLibraryInfo::typeAt(std::int32_t index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= model().types.size())
+        raise(failure::BadIndex, "type " + std::to_string(index) + " out of range");
+    return TypeEntry(library_, index);
+}
+
+std::vector<TypeListEntry> TypeLibraryInfo::ListTypes(std::int32_t kindFilter) const {
+    std::vector<TypeListEntry> list;
+    for (std::size_t i = 0; i < model().types.size(); ++i) {
+        const TypeKind kind = model().types[i].kind;
+        const bool wanted = ((kindFilter & listfilter::Classes) && kind == TypeKind::CoClass) ||
+                            ((kindFilter & listfilter::Enumerations) && (kind == TypeKind::Enum || kind == TypeKind::Module)) ||
+                            ((kindFilter & listfilter::Records) && kind == TypeKind::Record);
+        if (wanted) list.push_back({model().types[i].name, static_cast<std::int32_t>(i) + 1});
+    }
+    return list;
+}
+
+TypeEntry TypeLibraryInfo::TypeByName(const std::string &name) const {
+    auto index = library_->findType(name);
+    if (!index) raise(failure::ElementNotFound, "library '" + Name() + "' has no type '" + name + "'");
+    return TypeEntry(library_, *index);
+}
+
+std::int32_t TypeLibraryInfo::SearchKeyOfType(const std::string &className) const {
+    return TypeByName(className).index() + 1;
+}
+
+MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const {
+    auto cached = library_->searchCache.find(searchKey);
+    if (cached != library_->searchCache.end()) return cached->second;
+    MemberSearchList list = buildMemberSearch(typeAt(searchKey - 1));
+    library_->searchCache.emplace(searchKey, list);
+    return list;
+}
+
+MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds) const {
+    const MemberSearchList list = MembersOfType(searchKey);
+    const bool wantEvent = (invokeKinds & invoke::Event) != 0;
+    for (const MemberSearchItem &item : list.Items()) {
+        const bool isEvent = (item.InvokeKinds() & invoke::Event) != 0;
+        if (item.MemberId() == memberId && (invokeKinds == 0 || isEvent == wantEvent)) return memberEntryForItem(item);
+    }
+    raise(failure::ElementNotFound, "type '" + typeAt(searchKey - 1).Name() + "' has no member with id " +
+                                        std::to_string(memberId));
+}
+
+} // namespace qm::typelib
