@@ -227,35 +227,48 @@ MemberSearchList buildMemberSearch(const TypeEntry &type) {
 
 MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     const auto &accessors = item.accessors();
-    auto funcOf = [](const MemberSearchItem::Accessor &a) -> const Func & {
-        return a.library->model.types[static_cast<std::size_t>(a.typeIndex)].funcs[static_cast<std::size_t>(a.index)];
+    std::vector<std::shared_ptr<const LoadedLibrary>> libraries;
+    for (const auto &a : accessors) {
+        auto library = a.library.lock();
+        if (!library)
+            throw Failure(failure::ElementNotFound, "the library of member '" + item.Name() + "' is closed", "TypeLibInfo");
+        libraries.push_back(std::move(library));
+    }
+    auto typeOf = [&](std::size_t i) -> const TypeInfo & {
+        return libraries[i]->model.types[static_cast<std::size_t>(accessors[i].typeIndex)];
     };
-    auto varOf = [](const MemberSearchItem::Accessor &a) -> const Var & {
-        return a.library->model.types[static_cast<std::size_t>(a.typeIndex)].vars[static_cast<std::size_t>(a.index)];
+    auto funcOf = [&](std::size_t i) -> const Func & {
+        return typeOf(i).funcs[static_cast<std::size_t>(accessors[i].index)];
     };
+    auto varOf = [&](std::size_t i) -> const Var & {
+        return typeOf(i).vars[static_cast<std::size_t>(accessors[i].index)];
+    };
+    auto docOf = [&](std::size_t i) { return accessors[i].isVar ? varOf(i).doc : funcOf(i).doc; };
     const std::int32_t propertyBits = invoke::PropertyGet | invoke::PropertyPut | invoke::PropertyPutRef;
     const bool property = (item.InvokeKinds() & propertyBits) != 0 && !(item.InvokeKinds() & invoke::Event);
 
     if (!property) {
-        const auto &a = accessors.front();
-        MemberEntry::Data data = a.isVar ? dataForVar(varOf(a)) : dataForFunc(funcOf(a));
+        MemberEntry::Data data = accessors.front().isVar ? dataForVar(varOf(0)) : dataForFunc(funcOf(0));
         data.name = item.Name();
         data.invokeKinds = item.InvokeKinds();
-        return MemberEntry(a.library, std::move(data));
+        return MemberEntry(libraries.front(), std::move(data));
     }
 
     // A property: its type comes from the get accessor, else from the value a put accessor takes.
-    const MemberSearchItem::Accessor *getter = nullptr, *setter = nullptr;
-    for (const auto &a : accessors) {
-        if (a.isVar || funcOf(a).invokeKind == invoke::PropertyGet) { if (!getter) getter = &a; }
-        else if (!setter) setter = &a;
+    std::optional<std::size_t> getter, setter;
+    for (std::size_t i = 0; i < accessors.size(); ++i) {
+        if (accessors[i].isVar || funcOf(i).invokeKind == invoke::PropertyGet) {
+            if (!getter) getter = i;
+        } else if (!setter) {
+            setter = i;
+        }
     }
+    const std::size_t primary = getter ? *getter : *setter;
     MemberEntry::Data data;
     data.name = item.Name();
     data.memid = item.MemberId();
     data.invokeKinds = item.InvokeKinds();
-    const auto &primary = getter ? *getter : *setter;
-    if (primary.isVar) {
+    if (accessors[primary].isVar) {
         data.type = varOf(primary).type;
     } else {
         BasicSignature sig = basicSignature(funcOf(primary));
@@ -268,13 +281,10 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         data.params = std::move(sig.params);
         data.optionalCount = std::min<std::int16_t>(sig.optionalCount, static_cast<std::int16_t>(data.params.size()));
     }
-    for (const auto *a : {getter, setter}) {
-        if (!a || !data.doc.empty()) continue;
-        data.doc = a->isVar ? varOf(*a).doc : funcOf(*a).doc;
-    }
-    for (const auto &a : accessors)
-        if (data.doc.empty()) data.doc = a.isVar ? varOf(a).doc : funcOf(a).doc;
-    return MemberEntry(primary.library, std::move(data));
+    // The description of the property: the get accessor's, else the first one given.
+    if (getter) data.doc = docOf(*getter);
+    for (std::size_t i = 0; i < accessors.size() && data.doc.empty(); ++i) data.doc = docOf(i);
+    return MemberEntry(libraries[primary], std::move(data));
 }
 
 } // namespace qm::typelib

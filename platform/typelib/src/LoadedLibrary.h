@@ -17,6 +17,7 @@ struct TypeInfoService::State : std::enable_shared_from_this<TypeInfoService::St
     std::map<std::string, std::weak_ptr<const LoadedLibrary>> imported;
 
     std::shared_ptr<const LoadedLibrary> load(const std::string &path);
+    std::shared_ptr<const LoadedLibrary> adopt(Library model, std::string file);
     std::shared_ptr<const LoadedLibrary> findImport(const ImportedLibrary &wanted,
                                                     const std::string &importerPath);
 };

@@ -128,9 +128,13 @@ std::shared_ptr<const LoadedLibrary> TypeInfoService::State::load(const std::str
     const LibraryPath where = splitResourceSuffix(path);
     auto library = readLibraryFile(where);
     if (!library) raise(failure::CantLoadLibrary, path + ": " + library.error().message);
+    return adopt(std::move(*library), where.file);
+}
+
+std::shared_ptr<const LoadedLibrary> TypeInfoService::State::adopt(Library model, std::string file) {
     auto loaded = std::make_shared<LoadedLibrary>();
-    loaded->model = std::move(*library);
-    loaded->file = where.file;
+    loaded->model = std::move(model);
+    loaded->file = std::move(file);
     loaded->service = shared_from_this();   // its imports resolve through this service too
     loaded->buildIndexes();
     return loaded;
@@ -185,6 +189,13 @@ TypeInfoService::~TypeInfoService() = default;
 
 TypeLibraryInfo TypeInfoService::OpenLibraryFile(const std::string &path) {
     return TypeLibraryInfo(state_->load(path));
+}
+
+TypeLibraryInfo TypeInfoService::OpenLibraryImage(std::span<const std::uint8_t> bytes, const std::string &name,
+                                                  std::uint32_t resource) {
+    auto library = readLibraryBytes(bytes, resource);
+    if (!library) raise(failure::CantLoadLibrary, name + ": " + library.error().message);
+    return TypeLibraryInfo(state_->adopt(std::move(*library), name));
 }
 
 void TypeInfoService::addLocator(LibraryLocator locator) { state_->locators.push_back(std::move(locator)); }

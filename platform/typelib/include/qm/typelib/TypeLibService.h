@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,8 @@ public:
 class MemberSearchItem {
 public:
     struct Accessor {
-        std::shared_ptr<const LoadedLibrary> library;
+        // Weak: libraries cache their member searches, which must not keep them alive.
+        std::weak_ptr<const LoadedLibrary> library;
         std::int32_t typeIndex = -1;
         bool isVar = false;
         std::int32_t index = -1;
@@ -238,6 +240,9 @@ public:
     // Opens a .tlb/.olb file or the type library resource of a PE file; "file\N" picks the Nth
     // resource. Raises a Failure whose description names the file and what is wrong.
     TypeLibraryInfo OpenLibraryFile(const std::string &path);
+    // The same for bytes already in memory; `name` stands for the file in messages.
+    TypeLibraryInfo OpenLibraryImage(std::span<const std::uint8_t> bytes, const std::string &name,
+                                     std::uint32_t resource = 1);
 
     // Imported libraries are looked for through these, in order, then beside the importing
     // file, then on the search path.

@@ -1,0 +1,74 @@
+// Opens the input as a type library (or PE file) and reads everything of it that the document
+// reads: every type, member, parameter and type reference, the member search of every type and
+// every declaration line. Any crash, leak, hang or undefined behaviour is a finding.
+
+#include "DeclarationLines.h"
+#include "ProcedureTrace.h"
+#include "UserMessage.h"
+#include "clsPrint.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace qm;
+using namespace qm::typelib;
+
+namespace {
+
+void walkReference(const TypeReference &type) {
+    (void)type.VarType();
+    (void)type.PointerLevel();
+    (void)type.BasicTypeName();
+    try {
+        if (auto entry = type.TypeInfo()) (void)entry->Name();
+        if (type.IsExternal()) (void)type.ExternalLibrary().Name();
+    } catch (const Failure &) {
+    }
+}
+
+void walkMember(const MemberEntry &member) {
+    (void)member.DescriptionText();
+    walkReference(member.ValueType());
+    try {
+        (void)member.Value();
+    } catch (const Failure &) {
+    }
+    const auto params = member.ParameterList();
+    for (const ParameterEntry &p : params.Items()) {
+        (void)p.DefaultValue();
+        walkReference(p.ValueType());
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    static const bool quiet = [] {
+        setErrorReporter([](const ErrorReport &) {});
+        setMessagePresenter([](const UserMessage &) {});
+        return true;
+    }();
+    (void)quiet;
+
+    TypeInfoService service;
+    service.setSearchPath({});   // imports stay unresolved: the input alone is under test
+    try {
+        TypeLibraryInfo library = service.OpenLibraryImage({data, size}, "fuzz input");
+        for (std::int32_t i = 0; i < static_cast<std::int32_t>(library.model().types.size()); ++i) {
+            const TypeEntry type = library.typeAt(i);
+            for (const MemberEntry &member : type.MemberList()) walkMember(member);
+            try {
+                (void)engine::resolveAliases(type);
+            } catch (const Failure &) {
+            }
+            MemberSearchList search = library.MembersOfType(i + 1);
+            for (const MemberSearchItem &item : search.Items())
+                walkMember(library.MemberById(i + 1, item.MemberId(), item.InvokeKinds()));
+        }
+        engine::clsPrint engine(service);
+        engine.setCurrentLibrary(library);
+        (void)engine::libraryDeclarations(engine);
+    } catch (const Failure &) {
+    }
+    return 0;
+}
