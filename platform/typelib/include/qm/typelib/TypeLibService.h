@@ -177,7 +177,9 @@ public:
     explicit MemberSearchList(std::vector<MemberSearchItem> items = {});
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
     const MemberSearchItem &Item(std::int32_t index) const;   // 0-based
-    const std::vector<MemberSearchItem> &Items() const { return items_; }
+    const std::vector<MemberSearchItem> &Items() const & { return items_; }
+    // A copy when the list is a temporary, so that `for (item : x.MembersOfType(k).Items())` is safe.
+    std::vector<MemberSearchItem> Items() && { return std::move(items_); }
     // The items the filter wants; Remaining() then gives the others.
     MemberSearchList FilterWith(CustomFilter &filter);
     MemberSearchList Remaining() const;
