@@ -1,0 +1,200 @@
+#include "JsonWriter.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace qm::cli {
+namespace {
+
+constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
+
+struct Sequence {
+    std::size_t length;   // bytes taken: the whole character, or the ill-formed prefix to replace
+    bool wellFormed;
+};
+
+// The UTF-8 sequence starting at text[at]. An ill-formed one stops at its first byte that cannot
+// continue it, so that each maximal ill-formed prefix becomes one replacement character and the
+// next character is not swallowed.
+Sequence scanSequence(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t continuations = 0;
+    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        continuations = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        continuations = 2;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        continuations = 3;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {1, false};
+    }
+    std::size_t length = 1;
+    for (std::size_t k = 0; k < continuations; ++k, ++length) {
+        if (at + length >= text.size()) return {length, false};
+        const auto next = static_cast<unsigned char>(text[at + length]);
+        if (next < low || next > high) return {length, false};
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {length, true};
+}
+
+void appendControlEscape(std::string &out, unsigned char c) {
+    switch (c) {
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: break;
+    }
+    constexpr std::string_view hex = "0123456789abcdef";
+    out += "\\u00";
+    out += hex[c >> 4];
+    out += hex[c & 0xF];
+}
+
+struct NumberText {
+    std::array<char, 32> buffer{};
+    std::size_t length = 0;
+    std::string_view view() const { return {buffer.data(), length}; }
+};
+
+// std::to_chars without a precision gives the shortest text that reads back exactly.
+template <typename T> NumberText shortestText(T number) {
+    NumberText text;
+    const auto result = std::to_chars(text.buffer.data(), text.buffer.data() + text.buffer.size(), number);
+    text.length = static_cast<std::size_t>(result.ptr - text.buffer.data());
+    return text;
+}
+
+} // namespace
+
+JsonWriter::JsonWriter(std::ostream &out, int indent) : out_(out), indent_(indent < 0 ? 0 : indent) {}
+
+std::string JsonWriter::quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            if (c == '"') out += "\\\"";
+            else if (c == '\\') out += "\\\\";
+            else if (c < 0x20) appendControlEscape(out, c);
+            else out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const Sequence seq = scanSequence(text, i);
+        if (seq.wellFormed) out.append(text.substr(i, seq.length));
+        else out += ReplacementCharacter;
+        i += seq.length;
+    }
+    out += '"';
+    return out;
+}
+
+void JsonWriter::raw(std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+
+void JsonWriter::newline(std::size_t depth) {
+    if (indent_ == 0) return;
+    out_.put('\n');
+    for (std::size_t i = 0; i < depth * static_cast<std::size_t>(indent_); ++i) out_.put(' ');
+}
+
+void JsonWriter::beforeValue() {
+    if (stack_.empty()) {
+        if (wroteTopLevel_) throw std::logic_error("JSON: a second top-level value");
+        return;
+    }
+    Level &top = stack_.back();
+    if (top.frame == Frame::Object) {
+        if (!top.keyPending) throw std::logic_error("JSON: a value in an object without a key");
+        top.keyPending = false;
+        return;
+    }
+    if (!top.empty) out_.put(',');
+    top.empty = false;
+    newline(stack_.size());
+}
+
+void JsonWriter::key(std::string_view name) {
+    if (stack_.empty() || stack_.back().frame != Frame::Object)
+        throw std::logic_error("JSON: a key outside an object");
+    Level &top = stack_.back();
+    if (top.keyPending) throw std::logic_error("JSON: two keys without a value");
+    if (!top.empty) out_.put(',');
+    top.empty = false;
+    top.keyPending = true;
+    newline(stack_.size());
+    raw(quoted(name));
+    raw(indent_ > 0 ? ": " : ":");
+}
+
+void JsonWriter::beginObject() {
+    beforeValue();
+    out_.put('{');
+    stack_.push_back({Frame::Object});
+}
+
+void JsonWriter::beginArray() {
+    beforeValue();
+    out_.put('[');
+    stack_.push_back({Frame::Array});
+}
+
+void JsonWriter::endObject() {
+    if (stack_.empty() || stack_.back().frame != Frame::Object || stack_.back().keyPending)
+        throw std::logic_error("JSON: no object to end");
+    const bool empty = stack_.back().empty;
+    stack_.pop_back();
+    if (!empty) newline(stack_.size());
+    out_.put('}');
+    if (stack_.empty()) wroteTopLevel_ = true;
+}
+
+void JsonWriter::endArray() {
+    if (stack_.empty() || stack_.back().frame != Frame::Array) throw std::logic_error("JSON: no array to end");
+    const bool empty = stack_.back().empty;
+    stack_.pop_back();
+    if (!empty) newline(stack_.size());
+    out_.put(']');
+    if (stack_.empty()) wroteTopLevel_ = true;
+}
+
+void JsonWriter::scalar(std::string_view text) {
+    beforeValue();
+    raw(text);
+    if (stack_.empty()) wroteTopLevel_ = true;
+}
+
+void JsonWriter::numberText(std::string_view text) { scalar(text); }
+
+void JsonWriter::value(std::string_view text) { scalar(quoted(text)); }
+
+void JsonWriter::value(bool flag) { scalar(flag ? "true" : "false"); }
+
+void JsonWriter::null() { scalar("null"); }
+
+void JsonWriter::value(double number) {
+    if (!std::isfinite(number)) {
+        null();
+        return;
+    }
+    scalar(shortestText(number).view());
+}
+
+void JsonWriter::writeInteger(std::int64_t number) { scalar(shortestText(number).view()); }
+
+void JsonWriter::writeUnsigned(std::uint64_t number) { scalar(shortestText(number).view()); }
+
+} // namespace qm::cli

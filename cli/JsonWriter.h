@@ -1,0 +1,77 @@
+#pragma once
+// A small streaming JSON writer: values go straight to the stream as they are given, so a large
+// library never has to exist twice in memory. Misuse (a key outside an object, a value where a
+// key is due, unbalanced ends) raises std::logic_error rather than writing broken JSON.
+
+#include <concepts>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace qm::cli {
+
+class JsonWriter {
+public:
+    // indent 0 writes everything on one line; otherwise each member on its own line.
+    explicit JsonWriter(std::ostream &out, int indent = 2);
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    void key(std::string_view name);
+
+    void value(std::string_view text);
+    void value(const char *text) { value(std::string_view(text)); }
+    void value(const std::string &text) { value(std::string_view(text)); }
+    void value(bool flag);
+    void value(double number);   // shortest text that reads back as the same double; NaN/inf as null
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+    void value(T number) {
+        if constexpr (std::is_signed_v<T>) writeInteger(static_cast<std::int64_t>(number));
+        else writeUnsigned(static_cast<std::uint64_t>(number));
+    }
+    void null();
+    // A number already in JSON form (for exact decimals that no double holds); not checked.
+    void numberText(std::string_view text);
+
+    // key(name) followed by value(v).
+    template <typename T> void member(std::string_view name, const T &v) {
+        key(name);
+        value(v);
+    }
+
+    // True once one complete top-level value has been written.
+    bool complete() const { return stack_.empty() && wroteTopLevel_; }
+
+    // The JSON string literal of text, quotes included: escapes quotes, backslash and control
+    // characters, passes valid UTF-8 through and replaces each ill-formed byte sequence with
+    // U+FFFD.
+    static std::string quoted(std::string_view text);
+
+private:
+    enum class Frame : std::uint8_t { Object, Array };
+    struct Level {
+        Frame frame;
+        bool empty = true;
+        bool keyPending = false;
+    };
+
+    void beforeValue();
+    void newline(std::size_t depth);
+    void writeInteger(std::int64_t number);
+    void writeUnsigned(std::uint64_t number);
+    void raw(std::string_view text);
+    void scalar(std::string_view json);
+
+    std::ostream &out_;
+    int indent_;
+    std::vector<Level> stack_;
+    bool wroteTopLevel_ = false;
+};
+
+} // namespace qm::cli

@@ -1,0 +1,106 @@
+// quillmark-doc: the headless command over the documentation engine.
+// Exit status: 0 success, 1 wrong usage, 2 an input cannot be read (or the output not written).
+
+#include "DumpJson.h"
+#include "JsonWriter.h"
+
+#include "DeclarationLines.h"
+#include "clsPrint.h"
+#include "qm/Failure.h"
+#include "qm/typelib/TypeLibService.h"
+
+#include <exception>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int Success = 0, WrongUsage = 1, Unreadable = 2;
+
+constexpr std::string_view Usage =
+    "Usage:\n"
+    "  quillmark-doc dump FILE            print the type library as read, as JSON\n"
+    "  quillmark-doc declarations FILE    print every declaration line the document paints\n"
+    "  quillmark-doc catalogue            list the registered type libraries and controls\n"
+    "  quillmark-doc register FILE        register a type library for this user\n"
+    "  quillmark-doc unregister FILE      remove a type library from this user's registry\n"
+    "  quillmark-doc document [FILE...] [--registered GUID[:VERSION]...]\n"
+    "                --format pdf|rtf|html|html-paged|txt -o OUT\n"
+    "                                     a whole document run, exported\n"
+    "  quillmark-doc --help               show this text\n"
+    "\n"
+    "Exit status: 0 success, 1 wrong usage, 2 an input cannot be read.\n";
+
+int wrongUsage(const std::string &problem) {
+    std::cerr << "quillmark-doc: " << problem << "\n\n" << Usage;
+    return WrongUsage;
+}
+
+int unreadable(const std::string &message) {
+    std::cerr << "quillmark-doc: " << message << '\n';
+    return Unreadable;
+}
+
+// Output that fails (a full disk, a closed pipe) must not pass for success.
+int finishOutput() {
+    std::cout.flush();
+    return std::cout ? Success : unreadable("cannot write to standard output");
+}
+
+int dump(const std::string &file) {
+    // Composed in memory first, so that a failure leaves no half-written JSON on the output.
+    std::ostringstream text;
+    try {
+        qm::typelib::TypeInfoService service;
+        const auto library = service.OpenLibraryFile(file);
+        qm::cli::JsonWriter json(text);
+        qm::cli::dumpLibrary(library, json);
+    } catch (const qm::Failure &failure) {
+        return unreadable(failure.description());
+    } catch (const std::exception &error) {
+        return unreadable(file + ": " + error.what());
+    }
+    std::cout << text.view() << '\n';
+    return finishOutput();
+}
+
+int declarations(const std::string &file) {
+    std::vector<qm::engine::DeclarationLine> lines;
+    try {
+        qm::typelib::TypeInfoService service;
+        qm::engine::clsPrint engine(service);
+        if (!engine.GetTypeLibInfo(file)) return Unreadable;   // the engine has said why
+        lines = qm::engine::libraryDeclarations(engine);
+    } catch (const qm::Failure &failure) {
+        return unreadable(failure.description());
+    } catch (const std::exception &error) {
+        return unreadable(file + ": " + error.what());
+    }
+    qm::cli::writeDeclarationLines(lines, std::cout);
+    return finishOutput();
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return wrongUsage("no call given");
+    const std::string &call = args.front();
+
+    if (call == "--help" || call == "-h") {
+        std::cout << Usage;
+        return finishOutput();
+    }
+    if (call == "dump" || call == "declarations") {
+        if (args.size() != 2) return wrongUsage("'" + call + "' takes exactly one FILE");
+        return call == "dump" ? dump(args[1]) : declarations(args[1]);
+    }
+    if (call == "catalogue" || call == "register" || call == "unregister" || call == "document") {
+        std::cerr << "quillmark-doc: '" << call << "' is not available yet\n";
+        return WrongUsage;
+    }
+    return wrongUsage("unknown call '" + call + "'");
+}
