@@ -1,5 +1,7 @@
 #include "qm/typelib/PeResources.h"
 
+#include "ReaderFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,16 +17,15 @@
 namespace qm::typelib::pe {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::get16;
+using test::get32;
+using test::mentions;
+using test::put16;
+using test::put32;
+using test::RowName;
 
-Bytes fixture(const std::string &name) {
-    std::ifstream in(std::string(QM_FIXTURE_DIR) + "/pe/" + name, std::ios::binary | std::ios::ate);
-    EXPECT_TRUE(in) << "missing fixture " << name;
-    Bytes bytes(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-    in.seekg(0);
-    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
+Bytes fixture(const std::string &name) { return test::fixtureBytes("pe/" + name); }
 
 ByteReader view(const Bytes &bytes) { return ByteReader(bytes, "test.dll"); }
 
@@ -32,21 +33,6 @@ Bytes contents(const ByteReader &reader) {
     return Bytes(reader.span().begin(), reader.span().end());
 }
 
-std::uint32_t get32(const Bytes &b, std::size_t at) {
-    return std::uint32_t{b.at(at)} | std::uint32_t{b.at(at + 1)} << 8 |
-           std::uint32_t{b.at(at + 2)} << 16 | std::uint32_t{b.at(at + 3)} << 24;
-}
-std::uint16_t get16(const Bytes &b, std::size_t at) {
-    return static_cast<std::uint16_t>(b.at(at) | b.at(at + 1) << 8);
-}
-void put16(Bytes &b, std::size_t at, std::uint32_t value) {
-    b.at(at) = static_cast<std::uint8_t>(value);
-    b.at(at + 1) = static_cast<std::uint8_t>(value >> 8);
-}
-void put32(Bytes &b, std::size_t at, std::uint32_t value) {
-    put16(b, at, value);
-    put16(b, at + 2, value >> 16);
-}
 
 constexpr std::uint32_t HighBit = 0x80000000u;
 
@@ -82,21 +68,7 @@ struct Layout {
     }
 };
 
-testing::AssertionResult mentions(const std::string &text, const std::string &part) {
-    if (text.find(part) != std::string::npos) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "\"" << text << "\" does not mention \"" << part << "\"";
-}
 
-// Test names from the rows' names, which GoogleTest wants made of letters, digits and '_'.
-struct RowName {
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row> &row) const {
-        std::string name = row.param.name;
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    }
-};
 
 // ---- Good files ----
 

@@ -145,8 +145,10 @@ Expected<std::string> Parser::name(std::int32_t offset) const {
     auto intro = table.read<NameIntro>(static_cast<std::uint32_t>(offset));
     if (!intro) return table.error("name offset " + hex(static_cast<std::uint32_t>(offset)) +
                                    " past the end (size " + hex(table.size()) + ")");
-    auto chars = table.bytes(static_cast<std::uint32_t>(offset) + sizeof(NameIntro), intro->nameLength & 0xFF);
-    if (!chars) return chars.error();
+    const std::uint32_t length = intro->nameLength & 0xFF;
+    auto chars = table.bytes(static_cast<std::uint32_t>(offset) + sizeof(NameIntro), length);
+    if (!chars) return table.error("name at " + hex(static_cast<std::uint32_t>(offset)) + " of length " +
+                                   std::to_string(length) + " past the end (size " + hex(table.size()) + ")");
     return decodeLibraryText(*chars, lib_.lcid);
 }
 
@@ -158,7 +160,8 @@ Expected<std::string> Parser::string(std::int32_t offset) const {
     if (!length) return table.error("string offset " + hex(static_cast<std::uint32_t>(offset)) +
                                     " past the end (size " + hex(table.size()) + ")");
     auto chars = table.bytes(static_cast<std::uint32_t>(offset) + 2, *length);
-    if (!chars) return chars.error();
+    if (!chars) return table.error("string at " + hex(static_cast<std::uint32_t>(offset)) + " of length " +
+                                   std::to_string(*length) + " past the end (size " + hex(table.size()) + ")");
     return decodeLibraryText(*chars, lib_.lcid);
 }
 
@@ -422,10 +425,15 @@ void Parser::readType(int index) {
         std::int32_t at = base->datatype1;
         std::set<std::int32_t> seen;
         for (int i = 0; i < base->implTypeCount && at != -1; ++i) {
+            const std::string which = named + ": implemented interface " + std::to_string(i);
+            if (!seen.insert(at).second) {
+                warn(which + ": the reference chain returns to " + hex(static_cast<std::uint32_t>(at)));
+                break;
+            }
             auto ref = seg_[seg::RefTable].read<RefRecord>(static_cast<std::uint32_t>(at));
-            if (at < 0 || !ref || !seen.insert(at).second) {
-                warn(named + ": implemented interface " + std::to_string(i) + " at reference " +
-                     hex(static_cast<std::uint32_t>(at)) + " cannot be read");
+            if (at < 0 || !ref) {
+                warn(which + " at reference " + hex(static_cast<std::uint32_t>(at)) +
+                     " past the reference table (size " + hex(seg_[seg::RefTable].size()) + ")");
                 break;
             }
             auto target = href(ref->refType);
@@ -509,10 +517,19 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
     const std::int32_t params = head->paramCount;
     const bool hasDefaults = (head->fkccic & FuncHasDefaults) != 0;
     const std::int64_t tail = std::int64_t{params} * (ParamInfoSize + (hasDefaults ? 4 : 0));
-    if (params < 0 || size < sizeof(FuncRecordHead) || !records.contains(recordOffset, size) ||
-        tail > std::int64_t{size} - std::int64_t{sizeof(FuncRecordHead)}) {
-        warn(where + ": record of " + std::to_string(size) + " bytes with " + std::to_string(params) +
-             " parameters does not fit; left out");
+    // One message per defect: a single "does not fit" would not say which check failed.
+    auto sized = [&] { return "record of " + std::to_string(size) + " bytes"; };
+    std::string problem;
+    if (params < 0)
+        problem = "negative parameter count " + std::to_string(params);
+    else if (size < sizeof(FuncRecordHead))
+        problem = sized() + " is shorter than its fixed part (" + std::to_string(sizeof(FuncRecordHead)) + " bytes)";
+    else if (!records.contains(recordOffset, size))
+        problem = sized() + " at " + hex(recordOffset) + " runs past the member records (size " + hex(records.size()) + ")";
+    else if (tail > std::int64_t{size} - std::int64_t{sizeof(FuncRecordHead)})
+        problem = sized() + " cannot hold " + std::to_string(params) + " parameters";
+    if (!problem.empty()) {
+        warn(where + ": " + problem + "; left out");
         return std::nullopt;
     }
     auto record = *records.sub(recordOffset, size, where);
