@@ -36,7 +36,10 @@ Expected<Library> readLibraryImage(const ByteReader &image) {
 
 Expected<Library> readLibraryBytes(std::span<const std::uint8_t> bytes, std::uint32_t resource) {
     ByteReader file(bytes, "");
-    if (!pe::looksLikePe(file)) return readLibraryImage(file);
+    if (!pe::looksLikePe(file)) {
+        if (resource != 1) return Error{"the file holds one type library, not a resource number " + std::to_string(resource)};
+        return readLibraryImage(file);
+    }
     auto resources = pe::typeLibResources(file);
     if (!resources) return resources.error();
     auto selected = pe::selectTypeLib(*resources, resource);

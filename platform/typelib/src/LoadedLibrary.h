@@ -18,8 +18,11 @@ struct TypeInfoService::State : std::enable_shared_from_this<TypeInfoService::St
 
     std::shared_ptr<const LoadedLibrary> load(const std::string &path);
     std::shared_ptr<const LoadedLibrary> adopt(Library model, std::string file);
-    std::shared_ptr<const LoadedLibrary> findImport(const ImportedLibrary &wanted,
-                                                    const std::string &importerPath);
+    struct FoundImport {
+        std::shared_ptr<const LoadedLibrary> library;
+        bool loadedNow = false;   // false: an open library from the cache
+    };
+    FoundImport findImport(const ImportedLibrary &wanted, const std::string &importerPath);
 };
 
 struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
@@ -30,9 +33,17 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
     std::unordered_map<std::string, std::int32_t> typeByLowerName;
     std::map<Guid, std::int32_t> typeByGuid;
 
-    // Resolved lazily, once per imported library: the library, or null when not found.
-    mutable std::map<std::int32_t, std::shared_ptr<const LoadedLibrary>> importedLibraries;
-    mutable std::map<std::int32_t, bool> importTried;
+    // Resolved lazily per imported library. A library holds strongly only the imports it loaded
+    // itself; one found already open is held weakly, so that libraries importing each other (or
+    // a forged one importing itself) do not keep each other alive. A weak one that has gone is
+    // looked for again.
+    struct Import {
+        bool tried = false;
+        bool found = false;
+        std::weak_ptr<const LoadedLibrary> library;
+        std::shared_ptr<const LoadedLibrary> owned;
+    };
+    mutable std::map<std::int32_t, Import> imports;
     mutable std::map<std::int32_t, MemberSearchList> searchCache;
 
     void buildIndexes();

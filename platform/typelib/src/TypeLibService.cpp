@@ -86,11 +86,16 @@ std::optional<std::int32_t> LoadedLibrary::findType(const std::string &name) con
 }
 
 std::shared_ptr<const LoadedLibrary> LoadedLibrary::importedLibrary(std::int32_t index) const {
-    if (importTried[index]) return importedLibraries[index];
-    importTried[index] = true;
     if (index < 0 || static_cast<std::size_t>(index) >= model.importedLibraries.size() || !service) return nullptr;
-    importedLibraries[index] = service->findImport(model.importedLibraries[static_cast<std::size_t>(index)], file);
-    return importedLibraries[index];
+    Import &import = imports[index];
+    if (import.tried && !import.found) return nullptr;   // looked for before and not found
+    if (auto library = import.library.lock()) return library;
+    import.tried = true;
+    auto found = service->findImport(model.importedLibraries[static_cast<std::size_t>(index)], file);
+    import.found = found.library != nullptr;
+    import.library = found.library;
+    import.owned = found.loadedNow ? found.library : nullptr;
+    return found.library;
 }
 
 std::pair<std::shared_ptr<const LoadedLibrary>, std::int32_t> LoadedLibrary::resolve(const TypeRef &ref) const {
@@ -140,8 +145,8 @@ std::shared_ptr<const LoadedLibrary> TypeInfoService::State::adopt(Library model
     return loaded;
 }
 
-std::shared_ptr<const LoadedLibrary> TypeInfoService::State::findImport(const ImportedLibrary &wanted,
-                                                                        const std::string &importerPath) {
+TypeInfoService::State::FoundImport TypeInfoService::State::findImport(const ImportedLibrary &wanted,
+                                                                       const std::string &importerPath) {
     std::vector<std::string> candidates;
     for (const auto &locate : locators)
         if (auto path = locate(wanted)) candidates.push_back(*path);
@@ -153,17 +158,17 @@ std::shared_ptr<const LoadedLibrary> TypeInfoService::State::findImport(const Im
     for (const std::string &candidate : candidates) {
         std::error_code ec;
         const std::string key = fs::weakly_canonical(candidate, ec).string();
-        if (auto cached = imported[key].lock(); cached && cached->model.guid == wanted.guid) return cached;
+        if (auto cached = imported[key].lock(); cached && cached->model.guid == wanted.guid) return {cached, false};
         try {
             auto library = load(candidate);
             if (!wanted.guid.isNull() && library->model.guid != wanted.guid) continue;
             imported[key] = library;
-            return library;
+            return {library, true};
         } catch (const Failure &) {
             // Not readable: try the next place.
         }
     }
-    return nullptr;
+    return {};
 }
 
 std::vector<std::string> defaultTypeLibSearchPath() {
@@ -407,16 +412,21 @@ std::int32_t TypeLibraryInfo::SearchKeyOfType(const std::string &className) cons
     return TypeByName(className).index() + 1;
 }
 
-MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const {
-    auto cached = library_->searchCache.find(searchKey);
-    if (cached != library_->searchCache.end()) return cached->second;
-    MemberSearchList list = buildMemberSearch(typeAt(searchKey - 1));
-    library_->searchCache.emplace(searchKey, list);
-    return list;
+namespace {
+// The member search of a type, built once per library. Lookups read it in place: copying it for
+// each member made composing a class quadratic in its member count.
+const MemberSearchList &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
+    auto &cache = library.library()->searchCache;
+    auto cached = cache.find(searchKey);
+    if (cached == cache.end()) cached = cache.emplace(searchKey, buildMemberSearch(library.typeAt(searchKey - 1))).first;
+    return cached->second;
 }
+} // namespace
+
+MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const { return cachedSearch(*this, searchKey); }
 
 MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds) const {
-    const MemberSearchList list = MembersOfType(searchKey);
+    const MemberSearchList &list = cachedSearch(*this, searchKey);
     const bool wantEvent = (invokeKinds & invoke::Event) != 0;
     for (const MemberSearchItem &item : list.Items()) {
         const bool isEvent = (item.InvokeKinds() & invoke::Event) != 0;

@@ -123,8 +123,9 @@ public:
     std::string TypeGuid() const;
     std::string DescriptionText(std::int32_t locale = 0) const;
     std::int32_t KindOfType() const;
-    // The type an alias stands for; raises when this is no alias or the alias names an
-    // intrinsic type, a type that cannot be found, or (through a chain) itself.
+    // The type an alias stands for, one step; raises when this is no alias or the alias names an
+    // intrinsic type, a type that cannot be found, or itself. Callers that follow a chain of
+    // aliases bound it: a forged chain can loop through several aliases.
     TypeEntry AliasedType() const;
     TypeReference AliasedReference() const;      // raises when this is no alias
     std::vector<MemberEntry> MemberList() const; // declaration order
