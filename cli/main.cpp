@@ -1,16 +1,22 @@
 // quillmark-doc: the headless command over the documentation engine.
 // Exit status: 0 success, 1 wrong usage, 2 an input cannot be read (or the output not written).
 
+#include "CatalogueText.h"
 #include "DumpJson.h"
 #include "JsonWriter.h"
+#include "Registration.h"
 
+#include "Catalogue.h"
 #include "DeclarationLines.h"
 #include "clsPrint.h"
 #include "qm/Failure.h"
+#include "qm/registry/Registry.h"
 #include "qm/typelib/TypeLibService.h"
+#include "RegisteredLibraries.h"
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -55,6 +61,7 @@ int dump(const std::string &file) {
     std::ostringstream text;
     try {
         qm::typelib::TypeInfoService service;
+        service.addLocator(qm::ui::registeredLibraryLocator());
         const auto library = service.OpenLibraryFile(file);
         qm::cli::JsonWriter json(text);
         qm::cli::dumpLibrary(library, json);
@@ -71,6 +78,7 @@ int declarations(const std::string &file) {
     std::vector<qm::engine::DeclarationLine> lines;
     try {
         qm::typelib::TypeInfoService service;
+        service.addLocator(qm::ui::registeredLibraryLocator());
         qm::engine::clsPrint engine(service);
         if (!engine.GetTypeLibInfo(file)) return Unreadable;   // the engine has said why
         lines = qm::engine::libraryDeclarations(engine);
@@ -81,6 +89,66 @@ int declarations(const std::string &file) {
     }
     qm::cli::writeDeclarationLines(lines, std::cout);
     return finishOutput();
+}
+
+// A hive that cannot be parsed is moved aside and reported; the user should hear of it.
+void reportRegistryProblems() {
+    qm::registry::Registry::instance().setProblemHandler(
+        [](const std::string &message) { std::cerr << "quillmark-doc: " << message << '\n'; });
+}
+
+int catalogue() {
+    reportRegistryProblems();
+    qm::ui::TypeLibraryList = qm::ui::GetTypeLibraries();
+    qm::ui::GetControls();
+    qm::cli::writeCatalogue(qm::ui::TypeLibraryList, qm::ui::ControlList, std::cout);
+    return finishOutput();
+}
+
+// What registering the file means, read from the library itself; nullopt after saying why not.
+std::optional<qm::cli::TypeLibRegistration> registrationFor(const std::string &file) {
+    try {
+        qm::typelib::TypeInfoService service;
+        service.addLocator(qm::ui::registeredLibraryLocator());
+        const auto library = service.OpenLibraryFile(file);
+        if (library.model().guid.isNull()) {
+            unreadable(file + ": the library has no identifier (GUID) to be registered by");
+            return std::nullopt;
+        }
+        return qm::cli::registrationOf(library, file);
+    } catch (const qm::Failure &failure) {
+        unreadable(failure.description());
+    } catch (const std::exception &error) {
+        unreadable(file + ": " + error.what());
+    }
+    return std::nullopt;
+}
+
+int cannotWriteRegistry(const std::string &file) {
+    return unreadable("cannot write the registration of " + file + " to the user's registry (" +
+                      qm::registry::Registry::instance().location().userHive.string() + ")");
+}
+
+int registerLibrary(const std::string &file) {
+    const auto registration = registrationFor(file);
+    if (!registration) return Unreadable;
+    reportRegistryProblems();
+    return qm::cli::writeRegistration(*registration) ? Success : cannotWriteRegistry(file);
+}
+
+int unregisterLibrary(const std::string &file) {
+    const auto registration = registrationFor(file);
+    if (!registration) return Unreadable;
+    reportRegistryProblems();
+    switch (qm::cli::removeRegistration(*registration)) {
+    case qm::cli::RemovalResult::Removed: return Success;
+    case qm::cli::RemovalResult::NotRegistered:
+        std::cerr << "quillmark-doc: " << file << " (" << registration->guid << " version " << registration->version
+                  << ") is not registered for this user; nothing to remove\n";
+        return Success;
+    case qm::cli::RemovalResult::WriteFailed: break;
+    }
+    return cannotWriteRegistry(file);
 }
 
 } // namespace
@@ -98,7 +166,15 @@ int main(int argc, char *argv[]) {
         if (args.size() != 2) return wrongUsage("'" + call + "' takes exactly one FILE");
         return call == "dump" ? dump(args[1]) : declarations(args[1]);
     }
-    if (call == "catalogue" || call == "register" || call == "unregister" || call == "document") {
+    if (call == "catalogue") {
+        if (args.size() != 1) return wrongUsage("'catalogue' takes no FILE");
+        return catalogue();
+    }
+    if (call == "register" || call == "unregister") {
+        if (args.size() != 2) return wrongUsage("'" + call + "' takes exactly one FILE");
+        return call == "register" ? registerLibrary(args[1]) : unregisterLibrary(args[1]);
+    }
+    if (call == "document") {
         std::cerr << "quillmark-doc: '" << call << "' is not available yet\n";
         return WrongUsage;
     }

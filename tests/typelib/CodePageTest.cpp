@@ -1,4 +1,4 @@
-#include "qm/typelib/CodePage.h"
+#include "qm/CodePage.h"
 
 #include <gtest/gtest.h>
 

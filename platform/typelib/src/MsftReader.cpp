@@ -1,7 +1,7 @@
 #include "qm/typelib/MsftReader.h"
 
 #include "MsftLayout.h"
-#include "qm/typelib/CodePage.h"
+#include "qm/CodePage.h"
 
 #include <array>
 #include <cmath>

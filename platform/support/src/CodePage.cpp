@@ -1,4 +1,4 @@
-#include "qm/typelib/CodePage.h"
+#include "qm/CodePage.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-namespace qm::typelib {
+namespace qm {
 
 namespace {
 
@@ -459,4 +459,4 @@ std::string decodeText(std::span<const std::uint8_t> bytes, std::uint32_t codePa
     return out;
 }
 
-} // namespace qm::typelib
+} // namespace qm

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace qm::typelib {
+namespace qm {
 
 // The ANSI code page Windows uses for a locale; 1252 for the neutral locale and for languages
 // that have no ANSI code page of their own.
@@ -22,4 +22,4 @@ inline std::string decodeLibraryText(std::span<const std::uint8_t> bytes, std::u
     return decodeText(bytes, codePageForLcid(lcid));
 }
 
-} // namespace qm::typelib
+} // namespace qm

@@ -1,0 +1,148 @@
+#include "SettingsStore.h"
+
+#include "AppInfo.h"
+#include "Regtools.h"
+#include "UserMessage.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace qm::options {
+
+std::string SettingsRoot = "HKEY_LOCAL_MACHINE";
+
+namespace {
+
+constexpr const char *Module = "basSettings";
+constexpr const char *MachineRoot = "HKEY_LOCAL_MACHINE";
+constexpr const char *UserRoot = "HKEY_CURRENT_USER";
+constexpr const char *ProbeKey = "SOFTWARE\\Ferrowick\\";
+constexpr const char *ProbeValue = "Testing";
+
+// A number's ordinary text form: %g follows the C library's LC_NUMERIC, which a Qt program sets
+// from the user's locale, so a decimal separator is written as the user reads it; 15 digits
+// keep what a double holds without inventing digits.
+std::string numberText(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    return text;
+}
+
+// The value's text as the store keeps it.
+std::string storedText(const OptionValue &value) {
+    struct {
+        std::string operator()(const std::string &text) const { return text; }
+        std::string operator()(bool flag) const { return BooleanToString(flag); }
+        std::string operator()(std::int32_t number) const { return std::to_string(number); }
+        std::string operator()(double number) const { return numberText(number); }
+    } text;
+    return std::visit(text, value);
+}
+
+// The value's text as stage texts show it: Booleans as Basic prints them.
+std::string stageText(const OptionValue &value) {
+    if (const bool *flag = std::get_if<bool>(&value)) return *flag ? "True" : "False";
+    return storedText(value);
+}
+
+bool probe(const char *root) {
+    const ui::Regtools &regtools = ui::Regtools::instance();
+    if (!regtools.UpdateKey(root, ProbeKey, ProbeValue, ProbeValue)) return false;
+    regtools.DeleteKey(root, ProbeKey, ProbeValue);
+    return true;
+}
+
+template <class T>
+T alternativeOr(const OptionValue &value, T fallback) {
+    const T *held = std::get_if<T>(&value);
+    return held ? *held : fallback;
+}
+
+} // namespace
+
+void SelectSettingsRoot() {
+    SettingsRoot = MachineRoot;
+    if (probe(MachineRoot)) return;
+    if (probe(UserRoot)) {
+        SettingsRoot = UserRoot;
+        return;
+    }
+    showMessage("Failure to update registry", MessageIcon::Critical, AppTitle());
+}
+
+OptionValue ReadOption(const std::string &keyPath, const std::string &valueName, const OptionValue &defaultValue,
+                       ProcedureTrace &trace) {
+    try {
+        SelectSettingsRoot();
+        trace.Stage("Read registry for key = " + keyPath + "\\" + valueName);
+        const std::string t = "ReadOption('" + SettingsRoot + "\\" + keyPath + "', '" + valueName + "', '";
+        std::string stored;
+        if (ui::Regtools::instance().GetKeyValue(SettingsRoot, keyPath, valueName, stored)) {
+            const OptionValue value = std::holds_alternative<bool>(defaultValue) ? OptionValue(StringToBoolean(stored))
+                                                                                 : OptionValue(std::move(stored));
+            trace.Stage(t + stageText(value) + "') OK");
+            return value;
+        }
+        trace.Stage(t + "') Failed. Default '" + stageText(defaultValue) + " ' assumed");
+        return defaultValue;
+    } catch (const Failure &failure) {
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        trace.ShowError(failure);
+    }
+    return std::string();
+}
+
+OptionValue ReadOption(const std::string &keyPath, const std::string &valueName, const OptionValue &defaultValue) {
+    ProcedureTrace trace(Module, "ReadOption");
+    return ReadOption(keyPath, valueName, defaultValue, trace);
+}
+
+std::string ReadOption(const std::string &keyPath, const std::string &valueName, const std::string &defaultValue) {
+    return alternativeOr<std::string>(ReadOption(keyPath, valueName, OptionValue(defaultValue)), {});
+}
+
+std::string ReadOption(const std::string &keyPath, const std::string &valueName, const char *defaultValue) {
+    return ReadOption(keyPath, valueName, std::string(defaultValue));
+}
+
+bool ReadOption(const std::string &keyPath, const std::string &valueName, bool defaultValue) {
+    return alternativeOr<bool>(ReadOption(keyPath, valueName, OptionValue(defaultValue)), false);
+}
+
+OptionValue ReadOption(const std::string &keyPath, const std::string &valueName, std::int32_t defaultValue) {
+    return ReadOption(keyPath, valueName, OptionValue(defaultValue));
+}
+
+OptionValue ReadOption(const std::string &keyPath, const std::string &valueName, double defaultValue) {
+    return ReadOption(keyPath, valueName, OptionValue(defaultValue));
+}
+
+void SaveOption(const std::string &keyPath, const std::string &valueName, const OptionValue &value,
+                ProcedureTrace &trace) {
+    try {
+        const std::string s = "SaveOption('" + keyPath + "', '" + valueName + "', '" + stageText(value) + "')";
+        SelectSettingsRoot();
+        const bool written = ui::Regtools::instance().UpdateKey(SettingsRoot, keyPath, valueName, storedText(value));
+        trace.Stage(s + (written ? " OK" : " Failed"));
+    } catch (const Failure &failure) {
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        trace.ShowError(failure);
+    }
+}
+
+void SaveOption(const std::string &keyPath, const std::string &valueName, const OptionValue &value) {
+    ProcedureTrace trace(Module, "SaveOption");
+    SaveOption(keyPath, valueName, value, trace);
+}
+
+void SaveOption(const std::string &keyPath, const std::string &valueName, const char *value) {
+    SaveOption(keyPath, valueName, OptionValue(std::string(value)));
+}
+
+bool StringToBoolean(const std::string &text) { return text == "-1" || text == "1" || text == "True"; }
+
+std::string BooleanToString(bool value) { return value ? "1" : "0"; }
+
+} // namespace qm::options

@@ -1,0 +1,26 @@
+#pragma once
+// The text formats hives are kept in. We write registry-editor export files ("Windows Registry
+// Editor Version 5.00", UTF-16LE with a byte order mark, as registry editors write them) and read
+// those, REGEDIT4 files and UTF-8 files; and we read the files Wine keeps its registry in
+// (system.reg, user.reg: "WINE REGISTRY Version 2").
+
+#include "qm/Expected.h"
+#include "qm/registry/RegistryTree.h"
+
+#include <span>
+#include <string>
+
+namespace qm::registry {
+
+// A parsed file: the keys under the root the file names (an export file names it in each
+// section, "[HKEY_CURRENT_USER\Software\...]": only sections under `root` are taken, the root
+// name itself removed). Errors name the line: "line 12: value line outside a key section".
+Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_view root);
+
+// The whole hive as an export file under `root` ("HKEY_CURRENT_USER"), UTF-16LE with BOM.
+std::vector<std::uint8_t> writeExportFile(const Key &hive, std::string_view root);
+
+// A Wine registry file; its key paths are relative to the hive the file stands for.
+Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes);
+
+} // namespace qm::registry

@@ -1,0 +1,93 @@
+#pragma once
+// The registry of the machine, as the program sees it on Linux: HKEY_LOCAL_MACHINE and
+// HKEY_CURRENT_USER are hives kept in export files (HiveFile.h); HKEY_CLASSES_ROOT is the merged
+// view of both hives' Software\Classes (the user's first) over the registered classes of a Wine
+// prefix, read-only, when there is one. The other roots exist and hold nothing.
+//
+// Every call works on the current contents of the files: a write locks the hive's file, reads
+// it again, applies the change and saves it atomically, so two programs writing at once lose
+// nothing; a read re-reads a file that changed on disk.
+
+#include "qm/registry/RegistryTree.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm::registry {
+
+enum class Root {
+    ClassesRoot,
+    CurrentConfig,
+    CurrentUser,
+    DynData,
+    LocalMachine,
+    PerformanceData,
+    Users,
+};
+
+// "HKEY_LOCAL_MACHINE" and the other root names, without regard to case.
+std::optional<Root> rootFromName(std::string_view name);
+std::string rootName(Root root);
+
+struct RegistryLocation {
+    std::filesystem::path machineHive;        // HKEY_LOCAL_MACHINE's export file
+    std::filesystem::path userHive;           // HKEY_CURRENT_USER's export file
+    std::optional<std::filesystem::path> winePrefix;
+    bool machineReadOnly = false;             // as when this user cannot write the machine hive
+
+    // $QUILLMARK_REGISTRY_DIR/{HKEY_LOCAL_MACHINE,HKEY_CURRENT_USER}.reg when set; else
+    // /var/lib/quillmark/HKEY_LOCAL_MACHINE.reg and $XDG_CONFIG_HOME (or ~/.config)
+    // /quillmark/HKEY_CURRENT_USER.reg. The Wine prefix is $WINEPREFIX, else ~/.wine, when it
+    // holds a system.reg.
+    static RegistryLocation fromEnvironment();
+};
+
+// Told about a hive that could not be parsed (and was moved aside) or could not be saved.
+using RegistryProblemHandler = std::function<void(const std::string &message)>;
+
+class Registry {
+public:
+    explicit Registry(RegistryLocation location);
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    // The program-wide registry, located from the environment on first use.
+    static Registry &instance();
+    // Replaces the program-wide registry (tests point it at a temporary folder).
+    static void setInstance(std::unique_ptr<Registry> registry);
+
+    void setProblemHandler(RegistryProblemHandler handler);
+    const RegistryLocation &location() const;
+
+    bool keyExists(Root root, std::string_view path) const;
+    // Subkey names in registry order; nullopt when the key does not exist.
+    std::optional<std::vector<std::string>> subkeys(Root root, std::string_view path) const;
+    std::optional<Value> value(Root root, std::string_view path, std::string_view name) const;
+
+    // False when the root cannot be written (a read-only machine hive, a root with no hive, a
+    // save that failed). Writes to HKEY_CLASSES_ROOT go to the user's Software\Classes.
+    bool isWritable(Root root) const;
+    bool createKey(Root root, std::string_view path);
+    // Creates the key (and the keys above it) when it is missing, as RegSetKeyValue does.
+    bool setValue(Root root, std::string_view path, std::string_view name, const Value &value);
+    bool deleteValue(Root root, std::string_view path, std::string_view name);
+
+    enum class DeleteResult { Deleted, NotFound, HasSubkeys, Denied };
+    // Deletes a key that has no subkeys; one with subkeys is refused, as the registry does.
+    // Under HKEY_CLASSES_ROOT only the user's key goes; a key that only the machine or Wine
+    // holds is Denied.
+    DeleteResult deleteKey(Root root, std::string_view path);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace qm::registry

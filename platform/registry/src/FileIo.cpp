@@ -1,0 +1,181 @@
+#include "FileIo.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace qm::registry::detail {
+
+namespace {
+
+std::string systemError(const std::string &what, int error) { return what + ": " + std::strerror(error); }
+
+FileStamp stampOf(const struct stat &info) {
+    using namespace std::chrono;
+    const auto modified = sys_time<nanoseconds>(seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec));
+    return FileStamp{true, static_cast<std::uintmax_t>(info.st_size), file_clock::from_sys(modified),
+                     static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// Closes on every path out, so that a failed save leaks no descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+std::optional<Error> writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return Error{systemError("cannot write", errno)};
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
+
+std::filesystem::path folderOf(const std::filesystem::path &path) {
+    const std::filesystem::path parent = path.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+std::string timestampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+} // namespace
+
+FileStamp statFile(const std::filesystem::path &path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return FileStamp{};
+    return stampOf(info);
+}
+
+Expected<FileContents> readFile(const std::filesystem::path &path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT) return FileContents{};
+        return Error{systemError("cannot open", errno)};
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return Error{systemError("cannot read", errno)};
+    FileContents contents{stampOf(info), {}};
+    contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[65536];
+    while (true) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Error{systemError("cannot read", errno)};
+        }
+        if (got == 0) break;
+        contents.bytes.insert(contents.bytes.end(), buffer, buffer + got);
+    }
+    return contents;
+}
+
+Expected<FileLock> FileLock::acquire(const std::filesystem::path &lockPath) {
+    Descriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return Error{systemError("cannot open the lock file " + lockPath.string(), errno)};
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return Error{systemError("cannot lock " + lockPath.string(), errno)};
+    }
+    return FileLock(fd.release());
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);   // closing releases the lock
+}
+
+std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
+                                         long failAfterBytes) {
+    std::string temporary = path.string() + ".new-XXXXXX";
+    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0) return Error{systemError("cannot create a file beside it", errno)};
+    const auto fail = [&](Error error) {
+        ::unlink(temporary.c_str());
+        return error;
+    };
+
+    // The new file gets the permissions of the one it replaces (mkostemp makes it private).
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(fd.get(), mode) != 0) return fail(Error{systemError("cannot set permissions", errno)});
+
+    if (failAfterBytes >= 0) {
+        const std::size_t written = std::min(bytes.size(), static_cast<std::size_t>(failAfterBytes));
+        if (auto error = writeAll(fd.get(), bytes.first(written))) return fail(*error);
+        return fail(Error{"cannot write: simulated failure after " + std::to_string(written) + " bytes"});
+    }
+    if (auto error = writeAll(fd.get(), bytes)) return fail(*error);
+    if (::fsync(fd.get()) != 0) return fail(Error{systemError("cannot flush", errno)});
+    if (::close(fd.release()) != 0) return fail(Error{systemError("cannot close", errno)});
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(Error{systemError("cannot replace", errno)});
+
+    // The rename itself is only durable once the folder is flushed.
+    Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0) ::fsync(folder.get());
+    return std::nullopt;
+}
+
+Expected<std::filesystem::path> moveAside(const std::filesystem::path &path) {
+    const std::string base = path.string() + ".corrupt-" + timestampNow();
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string target = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        // A hard link fails when the target exists, so an earlier copy is never replaced.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return std::filesystem::path(target);
+        }
+        if (errno == EEXIST) continue;
+        // File systems without hard links: rename, having checked the name is free.
+        struct stat info {};
+        if (::stat(target.c_str(), &info) == 0) continue;
+        if (::rename(path.c_str(), target.c_str()) == 0) return std::filesystem::path(target);
+        return Error{systemError("cannot move it aside", errno)};
+    }
+    return Error{"cannot move it aside: too many earlier copies"};
+}
+
+bool canReplace(const std::filesystem::path &path) {
+    std::error_code error;
+    if (std::filesystem::exists(path, error) && ::access(path.c_str(), W_OK) != 0) return false;
+    std::filesystem::path folder = folderOf(path);
+    while (!std::filesystem::exists(folder, error)) {
+        const std::filesystem::path parent = folder.parent_path();
+        if (parent.empty() || parent == folder) return false;
+        folder = parent;
+    }
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+} // namespace qm::registry::detail

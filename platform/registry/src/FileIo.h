@@ -1,0 +1,61 @@
+#pragma once
+// The file system work under the hives: reading a file with the identity of what was read,
+// saving atomically, locking, moving a bad file aside, and whether this user may write.
+
+#include "qm/Expected.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace qm::registry::detail {
+
+// What tells one version of a file from another. Every save renames a new file into place, so
+// the inode changes with the contents even when the size and the time do not.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time{};
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+FileStamp statFile(const std::filesystem::path &path);
+
+struct FileContents {
+    FileStamp stamp;   // of the very file the bytes came from
+    std::vector<std::uint8_t> bytes;
+};
+// A missing file reads as no bytes with stamp.exists false.
+Expected<FileContents> readFile(const std::filesystem::path &path);
+
+// An exclusive flock on a lock file, held while the object lives. Locks taken through separate
+// opens conflict even within one process, so two Registry objects exclude each other too.
+class FileLock {
+public:
+    static Expected<FileLock> acquire(const std::filesystem::path &lockPath);
+    FileLock(FileLock &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileLock &operator=(FileLock &&) = delete;
+    ~FileLock();
+
+private:
+    explicit FileLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+// Writes a new file beside `path`, flushes it, renames it over `path` and flushes the folder.
+// `failAfterBytes` >= 0 makes the write stop with an error after that many bytes.
+std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
+                                         long failAfterBytes);
+
+// Renames `path` to "<path>.corrupt-YYYYMMDD-HHMMSS" (with "-2", "-3"... when that name is
+// taken: an earlier copy is never replaced).
+Expected<std::filesystem::path> moveAside(const std::filesystem::path &path);
+
+// Whether this user may replace `path`: the file, when it exists, and its folder (or the nearest
+// folder above that exists, where the missing ones would be created) are writable.
+bool canReplace(const std::filesystem::path &path);
+
+} // namespace qm::registry::detail

@@ -1,0 +1,95 @@
+#include "RegText.h"
+
+namespace qm::registry::detail {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::string_view trimLeft(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(kBlanks);
+    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+std::string_view trim(std::string_view text) {
+    text = trimLeft(text);
+    const std::size_t end = text.find_last_not_of(kBlanks);
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string lineError(std::size_t line, const std::string &message) {
+    return "line " + std::to_string(line) + ": " + message;
+}
+
+bool LineCursor::next(std::string_view &line) {
+    if (position_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', position_);
+    if (end == std::string_view::npos) end = text_.size();
+    line = text_.substr(position_, end - position_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    position_ = end + 1;
+    ++number_;
+    return true;
+}
+
+std::optional<std::uint32_t> parseHexNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        const int digit = hexDigit(c);
+        if (digit < 0) return std::nullopt;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> parseDword(std::string_view rest) { return parseHexNumber(trim(rest)); }
+
+Expected<std::vector<std::uint8_t>> parseHexBytes(std::string_view rest, LineCursor &lines) {
+    std::vector<std::uint8_t> bytes;
+    std::string_view segment = rest;
+    while (true) {
+        segment = trim(segment);
+        const bool continued = !segment.empty() && segment.back() == '\\';
+        if (continued) segment.remove_suffix(1);
+        std::size_t start = 0;
+        while (start < segment.size()) {
+            std::size_t comma = segment.find(',', start);
+            if (comma == std::string_view::npos) comma = segment.size();
+            const std::string_view item = trim(segment.substr(start, comma - start));
+            start = comma + 1;
+            const auto byte = item.size() <= 2 ? parseHexNumber(item) : std::nullopt;
+            if (!byte) return Error{lineError(lines.number(), "bad hex byte \"" + std::string(item) + "\"")};
+            bytes.push_back(static_cast<std::uint8_t>(*byte));
+        }
+        if (!continued) return bytes;
+        const std::size_t continuedFrom = lines.number();
+        if (!lines.next(segment)) return Error{lineError(continuedFrom, "hex data continued past the end of the file")};
+    }
+}
+
+std::optional<Expected<HexForm>> parseHexForm(std::string_view &rest) {
+    if (startsWith(rest, "hex:")) {
+        rest.remove_prefix(4);
+        return Expected<HexForm>(HexForm{3});
+    }
+    if (!startsWith(rest, "hex(")) return std::nullopt;
+    const std::size_t close = rest.find("):");
+    const auto type = close == std::string_view::npos ? std::nullopt : parseHexNumber(rest.substr(4, close - 4));
+    if (!type) return Expected<HexForm>(Error{"bad value type in \"" + std::string(rest.substr(0, 12)) + "\""});
+    rest.remove_prefix(close + 2);
+    return Expected<HexForm>(HexForm{*type});
+}
+
+} // namespace qm::registry::detail

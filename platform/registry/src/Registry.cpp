@@ -1,0 +1,297 @@
+#include "qm/registry/Registry.h"
+
+#include "FileIo.h"
+#include "RegText.h"
+#include "qm/AsciiCase.h"
+#include "qm/registry/HiveFile.h"
+#include "qm/registry/RegFiles.h"
+
+#include <array>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace qm::registry {
+
+namespace {
+
+constexpr std::array<std::pair<Root, std::string_view>, 7> kRootNames{{
+    {Root::ClassesRoot, "HKEY_CLASSES_ROOT"},
+    {Root::CurrentConfig, "HKEY_CURRENT_CONFIG"},
+    {Root::CurrentUser, "HKEY_CURRENT_USER"},
+    {Root::DynData, "HKEY_DYN_DATA"},
+    {Root::LocalMachine, "HKEY_LOCAL_MACHINE"},
+    {Root::PerformanceData, "HKEY_PERFORMANCE_DATA"},
+    {Root::Users, "HKEY_USERS"},
+}};
+
+constexpr std::string_view kClasses = "Software\\Classes";
+
+using ProblemFn = std::function<void(const std::string &)>;
+
+// Names that our files cannot hold, and paths deeper than the registry allows, are refused.
+bool acceptableName(std::string_view name) { return name.find('\0') == std::string_view::npos; }
+
+bool acceptablePath(std::string_view path) {
+    const std::vector<std::string> names = splitKeyPath(path);
+    if (names.size() + 2 > detail::kMaxKeyDepth) return false;
+    for (const std::string &name : names)
+        if (name.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos) return false;
+    return true;
+}
+
+// One of a Wine prefix's registry files, read again when it changes. Never written: the classes
+// Wine registered are shown as they are.
+class WineHive {
+public:
+    explicit WineHive(std::filesystem::path path) : path_(std::move(path)) {}
+
+    const Key *classes(const ProblemFn &problem) {
+        const detail::FileStamp now = detail::statFile(path_);
+        if (!loaded_ || now != stamp_) {
+            loaded_ = true;
+            tree_.reset();
+            stamp_ = now;
+            auto contents = detail::readFile(path_);
+            if (!contents) {
+                problem(path_.string() + ": " + contents.error().message + "; its classes are not shown");
+            } else if (contents->stamp.exists) {
+                stamp_ = contents->stamp;
+                auto parsed = parseWineRegistryFile(contents->bytes);
+                if (parsed)
+                    tree_.emplace(std::move(parsed.value()));
+                else
+                    problem(path_.string() + " " + parsed.error().message + "; its classes are not shown");
+            }
+        }
+        return tree_ ? tree_->find(kClasses) : nullptr;
+    }
+
+private:
+    std::filesystem::path path_;
+    detail::FileStamp stamp_;
+    bool loaded_ = false;
+    std::optional<Key> tree_;
+};
+
+std::string classesPath(std::string_view path) { return std::string(kClasses) + "\\" + std::string(path); }
+
+} // namespace
+
+struct Registry::Impl {
+    explicit Impl(RegistryLocation where)
+        : location(std::move(where)), machine(location.machineHive, "HKEY_LOCAL_MACHINE"),
+          user(location.userHive, "HKEY_CURRENT_USER") {
+        if (location.winePrefix) {
+            wineUser.emplace(*location.winePrefix / "user.reg");
+            wineMachine.emplace(*location.winePrefix / "system.reg");
+        }
+    }
+
+    // The keys a root's view is made of, first layer first; none for the roots without a hive.
+    std::vector<const Key *> layers(Root root) {
+        switch (root) {
+        case Root::LocalMachine: return {&machine.current(problem)};
+        case Root::CurrentUser: return {&user.current(problem)};
+        case Root::ClassesRoot: {
+            std::vector<const Key *> found{user.current(problem).find(kClasses),
+                                           machine.current(problem).find(kClasses)};
+            if (wineUser) found.push_back(wineUser->classes(problem));
+            if (wineMachine) found.push_back(wineMachine->classes(problem));
+            std::erase(found, nullptr);
+            return found;
+        }
+        default: return {};
+        }
+    }
+
+    std::vector<const Key *> keys(Root root, std::string_view path) {
+        std::vector<const Key *> found;
+        for (const Key *layer : layers(root))
+            if (const Key *key = layer->find(path)) found.push_back(key);
+        return found;
+    }
+
+    bool writable(Root root) const {
+        switch (root) {
+        case Root::LocalMachine: return !location.machineReadOnly && detail::canReplace(location.machineHive);
+        case Root::CurrentUser:
+        case Root::ClassesRoot: return detail::canReplace(location.userHive);
+        default: return false;
+        }
+    }
+
+    // Where a write to `root` goes: the hive and the path within it.
+    struct Target {
+        HiveFile *hive;
+        std::string path;
+    };
+    std::optional<Target> target(Root root, std::string_view path) {
+        if (!writable(root) || !acceptablePath(path)) return std::nullopt;
+        if (root == Root::LocalMachine) return Target{&machine, std::string(path)};
+        if (root == Root::CurrentUser) return Target{&user, std::string(path)};
+        return Target{&user, classesPath(path)};
+    }
+
+    void report(const std::string &message) const {
+        if (handler)
+            handler(message);
+        else
+            std::cerr << "Quillmark registry: " << message << '\n';
+    }
+
+    RegistryLocation location;
+    HiveFile machine;
+    HiveFile user;
+    std::optional<WineHive> wineUser;
+    std::optional<WineHive> wineMachine;
+    RegistryProblemHandler handler;
+    const ProblemFn problem = [this](const std::string &message) { report(message); };
+};
+
+std::optional<Root> rootFromName(std::string_view name) {
+    const std::string wanted = lowerAscii(std::string(name));
+    for (const auto &[root, text] : kRootNames)
+        if (lowerAscii(std::string(text)) == wanted) return root;
+    return std::nullopt;
+}
+
+std::string rootName(Root root) {
+    for (const auto &[candidate, text] : kRootNames)
+        if (candidate == root) return std::string(text);
+    return {};
+}
+
+Registry::Registry(RegistryLocation location) : impl_(std::make_unique<Impl>(std::move(location))) {}
+
+Registry::~Registry() = default;
+
+namespace {
+
+std::mutex instanceMutex;
+
+std::unique_ptr<Registry> &instanceSlot() {
+    static std::unique_ptr<Registry> slot;
+    return slot;
+}
+
+} // namespace
+
+Registry &Registry::instance() {
+    const std::lock_guard guard(instanceMutex);
+    auto &slot = instanceSlot();
+    if (!slot) slot = std::make_unique<Registry>(RegistryLocation::fromEnvironment());
+    return *slot;
+}
+
+void Registry::setInstance(std::unique_ptr<Registry> registry) {
+    const std::lock_guard guard(instanceMutex);
+    instanceSlot() = std::move(registry);
+}
+
+void Registry::setProblemHandler(RegistryProblemHandler handler) { impl_->handler = std::move(handler); }
+
+const RegistryLocation &Registry::location() const { return impl_->location; }
+
+bool Registry::keyExists(Root root, std::string_view path) const {
+    return splitKeyPath(path).empty() || !impl_->keys(root, path).empty();
+}
+
+std::optional<std::vector<std::string>> Registry::subkeys(Root root, std::string_view path) const {
+    const std::vector<const Key *> keys = impl_->keys(root, path);
+    if (keys.empty()) {
+        if (splitKeyPath(path).empty()) return std::vector<std::string>{};
+        return std::nullopt;
+    }
+    if (keys.size() == 1) return keys.front()->subkeyNames();
+    // The union in registry order, spelt as the first layer that has the name spells it.
+    std::set<std::string, NameLess> names;
+    for (const Key *key : keys)
+        for (const auto &entry : key->subkeys()) names.insert(entry.second->name());
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::optional<Value> Registry::value(Root root, std::string_view path, std::string_view name) const {
+    for (const Key *key : impl_->keys(root, path))
+        if (const Value *found = key->value(name)) return *found;
+    return std::nullopt;
+}
+
+bool Registry::isWritable(Root root) const { return impl_->writable(root); }
+
+bool Registry::createKey(Root root, std::string_view path) {
+    const auto target = impl_->target(root, path);
+    if (!target) return false;
+    if (target->hive->current(impl_->problem).find(target->path)) return true;
+    return target->hive->modify(
+        [&](Key &hive) {
+            hive.create(target->path);
+            return true;
+        },
+        impl_->problem);
+}
+
+bool Registry::setValue(Root root, std::string_view path, std::string_view name, const Value &value) {
+    const auto target = impl_->target(root, path);
+    if (!target || !acceptableName(name)) return false;
+    // Settings are saved again and again unchanged: a value that is already there costs no save.
+    if (const Key *key = target->hive->current(impl_->problem).find(target->path)) {
+        const Value *stored = key->value(name);
+        if (stored && *stored == value) return true;
+    }
+    return target->hive->modify(
+        [&](Key &hive) {
+            hive.create(target->path).setValue(name, value);
+            return true;
+        },
+        impl_->problem);
+}
+
+bool Registry::deleteValue(Root root, std::string_view path, std::string_view name) {
+    const auto target = impl_->target(root, path);
+    if (!target) return false;
+    const Key *key = target->hive->current(impl_->problem).find(target->path);
+    if (!key || !key->value(name)) return false;
+    return target->hive->modify(
+        [&](Key &hive) {
+            Key *changed = hive.find(target->path);
+            return changed && changed->removeValue(name);
+        },
+        impl_->problem);
+}
+
+Registry::DeleteResult Registry::deleteKey(Root root, std::string_view path) {
+    const std::vector<std::string> names = splitKeyPath(path);
+    if (names.empty()) return DeleteResult::Denied;   // a root cannot be deleted
+    if (!keyExists(root, path)) return DeleteResult::NotFound;
+    const auto target = impl_->target(root, path);
+    if (!target) return DeleteResult::Denied;
+    const Key *key = target->hive->current(impl_->problem).find(target->path);
+    // Under HKEY_CLASSES_ROOT a key only the machine or Wine holds is not ours to delete.
+    if (!key) return DeleteResult::Denied;
+    if (!key->subkeys().empty()) return DeleteResult::HasSubkeys;
+
+    // The hive is read again under the lock: the key may have changed in between.
+    std::vector<std::string> parentNames = splitKeyPath(target->path);
+    const std::string last = std::move(parentNames.back());
+    parentNames.pop_back();
+    DeleteResult result = DeleteResult::Denied;
+    const bool saved = target->hive->modify(
+        [&](Key &hive) {
+            Key *parent = &hive;
+            for (const std::string &name : parentNames) parent = parent ? parent->find(name) : nullptr;
+            const Key *changed = parent ? parent->find(last) : nullptr;
+            if (!changed)
+                result = DeleteResult::NotFound;
+            else if (!changed->subkeys().empty())
+                result = DeleteResult::HasSubkeys;
+            else
+                result = parent->removeSubkey(last) ? DeleteResult::Deleted : DeleteResult::NotFound;
+            return result == DeleteResult::Deleted;
+        },
+        impl_->problem);
+    return saved || result != DeleteResult::Deleted ? result : DeleteResult::Denied;
+}
+
+} // namespace qm::registry

@@ -1,0 +1,83 @@
+#pragma once
+// A registry of its own for one test: both hives in a fresh temporary folder, no Wine prefix of
+// the machine showing through, installed as the program-wide registry. The folder goes at the end.
+
+#include "qm/registry/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace qm::testing {
+
+// Test names from the rows' names, which GoogleTest wants made of letters, digits and '_'.
+struct RowName {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row> &row) const {
+        std::string name = row.param.name;
+        for (char &c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    }
+};
+
+struct HiveRights {
+    bool machineReadOnly = false;
+    bool userUnwritable = false;   // the user's hive lies under a file, so no save can succeed
+};
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = ::testing::TempDir() + "quillmark-registry-XXXXXX";
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+    const std::filesystem::path &path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+class TempRegistry {
+public:
+    explicit TempRegistry(HiveRights rights = {}) {
+        setenv("QUILLMARK_REGISTRY_DIR", folder_.path().c_str(), 1);
+        auto location = qm::registry::RegistryLocation::fromEnvironment();
+        location.winePrefix.reset();
+        location.machineReadOnly = rights.machineReadOnly;
+        if (rights.userUnwritable) {
+            std::ofstream(folder_.path() / "blocked") << "a file where a folder should be\n";
+            location.userHive = folder_.path() / "blocked" / "HKEY_CURRENT_USER.reg";
+        }
+        qm::registry::Registry::setInstance(std::make_unique<qm::registry::Registry>(location));
+    }
+
+    // The program-wide registry: the one made here, unless the test has installed another since.
+    qm::registry::Registry &registry() const { return qm::registry::Registry::instance(); }
+    const std::filesystem::path &folder() const { return folder_.path(); }
+
+    // Keys and values written straight to the registry, as other programs would have left them.
+    void put(qm::registry::Root root, const std::string &path, const std::string &name,
+             const qm::registry::Value &value) const {
+        ASSERT_TRUE(registry().createKey(root, path)) << path;
+        ASSERT_TRUE(registry().setValue(root, path, name, value)) << path << " " << name;
+    }
+    void putKey(qm::registry::Root root, const std::string &path) const {
+        ASSERT_TRUE(registry().createKey(root, path)) << path;
+    }
+
+private:
+    TempFolder folder_;
+};
+
+} // namespace qm::testing
