@@ -8,6 +8,7 @@
 
 #include "Catalogue.h"
 #include "DeclarationLines.h"
+#include "ProcedureTrace.h"
 #include "clsPrint.h"
 #include "qm/Failure.h"
 #include "qm/registry/Registry.h"
@@ -154,6 +155,9 @@ int unregisterLibrary(const std::string &file) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // The headless command has no screen for error reports: they go to standard error, whether
+    // or not the error-trace library is registered on this machine.
+    qm::setErrorReporter(qm::standardErrorReporter());
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return wrongUsage("no call given");
     const std::string &call = args.front();

@@ -1,0 +1,63 @@
+#include "qm/com/Com.h"
+
+#include <algorithm>
+
+namespace qm::com {
+namespace {
+
+constexpr char Digits[] = "0123456789ABCDEF";
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+} // namespace
+
+bool Guid::isNull() const {
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+std::string Guid::toString() const {
+    std::string text = "{";
+    text.reserve(38);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        text += Digits[bytes[i] >> 4];
+        text += Digits[bytes[i] & 0x0F];
+    }
+    text += '}';
+    return text;
+}
+
+std::optional<Guid> Guid::parse(std::string_view text) {
+    if (text.size() == 38 && text.front() == '{' && text.back() == '}') text = text.substr(1, 36);
+    if (text.size() != 36) return std::nullopt;
+    Guid g;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isDashPosition(i)) {
+            if (text[i] != '-') return std::nullopt;
+            continue;
+        }
+        const int high = hexValue(text[i]);
+        const int low = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
+        if (high < 0 || low < 0) return std::nullopt;
+        g.bytes[out++] = static_cast<std::uint8_t>(high << 4 | low);
+        ++i;
+    }
+    return g;
+}
+
+std::size_t GuidHash::operator()(const Guid &g) const {
+    // FNV-1a: identifiers are random enough that any mixing of all bytes serves.
+    std::size_t hash = 14695981039346656037ULL;
+    for (std::uint8_t b : g.bytes) hash = (hash ^ b) * 1099511628211ULL;
+    return hash;
+}
+
+} // namespace qm::com
