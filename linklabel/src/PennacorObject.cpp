@@ -196,16 +196,19 @@ private:
     PennacorObject() : widget_(new Pennacor) { ++liveObjects; }
     ~PennacorObject() {
         // A widget placed on a window belongs to the window; one never placed belongs to us.
-        if (widget_ && !widget_->parentWidget()) delete widget_.data();
+        Pennacor *widget = widget_.data();
+        if (widget && !widget->parentWidget()) delete widget;
         --liveObjects;
     }
 
     template <class T, class Read>
     HRESULT get(T *value, Read read) {
         if (!value) return com::E_POINTER;
-        if (!widget_) return com::E_UNEXPECTED;
+        // One look at the guarded pointer: the widget may go with its window at any time.
+        Pennacor *widget = widget_.data();
+        if (!widget) return com::E_UNEXPECTED;
         try {
-            *value = read(*widget_);
+            *value = read(*widget);
             return com::S_OK;
         } catch (const Failure &failure) {
             return raised(failure);
@@ -213,9 +216,10 @@ private:
     }
     template <class Write>
     HRESULT put(Write write) {
-        if (!widget_) return com::E_UNEXPECTED;
+        Pennacor *widget = widget_.data();
+        if (!widget) return com::E_UNEXPECTED;
         try {
-            write(*widget_);
+            write(*widget);
             return com::S_OK;
         } catch (const Failure &failure) {
             return raised(failure);

@@ -171,8 +171,9 @@ TEST_P(Activation, RaisesTheEventsAndOpensTheAddressInOrder) {
     case Gesture::AccessiblePress: {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(accessible, nullptr);
-        ASSERT_NE(accessible->actionInterface(), nullptr);
-        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        ASSERT_NE(actions, nullptr);
+        actions->doAction(QAccessibleActionInterface::pressAction());
         break;
     }
     }
