@@ -286,8 +286,12 @@ com::ClassFactory &factory() {
     return instance;
 }
 
+// An object of this library alone: the address of an exported entry such as DllRegisterServer
+// may resolve to another library's entry of the same name (Morvida loads this library too).
+const char anchor = 0;
+
 com::ServerRegistration serverRegistration() {
-    const std::filesystem::path library = com::modulePath(reinterpret_cast<const void *>(&DllRegisterServer));
+    const std::filesystem::path library = com::modulePath(&anchor);
     com::ServerRegistration server;
     server.library = library;
     com::ClassRegistration pennacor;
