@@ -4,6 +4,8 @@
 
 #include "qm/registry/Registry.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,16 +16,8 @@
 
 namespace qm::testing {
 
-// Test names from the rows' names, which GoogleTest wants made of letters, digits and '_'.
-struct RowName {
-    template <class Row>
-    std::string operator()(const ::testing::TestParamInfo<Row> &row) const {
-        std::string name = row.param.name;
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    }
-};
+using qm::tests::RowName;
+
 
 struct HiveRights {
     bool machineReadOnly = false;

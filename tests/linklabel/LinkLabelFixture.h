@@ -5,6 +5,8 @@
 #include "qm/linklabel/Pennacor.h"
 #include "qm/shell/Shell.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,16 +24,7 @@ namespace linklabel_test {
 
 using qm::linklabel::Pennacor;
 
-// Test names from the rows' names, which GoogleTest wants made of letters, digits and '_'.
-struct RowName {
-    template <class Row>
-    std::string operator()(const ::testing::TestParamInfo<Row> &row) const {
-        std::string name = row.param.name;
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    }
-};
+using qm::tests::RowName;
 
 namespace {
 // Rows print as their names in GoogleTest's messages (the rows of each file live in its unnamed

@@ -5,6 +5,8 @@
 #include "qm/registry/Registry.h"
 #include "qm/registry/RegistryTree.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -135,15 +137,6 @@ inline std::vector<std::string> listing(const Key &key, const std::string &path 
     return lines;
 }
 
-// Test names come from the rows ("key with subkeys" runs as key_with_subkeys), so that a
-// failure names the case.
-struct RowName {
-    template <class Row> std::string operator()(const ::testing::TestParamInfo<Row> &row) const {
-        std::string name = row.param.name;
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    }
-};
+using qm::tests::RowName;
 
 } // namespace qm::registry::test

@@ -4,6 +4,8 @@
 // header rather than the reader's layout structs, so a mistake in those shows up as a failure
 // instead of being repeated by the test.
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,16 +55,7 @@ inline testing::AssertionResult mentions(const std::string &text, const std::str
     return testing::AssertionFailure() << "\"" << text << "\" does not mention \"" << part << "\"";
 }
 
-// Test names from the rows' names, which GoogleTest wants made of letters, digits and '_'.
-struct RowName {
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row> &row) const {
-        std::string name = row.param.name;
-        for (char &c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    }
-};
+using qm::tests::RowName;
 
 // File offsets inside a well-formed MSFT library, for patching. Only good fixtures are mapped:
 // every damaged file is made after the map is taken.
