@@ -90,9 +90,6 @@ Expected<Section> readSection(std::string_view line, std::size_t number, std::st
     return Section{true, key};
 }
 
-bool isTextType(ValueType type) {
-    return type == ValueType::String || type == ValueType::ExpandString || type == ValueType::MultiString;
-}
 
 // Text types in hex are UTF-16LE in 5.00 files and ANSI in REGEDIT4 files.
 std::string readHexText(const std::vector<std::uint8_t> &bytes, bool unicode) {
@@ -126,21 +123,9 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, bool un
         if (!quoted) return Error{lineError(number, "string without a closing quote")};
         if (!trim(quoted->second).empty()) return Error{lineError(number, "text after the string")};
         value = Value::string(quoted->first);
-    } else if (startsWith(rest, "dword:")) {
-        const auto number32 = detail::parseDword(rest.substr(6));
-        if (!number32) return Error{lineError(number, "bad double word \"" + std::string(trim(rest)) + "\"")};
-        value = Value::dword(*number32);
-    } else if (auto form = detail::parseHexForm(rest)) {
-        if (!*form) return form->error().within("line " + std::to_string(number));
-        auto bytes = detail::parseHexBytes(rest, lines);
-        if (!bytes) return bytes.error();
-        value.type = static_cast<ValueType>((*form)->type);
-        if (isTextType(value.type)) {
-            const std::string converted = readHexText(*bytes, unicode);
-            value.data.assign(converted.begin(), converted.end());
-        } else {
-            value.data = std::move(bytes.value());
-        }
+    } else if (auto data = detail::parseNumberOrHexValue(rest, lines, number, [&](const std::vector<std::uint8_t> &bytes) { return readHexText(bytes, unicode); })) {
+        if (!*data) return data->error();
+        value = std::move(data->value());
     } else {
         return Error{lineError(number, "unrecognized value data \"" + std::string(trim(rest).substr(0, 20)) + "\"")};
     }
@@ -222,7 +207,7 @@ void appendValue(std::string &out, const std::string &name, const Value &value) 
         appendHexData(out, lineStart, value.data);
     } else {
         out += "hex(" + hexNumber(static_cast<std::uint32_t>(value.type)) + "):";
-        if (isTextType(value.type))
+        if (detail::isTextType(value.type))
             appendHexData(out, lineStart, text::utf8ToUtf16le(asChars(value.data)));
         else
             appendHexData(out, lineStart, value.data);

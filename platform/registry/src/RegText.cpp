@@ -92,4 +92,31 @@ std::optional<Expected<HexForm>> parseHexForm(std::string_view &rest) {
     return Expected<HexForm>(HexForm{*type});
 }
 
+bool isTextType(ValueType type) {
+    return type == ValueType::String || type == ValueType::ExpandString || type == ValueType::MultiString;
+}
+
+std::optional<Expected<Value>> parseNumberOrHexValue(std::string_view rest, LineCursor &lines, std::size_t number,
+                                                     const std::function<std::string(const std::vector<std::uint8_t> &)> &hexText) {
+    if (startsWith(rest, "dword:")) {
+        const auto number32 = parseDword(rest.substr(6));
+        if (!number32) return Expected<Value>(Error{lineError(number, "bad double word \"" + std::string(trim(rest)) + "\"")});
+        return Expected<Value>(Value::dword(*number32));
+    }
+    auto form = parseHexForm(rest);
+    if (!form) return std::nullopt;
+    if (!*form) return Expected<Value>(form->error().within("line " + std::to_string(number)));
+    auto bytes = parseHexBytes(rest, lines);
+    if (!bytes) return Expected<Value>(bytes.error());
+    Value value;
+    value.type = static_cast<ValueType>((*form)->type);
+    if (isTextType(value.type)) {
+        const std::string converted = hexText(*bytes);
+        value.data.assign(converted.begin(), converted.end());
+    } else {
+        value.data = std::move(bytes.value());
+    }
+    return Expected<Value>(std::move(value));
+}
+
 } // namespace qm::registry::detail

@@ -3,8 +3,10 @@
 // "dword:" numbers and "hex:" byte lists continued over several lines.
 
 #include "qm/Expected.h"
+#include "qm/registry/RegistryTree.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,5 +51,13 @@ struct HexForm {
     std::uint32_t type;
 };
 std::optional<Expected<HexForm>> parseHexForm(std::string_view &rest);
+
+bool isTextType(ValueType type);
+
+// The data of a value line given as "dword:..." or "hex(n):..." (continued over lines through the
+// cursor), on line `number`. Text types given in hex become UTF-8 through `hexText`, since the
+// two file formats encode them differently. Nullopt when `rest` starts with neither form.
+std::optional<Expected<Value>> parseNumberOrHexValue(std::string_view rest, LineCursor &lines, std::size_t number,
+                                                     const std::function<std::string(const std::vector<std::uint8_t> &)> &hexText);
 
 } // namespace qm::registry::detail

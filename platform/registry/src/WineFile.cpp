@@ -98,9 +98,6 @@ std::optional<std::pair<std::string, std::string_view>> readWineString(std::stri
     return std::nullopt;
 }
 
-bool isTextType(ValueType type) {
-    return type == ValueType::String || type == ValueType::ExpandString || type == ValueType::MultiString;
-}
 
 Expected<Key *> readSection(std::string_view line, std::size_t number, Key &hive) {
     auto read = readWineString(line, ']');
@@ -147,22 +144,11 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, Key &ke
         if (!quoted) return Error{lineError(number, "string without a closing quote")};
         if (!trim(quoted->second).empty()) return Error{lineError(number, "text after the string")};
         value = Value::string(quoted->first, true, *stringType);
-    } else if (startsWith(rest, "dword:")) {
-        const auto number32 = detail::parseDword(rest.substr(6));
-        if (!number32) return Error{lineError(number, "bad double word \"" + std::string(trim(rest)) + "\"")};
-        value = Value::dword(*number32);
-    } else if (auto form = detail::parseHexForm(rest)) {
-        if (!*form) return form->error().within("line " + std::to_string(number));
-        auto bytes = detail::parseHexBytes(rest, lines);
-        if (!bytes) return bytes.error();
-        value.type = static_cast<ValueType>((*form)->type);
-        // Wine keeps text in UTF-16LE; the tree holds UTF-8.
-        if (isTextType(value.type)) {
-            const std::string converted = text::utf16leToUtf8(*bytes);
-            value.data.assign(converted.begin(), converted.end());
-        } else {
-            value.data = std::move(bytes.value());
-        }
+    } else if (auto data = detail::parseNumberOrHexValue(rest, lines, number, [](const std::vector<std::uint8_t> &bytes) {
+                   return text::utf16leToUtf8(bytes);   // Wine keeps text in UTF-16LE; the tree holds UTF-8
+               })) {
+        if (!*data) return data->error();
+        value = std::move(data->value());
     } else {
         return Error{lineError(number, "unrecognized value data \"" + std::string(trim(rest).substr(0, 20)) + "\"")};
     }
