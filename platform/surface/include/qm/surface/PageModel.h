@@ -1,0 +1,82 @@
+#pragma once
+// The page model that the rendering surface records: every page is a list of positioned drawing
+// operations in twips (1440 per inch). The screen, the printer, PDF and the text exports all read
+// this one model, so what the preview shows is what every output gets; zoom is only a scale of the
+// view. Positions are doubles because they come from measured text widths; rounding them would
+// make wrapped lines drift from what was measured.
+
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+namespace qm::surface {
+
+// Red + 256 × green + 65536 × blue, as the option model stores colours.
+using Rgb = std::uint32_t;
+
+constexpr double TwipsPerPoint = 20.0;
+constexpr double TwipsPerInch = 1440.0;
+
+struct FontSpec {
+    QString family = QStringLiteral("Times New Roman");
+    double pointSize = 10.0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+
+    bool operator==(const FontSpec &) const = default;
+};
+
+// One run of text in one font. `top` is the top of the line the run sits on, `baseline` where its
+// glyphs stand; `width` is the measured advance, kept so that exports and searches need not
+// measure again.
+struct TextRun {
+    double x = 0;
+    double top = 0;
+    double baseline = 0;
+    double width = 0;
+    QString text;
+    FontSpec font;
+    Rgb color = 0;
+};
+
+struct LineOp {
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    double penWidth = 1; // twips
+    Rgb color = 0;
+};
+
+using DrawOp = std::variant<TextRun, LineOp>;
+
+struct PageGeometry {
+    double width = 12240; // US Letter
+    double height = 15840;
+    double marginLeft = 1440;
+    double marginTop = 1440;
+    double marginRight = 1440;
+    double marginBottom = 1440;
+    int columns = 1;
+    double columnSpacing = 360;
+};
+
+// A header or footer as laid out on one page: the raw text joined by "|" and the runs of its
+// non-blank sections (left-justified, centred, right-justified).
+struct PageBand {
+    QString text;
+    std::vector<TextRun> runs;
+};
+
+struct Page {
+    PageGeometry geometry;
+    std::vector<DrawOp> ops;
+    PageBand header;
+    PageBand footer;
+};
+
+} // namespace qm::surface

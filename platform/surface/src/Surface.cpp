@@ -1,0 +1,381 @@
+#include <qm/surface/Surface.h>
+
+#include <qm/surface/Fonts.h>
+#include <qm/surface/LineBreaking.h>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace qm::surface {
+
+namespace {
+
+// "left|centre|right"; a text without "|" is all left section, and any further "|" stays part
+// of the right section.
+std::array<QString, 3> splitSections(const QString &text)
+{
+    std::array<QString, 3> sections;
+    const qsizetype first = text.indexOf(u'|');
+    if (first < 0) {
+        sections[0] = text;
+        return sections;
+    }
+    sections[0] = text.left(first);
+    const qsizetype second = text.indexOf(u'|', first + 1);
+    if (second < 0) {
+        sections[1] = text.mid(first + 1);
+    } else {
+        sections[1] = text.mid(first + 1, second - first - 1);
+        sections[2] = text.mid(second + 1);
+    }
+    return sections;
+}
+
+PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop,
+                    double bandHeight, double left, double right)
+{
+    PageBand band{text, {}};
+    const QFontMetricsF metrics = fontMetrics(font);
+    const double top = bandTop + (bandHeight - metrics.height()) / 2;
+    const std::array<QString, 3> sections = splitSections(text);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        // A blank section ("{Blank}" is one space) draws nothing.
+        if (sections[i].trimmed().isEmpty()) continue;
+        const double width = metrics.horizontalAdvance(sections[i]);
+        const double x = i == 0 ? left : i == 1 ? left + (right - left - width) / 2 : right - width;
+        band.runs.push_back(TextRun{x, top, top + metrics.ascent(), width, sections[i], font, color});
+    }
+    return band;
+}
+
+} // namespace
+
+// Counts how deeply page events nest, so that handlers breaking pages cannot recurse for ever.
+class Surface::EventScope {
+public:
+    explicit EventScope(int &depth) : depth_(depth) { ++depth_; }
+    ~EventScope() { --depth_; }
+    EventScope(const EventScope &) = delete;
+    EventScope &operator=(const EventScope &) = delete;
+
+private:
+    int &depth_;
+};
+
+Surface::Surface() = default;
+
+const Page &Surface::page(int number) const
+{
+    if (number < 1 || number > PageCount()) throw std::out_of_range("surface: no page " + std::to_string(number));
+    return pages_[static_cast<std::size_t>(number - 1)];
+}
+
+Page *Surface::openPage() { return open_ && !pages_.empty() ? &pages_.back() : nullptr; }
+
+void Surface::StartDocument()
+{
+    pages_.clear();
+    open_ = true;
+    beginPage();
+}
+
+void Surface::EndDocument()
+{
+    if (!open_) return;
+    raise(onEndPage_);
+    finishPage();
+    open_ = false;
+}
+
+void Surface::DiscardDocument()
+{
+    pages_.clear();
+    open_ = false;
+    column_ = 1;
+    line_ = 1;
+    lineHeight_ = 0;
+    lineAscent_ = 0;
+    lineFirstOp_ = 0;
+}
+
+void Surface::BreakPage()
+{
+    if (!open_) return;
+    raise(onEndPage_);
+    finishPage();
+    beginPage();
+}
+
+void Surface::BreakColumn()
+{
+    if (!open_) return;
+    if (column_ >= geometry_.columns) {
+        BreakPage();
+        return;
+    }
+    ++column_;
+    moveToColumnStart();
+}
+
+void Surface::beginPage()
+{
+    pages_.push_back(Page{geometry_, {}, {}, {}});
+    column_ = 1;
+    moveToColumnStart();
+    dressPage(pages_.back());
+    raise(onNewPage_);
+}
+
+void Surface::finishPage()
+{
+    if (Page *page = openPage()) dressPage(*page);
+}
+
+// By value: a handler may replace itself while it runs.
+void Surface::raise(PageHandler handler)
+{
+    if (!handler || eventDepth_ >= MaxEventDepth) return;
+    EventScope scope(eventDepth_);
+    handler();
+}
+
+void Surface::startLine()
+{
+    lineHeight_ = 0;
+    lineAscent_ = 0;
+    const Page *page = openPage();
+    lineFirstOp_ = page ? page->ops.size() : 0;
+}
+
+void Surface::moveToColumnStart()
+{
+    line_ = 1;
+    startLine();
+    x_ = columnLeft(column_) + indentLeft_;
+    y_ = geometry_.marginTop;
+}
+
+double Surface::columnLeft(int column) const
+{
+    const int columns = std::max(1, geometry_.columns);
+    const double area = geometry_.width - geometry_.marginLeft - geometry_.marginRight;
+    const double width = (area - (columns - 1) * geometry_.columnSpacing) / columns;
+    return geometry_.marginLeft + (column - 1) * (width + geometry_.columnSpacing);
+}
+
+double Surface::columnRight(int column) const
+{
+    const int columns = std::max(1, geometry_.columns);
+    const double area = geometry_.width - geometry_.marginLeft - geometry_.marginRight;
+    const double width = (area - (columns - 1) * geometry_.columnSpacing) / columns;
+    return columnLeft(column) + width;
+}
+
+void Surface::LoadTextArea()
+{
+    rectLeft_ = columnLeft(column_);
+    rectTop_ = geometry_.marginTop;
+    rectRight_ = columnRight(column_);
+    rectBottom_ = textBottom();
+}
+
+double Surface::lineAdvance(const FontSpec &font) const
+{
+    return fontMetrics(font).lineSpacing() * lineSpacing_ / 100.0;
+}
+
+void Surface::makeRoomForLine()
+{
+    // Only at the start of a line: a run is never split from the runs before it on its line.
+    if (lineHeight_ > 0 || line_ < 2 || eventDepth_ >= MaxEventDepth) return;
+    if (y_ + lineAdvance(font_) <= textBottom()) return;
+    BreakColumn();
+    x_ = columnLeft(column_) + indentLeft_;
+}
+
+void Surface::writeRun(const QString &text)
+{
+    Page *page = openPage();
+    if (!page || text.isEmpty()) return;
+    const QFontMetricsF metrics = fontMetrics(font_);
+    const double width = metrics.horizontalAdvance(text);
+    // Runs of one line share a baseline: a taller font lowers the runs already on the line.
+    if (metrics.ascent() > lineAscent_) {
+        lineAscent_ = metrics.ascent();
+        for (std::size_t i = lineFirstOp_; i < page->ops.size(); ++i)
+            if (auto *run = std::get_if<TextRun>(&page->ops[i])) run->baseline = run->top + lineAscent_;
+    }
+    page->ops.emplace_back(TextRun{x_, y_, y_ + lineAscent_, width, text, font_, textColor_});
+    x_ += width;
+    lineHeight_ = std::max(lineHeight_, lineAdvance(font_));
+}
+
+void Surface::endLine()
+{
+    y_ += lineHeight_ > 0 ? lineHeight_ : lineAdvance(font_);
+    startLine();
+    ++line_;
+    x_ = columnLeft(column_) + indentLeft_;
+}
+
+void Surface::InlineText(const QString &text)
+{
+    if (!open_ || text.isEmpty()) return;
+    makeRoomForLine();
+    writeRun(text);
+}
+
+void Surface::ParagraphText(const QString &text)
+{
+    if (!open_) return;
+    const MeasureText measure = [metrics = fontMetrics(font_)](QStringView part) {
+        return metrics.horizontalAdvance(part.toString());
+    };
+    const QStringList hardLines = text.split(u'\n');
+    for (qsizetype i = 0; i < hardLines.size(); ++i) {
+        if (i > 0) endLine();
+        QStringView rest = hardLines[i];
+        if (rest.isEmpty()) makeRoomForLine();
+        while (!rest.isEmpty()) {
+            makeRoomForLine();
+            const bool fresh = lineHeight_ == 0;
+            const TakenLine taken = takeLine(rest, columnRight(column_) - x_, fresh, measure);
+            writeRun(taken.text);
+            rest = rest.mid(taken.consumed);
+            if (!rest.isEmpty()) endLine();
+        }
+    }
+    endLine();
+    y_ += spaceAfter_;
+}
+
+double Surface::MeasureWidth(const QString &text) const { return fontMetrics(font_).horizontalAdvance(text); }
+
+double Surface::MeasureHeight(const QString &text) const
+{
+    return static_cast<double>(text.count(u'\n') + 1) * fontMetrics(font_).lineSpacing();
+}
+
+void Surface::MeasureParagraphText(const QString &text)
+{
+    const QFontMetricsF metrics = fontMetrics(font_);
+    const MeasureText measure = [&metrics](QStringView part) { return metrics.horizontalAdvance(part.toString()); };
+    const double lineStart = columnLeft(column_) + indentLeft_;
+    const double right = columnRight(column_);
+    int lines = 0;
+    double x = x_;
+    bool fresh = lineHeight_ == 0;
+    for (const QString &hardLine : text.split(u'\n')) {
+        QStringView rest = hardLine;
+        ++lines;
+        while (!rest.isEmpty()) {
+            const TakenLine taken = takeLine(rest, right - x, fresh, measure);
+            rest = rest.mid(taken.consumed);
+            if (rest.isEmpty()) break;
+            ++lines;
+            x = lineStart;
+            fresh = true;
+        }
+        x = lineStart;
+        fresh = true;
+    }
+    measuredHeight_ = lines * lineAdvance(font_) + spaceAfter_;
+}
+
+void Surface::DrawLine(double x1, double y1, double x2, double y2)
+{
+    if (Page *page = openPage()) page->ops.emplace_back(LineOp{x1, y1, x2, y2, penWidth_, penColor_});
+}
+
+void Surface::setHeaderText(const QString &text)
+{
+    headerText_ = text;
+    if (Page *page = openPage()) dressPage(*page);
+}
+
+void Surface::setFooterText(const QString &text)
+{
+    footerText_ = text;
+    if (Page *page = openPage()) dressPage(*page);
+}
+
+void Surface::dressPage(Page &page) const
+{
+    const PageGeometry &g = page.geometry;
+    const double left = g.marginLeft;
+    const double right = g.width - g.marginRight;
+    page.header = layoutBand(headerText_, headerFont_, headerColor_, 0, g.marginTop, left, right);
+    page.footer = layoutBand(footerText_, headerFont_, headerColor_, g.height - g.marginBottom, g.marginBottom,
+                             left, right);
+}
+
+int Surface::FindText(const QString &text, int startPage) const
+{
+    if (text.isEmpty()) return 0;
+    for (int number = std::max(1, startPage); number <= PageCount(); ++number) {
+        QString all;
+        for (const DrawOp &op : page(number).ops)
+            if (const auto *run = std::get_if<TextRun>(&op)) all += run->text;
+        if (all.contains(text)) return number;
+    }
+    return 0;
+}
+
+void Surface::setMarginLeft(double twips)
+{
+    geometry_.marginLeft = twips;
+    applyGeometry();
+}
+
+void Surface::setMarginTop(double twips)
+{
+    geometry_.marginTop = twips;
+    applyGeometry();
+}
+
+void Surface::setMarginRight(double twips)
+{
+    geometry_.marginRight = twips;
+    applyGeometry();
+}
+
+void Surface::setMarginBottom(double twips)
+{
+    geometry_.marginBottom = twips;
+    applyGeometry();
+}
+
+void Surface::setPageWidth(double twips)
+{
+    geometry_.width = twips;
+    applyGeometry();
+}
+
+void Surface::setPageHeight(double twips)
+{
+    geometry_.height = twips;
+    applyGeometry();
+}
+
+void Surface::setColumnSpacing(double twips)
+{
+    geometry_.columnSpacing = twips;
+    applyGeometry();
+}
+
+void Surface::setColumns(int columns)
+{
+    geometry_.columns = std::max(1, columns);
+    applyGeometry();
+}
+
+void Surface::applyGeometry()
+{
+    if (Page *page = openPage()) page->geometry = geometry_;
+}
+
+} // namespace qm::surface

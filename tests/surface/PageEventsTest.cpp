@@ -1,0 +1,163 @@
+#include "SurfaceTestSupport.h"
+
+#include <qm/surface/Surface.h>
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+namespace qm::surface {
+namespace {
+
+using testing::textRuns;
+
+// Records every event as "New 2" / "End 1" with the page current while it ran.
+class PageEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        surface.setNewPageHandler([this] {
+            log << QStringLiteral("New %1").arg(surface.CurrentPage());
+            if (onNew) onNew();
+        });
+        surface.setEndPageHandler([this] {
+            log << QStringLiteral("End %1").arg(surface.CurrentPage());
+            if (onEnd) onEnd();
+        });
+    }
+
+    Surface surface;
+    QStringList log;
+    std::function<void()> onNew;
+    std::function<void()> onEnd;
+};
+
+TEST_F(PageEvents, EachPageIsBegunAndEndedInOrder)
+{
+    surface.StartDocument();
+    surface.BreakPage();
+    surface.EndDocument();
+    surface.EndDocument();
+    EXPECT_EQ(log, (QStringList{"New 1", "End 1", "New 2", "End 2"}));
+    EXPECT_EQ(surface.PageCount(), 2);
+    EXPECT_FALSE(surface.isDocumentOpen());
+}
+
+TEST_F(PageEvents, EndDocumentWithoutADocumentRaisesNothing)
+{
+    surface.EndDocument();
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(surface.PageCount(), 0);
+}
+
+TEST_F(PageEvents, AFullPageRaisesTheEventsFromInsideParagraphText)
+{
+    surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + 1.5 * surface.MeasureHeight("Tg"));
+    surface.StartDocument();
+    surface.ParagraphText(QStringLiteral("first"));
+    log << QStringLiteral("between");
+    surface.ParagraphText(QStringLiteral("second"));
+    EXPECT_EQ(log, (QStringList{"New 1", "between", "End 1", "New 2"}));
+    ASSERT_EQ(textRuns(surface.page(2)).size(), 1u);
+    EXPECT_EQ(textRuns(surface.page(2))[0].text, QStringLiteral("second"));
+}
+
+TEST_F(PageEvents, AHandlerWritesOntoTheNewPageBeforeTheTextThatCausedIt)
+{
+    onNew = [this] {
+        if (surface.CurrentPage() > 1) surface.ParagraphText(QStringLiteral("continued"));
+    };
+    surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + 2.5 * surface.MeasureHeight("Tg"));
+    surface.StartDocument();
+    surface.ParagraphText(QStringLiteral("one"));
+    surface.ParagraphText(QStringLiteral("two"));
+    surface.ParagraphText(QStringLiteral("three"));
+
+    const std::vector<TextRun> second = textRuns(surface.page(2));
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].text, QStringLiteral("continued"));
+    EXPECT_EQ(second[1].text, QStringLiteral("three"));
+    EXPECT_GT(second[1].top, second[0].top);
+}
+
+TEST_F(PageEvents, AnEndPageHandlerStillWritesOntoThePageThatEnds)
+{
+    onEnd = [this] { surface.InlineText(QStringLiteral("end of %1").arg(surface.CurrentPage())); };
+    surface.StartDocument();
+    surface.BreakPage();
+    surface.EndDocument();
+    ASSERT_EQ(textRuns(surface.page(1)).size(), 1u);
+    EXPECT_EQ(textRuns(surface.page(1))[0].text, QStringLiteral("end of 1"));
+    EXPECT_EQ(textRuns(surface.page(2))[0].text, QStringLiteral("end of 2"));
+}
+
+TEST_F(PageEvents, HandlersThatBreakPagesNestOnlySoDeep)
+{
+    onNew = [this] { surface.BreakPage(); };
+    surface.StartDocument();
+
+    // Each nested NewPage breaks again until the depth bound stops raising events.
+    EXPECT_EQ(surface.PageCount(), Surface::MaxEventDepth + 1);
+    EXPECT_EQ(log.count(QStringLiteral("New 1")), 1);
+    EXPECT_EQ(log.filter(QStringLiteral("New")).size(), Surface::MaxEventDepth);
+}
+
+TEST_F(PageEvents, ColumnBreaksStayOnThePageUntilTheLastColumn)
+{
+    surface.setColumns(2);
+    surface.StartDocument();
+    surface.ParagraphText(QStringLiteral("left"));
+    surface.BreakColumn();
+    EXPECT_EQ(surface.CurrentColumn(), 2);
+    EXPECT_EQ(surface.CurrentLine(), 1);
+    EXPECT_EQ(surface.PageCount(), 1);
+    surface.ParagraphText(QStringLiteral("right"));
+    surface.BreakColumn();
+    EXPECT_EQ(surface.PageCount(), 2);
+    EXPECT_EQ(surface.CurrentColumn(), 1);
+    EXPECT_EQ(log, (QStringList{"New 1", "End 1", "New 2"}));
+
+    // Column 2 starts one column width plus the spacing to the right of the left margin.
+    const double area = surface.PageWidth() - surface.MarginLeft() - surface.MarginRight();
+    const double width = (area - surface.ColumnSpacing()) / 2;
+    const std::vector<TextRun> runs = textRuns(surface.page(1));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_DOUBLE_EQ(runs[0].x, surface.MarginLeft());
+    EXPECT_DOUBLE_EQ(runs[1].x, surface.MarginLeft() + width + surface.ColumnSpacing());
+    EXPECT_DOUBLE_EQ(runs[1].top, surface.MarginTop());
+}
+
+TEST_F(PageEvents, AFullColumnContinuesInTheNextColumnThenOnANewPage)
+{
+    surface.setColumns(2);
+    surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + 1.5 * surface.MeasureHeight("Tg"));
+    surface.StartDocument();
+    for (const char *text : {"a", "b", "c"}) surface.ParagraphText(QString::fromLatin1(text));
+
+    surface.LoadTextArea();
+    EXPECT_EQ(surface.PageCount(), 2);
+    const std::vector<TextRun> first = textRuns(surface.page(1));
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_DOUBLE_EQ(first[1].top, first[0].top);
+    EXPECT_GT(first[1].x, first[0].x);
+    EXPECT_EQ(textRuns(surface.page(2))[0].text, QStringLiteral("c"));
+    EXPECT_DOUBLE_EQ(surface.RectLeft(), surface.MarginLeft());
+}
+
+TEST_F(PageEvents, TextAreaFollowsTheCurrentColumn)
+{
+    surface.setColumns(3);
+    surface.StartDocument();
+    surface.BreakColumn();
+    surface.BreakColumn();
+    surface.LoadTextArea();
+    const double area = surface.PageWidth() - surface.MarginLeft() - surface.MarginRight();
+    const double width = (area - 2 * surface.ColumnSpacing()) / 3;
+    EXPECT_DOUBLE_EQ(surface.RectLeft(), surface.MarginLeft() + 2 * (width + surface.ColumnSpacing()));
+    EXPECT_DOUBLE_EQ(surface.RectRight(), surface.PageWidth() - surface.MarginRight());
+    EXPECT_DOUBLE_EQ(surface.RectTop(), surface.MarginTop());
+    EXPECT_DOUBLE_EQ(surface.RectBottom(), surface.PageHeight() - surface.MarginBottom());
+}
+
+} // namespace
+} // namespace qm::surface
