@@ -5,19 +5,19 @@
 
 namespace qm::surface {
 
-QFont qtFont(const FontSpec &spec)
+QFont qtFont(const FontSpec &described)
 {
-    QFont font(spec.family);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.pointSize * TwipsPerPoint))));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikethrough);
+    QFont font(described.family);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(described.pointSize * TwipsPerPoint))));
+    font.setBold(described.bold);
+    font.setItalic(described.italic);
+    font.setUnderline(described.underline);
+    font.setStrikeOut(described.strikethrough);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
-QFontMetricsF fontMetrics(const FontSpec &spec) { return QFontMetricsF(qtFont(spec)); }
+QFontMetricsF fontMetrics(const FontSpec &described) { return QFontMetricsF(qtFont(described)); }
 
 QColor qtColor(Rgb rgb)
 {

@@ -15,10 +15,10 @@
 
 namespace qm::surface {
 
-QFont qtFont(const FontSpec &spec);
+QFont qtFont(const FontSpec &font);
 
-// Metrics of qtFont(spec); all values are twips.
-QFontMetricsF fontMetrics(const FontSpec &spec);
+// Metrics of qtFont(font); all values are twips.
+QFontMetricsF fontMetrics(const FontSpec &font);
 
 QColor qtColor(Rgb rgb);
 
