@@ -52,8 +52,12 @@ void renderPage(const Page &page, QPainter &painter, double scale)
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const PictureOp &picture : page.pictures)
+        painter.drawImage(QRectF(QPointF(picture.left, picture.top), QPointF(picture.right, picture.bottom)),
+                          picture.image);
     const DrawOpPainter draw{painter, scale};
     for (const DrawOp &op : page.ops) std::visit(draw, op);
+    for (const LineOp &line : page.borderLines) draw(line);
     for (const TextRun &run : page.header.runs) drawRun(painter, run);
     for (const TextRun &run : page.footer.runs) drawRun(painter, run);
     painter.restore();
@@ -95,7 +99,7 @@ bool printPages(const std::vector<Page> &pages, QPrinter &printer, int firstPage
             printer.setPageLayout(layoutFor(page.geometry));
             printer.newPage();
         }
-        renderPage(page, painter, scaleForDpi(printer.resolution()));
+        renderPage(page, painter, scaleForDpi(printer.resolution()) * page.outputScale / 100.0);
     }
     return painter.end();
 }

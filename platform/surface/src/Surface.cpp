@@ -52,6 +52,40 @@ PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double
     return band;
 }
 
+// x of the line between column `column` and the next: the middle of the gap between them.
+double columnGapMiddle(const PageGeometry &g, int column)
+{
+    const int columns = std::max(1, g.columns);
+    const double area = g.width - g.marginLeft - g.marginRight;
+    const double width = (area - (columns - 1) * g.columnSpacing) / columns;
+    return g.marginLeft + column * width + (column - 0.5) * g.columnSpacing;
+}
+
+std::vector<LineOp> borderLines(const PageGeometry &g, int kind, double gap, double penWidth, Rgb color)
+{
+    const double left = g.marginLeft - gap;
+    const double right = g.width - g.marginRight + gap;
+    const double top = g.marginTop - gap;
+    const double bottom = g.height - g.marginBottom + gap;
+    const bool box = kind == 4 || kind == 7;
+    const bool topLine = box || kind == 2 || kind == 3 || kind == 6;
+    const bool bottomLine = box || kind == 1 || kind == 3 || kind == 6;
+    const bool columnLines = kind >= 5 && kind <= 7;
+    std::vector<LineOp> found;
+    if (topLine) found.push_back(LineOp{left, top, right, top, penWidth, color});
+    if (bottomLine) found.push_back(LineOp{left, bottom, right, bottom, penWidth, color});
+    if (box) {
+        found.push_back(LineOp{left, top, left, bottom, penWidth, color});
+        found.push_back(LineOp{right, top, right, bottom, penWidth, color});
+    }
+    if (columnLines)
+        for (int column = 1; column < g.columns; ++column) {
+            const double x = columnGapMiddle(g, column);
+            found.push_back(LineOp{x, top, x, bottom, penWidth, color});
+        }
+    return found;
+}
+
 } // namespace
 
 // Counts how deeply page events nest, so that handlers breaking pages cannot recurse for ever.
@@ -100,6 +134,7 @@ void Surface::DiscardDocument()
     lineHeight_ = 0;
     lineAscent_ = 0;
     lineFirstOp_ = 0;
+    table_.reset();
 }
 
 void Surface::BreakPage()
@@ -123,7 +158,10 @@ void Surface::BreakColumn()
 
 void Surface::beginPage()
 {
-    pages_.push_back(Page{geometry_, {}, {}, {}});
+    Page page;
+    page.geometry = geometry_;
+    page.outputScale = scaleOutput_;
+    pages_.push_back(std::move(page));
     column_ = 1;
     moveToColumnStart();
     dressPage(pages_.back());
@@ -214,6 +252,20 @@ void Surface::writeRun(const QString &text)
     lineHeight_ = std::max(lineHeight_, lineAdvance(font_));
 }
 
+// Moves the runs of the current line right for right or centred text. The line was laid out from
+// its start, so the free room is what lies between the last run and the column's right edge.
+void Surface::alignLine()
+{
+    Page *page = openPage();
+    if (!page || alignment_ == AlignLeft || lineHeight_ == 0) return;
+    const double room = columnRight(column_) - x_;
+    if (room <= 0) return;
+    const double shift = alignment_ == AlignRight ? room : room / 2;
+    for (std::size_t i = lineFirstOp_; i < page->ops.size(); ++i)
+        if (auto *run = std::get_if<TextRun>(&page->ops[i])) run->x += shift;
+    x_ += shift;
+}
+
 void Surface::endLine()
 {
     y_ += lineHeight_ > 0 ? lineHeight_ : lineAdvance(font_);
@@ -246,8 +298,12 @@ void Surface::ParagraphText(const QString &text)
             const TakenLine taken = takeLine(rest, columnRight(column_) - x_, fresh, measure);
             writeRun(taken.text);
             rest = rest.mid(taken.consumed);
-            if (!rest.isEmpty()) endLine();
+            if (!rest.isEmpty()) {
+                alignLine();
+                endLine();
+            }
         }
+        alignLine();
     }
     endLine();
     y_ += spaceAfter_;
@@ -303,8 +359,29 @@ void Surface::setFooterText(const QString &text)
     if (Page *page = openPage()) dressPage(*page);
 }
 
+void Surface::setPicture(const QImage &image)
+{
+    Page *page = openPage();
+    if (!page || image.isNull() || rectRight_ <= rectLeft_ || rectBottom_ <= rectTop_) return;
+    page->pictures.push_back(PictureOp{rectLeft_, rectTop_, rectRight_, rectBottom_, image});
+}
+
+void Surface::setPageBorder(int kind)
+{
+    pageBorder_ = std::clamp(kind, 0, 7);
+    if (Page *page = openPage()) dressPage(*page);
+}
+
+void Surface::setScaleOutput(double percent)
+{
+    scaleOutput_ = percent > 0 ? percent : 100;
+    if (Page *page = openPage()) page->outputScale = scaleOutput_;
+}
+
 void Surface::dressPage(Page &page) const
 {
+    page.border = pageBorder_;
+    page.borderLines = borderLines(page.geometry, pageBorder_, BorderGap, penWidth_, penColor_);
     const PageGeometry &g = page.geometry;
     const double left = g.marginLeft;
     const double right = g.width - g.marginRight;

@@ -5,6 +5,7 @@
 // view. Positions are doubles because they come from measured text widths; rounding them would
 // make wrapped lines drift from what was measured.
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -72,11 +73,25 @@ struct PageBand {
     std::vector<TextRun> runs;
 };
 
+// A picture stretched into a rectangle (the surface's Rect when `Picture` was set). Kept apart
+// from `ops` and painted before them: a watermark lies beneath the text.
+struct PictureOp {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    QImage image;
+};
+
 struct Page {
     PageGeometry geometry;
     std::vector<DrawOp> ops;
     PageBand header;
     PageBand footer;
+    std::vector<PictureOp> pictures;
+    int border = 0;                  // `PageBorder` kind 0-7 current when the page was dressed
+    std::vector<LineOp> borderLines; // the lines that kind draws, laid out for this page
+    double outputScale = 100;        // `ScaleOutput` in percent; printing shrinks or enlarges by it
 };
 
 } // namespace qm::surface

@@ -20,13 +20,65 @@
 
 #include <qm/surface/PageModel.h>
 
+#include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
+#include <QVariant>
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace qm::surface {
+
+// A named snapshot of the text properties (`Styles` Add), put back by `Styles` Apply.
+struct TextStyle {
+    FontSpec font;
+    Rgb color = 0;
+    double indentLeft = 0;
+    double spaceAfter = 0;
+    double lineSpacing = 100;
+    int alignment = 0; // TextAlign value
+};
+
+// How ParagraphText places each line between the line start and the column's right edge.
+enum TextAlign : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+
+// Settings of `TableCell`. Rows count from 0 (the header row) and 1 (the first body row);
+// columns from 1. Setting 11 decides whether the header row is repeated on every page that
+// a table continues on; it is on unless set false.
+enum class TableSetting : int {
+    Indent = 1,        // twips added to the table's left edge; the whole table, rows ignored
+    FontName = 2,
+    FontSize = 3,
+    FontBold = 4,
+    FontItalic = 5,
+    TextColor = 6,     // Rgb
+    Align = 7,         // TextAlign of the cell text
+    RepeatHeader = 11,
+};
+
+class Surface;
+
+// The `Styles` collection of a surface.
+class TextStyles {
+public:
+    explicit TextStyles(Surface &surface) : surface_(surface) {}
+    void Clear() { styles_.clear(); }
+    // Snapshots the surface's current properties under `name`, replacing an earlier one. The
+    // second argument is accepted for the callers that pass it and selects nothing.
+    void Add(const QString &name, int selector = 1);
+    // Puts the named snapshot back; false, changing nothing, when no style has that name.
+    bool Apply(const QString &name);
+    int Count() const { return static_cast<int>(styles_.size()); }
+    const TextStyle *find(const QString &name) const;
+
+private:
+    Surface &surface_;
+    std::map<QString, TextStyle> styles_;
+};
 
 class Surface {
 public:
@@ -34,6 +86,8 @@ public:
     static constexpr int MaxEventDepth = 4;
 
     Surface();
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
 
     // Document
     void StartDocument(); // discards any earlier pages, begins page 1 and raises NewPage
@@ -85,6 +139,31 @@ public:
     void setFontStrikethrough(bool on) { font_.strikethrough = on; }
     Rgb TextColor() const { return textColor_; }
     void setTextColor(Rgb color) { textColor_ = color; }
+    int TextAlignment() const { return alignment_; }
+    void setTextAlignment(int align) { alignment_ = align; }
+
+    TextStyles &Styles() { return styles_; }
+    const TextStyles &Styles() const { return styles_; }
+    TextStyle currentStyle() const;
+    void applyStyle(const TextStyle &style);
+
+    // Tables. The separators are the cell separator then the row separator (the program sets TAB
+    // then CR). AddTable takes the column format (per column an alignment code, "<" left,
+    // ">" right, "^" centred, then the width in twips; any other code aligns left), the header row
+    // (no cells: no header row) and the body rows; the cells are written at EndTable, after the
+    // TableCell settings, starting at CurrentY below the text written so far. A row that does not
+    // fit below moves whole to the next column or page, with the page events raised.
+    static constexpr double TableCellPadding = 60; // twips between a cell's edge and its text
+    static constexpr int LastRow = -1;
+    static constexpr int LastColumn = -1;
+    QString TableSeparators() const { return tableSeparators_; }
+    void setTableSeparators(const QString &separators) { tableSeparators_ = separators; }
+    int TableBorder() const { return tableBorder_; } // 0 none; otherwise a grid round every cell
+    void setTableBorder(int border) { tableBorder_ = border; }
+    void StartTable();
+    void AddTable(const QString &format, const QString &header, const QString &body);
+    void TableCell(TableSetting setting, int row1, int col1, int row2, int col2, const QVariant &value);
+    void EndTable();
 
     // Page geometry. Changes apply to the page being written at once; the writing position stays
     // where it is and the next line starts from the new geometry.
@@ -118,6 +197,25 @@ public:
     double RectTop() const { return rectTop_; }
     double RectRight() const { return rectRight_; }
     double RectBottom() const { return rectBottom_; }
+    void setRectLeft(double twips) { rectLeft_ = twips; }
+    void setRectTop(double twips) { rectTop_ = twips; }
+    void setRectRight(double twips) { rectRight_ = twips; }
+    void setRectBottom(double twips) { rectBottom_ = twips; }
+    // Draws `image` stretched into the Rect rectangle of the page being written; an empty image,
+    // or an empty rectangle, draws nothing.
+    void setPicture(const QImage &image);
+
+    // Page border kinds: 0 none, 1 bottom, 2 top, 3 top and bottom, 4 box, 5 lines between the
+    // columns, 6 columns, top and bottom, 7 box and columns. The lines lie BorderGap outside the
+    // text area (between columns: in the middle of the gap), drawn with PenWidth and PenColor;
+    // setting it re-dresses the page being written.
+    static constexpr double BorderGap = 72;
+    int PageBorder() const { return pageBorder_; }
+    void setPageBorder(int kind);
+
+    // Output scale in percent, recorded on each page; printing scales the page by it.
+    double ScaleOutput() const { return scaleOutput_; }
+    void setScaleOutput(double percent);
 
     // Lines
     void DrawLine(double x1, double y1, double x2, double y2);
@@ -157,6 +255,26 @@ public:
 
 private:
     class EventScope;
+    struct TableCellStyle {
+        FontSpec font;
+        Rgb color = 0;
+        int align = AlignLeft;
+    };
+    struct TableColumn {
+        double width = 0;
+        int align = AlignLeft;
+    };
+    struct PendingTable {
+        std::vector<TableColumn> columns;
+        std::vector<QStringList> rows; // rows[0] is the header, empty when there is none
+        std::vector<std::vector<TableCellStyle>> styles;
+        double indent = 0;
+        bool repeatHeader = true;
+        bool added = false;
+    };
+    double layoutTableRow(const PendingTable &table, std::size_t row, double left, bool topEdge);
+    double tableRowHeight(const PendingTable &table, std::size_t row) const;
+    void alignLine();
 
     Page *openPage();
     void beginPage();
@@ -202,6 +320,14 @@ private:
     QString footerText_;
     FontSpec headerFont_;
     Rgb headerColor_ = 0;
+
+    int alignment_ = AlignLeft;
+    TextStyles styles_{*this};
+    QString tableSeparators_ = QStringLiteral("\t\r");
+    int tableBorder_ = 0;
+    std::optional<PendingTable> table_;
+    int pageBorder_ = 0;
+    double scaleOutput_ = 100;
 };
 
 } // namespace qm::surface

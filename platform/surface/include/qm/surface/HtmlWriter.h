@@ -1,0 +1,55 @@
+#pragma once
+// The HTML exports of the page model: plain HTML (one document holding every page) and paged HTML
+// (one file per page, each with navigation bars to the first, previous, next and last page).
+// Every text is HTML-escaped; fonts and colours are inline styles; files are UTF-8.
+
+#include <qm/surface/PageModel.h>
+
+#include <QString>
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace qm::surface {
+
+enum class HtmlNavigation { Top = 0, Bottom = 1 };
+
+// The navigation bar an export run gives ExportHtmlNavigation at that position. Its four "%s"
+// take the link attributes to the first, previous, next and last page, its two "%d" the page
+// number and the page count.
+QString defaultHtmlNavigation(HtmlNavigation position);
+
+struct HtmlOptions {
+    bool paged = false;
+    QString title;
+    // Bars of paged HTML, as ExportHtmlNavigation (0) and (1); an empty bar is left out.
+    QString navigationTop = defaultHtmlNavigation(HtmlNavigation::Top);
+    QString navigationBottom = defaultHtmlNavigation(HtmlNavigation::Bottom);
+};
+
+// The file of page `pageNumber` (from 1) of a paged export: the number inserted before the
+// extension, so page 1 of C:\out\doc.html is C:\out\doc1.html.
+QString pagedHtmlFileName(const QString &exportFile, int pageNumber);
+
+// A bar with its "%s" filled by the link attributes (' href="..."' to the page file; nothing when
+// the target is the page itself or does not exist) and its "%d" by the page number and count.
+QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pageNumber,
+                           int pageCount);
+
+// HTML-escaped text: & < > " ' as entities, tab kept, line breaks as spaces, other control
+// characters dropped; UTF-8.
+std::string htmlEscape(const QString &text);
+
+// Plain HTML: one document with every page.
+void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOptions &options = {});
+// One page of a paged export, its links named after `exportFile`.
+void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile,
+                   std::ostream &out, const HtmlOptions &options = {});
+// Plain HTML into `exportFile`, or paged HTML into its page files. False (with the reason in
+// `error` when given) if a file cannot be written.
+bool writeHtml(const std::vector<Page> &pages, const QString &exportFile,
+               const HtmlOptions &options = {}, QString *error = nullptr);
+
+} // namespace qm::surface

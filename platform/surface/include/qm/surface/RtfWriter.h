@@ -1,0 +1,39 @@
+#pragma once
+// The RTF export of the page model: a font table and a colour table gathered from the runs, one
+// paragraph per line of runs (runs that share a baseline), and a page break between pages. The
+// export's page header (the surface's ExportRtfHeader, already RTF source) becomes the header
+// group of the section it belongs to; no footer is written, as the export builds none.
+
+#include <qm/surface/PageModel.h>
+
+#include <QString>
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace qm::surface {
+
+struct RtfOptions {
+    // RTF source for the page header of every page, as ExportRtfHeader holds it; a surrounding
+    // "{\rtf1 ... }" is unwrapped so that the header is a group of this document, not a second one.
+    QString header;
+    // The header in effect on each page, when it changes during the document (one per page from
+    // the first; pages past the end keep `header`). A change starts a new section.
+    std::vector<QString> pageHeaders;
+};
+
+// The lines of a page: runs grouped by baseline (top to bottom), each line ordered left to right.
+// Both text exports read pages this way.
+std::vector<std::vector<TextRun>> textLines(const Page &page);
+
+// Plain text as RTF source: \ { } escaped, tab as \tab, other control characters dropped,
+// non-ASCII as \uN followed by a one-byte fallback (the Latin-1 byte, else "?").
+std::string rtfEscape(const QString &text);
+
+void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOptions &options = {});
+// False (with the reason in `error` when given) if the file cannot be written.
+bool writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options = {},
+              QString *error = nullptr);
+
+} // namespace qm::surface

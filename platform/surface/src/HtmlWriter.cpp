@@ -1,0 +1,248 @@
+#include <qm/surface/HtmlWriter.h>
+#include <qm/surface/RtfWriter.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+namespace qm::surface {
+
+namespace {
+
+// A horizontal gap wider than this between runs (in twips) keeps its width as a spacer.
+constexpr double GapTwips = 30.0;
+
+std::string points(double twipsValue)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1fpt", twipsValue / TwipsPerPoint);
+    return buffer;
+}
+
+std::string cssColor(Rgb rgb)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb & 0xFFu, (rgb >> 8) & 0xFFu,
+                  (rgb >> 16) & 0xFFu);
+    return buffer;
+}
+
+// A family name inside a quoted CSS string inside an attribute: characters that would end either
+// are dropped rather than escaped, as no font name needs them.
+std::string cssFamily(const QString &family)
+{
+    QString name = family;
+    name.remove(QRegularExpression(QStringLiteral("[\"'\\\\;{}<>&]")));
+    return name.toUtf8().toStdString();
+}
+
+std::string runStyle(const TextRun &run)
+{
+    std::string style = "font-family:'" + cssFamily(run.font.family) + "';font-size:" +
+                        points(run.font.pointSize * TwipsPerPoint);
+    if (run.font.bold) style += ";font-weight:bold";
+    if (run.font.italic) style += ";font-style:italic";
+    if (run.font.underline && run.font.strikethrough)
+        style += ";text-decoration:underline line-through";
+    else if (run.font.underline)
+        style += ";text-decoration:underline";
+    else if (run.font.strikethrough)
+        style += ";text-decoration:line-through";
+    return style + ";color:" + cssColor(run.color);
+}
+
+void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left)
+{
+    out << "<p style=\"margin:0 0 0 " << points(std::max(0.0, line.front().x - left))
+        << ";white-space:pre\">";
+    double end = line.front().x;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const TextRun &run = line[i];
+        if (i > 0 && run.x - end > GapTwips)
+            out << "<span style=\"display:inline-block;width:" << points(run.x - end)
+                << "\"></span>";
+        out << "<span style=\"" << runStyle(run) << "\">" << htmlEscape(run.text) << "</span>";
+        end = std::max(end, run.x + run.width);
+    }
+    out << "</p>\n";
+}
+
+void writeBand(std::ostream &out, const PageBand &band, const char *kind, double left)
+{
+    if (band.runs.empty()) return;
+    Page holder;
+    for (const TextRun &run : band.runs) holder.ops.emplace_back(run);
+    out << "<div class=\"" << kind << "\">\n";
+    for (const auto &line : textLines(holder)) writeLine(out, line, left);
+    out << "</div>\n";
+}
+
+void writePageBody(std::ostream &out, const Page &page)
+{
+    const double left = page.geometry.marginLeft;
+    out << "<div class=\"page\">\n";
+    writeBand(out, page.header, "header", left);
+    for (const auto &line : textLines(page)) writeLine(out, line, left);
+    writeBand(out, page.footer, "footer", left);
+    out << "</div>\n";
+}
+
+void writeHead(std::ostream &out, const QString &title)
+{
+    out << "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"
+        << htmlEscape(title) << "</title>\n</head>\n<body>\n";
+}
+
+std::string linkAttribute(const QString &exportFile, int target, int pageCount)
+{
+    if (target < 1 || target > pageCount) return {};
+    const QString name = QFileInfo(pagedHtmlFileName(exportFile, target)).fileName();
+    return " href=\"" + htmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(name))) + "\"";
+}
+
+bool writeBytes(const QString &path, const std::string &bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString defaultHtmlNavigation(HtmlNavigation position)
+{
+    const QString bar =
+        QStringLiteral("<p style=\"background-color:#000099\";>") +
+        QStringLiteral("<font face=Wingdings size=2 color=#99CCFF><b> <a%s "
+                       "style=\"color:#99CCFF\">\u00e7\u00e7</a> <a%s "
+                       "style=\"color:#99CCFF\">\u00e7</a> </b></font>") +
+        QStringLiteral("<font face=Tahoma size=2 color=#99CCFF>|<b>&nbsp;&nbsp;&nbsp;&nbsp;Page "
+                       "%d of %d&nbsp;&nbsp;&nbsp;&nbsp;</b>|</font>") +
+        QStringLiteral("<font face=Wingdings size=2 color=#99CCFF><b> <a%s "
+                       "style=\"color:#99CCFF\">\u00e8</a> <a%s "
+                       "style=\"color:#99CCFF\">\u00e8\u00e8</a> </b></font>") +
+        QStringLiteral("</p>");
+    return position == HtmlNavigation::Top ? bar : QStringLiteral("<br><br>") + bar;
+}
+
+QString pagedHtmlFileName(const QString &exportFile, int pageNumber)
+{
+    const qsizetype slash =
+        std::max(exportFile.lastIndexOf(u'/'), exportFile.lastIndexOf(u'\\'));
+    const qsizetype dot = exportFile.lastIndexOf(u'.');
+    const qsizetype at = dot > slash ? dot : exportFile.size();
+    QString name = exportFile;
+    return name.insert(at, QString::number(pageNumber));
+}
+
+QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pageNumber,
+                           int pageCount)
+{
+    const int targets[] = {1, pageNumber - 1, pageNumber + 1, pageCount};
+    const int numbers[] = {pageNumber, pageCount};
+    // The first and last links exist only when the page is not already that page.
+    const bool present[] = {pageNumber > 1, pageNumber > 1, pageNumber < pageCount,
+                            pageNumber < pageCount};
+    QString out;
+    std::size_t link = 0;
+    std::size_t count = 0;
+    for (qsizetype i = 0; i < bar.size(); ++i) {
+        if (bar[i] == u'%' && i + 1 < bar.size()) {
+            if (bar[i + 1] == u's' && link < 4) {
+                if (present[link])
+                    out += QString::fromStdString(
+                        linkAttribute(exportFile, targets[link], pageCount));
+                ++link;
+                ++i;
+                continue;
+            }
+            if (bar[i + 1] == u'd' && count < 2) {
+                out += QString::number(numbers[count++]);
+                ++i;
+                continue;
+            }
+        }
+        out += bar[i];
+    }
+    return out;
+}
+
+std::string htmlEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        case u'\'': out += QLatin1String("&#39;"); break;
+        case u'\t': out += c; break;
+        case u'\n':
+        case u'\r': out += u' '; break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F) break; // not allowed in HTML text
+            out += c;
+        }
+    }
+    return out.toUtf8().toStdString();
+}
+
+void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOptions &options)
+{
+    writeHead(out, options.title);
+    for (const Page &page : pages) writePageBody(out, page);
+    out << "</body>\n</html>\n";
+}
+
+void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile,
+                   std::ostream &out, const HtmlOptions &options)
+{
+    const int number = static_cast<int>(index) + 1;
+    const int count = static_cast<int>(pages.size());
+    writeHead(out, options.title);
+    if (!options.navigationTop.isEmpty())
+        out << fillHtmlNavigation(options.navigationTop, exportFile, number, count)
+                   .toUtf8()
+                   .toStdString()
+            << "\n";
+    if (index < pages.size()) writePageBody(out, pages[index]);
+    if (!options.navigationBottom.isEmpty())
+        out << fillHtmlNavigation(options.navigationBottom, exportFile, number, count)
+                   .toUtf8()
+                   .toStdString()
+            << "\n";
+    out << "</body>\n</html>\n";
+}
+
+bool writeHtml(const std::vector<Page> &pages, const QString &exportFile,
+               const HtmlOptions &options, QString *error)
+{
+    if (!options.paged) {
+        std::ostringstream text;
+        writeHtml(pages, text, options);
+        return writeBytes(exportFile, text.str(), error);
+    }
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        std::ostringstream text;
+        writeHtmlPage(pages, i, exportFile, text, options);
+        if (!writeBytes(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(),
+                        error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace qm::surface

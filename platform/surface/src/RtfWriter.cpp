@@ -1,0 +1,236 @@
+#include <qm/surface/RtfWriter.h>
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+namespace qm::surface {
+
+namespace {
+
+// Runs closer than this (in twips) stand on the same line; measured positions carry rounding.
+constexpr double BaselineTolerance = 1.0;
+// A horizontal gap wider than this between runs is a jump to a new position, written as a tab.
+constexpr double TabGap = 30.0;
+
+long twips(double value) { return std::lround(value); }
+
+std::string number(long value) { return std::to_string(value); }
+
+// Non-ASCII as \uN (a signed 16-bit value) and one fallback byte for readers without Unicode.
+void appendUnicode(std::string &out, char16_t unit)
+{
+    out += "\\u";
+    out += std::to_string(static_cast<std::int16_t>(unit));
+    if (unit >= 0xA0 && unit <= 0xFF) {
+        static const char hex[] = "0123456789abcdef";
+        out += "\\'";
+        out += hex[unit >> 4];
+        out += hex[unit & 0xF];
+    } else {
+        out += '?';
+    }
+}
+
+// Header text is RTF source already: keep it, only make it 7-bit.
+std::string rtfSource(const QString &source)
+{
+    std::string out;
+    for (const QChar c : source) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80)
+            out += static_cast<char>(unit);
+        else
+            appendUnicode(out, unit);
+    }
+    return out;
+}
+
+std::string headerBody(const QString &header)
+{
+    QString body = header.trimmed();
+    if (body.startsWith(QLatin1String("{\\rtf1")) && body.endsWith(u'}')) {
+        body = body.mid(6, body.size() - 7);
+        if (body.startsWith(u' ')) body.remove(0, 1); // the delimiter of \rtf1, not text
+    }
+    return rtfSource(body);
+}
+
+class Tables {
+public:
+    int font(const QString &family)
+    {
+        const auto found = std::find(fonts_.begin(), fonts_.end(), family);
+        if (found != fonts_.end()) return static_cast<int>(found - fonts_.begin());
+        fonts_.push_back(family);
+        return static_cast<int>(fonts_.size() - 1);
+    }
+    // Index 0 of the colour table is the reader's automatic colour, so ours start at 1.
+    int color(Rgb rgb)
+    {
+        const auto found = std::find(colors_.begin(), colors_.end(), rgb);
+        if (found != colors_.end()) return static_cast<int>(found - colors_.begin()) + 1;
+        colors_.push_back(rgb);
+        return static_cast<int>(colors_.size());
+    }
+    std::string fontTable() const
+    {
+        std::string out = "{\\fonttbl";
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            QString name = fonts_[i];
+            name.remove(u';'); // ";" ends a font table entry
+            out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 " + rtfEscape(name) + ";}";
+        }
+        return out + "}";
+    }
+    std::string colorTable() const
+    {
+        std::string out = "{\\colortbl;";
+        for (const Rgb rgb : colors_)
+            out += "\\red" + std::to_string(rgb & 0xFF) + "\\green" +
+                   std::to_string((rgb >> 8) & 0xFF) + "\\blue" +
+                   std::to_string((rgb >> 16) & 0xFF) + ";";
+        return out + "}";
+    }
+
+private:
+    std::vector<QString> fonts_;
+    std::vector<Rgb> colors_;
+};
+
+std::string sectionGeometry(const PageGeometry &g)
+{
+    return "\\pgwsxn" + number(twips(g.width)) + "\\pghsxn" + number(twips(g.height)) +
+           "\\marglsxn" + number(twips(g.marginLeft)) + "\\margrsxn" +
+           number(twips(g.marginRight)) + "\\margtsxn" + number(twips(g.marginTop)) +
+           "\\margbsxn" + number(twips(g.marginBottom));
+}
+
+std::string runText(const TextRun &run, Tables &tables)
+{
+    std::string out = "{\\f" + std::to_string(tables.font(run.font.family)) + "\\fs" +
+                      number(std::lround(run.font.pointSize * 2));
+    if (run.font.bold) out += "\\b";
+    if (run.font.italic) out += "\\i";
+    if (run.font.underline) out += "\\ul";
+    if (run.font.strikethrough) out += "\\strike";
+    out += "\\cf" + std::to_string(tables.color(run.color)) + " " + rtfEscape(run.text) + "}";
+    return out;
+}
+
+std::string paragraph(const std::vector<TextRun> &line, const PageGeometry &g, Tables &tables)
+{
+    const double indent = std::max(0.0, line.front().x - g.marginLeft);
+    std::string stops;
+    std::string body;
+    double end = line.front().x;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const TextRun &run = line[i];
+        if (i > 0 && run.x - end > TabGap) {
+            stops += "\\tx" + number(twips(run.x - g.marginLeft));
+            body += "\\tab ";
+        }
+        body += runText(run, tables);
+        end = std::max(end, run.x + run.width);
+    }
+    return "\\pard\\plain\\li" + number(twips(indent)) + stops + " " + body + "\\par\n";
+}
+
+QString headerOf(const RtfOptions &options, std::size_t page)
+{
+    return page < options.pageHeaders.size() ? options.pageHeaders[page] : options.header;
+}
+
+} // namespace
+
+std::vector<std::vector<TextRun>> textLines(const Page &page)
+{
+    std::vector<TextRun> runs;
+    for (const DrawOp &op : page.ops)
+        if (const auto *run = std::get_if<TextRun>(&op)) runs.push_back(*run);
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const TextRun &a, const TextRun &b) { return a.baseline < b.baseline; });
+    std::vector<std::vector<TextRun>> lines;
+    for (const TextRun &run : runs) {
+        if (lines.empty() || run.baseline - lines.back().front().baseline > BaselineTolerance)
+            lines.emplace_back();
+        lines.back().push_back(run);
+    }
+    for (auto &line : lines)
+        std::stable_sort(line.begin(), line.end(),
+                         [](const TextRun &a, const TextRun &b) { return a.x < b.x; });
+    return lines;
+}
+
+std::string rtfEscape(const QString &text)
+{
+    std::string out;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        switch (unit) {
+        case u'\\': out += "\\\\"; break;
+        case u'{': out += "\\{"; break;
+        case u'}': out += "\\}"; break;
+        case u'\t': out += "\\tab "; break;
+        default:
+            if (unit < 0x20 || unit == 0x7F) break; // no meaning in running text
+            if (unit < 0x80)
+                out += static_cast<char>(unit);
+            else
+                appendUnicode(out, unit);
+        }
+    }
+    return out;
+}
+
+void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOptions &options)
+{
+    Tables tables;
+    // The header template names \f0; the first font of the document is the one it gets.
+    tables.font(FontSpec{}.family);
+    std::ostringstream body;
+    QString currentHeader;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const Page &page = pages[i];
+        const QString header = headerOf(options, i);
+        if (i == 0 || header != currentHeader) {
+            if (i > 0) body << "\\sect";
+            body << "\\sectd" << sectionGeometry(page.geometry) << "\n";
+            if (!header.trimmed().isEmpty())
+                body << "{\\header\\pard\\plain " << headerBody(header) << "}\n";
+            currentHeader = header;
+        } else {
+            body << "\\page\n";
+        }
+        for (const auto &line : textLines(page)) body << paragraph(line, page.geometry, tables);
+    }
+    const PageGeometry first = pages.empty() ? PageGeometry{} : pages.front().geometry;
+    out << "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
+        << tables.fontTable() << "\n"
+        << tables.colorTable() << "\n"
+        << "\\paperw" << twips(first.width) << "\\paperh" << twips(first.height) << "\\margl"
+        << twips(first.marginLeft) << "\\margr" << twips(first.marginRight) << "\\margt"
+        << twips(first.marginTop) << "\\margb" << twips(first.marginBottom) << "\n"
+        << body.str() << "}\n";
+}
+
+bool writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options,
+              QString *error)
+{
+    std::ostringstream text;
+    writeRtf(pages, text, options);
+    const std::string bytes = text.str();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace qm::surface

@@ -1,0 +1,221 @@
+// Tables and named text styles of the surface. A table is gathered between StartTable and
+// EndTable and laid out only at EndTable, so that the TableCell settings made after AddTable
+// apply to every row, whichever page it lands on.
+#include <qm/surface/Surface.h>
+
+#include <qm/surface/Fonts.h>
+#include <qm/surface/LineBreaking.h>
+
+#include <algorithm>
+
+namespace qm::surface {
+
+namespace {
+
+int alignmentCode(QStringView code)
+{
+    if (code == u">") return AlignRight;
+    if (code == u"^") return AlignCenter;
+    return AlignLeft;
+}
+
+// The text with one trailing separator removed: rows and the column format end with one.
+QString withoutTrailing(const QString &text, QChar separator)
+{
+    return text.endsWith(separator) ? text.left(text.size() - 1) : text;
+}
+
+std::vector<QString> wrapCell(const QString &text, const FontSpec &font, double available)
+{
+    const QFontMetricsF metrics = fontMetrics(font);
+    const MeasureText measure = [&metrics](QStringView part) { return metrics.horizontalAdvance(part.toString()); };
+    std::vector<QString> lines;
+    QStringView rest = text;
+    while (!rest.isEmpty()) {
+        const TakenLine taken = takeLine(rest, available, true, measure);
+        if (!taken.text.isEmpty() || lines.empty()) lines.push_back(taken.text);
+        rest = rest.mid(std::max<qsizetype>(1, taken.consumed));
+    }
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+} // namespace
+
+void TextStyles::Add(const QString &name, int /*selector*/) { styles_[name] = surface_.currentStyle(); }
+
+bool TextStyles::Apply(const QString &name)
+{
+    const TextStyle *style = find(name);
+    if (!style) return false;
+    surface_.applyStyle(*style);
+    return true;
+}
+
+const TextStyle *TextStyles::find(const QString &name) const
+{
+    const auto found = styles_.find(name);
+    return found == styles_.end() ? nullptr : &found->second;
+}
+
+TextStyle Surface::currentStyle() const
+{
+    return TextStyle{font_, textColor_, indentLeft_, spaceAfter_, lineSpacing_, alignment_};
+}
+
+void Surface::applyStyle(const TextStyle &style)
+{
+    font_ = style.font;
+    textColor_ = style.color;
+    indentLeft_ = style.indentLeft;
+    spaceAfter_ = style.spaceAfter;
+    lineSpacing_ = style.lineSpacing;
+    alignment_ = style.alignment;
+}
+
+void Surface::StartTable() { table_ = PendingTable{}; }
+
+void Surface::AddTable(const QString &format, const QString &header, const QString &body)
+{
+    if (!table_) StartTable();
+    const QChar cellSeparator = !tableSeparators_.isEmpty() ? tableSeparators_[0] : QChar(u'\t');
+    const QChar rowSeparator = tableSeparators_.size() > 1 ? tableSeparators_[1] : QChar(u'\r');
+    PendingTable &table = *table_;
+
+    table.columns.clear();
+    for (const QString &part : format.section(rowSeparator, 0, 0).split(cellSeparator, Qt::SkipEmptyParts)) {
+        const QString column = part.trimmed();
+        qsizetype digits = 0;
+        while (digits < column.size() && !column[digits].isDigit() && column[digits] != u'.') ++digits;
+        table.columns.push_back(TableColumn{column.mid(digits).toDouble(), alignmentCode(QStringView(column).left(digits).trimmed())});
+    }
+
+    table.rows.clear();
+    const QString headerRow = withoutTrailing(header, rowSeparator);
+    table.rows.push_back(headerRow.isEmpty() ? QStringList{} : headerRow.split(cellSeparator));
+    const QString bodyRows = withoutTrailing(body, rowSeparator);
+    if (!bodyRows.isEmpty())
+        for (const QString &row : bodyRows.split(rowSeparator)) table.rows.push_back(row.split(cellSeparator));
+
+    table.styles.assign(table.rows.size(), {});
+    for (std::vector<TableCellStyle> &row : table.styles)
+        for (const TableColumn &column : table.columns) row.push_back(TableCellStyle{font_, textColor_, column.align});
+    table.added = true;
+}
+
+void Surface::TableCell(TableSetting setting, int row1, int col1, int row2, int col2, const QVariant &value)
+{
+    if (!table_ || !table_->added) return;
+    PendingTable &table = *table_;
+    if (setting == TableSetting::Indent) {
+        table.indent = value.toDouble();
+        return;
+    }
+    if (setting == TableSetting::RepeatHeader) {
+        table.repeatHeader = value.toBool();
+        return;
+    }
+    const int rowCount = static_cast<int>(table.rows.size());
+    const int columnCount = static_cast<int>(table.columns.size());
+    const int lastRow = std::min(row2 == LastRow ? rowCount - 1 : row2, rowCount - 1);
+    const int lastColumn = std::min(col2 == LastColumn ? columnCount : col2, columnCount);
+    for (int row = std::max(0, row1); row <= lastRow; ++row) {
+        for (int column = std::max(1, col1); column <= lastColumn; ++column) {
+            TableCellStyle &cell = table.styles[static_cast<std::size_t>(row)][static_cast<std::size_t>(column - 1)];
+            switch (setting) {
+            case TableSetting::FontName: cell.font.family = value.toString(); break;
+            case TableSetting::FontSize: cell.font.pointSize = value.toDouble(); break;
+            case TableSetting::FontBold: cell.font.bold = value.toBool(); break;
+            case TableSetting::FontItalic: cell.font.italic = value.toBool(); break;
+            case TableSetting::TextColor: cell.color = static_cast<Rgb>(value.toULongLong()); break;
+            case TableSetting::Align: cell.align = value.toInt(); break;
+            case TableSetting::Indent:
+            case TableSetting::RepeatHeader: break;
+            }
+        }
+    }
+}
+
+double Surface::tableRowHeight(const PendingTable &table, std::size_t row) const
+{
+    double height = 0;
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+        const TableCellStyle &style = table.styles[row][column];
+        const QString text = static_cast<qsizetype>(column) < table.rows[row].size()
+                                 ? table.rows[row][static_cast<qsizetype>(column)] : QString();
+        const double available = table.columns[column].width - 2 * TableCellPadding;
+        const double lines = static_cast<double>(wrapCell(text, style.font, available).size());
+        height = std::max(height, lines * lineAdvance(style.font));
+    }
+    return height;
+}
+
+double Surface::layoutTableRow(const PendingTable &table, std::size_t row, double left, bool topEdge)
+{
+    Page *page = openPage();
+    if (!page) return 0;
+    const double height = tableRowHeight(table, row);
+    double cellLeft = left;
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+        const TableCellStyle &style = table.styles[row][column];
+        const double width = table.columns[column].width;
+        const QString text = static_cast<qsizetype>(column) < table.rows[row].size()
+                                 ? table.rows[row][static_cast<qsizetype>(column)] : QString();
+        const QFontMetricsF metrics = fontMetrics(style.font);
+        double top = y_;
+        for (const QString &line : wrapCell(text, style.font, width - 2 * TableCellPadding)) {
+            const double advance = metrics.horizontalAdvance(line);
+            double x = cellLeft + TableCellPadding;
+            if (style.align == AlignRight) x = cellLeft + width - TableCellPadding - advance;
+            else if (style.align == AlignCenter) x = cellLeft + (width - advance) / 2;
+            if (!line.isEmpty())
+                page->ops.emplace_back(TextRun{x, top, top + metrics.ascent(), advance, line, style.font, style.color});
+            top += lineAdvance(style.font);
+        }
+        cellLeft += width;
+    }
+    if (tableBorder_ != 0) {
+        const double right = cellLeft;
+        if (topEdge) page->ops.emplace_back(LineOp{left, y_, right, y_, penWidth_, penColor_});
+        page->ops.emplace_back(LineOp{left, y_ + height, right, y_ + height, penWidth_, penColor_});
+        double x = left;
+        for (std::size_t column = 0; column <= table.columns.size(); ++column) {
+            page->ops.emplace_back(LineOp{x, y_, x, y_ + height, penWidth_, penColor_});
+            if (column < table.columns.size()) x += table.columns[column].width;
+        }
+    }
+    return height;
+}
+
+void Surface::EndTable()
+{
+    if (!table_) return;
+    const PendingTable table = std::move(*table_);
+    table_.reset();
+    if (!open_ || !table.added || table.columns.empty()) return;
+    if (lineHeight_ > 0) endLine(); // a table starts on a line of its own
+
+    const bool hasHeader = !table.rows.front().isEmpty();
+    bool topEdge = true;
+    for (std::size_t row = hasHeader ? 0 : 1; row < table.rows.size(); ++row) {
+        const double height = tableRowHeight(table, row);
+        // A row that is first in its column stays, however tall: breaking would not help.
+        if (line_ >= 2 && y_ + height > textBottom() && eventDepth_ < MaxEventDepth) {
+            BreakColumn();
+            topEdge = true;
+            if (row > 0 && hasHeader && table.repeatHeader) {
+                y_ += layoutTableRow(table, 0, columnLeft(column_) + indentLeft_ + table.indent, true);
+                ++line_;
+                topEdge = false;
+            }
+        }
+        y_ += layoutTableRow(table, row, columnLeft(column_) + indentLeft_ + table.indent, topEdge);
+        ++line_;
+        topEdge = false;
+    }
+    y_ += spaceAfter_;
+    startLine();
+    x_ = columnLeft(column_) + indentLeft_;
+}
+
+} // namespace qm::surface

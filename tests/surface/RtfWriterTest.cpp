@@ -1,0 +1,540 @@
+// The RTF export read back by a small reader of our own: groups, control words, \uN with its
+// fallback, \'hh, the font and colour tables and the header group, so that a fault in escaping or
+// in the tables shows as wrong text or formatting rather than as a different byte string.
+
+#include <qm/surface/RtfWriter.h>
+
+#include "RowName.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cctype>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+namespace qm::surface {
+namespace {
+
+struct ReadRun {
+    QString text;
+    QString family;
+    int halfPoints = 24;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    Rgb color = 0;
+};
+
+struct ReadParagraph {
+    std::vector<ReadRun> runs;
+    long indent = 0;
+    std::vector<long> tabStops;
+    QString text() const
+    {
+        QString all;
+        for (const ReadRun &run : runs) all += run.text;
+        return all;
+    }
+};
+
+struct ReadDocument {
+    std::map<int, QString> fonts;
+    std::vector<Rgb> colors; // index 0 is the automatic colour
+    std::vector<std::vector<ReadParagraph>> pages{1};
+    std::vector<QString> headers;
+    std::vector<std::size_t> headerPages; // the page each header group begins on
+    int rtfGroups = 0;
+    int sections = 1;
+};
+
+enum class Destination { Body, FontTable, FontEntry, ColorTable, Header, Field, Skip };
+
+struct State {
+    Destination destination = Destination::Body;
+    int font = 0;
+    int halfPoints = 24;
+    bool bold = false, italic = false, underline = false, strike = false;
+    int color = 0;
+    int skipAfterUnicode = 1;
+};
+
+class RtfReader {
+public:
+    explicit RtfReader(bool unicode = true) : unicode_(unicode) {}
+
+    ReadDocument read(const std::string &source)
+    {
+        src_ = source;
+        pos_ = 0;
+        while (pos_ < src_.size()) {
+            const char c = src_[pos_];
+            if (c == '{') {
+                stack_.push_back(state_);
+                ++pos_;
+            } else if (c == '}') {
+                closeGroup();
+                ++pos_;
+            } else if (c == '\\') {
+                controlWord();
+            } else if (c == '\r' || c == '\n') {
+                ++pos_;
+            } else {
+                character(QChar(static_cast<unsigned char>(c)));
+                ++pos_;
+            }
+        }
+        return doc_;
+    }
+
+private:
+    void closeGroup()
+    {
+        if (stack_.empty()) return;
+        const State inner = state_;
+        state_ = stack_.back();
+        stack_.pop_back();
+        if (inner.destination == Destination::FontEntry && state_.destination != Destination::FontEntry) {
+            QString name = fontName_.trimmed();
+            if (name.endsWith(u';')) name.chop(1);
+            doc_.fonts[fontNumber_] = name;
+            fontName_.clear();
+        }
+        if (inner.destination == Destination::Field && state_.destination == Destination::Header) {
+            doc_.headers.back() += u'[' + field_.trimmed() + u']';
+            field_.clear();
+        }
+    }
+
+    void controlWord()
+    {
+        ++pos_;
+        if (pos_ >= src_.size()) return;
+        const char c = src_[pos_];
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++pos_;
+            if (c == '\'') {
+                const int value = std::stoi(src_.substr(pos_, 2), nullptr, 16);
+                pos_ += 2;
+                if (pending_ > 0) {
+                    --pending_;
+                    return;
+                }
+                character(QChar(value));
+            } else if (c == '*') {
+                starred_ = true;
+            } else {
+                character(QChar(static_cast<unsigned char>(c)));
+            }
+            return;
+        }
+        std::string word;
+        while (pos_ < src_.size() && std::isalpha(static_cast<unsigned char>(src_[pos_])))
+            word += src_[pos_++];
+        bool hasValue = false;
+        long value = 0;
+        const std::size_t start = pos_;
+        if (pos_ < src_.size() && (src_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(src_[pos_])))) {
+            ++pos_;
+            while (pos_ < src_.size() && std::isdigit(static_cast<unsigned char>(src_[pos_]))) ++pos_;
+            value = std::stol(src_.substr(start, pos_ - start));
+            hasValue = true;
+        }
+        if (pos_ < src_.size() && src_[pos_] == ' ') ++pos_;
+        apply(word, hasValue ? value : 1, hasValue);
+    }
+
+    void apply(const std::string &word, long value, bool hasValue)
+    {
+        const bool starred = starred_;
+        starred_ = false;
+        if (word == "rtf") ++doc_.rtfGroups;
+        else if (word == "fonttbl") state_.destination = Destination::FontTable;
+        else if (word == "colortbl") state_.destination = Destination::ColorTable;
+        else if (word == "header") {
+            state_.destination = Destination::Header;
+            doc_.headers.emplace_back();
+            doc_.headerPages.push_back(doc_.pages.size() - 1);
+        } else if (word == "fldinst") state_.destination = Destination::Field;
+        else if (starred) state_.destination = Destination::Skip;
+        else if (word == "f") {
+            if (state_.destination == Destination::FontTable || state_.destination == Destination::FontEntry) {
+                state_.destination = Destination::FontEntry;
+                fontNumber_ = static_cast<int>(value);
+            } else {
+                state_.font = static_cast<int>(value);
+            }
+        } else if (word == "red") red_ = static_cast<Rgb>(value);
+        else if (word == "green") green_ = static_cast<Rgb>(value);
+        else if (word == "blue") blue_ = static_cast<Rgb>(value);
+        else if (word == "fs") state_.halfPoints = static_cast<int>(value);
+        else if (word == "b") state_.bold = value != 0;
+        else if (word == "i") state_.italic = value != 0;
+        else if (word == "ul") state_.underline = value != 0;
+        else if (word == "strike") state_.strike = value != 0;
+        else if (word == "cf") state_.color = static_cast<int>(value);
+        else if (word == "uc") state_.skipAfterUnicode = static_cast<int>(value);
+        else if (word == "plain") {
+            const Destination keep = state_.destination;
+            const int skip = state_.skipAfterUnicode;
+            state_ = State{};
+            state_.destination = keep;
+            state_.skipAfterUnicode = skip;
+        } else if (word == "pard") {
+            paragraph_.indent = 0;
+            paragraph_.tabStops.clear();
+        } else if (word == "li") paragraph_.indent = value;
+        else if (word == "tx") paragraph_.tabStops.push_back(value);
+        else if (word == "tab") character(u'\t');
+        else if (word == "par") endParagraph();
+        else if (word == "page") newPage();
+        else if (word == "sect") {
+            newPage();
+            ++doc_.sections;
+        } else if (word == "u" && hasValue) {
+            const auto unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
+            if (unicode_) {
+                character(QChar(unit));
+                pending_ = state_.skipAfterUnicode;
+            }
+        }
+    }
+
+    void character(QChar c)
+    {
+        if (pending_ > 0) {
+            --pending_;
+            return;
+        }
+        switch (state_.destination) {
+        case Destination::FontEntry: fontName_ += c; break;
+        case Destination::ColorTable:
+            if (c == u';') {
+                doc_.colors.push_back(red_ + 256 * green_ + 65536 * blue_);
+                red_ = green_ = blue_ = 0;
+            }
+            break;
+        case Destination::Header: doc_.headers.back() += c; break;
+        case Destination::Field: field_ += c; break;
+        case Destination::Body: bodyCharacter(c); break;
+        default: break;
+        }
+    }
+
+    void bodyCharacter(QChar c)
+    {
+        ReadRun run;
+        run.family = doc_.fonts.count(state_.font) ? doc_.fonts[state_.font] : QString();
+        run.halfPoints = state_.halfPoints;
+        run.bold = state_.bold;
+        run.italic = state_.italic;
+        run.underline = state_.underline;
+        run.strike = state_.strike;
+        run.color = static_cast<std::size_t>(state_.color) < doc_.colors.size()
+                        ? doc_.colors[static_cast<std::size_t>(state_.color)]
+                        : 0xFFFFFFFF;
+        auto &runs = paragraph_.runs;
+        if (runs.empty() || runs.back().family != run.family || runs.back().halfPoints != run.halfPoints ||
+            runs.back().bold != run.bold || runs.back().italic != run.italic ||
+            runs.back().underline != run.underline || runs.back().strike != run.strike ||
+            runs.back().color != run.color)
+            runs.push_back(run);
+        runs.back().text += c;
+    }
+
+    void endParagraph()
+    {
+        if (state_.destination != Destination::Body) return;
+        doc_.pages.back().push_back(paragraph_);
+        paragraph_.runs.clear();
+    }
+
+    void newPage() { doc_.pages.emplace_back(); }
+
+    bool unicode_;
+    std::string src_;
+    std::size_t pos_ = 0;
+    State state_;
+    std::vector<State> stack_;
+    ReadDocument doc_;
+    ReadParagraph paragraph_;
+    int pending_ = 0;
+    bool starred_ = false;
+    QString fontName_;
+    int fontNumber_ = 0;
+    QString field_;
+    Rgb red_ = 0, green_ = 0, blue_ = 0;
+};
+
+TextRun run(double x, double baseline, const QString &text, FontSpec font = {}, Rgb color = 0)
+{
+    TextRun r;
+    r.x = x;
+    r.top = baseline - 200;
+    r.baseline = baseline;
+    r.width = 100.0 * static_cast<double>(text.size());
+    r.text = text;
+    r.font = std::move(font);
+    r.color = color;
+    return r;
+}
+
+Page pageOf(std::vector<TextRun> runs)
+{
+    Page page;
+    for (TextRun &r : runs) page.ops.emplace_back(std::move(r));
+    return page;
+}
+
+std::string rtf(const std::vector<Page> &pages, const RtfOptions &options = {})
+{
+    std::ostringstream out;
+    writeRtf(pages, out, options);
+    return out.str();
+}
+
+// --- Escaping --------------------------------------------------------------------------------
+
+struct EscapeRow {
+    std::string name;
+    QString input;
+    QString readBack;     // by a reader that understands \uN
+    QString ansiReadBack; // by one that takes only the fallback bytes
+};
+
+void PrintTo(const EscapeRow &row, std::ostream *out) { *out << row.name; }
+
+class RtfEscaping : public ::testing::TestWithParam<EscapeRow> {};
+
+TEST_P(RtfEscaping, TextReadsBackAndSourceIsSevenBit)
+{
+    const EscapeRow &row = GetParam();
+    const std::string source = rtf({pageOf({run(1440, 1700, row.input)})});
+    for (const char c : source) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << source;
+
+    const ReadDocument unicode = RtfReader(true).read(source);
+    ASSERT_EQ(unicode.pages.size(), 1u);
+    ASSERT_EQ(unicode.pages[0].size(), 1u) << source;
+    EXPECT_EQ(unicode.pages[0][0].text(), row.readBack) << source;
+
+    const ReadDocument ansi = RtfReader(false).read(source);
+    ASSERT_EQ(ansi.pages[0].size(), 1u);
+    EXPECT_EQ(ansi.pages[0][0].text(), row.ansiReadBack) << source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RtfEscaping,
+    ::testing::Values(
+        EscapeRow{"plain ascii", QStringLiteral("Hello"), QStringLiteral("Hello"), QStringLiteral("Hello")},
+        EscapeRow{"backslash", QStringLiteral("C:\\dir"), QStringLiteral("C:\\dir"), QStringLiteral("C:\\dir")},
+        EscapeRow{"braces", QStringLiteral("{a}}"), QStringLiteral("{a}}"), QStringLiteral("{a}}")},
+        EscapeRow{"control word lookalike", QStringLiteral("\\par x"), QStringLiteral("\\par x"),
+                  QStringLiteral("\\par x")},
+        EscapeRow{"leading space kept", QStringLiteral(" x"), QStringLiteral(" x"), QStringLiteral(" x")},
+        EscapeRow{"tab", QStringLiteral("a\tb"), QStringLiteral("a\tb"), QStringLiteral("a\tb")},
+        EscapeRow{"control character dropped", QStringLiteral("a\u0001b\u001fc"), QStringLiteral("abc"),
+                  QStringLiteral("abc")},
+        EscapeRow{"latin one", QStringLiteral("caf\u00e9 \u00ff"), QStringLiteral("caf\u00e9 \u00ff"),
+                  QStringLiteral("caf\u00e9 \u00ff")},
+        EscapeRow{"beyond latin one", QStringLiteral("\u03a9\u4e2d"), QStringLiteral("\u03a9\u4e2d"),
+                  QStringLiteral("??")},
+        EscapeRow{"high unit negative", QStringLiteral("\uff21"), QStringLiteral("\uff21"), QStringLiteral("?")},
+        EscapeRow{"surrogate pair", QString::fromUtf8("\xf0\x9f\x98\x80"), QString::fromUtf8("\xf0\x9f\x98\x80"),
+                  QStringLiteral("??")}),
+    qm::tests::RowName{});
+
+// --- Character formatting ----------------------------------------------------------------------
+
+struct FormatRow {
+    std::string name;
+    FontSpec font;
+    Rgb color;
+    int halfPoints;
+};
+
+void PrintTo(const FormatRow &row, std::ostream *out) { *out << row.name; }
+
+FontSpec font(const QString &family, double size, bool bold = false, bool italic = false,
+              bool underline = false, bool strike = false)
+{
+    FontSpec f;
+    f.family = family;
+    f.pointSize = size;
+    f.bold = bold;
+    f.italic = italic;
+    f.underline = underline;
+    f.strikethrough = strike;
+    return f;
+}
+
+class RtfFormatting : public ::testing::TestWithParam<FormatRow> {};
+
+TEST_P(RtfFormatting, RunFormattingReadsBack)
+{
+    const FormatRow &row = GetParam();
+    // A plain run first, so that the tested run's font and colour are not simply the first entries.
+    const Page page = pageOf({run(1440, 1700, QStringLiteral("lead "), FontSpec{}, 0),
+                              run(2440, 1700, QStringLiteral("x"), row.font, row.color)});
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 1u);
+    const auto &runs = doc.pages[0][0].runs;
+    ASSERT_FALSE(runs.empty());
+    const ReadRun &got = runs.back();
+    EXPECT_EQ(got.text, QStringLiteral("x"));
+    EXPECT_EQ(got.family, row.font.family);
+    EXPECT_EQ(got.halfPoints, row.halfPoints);
+    EXPECT_EQ(got.bold, row.font.bold);
+    EXPECT_EQ(got.italic, row.font.italic);
+    EXPECT_EQ(got.underline, row.font.underline);
+    EXPECT_EQ(got.strike, row.font.strikethrough);
+    EXPECT_EQ(got.color, row.color);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RtfFormatting,
+    ::testing::Values(
+        FormatRow{"plain", font(QStringLiteral("Times New Roman"), 10), 0, 20},
+        FormatRow{"bold", font(QStringLiteral("Arial"), 12, true), 0, 24},
+        FormatRow{"italic", font(QStringLiteral("Arial"), 9, false, true), 0, 18},
+        FormatRow{"underline", font(QStringLiteral("Tahoma"), 8, false, false, true), 0, 16},
+        FormatRow{"strikethrough", font(QStringLiteral("Tahoma"), 8, false, false, false, true), 0, 16},
+        FormatRow{"half point size", font(QStringLiteral("Courier New"), 10.5), 0, 21},
+        FormatRow{"all styles", font(QStringLiteral("Verdana"), 14, true, true, true, true), 0, 28},
+        FormatRow{"red green blue order", font(QStringLiteral("Arial"), 10), 0x336699, 20},
+        FormatRow{"pure blue", font(QStringLiteral("Arial"), 10), 0xFF0000, 20},
+        FormatRow{"font name with braces", font(QStringLiteral("Odd {Font}"), 10), 0x00FF00, 20}),
+    qm::tests::RowName{});
+
+// --- Lines, paragraphs, pages -------------------------------------------------------------------
+
+TEST(RtfLayout, RunsOnOneBaselineFormOneParagraphInLeftToRightOrder)
+{
+    const Page page = pageOf({run(2000, 1700, QStringLiteral("world")),
+                              run(1440, 1700.4, QStringLiteral("Hello ")),
+                              run(1440, 2000, QStringLiteral("Next line"))});
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 2u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("Hello world"));
+    EXPECT_EQ(doc.pages[0][1].text(), QStringLiteral("Next line"));
+}
+
+TEST(RtfLayout, IndentAndGapsBecomeIndentAndTabStops)
+{
+    Page page = pageOf({run(1800, 1700, QStringLiteral("ab")), run(4320, 1700, QStringLiteral("cd"))});
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 1u);
+    const ReadParagraph &p = doc.pages[0][0];
+    EXPECT_EQ(p.indent, 360);
+    EXPECT_EQ(p.tabStops, (std::vector<long>{2880}));
+    EXPECT_EQ(p.text(), QStringLiteral("ab\tcd"));
+}
+
+TEST(RtfLayout, EveryPageAfterTheFirstStartsWithAPageBreak)
+{
+    const std::vector<Page> pages = {pageOf({run(1440, 1700, QStringLiteral("one"))}),
+                                     pageOf({run(1440, 1700, QStringLiteral("two"))}),
+                                     pageOf({run(1440, 1700, QStringLiteral("three"))})};
+    const ReadDocument doc = RtfReader().read(rtf(pages));
+    ASSERT_EQ(doc.pages.size(), 3u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("one"));
+    EXPECT_EQ(doc.pages[2][0].text(), QStringLiteral("three"));
+    EXPECT_EQ(doc.sections, 1);
+    EXPECT_EQ(doc.rtfGroups, 1);
+}
+
+TEST(RtfLayout, FontTableHoldsEachFamilyOnce)
+{
+    const Page page = pageOf({run(1440, 1700, QStringLiteral("a"), font(QStringLiteral("Arial"), 10)),
+                              run(1440, 2000, QStringLiteral("b"), font(QStringLiteral("Arial"), 12, true)),
+                              run(1440, 2300, QStringLiteral("c"), font(QStringLiteral("Tahoma"), 10))});
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    QStringList families;
+    for (const auto &[number, name] : doc.fonts) families << name;
+    EXPECT_EQ(families, (QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Arial"),
+                                     QStringLiteral("Tahoma")}));
+}
+
+// --- Page header ----------------------------------------------------------------------------------
+
+// What the export run builds for a header "Left|Page %d|Right".
+const QString exportHeader = QStringLiteral(
+    "{\\rtf1\\viewkind4\\uc1\\pard\\lang2057\\b\\f0\\fs17 Left \\tab Page {\\field{\\*\\fldinst PAGE}} "
+    "\\tab Right\\par }");
+
+TEST(RtfHeader, ExportHeaderBecomesOneHeaderGroupOfThisDocument)
+{
+    RtfOptions options;
+    options.header = exportHeader;
+    const ReadDocument doc = RtfReader().read(
+        rtf({pageOf({run(1440, 1700, QStringLiteral("body"))}), pageOf({})}, options));
+    ASSERT_EQ(doc.headers.size(), 1u);
+    EXPECT_EQ(doc.headers[0], QStringLiteral("Left \tPage [PAGE] \tRight"));
+    EXPECT_EQ(doc.rtfGroups, 1); // unwrapped, not a document inside the document
+    ASSERT_EQ(doc.pages.size(), 2u);
+    ASSERT_EQ(doc.pages[0].size(), 1u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("body"));
+}
+
+TEST(RtfHeader, NonAsciiHeaderTextStaysSevenBit)
+{
+    RtfOptions options;
+    options.header = QStringLiteral("{\\rtf1\\pard K\u00f6ln \u4e2d\\par }");
+    const std::string source = rtf({pageOf({})}, options);
+    for (const char c : source) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+    const ReadDocument doc = RtfReader().read(source);
+    ASSERT_EQ(doc.headers.size(), 1u);
+    EXPECT_EQ(doc.headers[0], QStringLiteral("K\u00f6ln \u4e2d"));
+}
+
+TEST(RtfHeader, AChangedHeaderStartsANewSectionWithItsOwnHeader)
+{
+    RtfOptions options;
+    options.pageHeaders = {QStringLiteral("{\\rtf1 A\\par }"), QStringLiteral("{\\rtf1 A\\par }"),
+                           QStringLiteral("{\\rtf1 B\\par }")};
+    const ReadDocument doc = RtfReader().read(rtf({pageOf({}), pageOf({}), pageOf({})}, options));
+    EXPECT_EQ(doc.headers, (std::vector<QString>{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(doc.headerPages, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(doc.sections, 2);
+    EXPECT_EQ(doc.pages.size(), 3u);
+}
+
+TEST(RtfHeader, NoHeaderWritesNoHeaderGroup)
+{
+    const ReadDocument doc = RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
+    EXPECT_TRUE(doc.headers.empty());
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+TEST(RtfFile, WritesTheDocumentToThePath)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out.rtf"));
+    QString error;
+    ASSERT_TRUE(writeRtf({pageOf({run(1440, 1700, QStringLiteral("filed {text}"))})}, path, {}, &error))
+        << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const ReadDocument doc = RtfReader().read(file.readAll().toStdString());
+    ASSERT_EQ(doc.pages[0].size(), 1u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("filed {text}"));
+}
+
+TEST(RtfFile, UnwritablePathReportsFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    EXPECT_FALSE(writeRtf({pageOf({})}, dir.filePath(QStringLiteral("missing/dir/out.rtf")), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+} // namespace qm::surface
