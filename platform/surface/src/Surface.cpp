@@ -1,6 +1,7 @@
 #include <qm/surface/Surface.h>
 
 #include <qm/surface/Fonts.h>
+#include <qm/surface/HtmlWriter.h>
 #include <qm/surface/LineBreaking.h>
 
 #include <QStringList>
@@ -100,7 +101,11 @@ private:
     int &depth_;
 };
 
-Surface::Surface() = default;
+Surface::Surface()
+    : navigationTop_(defaultHtmlNavigation(HtmlNavigation::Top)),
+      navigationBottom_(defaultHtmlNavigation(HtmlNavigation::Bottom))
+{
+}
 
 const Page &Surface::page(int number) const
 {
@@ -113,6 +118,7 @@ Page *Surface::openPage() { return open_ && !pages_.empty() ? &pages_.back() : n
 void Surface::StartDocument()
 {
     pages_.clear();
+    pageRtfHeaders_.clear();
     open_ = true;
     beginPage();
 }
@@ -123,11 +129,14 @@ void Surface::EndDocument()
     raise(onEndPage_);
     finishPage();
     open_ = false;
+    if (!exportFile_.isEmpty()) writeExport();
+    if (!previewMode_ && !pages_.empty()) PrintDocument(false, 1, PageCount());
 }
 
 void Surface::DiscardDocument()
 {
     pages_.clear();
+    pageRtfHeaders_.clear();
     open_ = false;
     column_ = 1;
     line_ = 1;
@@ -170,7 +179,11 @@ void Surface::beginPage()
 
 void Surface::finishPage()
 {
-    if (Page *page = openPage()) dressPage(*page);
+    Page *page = openPage();
+    if (!page) return;
+    dressPage(*page);
+    pageRtfHeaders_.resize(pages_.size());
+    pageRtfHeaders_.back() = exportRtfHeader_;
 }
 
 // By value: a handler may replace itself while it runs.

@@ -28,8 +28,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QPrinter;
 
 namespace qm::surface {
 
@@ -61,6 +64,35 @@ enum class TableSetting : int {
 };
 
 class Surface;
+
+// `ExportFormat` numbers. 2 and 3 are both paged HTML; 99 (PDF) writes nothing at EndDocument,
+// as ConvertToPdf makes the file from the finished pages; any other number writes plain text.
+enum ExportFormatNumber : int {
+    ExportHtmlPlainHidden = 0,
+    ExportHtmlPlain = 1,
+    ExportHtmlPagedHidden = 2,
+    ExportHtmlPaged = 3,
+    ExportRtf = 4,
+    ExportPdf = 99,
+};
+
+// `ErrorCode` values that the surface reports through its Error event.
+enum SurfaceError : int {
+    NoSurfaceError = 0,
+    ExportWriteFailed = 1, // the export file could not be written
+    NoPrinterAvailable = 2,
+    PrintFailed = 3,       // the printer could not be opened or there was nothing to print
+};
+
+// `PageOrientation` values.
+enum Orientation : int { OrientationPortrait = 1, OrientationLandscape = 2 };
+
+// Windows paper size numbers (`PaperSize`) to Qt page sizes; nullopt for a number not known.
+std::optional<int> pageSizeIdForPaper(int paperSize); // a QPageSize::PageSizeId value
+// Windows paper bin numbers (`PaperBin`) to QPrinter paper sources; nullopt when not known.
+std::optional<int> paperSourceForBin(int paperBin); // a QPrinter::PaperSource value
+// `Duplex` numbers to QPrinter::DuplexMode values; anything but 2 and 3 prints one-sided.
+int duplexModeFor(int duplex);
 
 // The `Styles` collection of a surface.
 class TextStyles {
@@ -108,6 +140,88 @@ public:
     // Events
     void setNewPageHandler(PageHandler handler) { onNewPage_ = std::move(handler); }
     void setEndPageHandler(PageHandler handler) { onEndPage_ = std::move(handler); }
+    // Runs when an export or print fails, with ErrorCode and ErrorDescription set.
+    void setErrorHandler(PageHandler handler) { onError_ = std::move(handler); }
+    int ErrorCode() const { return errorCode_; }
+    void setErrorCode(int code) { errorCode_ = code; }
+    QString ErrorDescription() const { return errorDescription_; }
+
+    // Export, written by EndDocument when ExportFile is not "". ExportRtfHeader is taken for
+    // each page as it stands when that page ends, so a section's header stays on its pages.
+    QString ExportFile() const { return exportFile_; }
+    void setExportFile(const QString &path) { exportFile_ = path; }
+    int ExportFormat() const { return exportFormat_; }
+    void setExportFormat(int format) { exportFormat_ = format; }
+    QString ExportRtfHeader() const { return exportRtfHeader_; }
+    void setExportRtfHeader(const QString &rtf) { exportRtfHeader_ = rtf; }
+    // The header of page `number` (1-based) as it was captured; "" for a page not reached.
+    QString pageRtfHeader(int number) const;
+    // Bars of paged HTML: 0 above the page, 1 below it. Any other position is ignored.
+    QString ExportHtmlNavigation(int position) const;
+    void setExportHtmlNavigation(int position, const QString &bar);
+
+    // Printing. With PreviewMode false, EndDocument sends the pages to the printer.
+    bool PreviewMode() const { return previewMode_; }
+    void setPreviewMode(bool on) { previewMode_ = on; }
+    // The dialog shown before printing, kept outside the surface (it has no widgets): it may
+    // change the page range and returns false to cancel.
+    using PrintDialogHook = std::function<bool(int &firstPage, int &lastPage)>;
+    void setPrintDialogHook(PrintDialogHook hook) { printDialog_ = std::move(hook); }
+    // Makes the printer to print on; the default one opens the selected Device and gives null
+    // when there is no printer. Tests put a PDF-file printer here.
+    using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
+    void setPrinterFactory(PrinterFactory factory) { printerFactory_ = std::move(factory); }
+    // Prints pages first to last (1-based; below 1 or past the end means the last page). False,
+    // with the Error event, when there is no printer or nothing printed; false, silently, when
+    // the dialog is cancelled.
+    bool PrintDocument(bool showDialog = false, int firstPage = 1, int lastPage = 0);
+    // The page the preview shows: 1 to PageCount, 1 with no pages.
+    int PreviewPage() const;
+    void setPreviewPage(int page) { previewPage_ = page; }
+
+    // Printer set-up. Device "" is the system default printer. A name no printer has is refused
+    // with qm::Failure and leaves Device unchanged. Paper and orientation set PageWidth and
+    // PageHeight, so with no printer at all the layout still follows them.
+    QString Device() const { return device_; }
+    void setDevice(const QString &name);
+    int DeviceCount() const;
+    QString DeviceName(int index) const; // 0-based; "" outside the range
+    int PaperSize() const { return paperSize_; }
+    void setPaperSize(int paperSize); // qm::Failure for an unknown number
+    // With a printer: whether it takes that paper; with none: whether the number is known.
+    bool PaperSizeSupported(int paperSize) const;
+    int PaperBin() const { return paperBin_; }
+    void setPaperBin(int paperBin); // qm::Failure for an unknown number
+    // Whether the selected printer has that source; false with no printer.
+    bool PaperBinSupported(int paperBin) const;
+    int PageOrientation() const { return orientation_; }
+    void setPageOrientation(int orientation); // 1 portrait, 2 landscape; others ignored
+    int Duplex() const { return duplex_; }    // 1 simplex, 2 long edge, 3 short edge
+    void setDuplex(int duplex) { duplex_ = duplex; }
+    int PrintQuality() const { return printQuality_; } // dpi when positive, -1 to -4 draft to high
+    void setPrintQuality(int quality) { printQuality_ = quality; }
+    // Puts Duplex, PrintQuality, PaperBin, orientation and paper size on `printer`.
+    void configurePrinter(QPrinter &printer) const;
+
+    // Preview settings, read by the preview window. Zoom is kept within ZoomMin to ZoomMax.
+    int Zoom() const { return zoom_; }
+    void setZoom(int percent);
+    int ZoomMode() const { return zoomMode_; }
+    void setZoomMode(int mode) { zoomMode_ = mode; }
+    int ZoomMin() const { return zoomMin_; }
+    void setZoomMin(int percent);
+    int ZoomMax() const { return zoomMax_; }
+    void setZoomMax(int percent);
+    Rgb BackColor() const { return backColor_; }
+    void setBackColor(Rgb color) { backColor_ = color; }
+    Rgb EmptyColor() const { return emptyColor_; }
+    void setEmptyColor(Rgb color) { emptyColor_ = color; }
+    int MousePointer() const { return mousePointer_; }
+    void setMousePointer(int pointer) { mousePointer_ = pointer; }
+    QString AbortCaption() const { return abortCaption_; }
+    void setAbortCaption(const QString &text) { abortCaption_ = text; }
+    QString AbortPageText() const { return abortPageText_; } // "%d" stands for the page
+    void setAbortPageText(const QString &text) { abortPageText_ = text; }
 
     // Text
     void ParagraphText(const QString &text); // writes, wraps and ends the line; "" only ends it
@@ -288,6 +402,9 @@ private:
     void makeRoomForLine();
     void dressPage(Page &page) const;
     void applyGeometry();
+    void writeExport();
+    void reportError(int code, const QString &description);
+    void applyPaper();
 
     std::vector<Page> pages_;
     bool open_ = false;
@@ -328,6 +445,39 @@ private:
     std::optional<PendingTable> table_;
     int pageBorder_ = 0;
     double scaleOutput_ = 100;
+
+    PageHandler onError_;
+    int errorCode_ = NoSurfaceError;
+    QString errorDescription_;
+    QString exportFile_;
+    int exportFormat_ = ExportRtf;
+    QString exportRtfHeader_;
+    std::vector<QString> pageRtfHeaders_; // one per page, as it stood when the page ended
+    QString navigationTop_;
+    QString navigationBottom_;
+    bool previewMode_ = true;
+    PrintDialogHook printDialog_;
+    PrinterFactory printerFactory_;
+    int previewPage_ = 1;
+    QString device_;
+    int paperSize_ = 1; // letter, the default geometry
+    int paperBin_ = 7;  // automatic selection
+    int orientation_ = OrientationPortrait;
+    int duplex_ = 1;
+    int printQuality_ = -4;
+    int zoom_ = 100;
+    int zoomMode_ = 0;
+    int zoomMin_ = 10;
+    int zoomMax_ = 400;
+    Rgb backColor_ = 0x808080;
+    Rgb emptyColor_ = 0xC0C0C0;
+    int mousePointer_ = 0;
+    QString abortCaption_ = QStringLiteral("Printing...");
+    QString abortPageText_ = QStringLiteral("Now printing Page %d of document");
 };
+
+// Writes the surface's finished pages as PDF to `path`; raises qm::Failure when there are no
+// pages or the file cannot be written.
+void ConvertToPdf(const Surface &surface, const QString &path);
 
 } // namespace qm::surface

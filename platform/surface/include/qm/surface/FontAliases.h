@@ -1,0 +1,20 @@
+#pragma once
+// The fontconfig aliases that Quillmark ships (data/fonts/quillmark-fonts.conf): the Windows font
+// names its documents use resolve to metric-compatible free fonts, so that layout and every
+// output use the same face on any Linux machine.
+
+#include <QString>
+
+namespace qm::surface {
+
+// The aliases file: $QUILLMARK_DATA_DIR/fonts when that variable is set, else the source tree's
+// data folder.
+QString fontAliasesFile();
+
+// Loads the aliases into the process's current fontconfig configuration. Call it before the
+// first QFont is resolved (ideally before QGuiApplication exists): Qt caches what it resolved.
+// Loads once per process; later calls return the first result. False, with the reason in
+// `error` when given, if the file is missing or fontconfig rejects it.
+bool installFontAliases(QString *error = nullptr);
+
+} // namespace qm::surface

@@ -1,0 +1,51 @@
+#include <qm/surface/FontAliases.h>
+
+#include <QByteArray>
+#include <QFile>
+
+#include <fontconfig/fontconfig.h>
+
+#include <mutex>
+
+#ifndef QM_DATA_DIR
+#error "QM_DATA_DIR must name the source data folder"
+#endif
+
+namespace qm::surface {
+
+QString fontAliasesFile()
+{
+    const QByteArray overridden = qgetenv("QUILLMARK_DATA_DIR");
+    const QString dataDir = overridden.isEmpty() ? QStringLiteral(QM_DATA_DIR) : QString::fromLocal8Bit(overridden);
+    return dataDir + QStringLiteral("/fonts/quillmark-fonts.conf");
+}
+
+bool installFontAliases(QString *error)
+{
+    // Loading the rules twice would only duplicate them, but the result must be the same for
+    // every caller, so the work happens once.
+    static std::once_flag once;
+    static bool loaded = false;
+    static QString reason;
+    std::call_once(once, [] {
+        const QString file = fontAliasesFile();
+        if (!QFile::exists(file)) {
+            reason = QStringLiteral("font aliases not found: %1").arg(file);
+            return;
+        }
+        // FcConfigGetCurrent builds the system configuration if nothing has yet; the rules are
+        // appended to it, so the system's own aliases still apply to every other name.
+        FcConfig *config = FcConfigGetCurrent();
+        const QByteArray path = QFile::encodeName(file);
+        if (!config
+            || !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8 *>(path.constData()), FcTrue)) {
+            reason = QStringLiteral("fontconfig could not load the font aliases: %1").arg(file);
+            return;
+        }
+        loaded = true;
+    });
+    if (!loaded && error) *error = reason;
+    return loaded;
+}
+
+} // namespace qm::surface
