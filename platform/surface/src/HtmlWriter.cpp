@@ -37,8 +37,10 @@ std::string cssColor(Rgb rgb)
 // are dropped rather than escaped, as no font name needs them.
 std::string cssFamily(const QString &family)
 {
+    // Compiled once: a pattern built for every run made HTML output twenty times slower than RTF.
+    static const QRegularExpression unsafe(QStringLiteral("[\"'\\\\;{}<>&]"));
     QString name = family;
-    name.remove(QRegularExpression(QStringLiteral("[\"'\\\\;{}<>&]")));
+    name.remove(unsafe);
     return name.toUtf8().toStdString();
 }
 
