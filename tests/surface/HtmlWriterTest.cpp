@@ -2,6 +2,7 @@
 // reader would refuse them): tags with their attributes, text with its entities decoded.
 
 #include <qm/surface/HtmlWriter.h>
+#include "SurfaceTestSupport.h"
 
 #include "RowName.h"
 
@@ -20,6 +21,10 @@
 
 namespace qm::surface {
 namespace {
+
+using testing::font;
+using testing::pageOf;
+using testing::run;
 
 struct Token {
     bool isTag = false;
@@ -168,25 +173,7 @@ std::vector<std::vector<ReadParagraph>> paragraphsIn(const std::vector<Token> &t
     return divs;
 }
 
-TextRun run(double x, double baseline, const QString &text, FontSpec font = {}, Rgb color = 0)
-{
-    TextRun r;
-    r.x = x;
-    r.top = baseline - 200;
-    r.baseline = baseline;
-    r.width = 100.0 * static_cast<double>(text.size());
-    r.text = text;
-    r.font = std::move(font);
-    r.color = color;
-    return r;
-}
 
-Page pageOf(std::vector<TextRun> runs)
-{
-    Page page;
-    for (TextRun &r : runs) page.ops.emplace_back(std::move(r));
-    return page;
-}
 
 QString html(const std::vector<Page> &pages, const HtmlOptions &options = {})
 {
@@ -270,18 +257,6 @@ struct StyleRow {
 
 void PrintTo(const StyleRow &row, std::ostream *out) { *out << row.name; }
 
-FontSpec font(const QString &family, double size, bool bold = false, bool italic = false,
-              bool underline = false, bool strike = false)
-{
-    FontSpec f;
-    f.family = family;
-    f.pointSize = size;
-    f.bold = bold;
-    f.italic = italic;
-    f.underline = underline;
-    f.strikethrough = strike;
-    return f;
-}
 
 class HtmlStyles : public ::testing::TestWithParam<StyleRow> {};
 

@@ -3,6 +3,7 @@
 // in the tables shows as wrong text or formatting rather than as a different byte string.
 
 #include <qm/surface/RtfWriter.h>
+#include "SurfaceTestSupport.h"
 
 #include "RowName.h"
 
@@ -20,6 +21,10 @@
 
 namespace qm::surface {
 namespace {
+
+using testing::font;
+using testing::pageOf;
+using testing::run;
 
 struct ReadRun {
     QString text;
@@ -272,25 +277,7 @@ private:
     Rgb red_ = 0, green_ = 0, blue_ = 0;
 };
 
-TextRun run(double x, double baseline, const QString &text, FontSpec font = {}, Rgb color = 0)
-{
-    TextRun r;
-    r.x = x;
-    r.top = baseline - 200;
-    r.baseline = baseline;
-    r.width = 100.0 * static_cast<double>(text.size());
-    r.text = text;
-    r.font = std::move(font);
-    r.color = color;
-    return r;
-}
 
-Page pageOf(std::vector<TextRun> runs)
-{
-    Page page;
-    for (TextRun &r : runs) page.ops.emplace_back(std::move(r));
-    return page;
-}
 
 std::string rtf(const std::vector<Page> &pages, const RtfOptions &options = {})
 {
@@ -360,18 +347,6 @@ struct FormatRow {
 
 void PrintTo(const FormatRow &row, std::ostream *out) { *out << row.name; }
 
-FontSpec font(const QString &family, double size, bool bold = false, bool italic = false,
-              bool underline = false, bool strike = false)
-{
-    FontSpec f;
-    f.family = family;
-    f.pointSize = size;
-    f.bold = bold;
-    f.italic = italic;
-    f.underline = underline;
-    f.strikethrough = strike;
-    return f;
-}
 
 class RtfFormatting : public ::testing::TestWithParam<FormatRow> {};
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -35,6 +36,41 @@ inline QString allText(const Surface &surface)
     for (const Page &page : surface.pages())
         for (const TextRun &run : textRuns(page)) parts << run.text;
     return parts.join(u' ');
+}
+
+// Hand-made page content for the writer tests: a run at a baseline (100 twips per character),
+// a page of runs, and a font description.
+inline TextRun run(double x, double baseline, const QString &text, FontSpec font = {}, Rgb color = 0)
+{
+    TextRun r;
+    r.x = x;
+    r.top = baseline - 200;
+    r.baseline = baseline;
+    r.width = 100.0 * static_cast<double>(text.size());
+    r.text = text;
+    r.font = std::move(font);
+    r.color = color;
+    return r;
+}
+
+inline Page pageOf(std::vector<TextRun> runs)
+{
+    Page page;
+    for (TextRun &r : runs) page.ops.emplace_back(std::move(r));
+    return page;
+}
+
+inline FontSpec font(const QString &family, double size, bool bold = false, bool italic = false,
+                     bool underline = false, bool strike = false)
+{
+    FontSpec f;
+    f.family = family;
+    f.pointSize = size;
+    f.bold = bold;
+    f.italic = italic;
+    f.underline = underline;
+    f.strikethrough = strike;
+    return f;
 }
 
 } // namespace qm::surface::testing
