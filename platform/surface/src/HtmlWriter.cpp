@@ -11,6 +11,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "OutputFile.h"
+
 namespace qm::surface {
 
 namespace {
@@ -108,17 +110,6 @@ std::string linkAttribute(const QString &exportFile, int target, int pageCount)
     return " href=\"" + htmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(name))) + "\"";
 }
 
-bool writeBytes(const QString &path, const std::string &bytes, QString *error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -235,12 +226,12 @@ bool writeHtml(const std::vector<Page> &pages, const QString &exportFile,
     if (!options.paged) {
         std::ostringstream text;
         writeHtml(pages, text, options);
-        return writeBytes(exportFile, text.str(), error);
+        return writeOutputFile(exportFile, text.str(), error);
     }
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::ostringstream text;
         writeHtmlPage(pages, i, exportFile, text, options);
-        if (!writeBytes(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(),
+        if (!writeOutputFile(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(),
                         error))
             return false;
     }

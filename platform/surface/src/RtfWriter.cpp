@@ -7,6 +7,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "OutputFile.h"
+
 namespace qm::surface {
 
 namespace {
@@ -222,15 +224,7 @@ bool writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOpti
 {
     std::ostringstream text;
     writeRtf(pages, text, options);
-    const std::string bytes = text.str();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size())) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeOutputFile(path, text.str(), error);
 }
 
 } // namespace qm::surface

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <utility>
 
+#include "OutputFile.h"
+
 namespace qm::surface {
 
 namespace {
@@ -72,13 +74,7 @@ bool writePlainText(const std::vector<Page> &pages, const QString &path, QString
             out << parts.join(u' ');
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(out.join(u'\n').toUtf8()) < 0) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeOutputFile(path, out.join(u'\n').toUtf8().toStdString(), error);
 }
 
 } // namespace
