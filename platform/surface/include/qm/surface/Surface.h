@@ -226,6 +226,11 @@ public:
     // Text
     void ParagraphText(const QString &text); // writes, wraps and ends the line; "" only ends it
     void InlineText(const QString &text);    // writes without ending the line, advancing CurrentX
+    // Writes an RTF document (a cover sheet saved by a word processor) from the current position:
+    // its paragraphs, with their alignment, and its runs in their fonts, sizes, styles and
+    // colours, wrapped like ParagraphText. The text properties are put back afterwards. Text
+    // that is not RTF is written as plain paragraphs.
+    void RtfText(const QString &rtf);
     double CurrentX() const { return x_; }
     void setCurrentX(double x) { x_ = x; }
     double CurrentY() const { return y_; }

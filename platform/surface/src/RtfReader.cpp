@@ -1,0 +1,1 @@
+// RTF input; see RtfReader.h.
