@@ -4,6 +4,7 @@
 #include "Regtools.h"
 #include "ScreenTwips.h"
 #include "SettingsStore.h"
+#include "qm/NumberText.h"
 
 #include <clocale>
 #include <cmath>
@@ -104,12 +105,6 @@ Whole roundTo(double number) {
 std::int32_t toLong(const OptionValue &value) { return roundTo<std::int32_t>(toDouble(value)); }
 std::int16_t toInteger(const OptionValue &value) { return roundTo<std::int16_t>(toDouble(value)); }
 
-// The text form the store writes for a double, which CalculateMarginInTwips reads back.
-std::string numberText(double number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", number);
-    return text;
-}
 
 std::string upperAscii(std::string text) {
     for (char &c : text)

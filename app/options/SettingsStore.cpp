@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "Regtools.h"
 #include "UserMessage.h"
+#include "qm/NumberText.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,14 +20,6 @@ constexpr const char *UserRoot = "HKEY_CURRENT_USER";
 constexpr const char *ProbeKey = "SOFTWARE\\Ferrowick\\";
 constexpr const char *ProbeValue = "Testing";
 
-// A number's ordinary text form: %g follows the C library's LC_NUMERIC, which a Qt program sets
-// from the user's locale, so a decimal separator is written as the user reads it; 15 digits
-// keep what a double holds without inventing digits.
-std::string numberText(double number) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", number);
-    return text;
-}
 
 // The value's text as the store keeps it.
 std::string storedText(const OptionValue &value) {

@@ -6,6 +6,7 @@
 
 #include "../catalogue/TempRegistry.h"
 #include "ProcedureTrace.h"
+#include "ReportLog.h"
 #include "RowName.h"
 #include "SettingsStore.h"
 
@@ -30,18 +31,7 @@ using qm::registry::Value;
 
 const std::string BaseKey = "Software\\Ferrowick\\Quillmark";
 
-// Every error report made while it lives.
-class ReportLog {
-public:
-    ReportLog() : previous_(qm::setErrorReporter([this](const qm::ErrorReport &r) { reports.push_back(r); })) {}
-    ~ReportLog() { qm::setErrorReporter(previous_); }
-    ReportLog(const ReportLog &) = delete;
-    ReportLog &operator=(const ReportLog &) = delete;
-    std::vector<qm::ErrorReport> reports;
-
-private:
-    qm::ErrorReporter previous_;
-};
+using qm::testing::ReportLog;
 
 // A validation surface that records what the checks give it and can fail on request.
 class RecordingSurface : public qm::options::PrinterSurface {

@@ -316,6 +316,48 @@ void Surface::configurePrinter(QPrinter &printer) const
 
 // Preview settings
 
+int Surface::PrintDialog(int kind)
+{
+    switch (kind) {
+    case PrintDialogShow: {
+        if (!printDialog_) return 0;
+        int first = 1;
+        int last = std::max(1, PageCount());
+        if (!printDialog_(first, last)) return 0;
+        dialogFirstPage_ = first;
+        dialogLastPage_ = last;
+        return 1;
+    }
+    case PrintDialogFromPage: return dialogFirstPage_;
+    case PrintDialogToPage: return dialogLastPage_;
+    default: return 0;
+    }
+}
+
+bool Surface::userZoom(int percent)
+{
+    const int wanted = std::clamp(percent, zoomMin_, zoomMax_);
+    if (wanted == zoom_) return false;
+    bool cancel = false;
+    if (beforeUserZoom_) beforeUserZoom_(cancel);
+    if (cancel) return false;
+    zoom_ = wanted;
+    if (afterUserZoom_) afterUserZoom_();
+    return true;
+}
+
+bool Surface::userPage(int page)
+{
+    const int wanted = std::clamp(page, 1, std::max(1, PageCount()));
+    if (wanted == PreviewPage()) return false;
+    bool cancel = false;
+    if (beforeUserPage_) beforeUserPage_(cancel);
+    if (cancel) return false;
+    previewPage_ = wanted;
+    if (afterUserPage_) afterUserPage_();
+    return true;
+}
+
 void Surface::setZoom(int percent)
 {
     zoom_ = std::clamp(percent, zoomMin_, zoomMax_);

@@ -175,6 +175,11 @@ public:
     // with the Error event, when there is no printer or nothing printed; false, silently, when
     // the dialog is cancelled.
     bool PrintDocument(bool showDialog = false, int firstPage = 1, int lastPage = 0);
+    // The print dialog by kind: 2 shows it for pages 1 to PageCount and answers 1 when the user
+    // confirmed, 0 when cancelled or when no dialog can be shown (no hook installed); 100 and
+    // 101 answer the first and last page of the last confirmed dialog. Other kinds answer 0.
+    enum PrintDialogKind : int { PrintDialogShow = 2, PrintDialogFromPage = 100, PrintDialogToPage = 101 };
+    int PrintDialog(int kind);
     // The page the preview shows: 1 to PageCount, 1 with no pages.
     int PreviewPage() const;
     void setPreviewPage(int page) { previewPage_ = page; }
@@ -218,6 +223,20 @@ public:
     void setEmptyColor(Rgb color) { emptyColor_ = color; }
     int MousePointer() const { return mousePointer_; }
     void setMousePointer(int pointer) { mousePointer_ = pointer; }
+    // Zoom and paging that the user asks for in the preview (wheel, keys, page buttons). The
+    // Before handler may refuse the change by setting its flag; After runs once it is made.
+    // Both answer whether the value changed.
+    using UserChangeHandler = std::function<void(bool &cancel)>;
+    void setBeforeUserZoomHandler(UserChangeHandler handler) { beforeUserZoom_ = std::move(handler); }
+    void setAfterUserZoomHandler(PageHandler handler) { afterUserZoom_ = std::move(handler); }
+    void setBeforeUserPageHandler(UserChangeHandler handler) { beforeUserPage_ = std::move(handler); }
+    void setAfterUserPageHandler(PageHandler handler) { afterUserPage_ = std::move(handler); }
+    bool userZoom(int percent);
+    bool userPage(int page);
+    // The name of the window control that holds this surface ("Vp" for the options dialog's
+    // sample page); printer set-up treats that one differently.
+    QString ControlName() const { return controlName_; }
+    void setControlName(const QString &name) { controlName_ = name; }
     QString AbortCaption() const { return abortCaption_; }
     void setAbortCaption(const QString &text) { abortCaption_ = text; }
     QString AbortPageText() const { return abortPageText_; } // "%d" stands for the page
@@ -464,6 +483,13 @@ private:
     PrintDialogHook printDialog_;
     PrinterFactory printerFactory_;
     int previewPage_ = 1;
+    int dialogFirstPage_ = 0;
+    int dialogLastPage_ = 0;
+    UserChangeHandler beforeUserZoom_;
+    PageHandler afterUserZoom_;
+    UserChangeHandler beforeUserPage_;
+    PageHandler afterUserPage_;
+    QString controlName_;
     QString device_;
     int paperSize_ = 1; // letter, the default geometry
     int paperBin_ = 7;  // automatic selection
