@@ -3,6 +3,8 @@
 // much of it opens a library and composes the declarations of its members; the document run
 // builds on it.
 
+#include "PageComposer.h"
+
 #include "qm/typelib/TypeLibService.h"
 
 #include <cstdint>
@@ -11,7 +13,7 @@
 
 namespace qm::engine {
 
-class clsPrint : public typelib::CustomFilter {
+class clsPrint : public typelib::CustomFilter, public output::PageComposer {
 public:
     explicit clsPrint(typelib::TypeInfoService &service);
 
@@ -34,6 +36,11 @@ public:
                                     const std::optional<typelib::TypeEntry> &tliTypeInfo);
     // The name of a record field's type.
     std::string TranslateType(const typelib::TypeReference &type);
+
+    // Paints one declaration line onto ActivePrinter, token by token in the fonts of their
+    // categories, wrapped with continuation marks, and ends the output line. `fProcHeader` is
+    // handed to the font selection, which does not use it. Always 0.
+    std::int32_t PrintCodeLine(const std::string &Line, bool fProcHeader);
 
 private:
     typelib::TypeInfoService &service_;

@@ -145,9 +145,8 @@ void qm::options::KeyedCollection<T>::Add(const std::string &key, std::shared_pt
 
 template <class T>
 std::shared_ptr<T> qm::options::KeyedCollection<T>::Find(const std::string &key) const {
-    const std::string folded = lowerAscii(key);
     for (const auto &[itemKey, item] : items_)
-        if (lowerAscii(itemKey) == folded) return item;
+        if (equalsIgnoringAsciiCase(itemKey, key)) return item;
     return nullptr;
 }
 
@@ -160,6 +159,5 @@ T &qm::options::KeyedCollection<T>::Item(const std::string &key) const {
 
 template <class T>
 void qm::options::KeyedCollection<T>::Remove(const std::string &key) {
-    const std::string folded = lowerAscii(key);
-    std::erase_if(items_, [&](const auto &entry) { return lowerAscii(entry.first) == folded; });
+    std::erase_if(items_, [&](const auto &entry) { return equalsIgnoringAsciiCase(entry.first, key); });
 }

@@ -231,7 +231,7 @@ TEST_F(Composer, AHeadingIndentsByItsLevel)
     qm::output::DefineTextStyles();
     composer.PrintParagraph("before");
     composer.PrintHeading(2, "Properties");
-    const TextRun &heading = runs().back();
+    const TextRun heading = runs().back();
     EXPECT_EQ(heading.text, QStringLiteral("Properties"));
     EXPECT_EQ(heading.font.pointSize, 14);
     EXPECT_EQ(heading.x, surface.MarginLeft() + 180);

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -353,6 +354,293 @@ TEST(HtmlPlain, HeaderAndFooterBandsAreWrittenAroundThePage)
     ASSERT_EQ(footers.size(), 1u);
     EXPECT_EQ(headers[0][0].text(), QStringLiteral("Head <1>"));
     EXPECT_EQ(footers[0][0].text(), QStringLiteral("Foot & 2"));
+}
+
+// --- Rules, page borders, pictures -----------------------------------------------------------------
+
+// A page's <div> read back: its style, what it holds in order ("-" for a rule, a paragraph's text
+// otherwise; header and footer paragraphs left out), its rules and its pictures.
+struct ReadPage {
+    std::map<QString, QString> style;
+    std::vector<QString> items;
+    std::vector<std::map<QString, QString>> rules; // style of each <hr>
+    std::vector<Token> pictures;                   // each <img>
+};
+
+std::vector<ReadPage> pagesIn(const std::vector<Token> &tokens)
+{
+    std::vector<ReadPage> pages;
+    std::vector<QString> openDivs;
+    std::optional<QString> paragraph;
+    for (const Token &t : tokens) {
+        const bool inPage = !openDivs.empty() && openDivs.back() == QLatin1String("page");
+        if (t.isTag && t.name == QLatin1String("div")) {
+            if (t.closing) {
+                if (!openDivs.empty()) openDivs.pop_back();
+                continue;
+            }
+            const auto cls = t.attributes.find(QStringLiteral("class"));
+            openDivs.push_back(cls == t.attributes.end() ? QString() : cls->second);
+            if (openDivs.back() == QLatin1String("page")) pages.push_back(ReadPage{styleOf(t), {}, {}, {}});
+        } else if (t.isTag && t.name == QLatin1String("p") && inPage) {
+            if (t.closing && paragraph) {
+                pages.back().items.push_back(*paragraph);
+                paragraph.reset();
+            } else if (!t.closing) {
+                paragraph = QString();
+            }
+        } else if (t.isTag && t.name == QLatin1String("hr") && inPage) {
+            pages.back().items.push_back(QStringLiteral("-"));
+            pages.back().rules.push_back(styleOf(t));
+        } else if (t.isTag && t.name == QLatin1String("img") && inPage) {
+            pages.back().pictures.push_back(t);
+        } else if (!t.isTag && paragraph) {
+            *paragraph += t.text;
+        }
+    }
+    return pages;
+}
+
+LineOp lineOp(double x1, double y1, double x2, double y2, double penWidth = 15, Rgb color = 0)
+{
+    return LineOp{x1, y1, x2, y2, penWidth, color};
+}
+
+// Two colours, so that a picture read back upside down or as another image shows.
+QImage testImage()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    image.setPixelColor(0, 0, QColor(255, 0, 0));
+    return image;
+}
+
+TEST(HtmlRules, AHorizontalLineIsARuleBetweenTheLinesAroundIt)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("above")), run(1440, 2300, QStringLiteral("below"))});
+    page.ops.emplace_back(lineOp(2000, 2000, 9000, 2000, 30, 0x0080FF));
+    const std::vector<ReadPage> pages = pagesIn(scan(html({page})));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].items, (std::vector<QString>{QStringLiteral("above"), QStringLiteral("-"),
+                                                    QStringLiteral("below")}));
+    ASSERT_EQ(pages[0].rules.size(), 1u);
+    const auto &style = pages[0].rules[0];
+    EXPECT_EQ(style.at(QStringLiteral("border-top")), QStringLiteral("1.50pt solid #ff8000"));
+    EXPECT_EQ(style.at(QStringLiteral("border")), QStringLiteral("0")); // no default inset look
+    EXPECT_EQ(style.at(QStringLiteral("height")), QStringLiteral("0"));
+    // From the line's left end, as long as the line.
+    EXPECT_EQ(style.at(QStringLiteral("margin")), QStringLiteral("0 0 0 28.0pt"));
+    EXPECT_EQ(style.at(QStringLiteral("width")), QStringLiteral("350.0pt"));
+}
+
+struct RuleRow {
+    std::string name;
+    LineOp line;
+    std::vector<QString> items; // text, or "-" for a rule
+    QString border;             // border-top of the rule, if any
+};
+
+void PrintTo(const RuleRow &row, std::ostream *out) { *out << row.name; }
+
+class HtmlRuleKinds : public ::testing::TestWithParam<RuleRow> {};
+
+TEST_P(HtmlRuleKinds, LinesBecomeRulesWhereTheyLie)
+{
+    const RuleRow &row = GetParam();
+    Page page = pageOf({run(1440, 1700, QStringLiteral("a")), run(1440, 2300, QStringLiteral("b"))});
+    page.ops.emplace_back(row.line);
+    const std::vector<ReadPage> pages = pagesIn(scan(html({page})));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].items, row.items);
+    for (const auto &rule : pages[0].rules) EXPECT_EQ(rule.at(QStringLiteral("border-top")), row.border);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, HtmlRuleKinds,
+    ::testing::Values(
+        RuleRow{"between lines", lineOp(1440, 2000, 10800, 2000), {"a", "-", "b"}, "0.75pt solid #000000"},
+        RuleRow{"above the text", lineOp(1440, 1000, 10800, 1000), {"-", "a", "b"}, "0.75pt solid #000000"},
+        RuleRow{"below the text", lineOp(1440, 5000, 10800, 5000), {"a", "b", "-"}, "0.75pt solid #000000"},
+        RuleRow{"on a baseline goes after it", lineOp(1440, 1700, 10800, 1700), {"a", "-", "b"},
+                "0.75pt solid #000000"},
+        RuleRow{"drawn right to left", lineOp(10800, 2000, 1440, 2000), {"a", "-", "b"}, "0.75pt solid #000000"},
+        RuleRow{"colour in red green blue order", lineOp(1440, 2000, 10800, 2000, 15, 0x336699), {"a", "-", "b"},
+                "0.75pt solid #996633"},
+        RuleRow{"hairline stays visible", lineOp(1440, 2000, 10800, 2000, 0.2), {"a", "-", "b"},
+                "0.05pt solid #000000"},
+        // Vertical and slanted lines (a table's column edges) have no place in flowing text.
+        RuleRow{"vertical is left out", lineOp(3000, 1500, 3000, 2500), {"a", "b"}, ""},
+        RuleRow{"slanted is left out", lineOp(1440, 1500, 10800, 2500), {"a", "b"}, ""}),
+    qm::tests::RowName{});
+
+struct BorderRow {
+    std::string name;
+    int kind;
+    std::vector<QString> sides; // CSS edges with a border
+};
+
+void PrintTo(const BorderRow &row, std::ostream *out) { *out << row.name; }
+
+class HtmlPageBorders : public ::testing::TestWithParam<BorderRow> {};
+
+TEST_P(HtmlPageBorders, KindDrawsItsSidesAsTheBorderOfThePage)
+{
+    const BorderRow &row = GetParam();
+    Page page = pageOf({run(1440, 1700, QStringLiteral("x"))});
+    page.border = row.kind;
+    page.borderLines = {lineOp(1368, 1368, 10872, 1368, 20, 0x0000FF)}; // only the pen is read
+    HtmlOptions paged;
+    paged.paged = true;
+    std::ostringstream pagedOut;
+    writeHtmlPage({page}, 0, QStringLiteral("doc.html"), pagedOut, paged);
+    for (const QString &text : {html({page}), QString::fromStdString(pagedOut.str())}) {
+        const std::vector<ReadPage> pages = pagesIn(scan(text));
+        ASSERT_EQ(pages.size(), 1u);
+        std::vector<QString> sides;
+        for (const QString &edge : {QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom"),
+                                   QStringLiteral("left")}) {
+            const auto border = pages[0].style.find(QStringLiteral("border-") + edge);
+            if (border == pages[0].style.end()) {
+                EXPECT_EQ(pages[0].style.count(QStringLiteral("padding-") + edge), 0u) << edge.toStdString();
+                continue;
+            }
+            sides.push_back(edge);
+            EXPECT_EQ(border->second, QStringLiteral("1.00pt solid #ff0000"));
+            // The surface's gap between the border and the text.
+            EXPECT_EQ(pages[0].style.at(QStringLiteral("padding-") + edge), QStringLiteral("3.6pt"));
+        }
+        EXPECT_EQ(sides, row.sides);
+        EXPECT_EQ(pages[0].items, (std::vector<QString>{QStringLiteral("x")}));
+    }
+}
+
+// 5-7 draw lines between columns too; the export writes no columns, so those lines are dropped.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HtmlPageBorders,
+    ::testing::Values(BorderRow{"0 none", 0, {}}, BorderRow{"1 bottom", 1, {"bottom"}},
+                      BorderRow{"2 top", 2, {"top"}}, BorderRow{"3 top and bottom", 3, {"top", "bottom"}},
+                      BorderRow{"4 box", 4, {"top", "right", "bottom", "left"}},
+                      BorderRow{"5 columns only", 5, {}},
+                      BorderRow{"6 columns top and bottom", 6, {"top", "bottom"}},
+                      BorderRow{"7 box and columns", 7, {"top", "right", "bottom", "left"}}),
+    qm::tests::RowName{});
+
+TEST(HtmlPageBorder, APageWithoutBorderOrPicturesHasNoStyle)
+{
+    const std::vector<Token> tokens = scan(html({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
+    for (const Token &t : tokens)
+        if (t.isTag && t.name == QLatin1String("div")) {
+            EXPECT_EQ(t.attributes.count(QStringLiteral("style")), 0u);
+        }
+}
+
+TEST(HtmlPictures, APictureIsAnImageBeneathTheTextWhereThePreviewDrawsIt)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
+    page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, testImage()});
+    const std::vector<ReadPage> pages = pagesIn(scan(html({pageOf({}), page})));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].pictures.empty());
+    ASSERT_EQ(pages[1].pictures.size(), 1u);
+    const Token &img = pages[1].pictures[0];
+    const QString src = img.attributes.at(QStringLiteral("src"));
+    const QString prefix = QStringLiteral("data:image/png;base64,");
+    ASSERT_TRUE(src.startsWith(prefix)) << src.left(40).toStdString();
+    const QImage read = QImage::fromData(QByteArray::fromBase64(src.mid(prefix.size()).toLatin1()), "PNG");
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.size(), QSize(4, 2));
+    EXPECT_EQ(read.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(read.pixelColor(3, 1), QColor(0, 0, 255));
+    EXPECT_EQ(img.attributes.count(QStringLiteral("alt")), 1u);
+    const std::map<QString, QString> style = styleOf(img);
+    EXPECT_EQ(style.at(QStringLiteral("width")), QStringLiteral("288.0pt"));
+    EXPECT_EQ(style.at(QStringLiteral("height")), QStringLiteral("144.0pt"));
+    // From the text area's top left corner, beneath the page's text.
+    EXPECT_EQ(style.at(QStringLiteral("position")), QStringLiteral("absolute"));
+    EXPECT_EQ(style.at(QStringLiteral("left")), QStringLiteral("72.0pt"));
+    EXPECT_EQ(style.at(QStringLiteral("top")), QStringLiteral("78.0pt"));
+    EXPECT_EQ(style.at(QStringLiteral("z-index")), QStringLiteral("-1"));
+    // The page is their positioning context, and tall enough to hold them.
+    EXPECT_EQ(pages[1].style.at(QStringLiteral("position")), QStringLiteral("relative"));
+    EXPECT_EQ(pages[1].style.at(QStringLiteral("z-index")), QStringLiteral("0"));
+    EXPECT_EQ(pages[1].style.at(QStringLiteral("min-height")), QStringLiteral("222.0pt"));
+    EXPECT_EQ(pages[1].items, (std::vector<QString>{QStringLiteral("text")}));
+}
+
+TEST(HtmlPictures, InsideABorderThePictureKeepsItsPlaceFromTheText)
+{
+    Page page = pageOf({});
+    page.border = 4;
+    page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, testImage()});
+    const std::vector<ReadPage> pages = pagesIn(scan(html({page})));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].pictures.size(), 1u);
+    const std::map<QString, QString> style = styleOf(pages[0].pictures[0]);
+    EXPECT_EQ(style.at(QStringLiteral("left")), QStringLiteral("75.6pt")); // 72pt and the padding
+    EXPECT_EQ(style.at(QStringLiteral("top")), QStringLiteral("81.6pt"));
+}
+
+TEST(HtmlPictures, AnEmptyImageWritesNothing)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
+    page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, QImage()});
+    const QString text = html({page});
+    EXPECT_FALSE(text.contains(QLatin1String("<img")));
+    EXPECT_FALSE(text.contains(QLatin1String("data:")));
+}
+
+TEST(HtmlPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime)
+{
+    const QImage image = testImage();
+    std::vector<Page> pages(3, pageOf({}));
+    for (Page &page : pages) page.pictures.push_back(PictureOp{0, 0, 1440, 720, image});
+    const QString text = html(pages);
+    EXPECT_EQ(text, html(pages)); // deterministic
+    const std::vector<ReadPage> read = pagesIn(scan(text));
+    ASSERT_EQ(read.size(), 3u);
+    for (const ReadPage &page : read) {
+        ASSERT_EQ(page.pictures.size(), 1u);
+        EXPECT_EQ(page.pictures[0].attributes.at(QStringLiteral("src")),
+                  read[0].pictures[0].attributes.at(QStringLiteral("src")));
+    }
+}
+
+// Every element closed, in order; void elements (meta, hr, img) never closed.
+TEST(HtmlStructure, EverythingTogetherNestsProperly)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("a <b>")), run(1440, 2300, QStringLiteral("c"))});
+    page.ops.emplace_back(lineOp(1440, 2000, 10800, 2000));
+    page.ops.emplace_back(lineOp(3000, 1500, 3000, 2500));
+    page.pictures.push_back(PictureOp{1440, 1440, 4320, 2880, testImage()});
+    page.header.runs = {run(1440, 900, QStringLiteral("head"))};
+    page.border = 7;
+    const std::vector<Token> tokens = scan(html({page, page}));
+    std::vector<QString> open;
+    for (const Token &t : tokens) {
+        if (!t.isTag || t.name == QLatin1String("!doctype")) continue;
+        const bool isVoid = t.name == QLatin1String("meta") || t.name == QLatin1String("hr") ||
+                            t.name == QLatin1String("img");
+        if (isVoid) {
+            EXPECT_FALSE(t.closing) << t.raw.toStdString();
+            EXPECT_FALSE(t.raw.endsWith(QLatin1String("/>"))) << t.raw.toStdString();
+            // Flow content: never inside a paragraph.
+            EXPECT_TRUE(open.empty() || open.back() != QLatin1String("p")) << t.raw.toStdString();
+        } else if (t.closing) {
+            ASSERT_FALSE(open.empty()) << t.raw.toStdString();
+            EXPECT_EQ(open.back(), t.name);
+            open.pop_back();
+        } else {
+            open.push_back(t.name);
+        }
+    }
+    EXPECT_TRUE(open.empty());
+    const std::vector<ReadPage> pages = pagesIn(tokens);
+    ASSERT_EQ(pages.size(), 2u);
+    for (const ReadPage &read : pages) {
+        EXPECT_EQ(read.items, (std::vector<QString>{QStringLiteral("a <b>"), QStringLiteral("-"),
+                                                    QStringLiteral("c")}));
+        EXPECT_EQ(read.pictures.size(), 1u);
+    }
 }
 
 // --- Paged HTML ----------------------------------------------------------------------------------

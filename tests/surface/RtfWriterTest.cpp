@@ -11,10 +11,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cctype>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,9 +39,21 @@ struct ReadRun {
     Rgb color = 0;
 };
 
+// A border as \brdrX or \pgbrdrX and the words after it describe it.
+struct ReadBorder {
+    bool single = false; // \brdrs
+    long width = 0;      // \brdrwN
+    long space = 0;      // \brspN
+    int color = 0;       // \brdrcfN, an index into the colour table
+};
+
 struct ReadParagraph {
     std::vector<ReadRun> runs;
     long indent = 0;
+    long rightIndent = 0;
+    long lineSpacing = 0; // \slN
+    int fontHalfPoints = 24; // \fs in effect at \par
+    std::optional<ReadBorder> bottomBorder;
     std::vector<long> tabStops;
     QString text() const
     {
@@ -47,6 +61,18 @@ struct ReadParagraph {
         for (const ReadRun &run : runs) all += run.text;
         return all;
     }
+};
+
+// A picture: \pict with its sizes and data, and the shape it stands in (if any) with its place.
+struct ReadPicture {
+    std::size_t page = 0;
+    bool shape = false;
+    long shapeLeft = 0, shapeTop = 0, shapeRight = 0, shapeBottom = 0;
+    std::map<std::string, long> shapeWords; // \shpbypage, \shpwr3, ... with their values
+    std::map<QString, QString> properties;  // {\sp{\sn name}{\sv value}}
+    bool png = false;
+    long widthGoal = 0, heightGoal = 0;
+    QByteArray hex;
 };
 
 struct ReadDocument {
@@ -57,9 +83,17 @@ struct ReadDocument {
     std::vector<std::size_t> headerPages; // the page each header group begins on
     int rtfGroups = 0;
     int sections = 1;
+    std::vector<std::map<char, ReadBorder>> pageBorders; // by \sectd: side (t, b, l, r) -> border
+    std::vector<ReadPicture> pictures;
+    // The colour the colour table gives entry `index`.
+    Rgb color(int index) const
+    {
+        return static_cast<std::size_t>(index) < colors.size() ? colors[static_cast<std::size_t>(index)]
+                                                               : 0xFFFFFFFF;
+    }
 };
 
-enum class Destination { Body, FontTable, FontEntry, ColorTable, Header, Field, Skip };
+enum class Destination { Body, FontTable, FontEntry, ColorTable, Header, Field, Skip, Picture, PropName, PropValue };
 
 struct State {
     Destination destination = Destination::Body;
@@ -110,6 +144,12 @@ private:
             if (name.endsWith(u';')) name.chop(1);
             doc_.fonts[fontNumber_] = name;
             fontName_.clear();
+        }
+        if (inner.destination == Destination::PropValue && state_.destination != Destination::PropValue &&
+            !doc_.pictures.empty()) {
+            doc_.pictures.back().properties[propName_.trimmed()] = propValue_.trimmed();
+            propName_.clear();
+            propValue_.clear();
         }
         if (inner.destination == Destination::Field && state_.destination == Destination::Header) {
             doc_.headers.back() += u'[' + field_.trimmed() + u']';
@@ -167,7 +207,45 @@ private:
             doc_.headers.emplace_back();
             doc_.headerPages.push_back(doc_.pages.size() - 1);
         } else if (word == "fldinst") state_.destination = Destination::Field;
-        else if (starred) state_.destination = Destination::Skip;
+        else if (word == "pict") {
+            // Inside a shape's (starred, skipped) instructions too: the picture is what we read.
+            state_.destination = Destination::Picture;
+            if (doc_.pictures.empty() || !doc_.pictures.back().shape || !doc_.pictures.back().hex.isEmpty()) {
+                doc_.pictures.emplace_back();
+                doc_.pictures.back().page = doc_.pages.size() - 1;
+            }
+        } else if (word == "shp") {
+            doc_.pictures.emplace_back();
+            doc_.pictures.back().page = doc_.pages.size() - 1;
+            doc_.pictures.back().shape = true;
+        } else if (word.rfind("shp", 0) == 0 && !doc_.pictures.empty()) {
+            ReadPicture &picture = doc_.pictures.back();
+            if (word == "shpleft") picture.shapeLeft = value;
+            else if (word == "shptop") picture.shapeTop = value;
+            else if (word == "shpright") picture.shapeRight = value;
+            else if (word == "shpbottom") picture.shapeBottom = value;
+            else picture.shapeWords[word] = value;
+            if (starred) state_.destination = Destination::Skip;
+        } else if (word == "sn") state_.destination = Destination::PropName;
+        else if (word == "sv") state_.destination = Destination::PropValue;
+        else if (state_.destination == Destination::Picture) {
+            ReadPicture &picture = doc_.pictures.back();
+            if (word == "pngblip") picture.png = true;
+            else if (word == "picwgoal") picture.widthGoal = value;
+            else if (word == "pichgoal") picture.heightGoal = value;
+        } else if (starred) state_.destination = Destination::Skip;
+        else if (word == "sectd") {
+            doc_.pageBorders.emplace_back();
+            border_ = nullptr;
+        } else if (word == "brdrb") {
+            paragraph_.bottomBorder = ReadBorder{};
+            border_ = &*paragraph_.bottomBorder;
+        } else if (word.rfind("pgbrdr", 0) == 0 && word.size() == 7 && !doc_.pageBorders.empty()) {
+            border_ = &doc_.pageBorders.back()[word[6]];
+        } else if (word == "brdrs" && border_) border_->single = true;
+        else if (word == "brdrw" && border_) border_->width = value;
+        else if (word == "brsp" && border_) border_->space = value;
+        else if (word == "brdrcf" && border_) border_->color = static_cast<int>(value);
         else if (word == "f") {
             if (state_.destination == Destination::FontTable || state_.destination == Destination::FontEntry) {
                 state_.destination = Destination::FontEntry;
@@ -193,8 +271,14 @@ private:
             state_.skipAfterUnicode = skip;
         } else if (word == "pard") {
             paragraph_.indent = 0;
+            paragraph_.rightIndent = 0;
+            paragraph_.lineSpacing = 0;
+            paragraph_.bottomBorder.reset();
             paragraph_.tabStops.clear();
+            border_ = nullptr;
         } else if (word == "li") paragraph_.indent = value;
+        else if (word == "ri") paragraph_.rightIndent = value;
+        else if (word == "sl") paragraph_.lineSpacing = value;
         else if (word == "tx") paragraph_.tabStops.push_back(value);
         else if (word == "tab") character(u'\t');
         else if (word == "par") endParagraph();
@@ -228,6 +312,11 @@ private:
         case Destination::Header: doc_.headers.back() += c; break;
         case Destination::Field: field_ += c; break;
         case Destination::Body: bodyCharacter(c); break;
+        case Destination::Picture:
+            if (std::isxdigit(static_cast<unsigned char>(c.toLatin1()))) doc_.pictures.back().hex += c.toLatin1();
+            break;
+        case Destination::PropName: propName_ += c; break;
+        case Destination::PropValue: propValue_ += c; break;
         default: break;
         }
     }
@@ -256,8 +345,11 @@ private:
     void endParagraph()
     {
         if (state_.destination != Destination::Body) return;
+        paragraph_.fontHalfPoints = state_.halfPoints;
         doc_.pages.back().push_back(paragraph_);
         paragraph_.runs.clear();
+        // \par keeps the paragraph's formatting until \pard; the copy pushed owns its border now.
+        border_ = paragraph_.bottomBorder ? &*paragraph_.bottomBorder : nullptr;
     }
 
     void newPage() { doc_.pages.emplace_back(); }
@@ -274,6 +366,8 @@ private:
     QString fontName_;
     int fontNumber_ = 0;
     QString field_;
+    QString propName_, propValue_;
+    ReadBorder *border_ = nullptr; // the border \brdrs, \brdrw... describe
     Rgb red_ = 0, green_ = 0, blue_ = 0;
 };
 
@@ -483,6 +577,263 @@ TEST(RtfHeader, NoHeaderWritesNoHeaderGroup)
 {
     const ReadDocument doc = RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
     EXPECT_TRUE(doc.headers.empty());
+}
+
+// --- Rules, page borders, pictures -----------------------------------------------------------------
+
+LineOp lineOp(double x1, double y1, double x2, double y2, double penWidth = 15, Rgb color = 0)
+{
+    return LineOp{x1, y1, x2, y2, penWidth, color};
+}
+
+// The picture tests' image: two colours, so that a picture read back upside down or as another
+// image shows.
+QImage testImage()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    image.setPixelColor(0, 0, QColor(255, 0, 0));
+    return image;
+}
+
+TEST(RtfRules, AHorizontalLineIsABorderedParagraphBetweenTheLinesAroundIt)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("above")), run(1440, 2300, QStringLiteral("below"))});
+    page.ops.emplace_back(lineOp(2000, 2000, 9000, 2000, 30, 0x0080FF));
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 3u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("above"));
+    EXPECT_FALSE(doc.pages[0][0].bottomBorder);
+    const ReadParagraph &rule = doc.pages[0][1];
+    EXPECT_TRUE(rule.runs.empty());
+    ASSERT_TRUE(rule.bottomBorder);
+    EXPECT_TRUE(rule.bottomBorder->single);
+    EXPECT_EQ(rule.bottomBorder->width, 30);
+    EXPECT_EQ(doc.color(rule.bottomBorder->color), 0x0080FFu);
+    // From the line's left end to its right end, as the page's margins measure them.
+    EXPECT_EQ(rule.indent, 2000 - 1440);
+    EXPECT_EQ(rule.rightIndent, 12240 - 1440 - 9000);
+    // One point high, so that the rule takes no line of its own.
+    EXPECT_EQ(rule.lineSpacing, -20);
+    EXPECT_EQ(rule.fontHalfPoints, 2);
+    EXPECT_EQ(doc.pages[0][2].text(), QStringLiteral("below"));
+    EXPECT_FALSE(doc.pages[0][2].bottomBorder);
+}
+
+struct RuleRow {
+    std::string name;
+    LineOp line;
+    std::vector<QString> paragraphs; // text, or "-" for a rule
+    long width = 0;                  // \brdrw of the rule, if any
+};
+
+void PrintTo(const RuleRow &row, std::ostream *out) { *out << row.name; }
+
+class RtfRuleKinds : public ::testing::TestWithParam<RuleRow> {};
+
+TEST_P(RtfRuleKinds, LinesBecomeRulesWhereTheyLie)
+{
+    const RuleRow &row = GetParam();
+    Page page = pageOf({run(1440, 1700, QStringLiteral("a")), run(1440, 2300, QStringLiteral("b"))});
+    page.ops.emplace_back(row.line);
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    std::vector<QString> found;
+    for (const ReadParagraph &p : doc.pages[0]) {
+        found.push_back(p.bottomBorder ? QStringLiteral("-") : p.text());
+        if (p.bottomBorder) {
+            EXPECT_EQ(p.bottomBorder->width, row.width);
+        }
+    }
+    EXPECT_EQ(found, row.paragraphs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RtfRuleKinds,
+    ::testing::Values(
+        RuleRow{"between lines", lineOp(1440, 2000, 10800, 2000), {"a", "-", "b"}, 15},
+        RuleRow{"above the text", lineOp(1440, 1000, 10800, 1000), {"-", "a", "b"}, 15},
+        RuleRow{"below the text", lineOp(1440, 5000, 10800, 5000), {"a", "b", "-"}, 15},
+        RuleRow{"on a baseline goes after it", lineOp(1440, 1700, 10800, 1700), {"a", "-", "b"}, 15},
+        RuleRow{"drawn right to left", lineOp(10800, 2000, 1440, 2000), {"a", "-", "b"}, 15},
+        RuleRow{"ends a rounding apart", lineOp(1440, 2000, 10800, 2000.6), {"a", "-", "b"}, 15},
+        RuleRow{"hairline keeps one twip", lineOp(1440, 2000, 10800, 2000, 0.2), {"a", "-", "b"}, 1},
+        RuleRow{"wide pen at the RTF limit", lineOp(1440, 2000, 10800, 2000, 200), {"a", "-", "b"}, 75},
+        // Vertical and slanted lines (a table's column edges) have no place in flowing text.
+        RuleRow{"vertical is left out", lineOp(3000, 1500, 3000, 2500), {"a", "b"}},
+        RuleRow{"slanted is left out", lineOp(1440, 1500, 10800, 2500), {"a", "b"}},
+        RuleRow{"no length is left out", lineOp(3000, 2000, 3000, 2000), {"a", "b"}}),
+    qm::tests::RowName{});
+
+struct BorderRow {
+    std::string name;
+    int kind;
+    std::string sides; // of t, b, l, r
+};
+
+void PrintTo(const BorderRow &row, std::ostream *out) { *out << row.name; }
+
+class RtfPageBorders : public ::testing::TestWithParam<BorderRow> {};
+
+TEST_P(RtfPageBorders, KindDrawsItsSidesAsSectionPageBorders)
+{
+    const BorderRow &row = GetParam();
+    Page page = pageOf({run(1440, 1700, QStringLiteral("x"))});
+    page.border = row.kind;
+    // Laid out as the surface would: the pen is the lines'. Only the pen is read from them.
+    page.borderLines = {lineOp(1368, 1368, 10872, 1368, 20, 0x0000FF)};
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pageBorders.size(), 1u);
+    std::string sides;
+    for (const auto &[side, border] : doc.pageBorders[0]) {
+        sides += side;
+        EXPECT_TRUE(border.single) << side;
+        EXPECT_EQ(border.width, 20) << side;
+        EXPECT_EQ(border.space, 72) << side; // the surface's gap between border and text
+        EXPECT_EQ(doc.color(border.color), 0x0000FFu) << side;
+    }
+    EXPECT_EQ(sides, row.sides);
+    ASSERT_EQ(doc.pages[0].size(), 1u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("x"));
+}
+
+// 5-7 draw lines between columns too; the export writes no columns, so those lines are dropped.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RtfPageBorders,
+    ::testing::Values(BorderRow{"0 none", 0, ""}, BorderRow{"1 bottom", 1, "b"}, BorderRow{"2 top", 2, "t"},
+                      BorderRow{"3 top and bottom", 3, "bt"}, BorderRow{"4 box", 4, "blrt"},
+                      BorderRow{"5 columns only", 5, ""}, BorderRow{"6 columns top and bottom", 6, "bt"},
+                      BorderRow{"7 box and columns", 7, "blrt"}),
+    qm::tests::RowName{});
+
+TEST(RtfPageBorder, WithoutLaidOutLinesThePenIsOneTwipOfBlack)
+{
+    Page page = pageOf({});
+    page.border = 2;
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pageBorders.size(), 1u);
+    ASSERT_EQ(doc.pageBorders[0].count('t'), 1u);
+    EXPECT_EQ(doc.pageBorders[0].at('t').width, 1);
+    EXPECT_EQ(doc.color(doc.pageBorders[0].at('t').color), 0u);
+}
+
+TEST(RtfPageBorder, AChangedBorderStartsANewSectionAndAnUnchangedOneDoesNot)
+{
+    std::vector<Page> pages(4, pageOf({}));
+    pages[0].border = 4;
+    pages[1].border = 4;
+    pages[2].border = 0;
+    pages[3].border = 1;
+    const ReadDocument doc = RtfReader().read(rtf(pages));
+    EXPECT_EQ(doc.sections, 3);
+    EXPECT_EQ(doc.pages.size(), 4u);
+    ASSERT_EQ(doc.pageBorders.size(), 3u);
+    EXPECT_EQ(doc.pageBorders[0].size(), 4u);
+    EXPECT_TRUE(doc.pageBorders[1].empty());
+    EXPECT_EQ(doc.pageBorders[2].count('b'), 1u);
+}
+
+TEST(RtfPageBorder, ANewSectionForTheBorderKeepsTheHeader)
+{
+    RtfOptions options;
+    options.header = QStringLiteral("{\\rtf1 H\\par }");
+    std::vector<Page> pages(2, pageOf({}));
+    pages[1].border = 3;
+    const ReadDocument doc = RtfReader().read(rtf(pages, options));
+    EXPECT_EQ(doc.sections, 2);
+    EXPECT_EQ(doc.headers, (std::vector<QString>{QStringLiteral("H"), QStringLiteral("H")}));
+}
+
+TEST(RtfPictures, APictureIsAShapeBehindTheTextWhereThePreviewDrawsIt)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
+    page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, testImage()});
+    const std::vector<Page> pages = {pageOf({}), page};
+    const ReadDocument doc = RtfReader().read(rtf(pages));
+    ASSERT_EQ(doc.pictures.size(), 1u);
+    const ReadPicture &picture = doc.pictures[0];
+    EXPECT_EQ(picture.page, 1u);
+    EXPECT_TRUE(picture.shape);
+    EXPECT_EQ(picture.shapeLeft, 2880);
+    EXPECT_EQ(picture.shapeTop, 3000);
+    EXPECT_EQ(picture.shapeRight, 8640);
+    EXPECT_EQ(picture.shapeBottom, 5880);
+    // Placed on the page, not wrapping, behind the text.
+    EXPECT_EQ(picture.shapeWords.count("shpbxpage"), 1u);
+    EXPECT_EQ(picture.shapeWords.count("shpbypage"), 1u);
+    EXPECT_EQ(picture.shapeWords.at("shpwr"), 3);
+    EXPECT_EQ(picture.shapeWords.at("shpfblwtxt"), 1);
+    EXPECT_EQ(picture.properties.at(QStringLiteral("fBehindDocument")), QStringLiteral("1"));
+    EXPECT_EQ(picture.properties.at(QStringLiteral("shapeType")), QStringLiteral("75"));
+    EXPECT_TRUE(picture.png);
+    EXPECT_EQ(picture.widthGoal, 5760);
+    EXPECT_EQ(picture.heightGoal, 2880);
+    const QImage read = QImage::fromData(QByteArray::fromHex(picture.hex), "PNG");
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.size(), QSize(4, 2));
+    EXPECT_EQ(read.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(read.pixelColor(3, 1), QColor(0, 0, 255));
+    // The shape's anchor is a paragraph one point high before the page's text; the text is intact.
+    ASSERT_EQ(doc.pages[1].size(), 2u);
+    EXPECT_TRUE(doc.pages[1][0].runs.empty());
+    EXPECT_EQ(doc.pages[1][0].lineSpacing, -20);
+    EXPECT_EQ(doc.pages[1][1].text(), QStringLiteral("text"));
+}
+
+TEST(RtfPictures, AnEmptyImageWritesNothing)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
+    page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, QImage()});
+    const std::string source = rtf({page});
+    EXPECT_EQ(source.find("\\pict"), std::string::npos);
+    EXPECT_EQ(source.find("\\shp"), std::string::npos);
+    EXPECT_EQ(source, rtf({pageOf({run(1440, 1700, QStringLiteral("text"))})}));
+}
+
+TEST(RtfPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime)
+{
+    const QImage image = testImage();
+    std::vector<Page> pages(3, pageOf({}));
+    for (Page &page : pages) page.pictures.push_back(PictureOp{0, 0, 1440, 720, image});
+    const std::string source = rtf(pages);
+    EXPECT_EQ(source, rtf(pages)); // deterministic
+    const ReadDocument doc = RtfReader().read(source);
+    ASSERT_EQ(doc.pictures.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(doc.pictures[i].page, i);
+        EXPECT_EQ(doc.pictures[i].hex, doc.pictures[0].hex);
+    }
+    for (const char c : source) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
+}
+
+TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument)
+{
+    Page page = pageOf({run(1440, 1700, QStringLiteral("a {b}")), run(1440, 2300, QStringLiteral("c"))});
+    page.ops.emplace_back(lineOp(1440, 2000, 10800, 2000));
+    page.pictures.push_back(PictureOp{1440, 1440, 4320, 2880, testImage()});
+    page.border = 7;
+    const std::string source = rtf({page, page});
+    int depth = 0;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        if (source[i] == '\\') {
+            ++i; // an escaped brace or backslash
+            continue;
+        }
+        if (source[i] == '{') ++depth;
+        if (source[i] == '}') {
+            ASSERT_GT(depth--, 0) << "at " << i;
+        }
+    }
+    EXPECT_EQ(depth, 0);
+    const ReadDocument doc = RtfReader().read(source);
+    EXPECT_EQ(doc.rtfGroups, 1);
+    ASSERT_EQ(doc.pages.size(), 2u);
+    for (const auto &paragraphs : doc.pages) {
+        std::vector<QString> found;
+        for (const ReadParagraph &p : paragraphs)
+            found.push_back(p.bottomBorder ? QStringLiteral("-") : p.text());
+        EXPECT_EQ(found, (std::vector<QString>{QString(), QStringLiteral("a {b}"), QStringLiteral("-"),
+                                               QStringLiteral("c")}));
+    }
 }
 
 // --- Files ---------------------------------------------------------------------------------------

@@ -74,6 +74,21 @@ TEST_F(SurfaceLayout, ContinuationLinesStartAtTheIndentAndTheFirstAtCurrentX)
     EXPECT_DOUBLE_EQ(surface.CurrentX(), textLeft() + 360);
 }
 
+TEST_F(SurfaceLayout, ANewIndentTakesEffectFromTheNextTextWritten)
+{
+    surface.ParagraphText(QStringLiteral("heading"));
+    surface.setIndentLeft(360); // nothing on the line yet: it starts at the new indent
+    surface.InlineText(QStringLiteral("member"));
+    surface.setIndentLeft(720); // the line has text: it stays where it is
+    surface.ParagraphText(QStringLiteral(" more"));
+    surface.ParagraphText(QStringLiteral("next"));
+
+    const std::vector<TextRun> runs = textRuns(surface.page(1));
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_DOUBLE_EQ(runs[1].x, textLeft() + 360);
+    EXPECT_DOUBLE_EQ(runs[3].x, textLeft() + 720);
+}
+
 TEST_F(SurfaceLayout, LineSpacingAndSpaceAfterMoveTheNextParagraph)
 {
     surface.setLineSpacing(150);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace qm::surface {
 
@@ -17,7 +19,37 @@ QFont qtFont(const FontSpec &described)
     return font;
 }
 
-QFontMetricsF fontMetrics(const FontSpec &described) { return QFontMetricsF(qtFont(described)); }
+MeasuredFont::MeasuredFont(const FontSpec &font) : metrics_(qtFont(font)), lineSpacing_(metrics_.lineSpacing()) {}
+
+double MeasuredFont::width(QStringView text) const
+{
+    if (text.size() > LongestKeptText) return metrics_.horizontalAdvance(text.toString());
+    const QString key = text.toString();
+    if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
+    if (widths_.size() >= static_cast<std::size_t>(KeptTexts)) widths_.clear();
+    const double measured = metrics_.horizontalAdvance(key);
+    widths_.emplace(key, measured);
+    return measured;
+}
+
+std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font)
+{
+    // Most recently used first; a document uses a handful of fonts at a time.
+    constexpr std::size_t KeptFonts = 24;
+    thread_local std::vector<std::pair<FontSpec, std::shared_ptr<const MeasuredFont>>> fonts;
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i].first == font) {
+            if (i > 0) std::rotate(fonts.begin(), fonts.begin() + static_cast<std::ptrdiff_t>(i),
+                                   fonts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return fonts.front().second;
+        }
+    }
+    if (fonts.size() >= KeptFonts) fonts.pop_back();
+    fonts.emplace(fonts.begin(), font, std::make_shared<const MeasuredFont>(font));
+    return fonts.front().second;
+}
+
+QFontMetricsF fontMetrics(const FontSpec &described) { return measuredFont(described)->metrics(); }
 
 QColor qtColor(Rgb rgb)
 {

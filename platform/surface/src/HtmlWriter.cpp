@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "OutputFile.h"
+#include "PageExtras.h"
 
 namespace qm::surface {
 
@@ -24,6 +26,15 @@ std::string points(double twipsValue)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1fpt", twipsValue / TwipsPerPoint);
+    return buffer;
+}
+
+// A pen width: finer than `points`, and never 0, so that a hairline stays a visible line (a browser
+// draws any border that is not zero at least one device pixel wide, as the preview does).
+std::string penPoints(double twipsValue)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2fpt", std::max(twipsValue / TwipsPerPoint, 0.05));
     return buffer;
 }
 
@@ -87,12 +98,76 @@ void writeBand(std::ostream &out, const PageBand &band, const char *kind, double
     out << "</div>\n";
 }
 
-void writePageBody(std::ostream &out, const Page &page)
+// A horizontal rule at its place between the lines, from the line's left end and as long.
+void writeRule(std::ostream &out, const HorizontalRule &rule, double left)
+{
+    out << "<hr style=\"margin:0 0 0 " << points(std::max(0.0, rule.left - left))
+        << ";width:" << points(rule.right - rule.left) << ";height:0;border:0;border-top:"
+        << penPoints(rule.penWidth) << " solid " << cssColor(rule.color) << "\">\n";
+}
+
+// The page container's style: the page border on the sides its kind draws, at the surface's gap
+// from the text; and, when the page holds pictures, a positioning context for them that keeps
+// them above the page's background but beneath its text, and is tall enough to hold them. The
+// lines between columns of kinds 5-7 are not drawn: the export writes no columns.
+std::string pageStyle(const Page &page)
+{
+    std::string style;
+    const BorderSides sides = borderSides(page.border);
+    if (sides.any()) {
+        const BorderPen pen = borderPen(page);
+        const std::string line = penPoints(pen.width) + " solid " + cssColor(pen.color);
+        const std::string gap = points(borderGap());
+        const std::pair<bool, const char *> edges[] = {
+            {sides.top, "top"}, {sides.right, "right"}, {sides.bottom, "bottom"}, {sides.left, "left"}};
+        for (const auto &[drawn, edge] : edges)
+            if (drawn) style += std::string("border-") + edge + ":" + line + ";padding-" + edge + ":" + gap + ";";
+    }
+    if (!page.pictures.empty()) {
+        double bottom = 0;
+        for (const PictureOp &picture : page.pictures)
+            bottom = std::max(bottom, picture.bottom - page.geometry.marginTop);
+        style += "position:relative;z-index:0;min-height:" + points(bottom) + ";";
+    }
+    if (!style.empty()) style.pop_back();
+    return style;
+}
+
+// A picture where the preview draws it, relative to the text area's top left corner (inside the
+// border's padding, which a positioned child's offsets do not include), beneath the text (a
+// watermark); data: URL of its PNG. A picture with no image data writes nothing.
+void writePicture(std::ostream &out, const PictureOp &picture, const Page &page, PngCache &pngs)
+{
+    const QByteArray &png = pngs.png(picture.image);
+    if (png.isEmpty()) return;
+    const PageGeometry &g = page.geometry;
+    const BorderSides sides = borderSides(page.border);
+    const double left = picture.left - g.marginLeft + (sides.left ? borderGap() : 0);
+    const double top = picture.top - g.marginTop + (sides.top ? borderGap() : 0);
+    out << "<img alt=\"\" src=\"data:image/png;base64," << png.toBase64().toStdString()
+        << "\" style=\"position:absolute;z-index:-1;left:" << points(left) << ";top:" << points(top)
+        << ";width:" << points(picture.right - picture.left)
+        << ";height:" << points(picture.bottom - picture.top) << "\">\n";
+}
+
+void writePageBody(std::ostream &out, const Page &page, PngCache &pngs)
 {
     const double left = page.geometry.marginLeft;
-    out << "<div class=\"page\">\n";
+    const std::string style = pageStyle(page);
+    out << "<div class=\"page\"";
+    if (!style.empty()) out << " style=\"" << style << "\"";
+    out << ">\n";
+    for (const PictureOp &picture : page.pictures) writePicture(out, picture, page, pngs);
     writeBand(out, page.header, "header", left);
-    for (const auto &line : textLines(page)) writeLine(out, line, left);
+    // Rules go between the lines of text at their height: before the first line whose baseline
+    // lies below them.
+    const std::vector<HorizontalRule> rules = horizontalRules(page);
+    auto rule = rules.begin();
+    for (const auto &line : textLines(page)) {
+        for (; rule != rules.end() && rule->y < line.front().baseline; ++rule) writeRule(out, *rule, left);
+        writeLine(out, line, left);
+    }
+    for (; rule != rules.end(); ++rule) writeRule(out, *rule, left);
     writeBand(out, page.footer, "footer", left);
     out << "</div>\n";
 }
@@ -196,7 +271,8 @@ std::string htmlEscape(const QString &text)
 void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOptions &options)
 {
     writeHead(out, options.title);
-    for (const Page &page : pages) writePageBody(out, page);
+    PngCache pngs;
+    for (const Page &page : pages) writePageBody(out, page, pngs);
     out << "</body>\n</html>\n";
 }
 
@@ -211,7 +287,8 @@ void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QStr
                    .toUtf8()
                    .toStdString()
             << "\n";
-    if (index < pages.size()) writePageBody(out, pages[index]);
+    PngCache pngs;
+    if (index < pages.size()) writePageBody(out, pages[index], pngs);
     if (!options.navigationBottom.isEmpty())
         out << fillHtmlNavigation(options.navigationBottom, exportFile, number, count)
                    .toUtf8()

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "OutputFile.h"
+#include "PageExtras.h"
 
 namespace qm::surface {
 
@@ -111,6 +112,82 @@ std::string sectionGeometry(const PageGeometry &g)
            "\\margbsxn" + number(twips(g.marginBottom));
 }
 
+// \brdrwN allows 1 to 75 twips for a single line.
+std::string penWidth(double width)
+{
+    return number(std::clamp(twips(width), 1L, 75L));
+}
+
+// The page border a section carries: what the border kind draws around the text area, measured
+// from the text (the default of \pgbrdropt) at the gap the surface keeps. The lines between columns
+// of kinds 5-7 are not written: the export writes flowing paragraphs, not columns (no \cols), so
+// \linebetcol would have nothing to stand between.
+struct SectionBorder {
+    BorderSides sides;
+    BorderPen pen;
+    bool operator==(const SectionBorder &) const = default;
+};
+
+SectionBorder sectionBorderOf(const Page &page)
+{
+    SectionBorder border{borderSides(page.border), {}};
+    if (border.sides.any()) border.pen = borderPen(page);
+    return border;
+}
+
+std::string sectionBorder(const SectionBorder &border, Tables &tables)
+{
+    if (!border.sides.any()) return {};
+    const std::string line = "\\brdrs\\brdrw" + penWidth(border.pen.width) + "\\brsp" +
+                             number(twips(borderGap())) + "\\brdrcf" +
+                             std::to_string(tables.color(border.pen.color));
+    std::string out;
+    if (border.sides.top) out += "\\pgbrdrt" + line;
+    if (border.sides.left) out += "\\pgbrdrl" + line;
+    if (border.sides.bottom) out += "\\pgbrdrb" + line;
+    if (border.sides.right) out += "\\pgbrdrr" + line;
+    return out;
+}
+
+// A horizontal rule as a paragraph one point high whose bottom border is the line, indented to the
+// line's ends.
+std::string ruleParagraph(const HorizontalRule &rule, const PageGeometry &g, Tables &tables)
+{
+    const double left = std::max(0.0, rule.left - g.marginLeft);
+    const double right = std::max(0.0, g.width - g.marginRight - rule.right);
+    return "\\pard\\plain\\li" + number(twips(left)) + "\\ri" + number(twips(right)) +
+           "\\sl-20\\slmult0\\brdrb\\brdrs\\brdrw" + penWidth(rule.penWidth) + "\\brdrcf" +
+           std::to_string(tables.color(rule.color)) + "\\fs2\\par\n";
+}
+
+// A picture as a shape placed on the page where the preview draws it, behind the text and not
+// wrapping it (a watermark), anchored in a paragraph one point high at the start of the page.
+std::string pictureShape(const PictureOp &picture, const QByteArray &png, int shapeId)
+{
+    std::string out = "\\pard\\plain\\sl-20\\slmult0\\fs2{\\shp{\\*\\shpinst\\shpleft" +
+                      number(twips(picture.left)) + "\\shptop" + number(twips(picture.top)) +
+                      "\\shpright" + number(twips(picture.right)) + "\\shpbottom" +
+                      number(twips(picture.bottom)) +
+                      "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+                      "\\shpfblwtxt1\\shpz0\\shplid" +
+                      std::to_string(shapeId) +
+                      "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+                      "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" +
+                      std::to_string(picture.image.width()) + "\\pich" +
+                      std::to_string(picture.image.height()) + "\\picwgoal" +
+                      number(twips(picture.right - picture.left)) + "\\pichgoal" +
+                      number(twips(picture.bottom - picture.top)) + "\n";
+    // The picture data as hex, in lines short enough for any reader.
+    constexpr qsizetype HexLine = 128;
+    const QByteArray hex = png.toHex();
+    out.reserve(out.size() + static_cast<std::size_t>(hex.size() + hex.size() / HexLine + 32));
+    for (qsizetype at = 0; at < hex.size(); at += HexLine) {
+        out.append(hex.constData() + at, static_cast<std::size_t>(std::min(HexLine, hex.size() - at)));
+        out += '\n';
+    }
+    return out + "}}}}}\\par\n";
+}
+
 std::string runText(const TextRun &run, Tables &tables)
 {
     std::string out = "{\\f" + std::to_string(tables.font(run.font.family)) + "\\fs" +
@@ -193,21 +270,40 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
     Tables tables;
     // The header template names \f0; the first font of the document is the one it gets.
     tables.font(FontSpec{}.family);
+    PngCache pngs;
+    int shapeId = 1024;
     std::ostringstream body;
     QString currentHeader;
+    SectionBorder currentBorder;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const Page &page = pages[i];
         const QString header = headerOf(options, i);
-        if (i == 0 || header != currentHeader) {
+        // The page border is a section property too: a change of it starts a section.
+        const SectionBorder border = sectionBorderOf(page);
+        if (i == 0 || header != currentHeader || border != currentBorder) {
             if (i > 0) body << "\\sect";
-            body << "\\sectd" << sectionGeometry(page.geometry) << "\n";
+            body << "\\sectd" << sectionGeometry(page.geometry) << sectionBorder(border, tables) << "\n";
             if (!header.trimmed().isEmpty())
                 body << "{\\header\\pard\\plain " << headerBody(header) << "}\n";
             currentHeader = header;
+            currentBorder = border;
         } else {
             body << "\\page\n";
         }
-        for (const auto &line : textLines(page)) body << paragraph(line, page.geometry, tables);
+        for (const PictureOp &picture : page.pictures) {
+            const QByteArray &png = pngs.png(picture.image);
+            if (!png.isEmpty()) body << pictureShape(picture, png, ++shapeId);
+        }
+        // Rules go between the lines of text at their height: before the first line whose
+        // baseline lies below them.
+        const std::vector<HorizontalRule> rules = horizontalRules(page);
+        auto rule = rules.begin();
+        for (const auto &line : textLines(page)) {
+            for (; rule != rules.end() && rule->y < line.front().baseline; ++rule)
+                body << ruleParagraph(*rule, page.geometry, tables);
+            body << paragraph(line, page.geometry, tables);
+        }
+        for (; rule != rules.end(); ++rule) body << ruleParagraph(*rule, page.geometry, tables);
     }
     const PageGeometry first = pages.empty() ? PageGeometry{} : pages.front().geometry;
     out << "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"

@@ -236,7 +236,13 @@ void Surface::LoadTextArea()
 
 double Surface::lineAdvance(const FontSpec &font) const
 {
-    return fontMetrics(font).lineSpacing() * lineSpacing_ / 100.0;
+    return measuredFont(font)->lineSpacing() * lineSpacing_ / 100.0;
+}
+
+void Surface::setIndentLeft(double twips)
+{
+    if (lineHeight_ == 0 && x_ == columnLeft(column_) + indentLeft_) x_ = columnLeft(column_) + twips;
+    indentLeft_ = twips;
 }
 
 void Surface::makeRoomForLine()
@@ -252,8 +258,9 @@ void Surface::writeRun(const QString &text)
 {
     Page *page = openPage();
     if (!page || text.isEmpty()) return;
-    const QFontMetricsF metrics = fontMetrics(font_);
-    const double width = metrics.horizontalAdvance(text);
+    const std::shared_ptr<const MeasuredFont> measured = measuredFont(font_);
+    const QFontMetricsF &metrics = measured->metrics();
+    const double width = measured->width(text);
     // Runs of one line share a baseline: a taller font lowers the runs already on the line.
     if (metrics.ascent() > lineAscent_) {
         lineAscent_ = metrics.ascent();
@@ -297,9 +304,7 @@ void Surface::InlineText(const QString &text)
 void Surface::ParagraphText(const QString &text)
 {
     if (!open_) return;
-    const MeasureText measure = [metrics = fontMetrics(font_)](QStringView part) {
-        return metrics.horizontalAdvance(part.toString());
-    };
+    const MeasureText measure = [measured = measuredFont(font_)](QStringView part) { return measured->width(part); };
     const QStringList hardLines = text.split(u'\n');
     for (qsizetype i = 0; i < hardLines.size(); ++i) {
         if (i > 0) endLine();
@@ -322,7 +327,7 @@ void Surface::ParagraphText(const QString &text)
     y_ += spaceAfter_;
 }
 
-double Surface::MeasureWidth(const QString &text) const { return fontMetrics(font_).horizontalAdvance(text); }
+double Surface::MeasureWidth(const QString &text) const { return measuredFont(font_)->width(text); }
 
 double Surface::MeasureHeight(const QString &text) const
 {
@@ -331,8 +336,7 @@ double Surface::MeasureHeight(const QString &text) const
 
 void Surface::MeasureParagraphText(const QString &text)
 {
-    const QFontMetricsF metrics = fontMetrics(font_);
-    const MeasureText measure = [&metrics](QStringView part) { return metrics.horizontalAdvance(part.toString()); };
+    const MeasureText measure = [measured = measuredFont(font_)](QStringView part) { return measured->width(part); };
     const double lineStart = columnLeft(column_) + indentLeft_;
     const double right = columnRight(column_);
     int lines = 0;

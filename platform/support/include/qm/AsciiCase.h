@@ -3,6 +3,7 @@
 // that write them fold only ASCII letters.
 
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -10,6 +11,16 @@ inline std::string lowerAscii(std::string text) {
     for (char &c : text)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
+}
+
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The same as comparing lowerAscii of both, without making either.
+inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
 }
 
 } // namespace qm

@@ -12,10 +12,36 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <unordered_map>
 
 namespace qm::surface {
 
 QFont qtFont(const FontSpec &font);
+
+// The measurements of one font. Documents measure the same few fonts and the same short texts
+// (keywords, type names, spaces) over and over, and shaping a text costs far more than looking
+// its width up, so widths of short texts are kept.
+class MeasuredFont {
+public:
+    explicit MeasuredFont(const FontSpec &font);
+    const QFontMetricsF &metrics() const { return metrics_; }
+    double lineSpacing() const { return lineSpacing_; }
+    double width(QStringView text) const;
+
+private:
+    static constexpr qsizetype LongestKeptText = 48;
+    static constexpr qsizetype KeptTexts = 4096;
+    QFontMetricsF metrics_;
+    double lineSpacing_;
+    mutable std::unordered_map<QString, double> widths_;
+};
+
+// The measurements of `font`, from a small per-thread cache of the fonts used last.
+std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font);
 
 // Metrics of qtFont(font); all values are twips.
 QFontMetricsF fontMetrics(const FontSpec &font);

@@ -2,6 +2,11 @@
 // The HTML exports of the page model: plain HTML (one document holding every page) and paged HTML
 // (one file per page, each with navigation bars to the first, previous, next and last page).
 // Every text is HTML-escaped; fonts and colours are inline styles; files are UTF-8.
+// Besides the text: each horizontal line of the page becomes an <hr> styled with its pen, at its
+// height among the lines of text; each picture an <img> (PNG in a data: URL, sized in points) placed
+// beneath the text where the preview draws it; the page border a CSS border of the page's <div> on
+// the sides its kind draws. Lines that are not horizontal, and the lines between columns, have no
+// place in flowing text and are left out.
 
 #include <qm/surface/PageModel.h>
 

@@ -3,6 +3,12 @@
 // paragraph per line of runs (runs that share a baseline), and a page break between pages. The
 // export's page header (the surface's ExportRtfHeader, already RTF source) becomes the header
 // group of the section it belongs to; no footer is written, as the export builds none.
+// Besides the text: each horizontal line of the page (a separator, a table's row edge) becomes a
+// paragraph one point high with that line as its bottom border, at its height among the lines of
+// text; each picture a shape behind the text at its place on the page (a watermark); the page border
+// the section's \pgbrdr borders on the sides its kind draws (a change of border starts a section).
+// Lines that are not horizontal, and the lines between columns, have no place in flowing text and
+// are left out.
 
 #include <qm/surface/PageModel.h>
 

@@ -323,7 +323,9 @@ public:
     double ColumnSpacing() const { return geometry_.columnSpacing; }
     void setColumnSpacing(double twips);
     double IndentLeft() const { return indentLeft_; }
-    void setIndentLeft(double twips) { indentLeft_ = twips; }
+    // A line that has nothing on it yet and starts at the old indent moves to the new one, so
+    // the indent takes effect from the next text written.
+    void setIndentLeft(double twips);
     double SpaceAfter() const { return spaceAfter_; }
     void setSpaceAfter(double twips) { spaceAfter_ = twips; }
     double LineSpacing() const { return lineSpacing_; } // percent of the font's line height

@@ -1,0 +1,138 @@
+// The code-line painter: one declaration line, token by token, each in the font of its category.
+
+#include "clsPrint.h"
+
+#include "CodeTokenizer.h"
+#include "EventLoop.h"
+#include "KeywordTable.h"
+#include "OptionModel.h"
+#include "PrinterSetup.h"
+#include "ProcedureTrace.h"
+#include "RunState.h"
+
+#include "qm/surface/Surface.h"
+
+#include <cmath>
+#include <exception>
+
+namespace qm::engine {
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(const std::string &token) { return token.find_first_not_of(' ') == std::string::npos; }
+
+enum class TokenKind { Blank, Comment, String, Number, Word, Other };
+
+TokenKind kindOf(const std::string &token)
+{
+    const char first = token.front();
+    if (first == ' ') return TokenKind::Blank;
+    if (first == '\'') return TokenKind::Comment;
+    if (first == '"') return TokenKind::String;
+    if (isDigit(first) || first == '&') return TokenKind::Number;
+    if (isAsciiLetter(first) || first == '_' || first == '#') return TokenKind::Word;
+    return TokenKind::Other;
+}
+
+std::string removeTrailingSpaces(const std::string &line)
+{
+    const auto end = line.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : line.substr(0, end + 1);
+}
+
+} // namespace
+
+std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
+{
+    ProcedureTrace trace("clsPrint", "PrintCodeLine");
+    try {
+        std::string line = removeTrailingSpaces(Line);
+        if (line.empty()) line = EndOfLineToken;
+
+        ContinuationMarks = true;
+        trace.Stage("Parsing - " + line);
+        const std::vector<std::string> tokens = ParseVBString(line);
+        std::int32_t position = -1;
+        trace.Stage("Get next token");
+        const std::string *token = &GetNextToken(tokens, position);
+
+        trace.Stage("Calculate Indent At value");
+        HangingIndent = 0;
+        if (output::ActivePrinter && !token->empty() && token->front() != '\r' && isBlank(*token)) {
+            surface::Surface &surface = *output::ActivePrinter;
+            const double x = surface.CurrentX();
+            const auto count = static_cast<qsizetype>(token->size()) + std::max(0, options::Options.TabSize);
+            HangingIndent = std::nearbyint(surface.MeasureWidth(QString(count, u'M')));
+            surface.setCurrentX(x);
+        }
+
+        while (!token->empty() && token->front() != '\r') {
+            const TokenKind kind = kindOf(*token);
+            switch (kind) {
+            case TokenKind::Blank:
+                trace.Stage("Set fonts - Comment Text");
+                output::SetFonts("Identifier Text", fProcHeader);
+                break;
+            case TokenKind::Comment:
+                trace.Stage("Set fonts - Comment Text");
+                output::SetFonts("Comment Text", fProcHeader);
+                break;
+            case TokenKind::String:
+                trace.Stage("Set fonts - Comment Text");
+                output::SetFonts("String Text", fProcHeader);
+                break;
+            case TokenKind::Number:
+                trace.Stage("set fonts - Constant Text");
+                output::SetFonts("Constant Text", fProcHeader);
+                break;
+            case TokenKind::Word: {
+                const char *category = IsKeyword(*token) ? "Keyword Text" : "Identifier Text";
+                trace.Stage(std::string("Set fonts - ") + category);
+                output::SetFonts(category, fProcHeader);
+                break;
+            }
+            case TokenKind::Other:
+                trace.Stage("Set fonts - Identifier Text");
+                output::SetFonts("Identifier Text", fProcHeader);
+                break;
+            }
+
+            if (kind == TokenKind::Comment || kind == TokenKind::String) {
+                // Piece by piece, so that comments and strings wrap between their words.
+                const char *stage = kind == TokenKind::Comment ? "Draw Comment text - " : "Draw String text - ";
+                std::string::size_type start = 0;
+                for (;;) {
+                    const auto space = token->find(' ', start);
+                    if (space == std::string::npos) {
+                        const std::string last = token->substr(start);
+                        trace.Stage(stage + last);
+                        DrawText(last);
+                        break;
+                    }
+                    DrawText(token->substr(start, space - start) + ' ');
+                    start = space + 1;
+                }
+            } else {
+                if (kind == TokenKind::Number) trace.Stage("Draw Numeric text - " + *token);
+                DrawText(*token);
+            }
+
+            trace.Stage("Get next token");
+            token = &GetNextToken(tokens, position);
+            output::letPendingMessagesRun();
+        }
+        ContinuationMarks = false;
+        PrintParagraph(" ");
+    } catch (const Failure &failure) {
+        ContinuationMarks = false;
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        ContinuationMarks = false;
+        trace.ShowError(failure);
+    }
+    return 0;
+}
+
+} // namespace qm::engine
