@@ -7,6 +7,7 @@
 #include "Registration.h"
 
 #include "Catalogue.h"
+#include "DocumentRun.h"
 #include "DeclarationLines.h"
 #include "ProcedureTrace.h"
 #include "clsPrint.h"
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -179,8 +181,9 @@ int main(int argc, char *argv[]) {
         return call == "register" ? registerLibrary(args[1]) : unregisterLibrary(args[1]);
     }
     if (call == "document") {
-        std::cerr << "quillmark-doc: '" << call << "' is not available yet\n";
-        return WrongUsage;
+        const auto parsed = qm::cli::parseDocumentArguments({args.begin() + 1, args.end()});
+        if (const auto *problem = std::get_if<std::string>(&parsed)) return wrongUsage(*problem);
+        return qm::cli::runDocument(std::get<qm::cli::DocumentRequest>(parsed), argc, argv);
     }
     return wrongUsage("unknown call '" + call + "'");
 }

@@ -17,13 +17,27 @@ std::string trimmed(const std::string &text) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::vector<std::string> descriptionLine(const TypeEntry &type) {
-    const std::string description = type.DescriptionText(0);
-    if (description.empty()) return {};
-    return {"'" + description + "'"};
+std::vector<std::string> descriptionLines(const TypeEntry &type) {
+    std::string line = typeCommentLine(type);
+    if (line.empty()) return {};
+    return {std::move(line)};
 }
 
 } // namespace
+
+std::string typeCommentLine(const TypeEntry &type) {
+    const std::string description = type.DescriptionText(0);
+    return description.empty() ? std::string() : "'" + description + "'";
+}
+
+std::string enumMemberLine(const MemberEntry &member) {
+    return "     " + trimmed(member.Name()) + " = " + std::to_string(member.Value().asInt64());
+}
+
+std::string recordFieldLine(clsPrint &engine, const MemberEntry &field) {
+    const std::string typeName = engine.TranslateType(field.ValueType());
+    return "     " + field.Name() + (typeName.empty() ? "" : " As " + typeName);
+}
 
 std::vector<TypeListEntry> sortedTypeList(std::vector<TypeListEntry> entries) {
     std::stable_sort(entries.begin(), entries.end(), [](const TypeListEntry &a, const TypeListEntry &b) {
@@ -33,21 +47,17 @@ std::vector<TypeListEntry> sortedTypeList(std::vector<TypeListEntry> entries) {
 }
 
 std::vector<std::string> enumDeclaration(const TypeEntry &type) {
-    std::vector<std::string> lines = descriptionLine(type);
+    std::vector<std::string> lines = descriptionLines(type);
     lines.push_back("Public Enum " + type.Name());
-    for (const MemberEntry &member : type.MemberList())
-        lines.push_back("     " + trimmed(member.Name()) + " = " + std::to_string(member.Value().asInt64()));
+    for (const MemberEntry &member : type.MemberList()) lines.push_back(enumMemberLine(member));
     lines.push_back("End Enum");
     return lines;
 }
 
 std::vector<std::string> recordDeclaration(clsPrint &engine, const TypeEntry &type) {
-    std::vector<std::string> lines = descriptionLine(type);
+    std::vector<std::string> lines = descriptionLines(type);
     lines.push_back("Public Type " + type.Name());
-    for (const MemberEntry &field : type.MemberList()) {
-        const std::string typeName = engine.TranslateType(field.ValueType());
-        lines.push_back("     " + field.Name() + (typeName.empty() ? "" : " As " + typeName));
-    }
+    for (const MemberEntry &field : type.MemberList()) lines.push_back(recordFieldLine(engine, field));
     lines.push_back("End Type");
     return lines;
 }

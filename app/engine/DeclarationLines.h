@@ -20,6 +20,13 @@ struct DeclarationLine {
 // Type names in the order the sections write them: alphabetical without regard to case.
 std::vector<typelib::TypeListEntry> sortedTypeList(std::vector<typelib::TypeListEntry> entries);
 
+// The single lines of a declaration block, shared by the blocks below and the type sections
+// that paint them one at a time: "'description'" ("" when the type has none), one enumeration
+// member ("     Name = -2") and one record field ("     Name As Type").
+std::string typeCommentLine(const typelib::TypeEntry &type);
+std::string enumMemberLine(const typelib::MemberEntry &member);
+std::string recordFieldLine(clsPrint &engine, const typelib::MemberEntry &field);
+
 // The lines one enumeration or record paints: an optional "'description'" line, the
 // "Public Enum"/"Public Type" line, one line per member and the closing line.
 std::vector<std::string> enumDeclaration(const typelib::TypeEntry &type);

@@ -3,6 +3,8 @@
 #include "ProcedureTrace.h"
 #include "UserMessage.h"
 
+#include <exception>
+
 namespace qm::engine {
 
 clsPrint::clsPrint(typelib::TypeInfoService &service) : service_(service) {}
@@ -17,11 +19,14 @@ bool clsPrint::GetTypeLibInfo(const std::string &sFile) {
         currentLibrary_ = service_.OpenLibraryFile(sFile);
         return true;
     } catch (const Failure &failure) {
-        showMessage("Failed to get type library information for file: '" + sFile + "'\r\n\r\n" + failure.description(),
-                    MessageIcon::Warning);
-        currentLibrary_.reset();
-        return false;
+        openFailure_ = {failure.number(), failure.description()};
+    } catch (const std::exception &failure) {
+        openFailure_ = {7, failure.what()}; // memory, the one other failure an open can meet
     }
+    showMessage("Failed to get type library information for file: '" + sFile + "'\r\n\r\n" + openFailure_.description,
+                MessageIcon::Warning);
+    currentLibrary_.reset();
+    return false;
 }
 
 } // namespace qm::engine

@@ -4,12 +4,19 @@
 // builds on it.
 
 #include "PageComposer.h"
+#include "PreviewWindow.h"
 
 #include "qm/typelib/TypeLibService.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace qm::ui {
+class ComponentNodes;
+struct ComponentNode;
+} // namespace qm::ui
 
 namespace qm::engine {
 
@@ -42,8 +49,46 @@ public:
     // handed to the font selection, which does not use it. Always 0.
     std::int32_t PrintCodeLine(const std::string &Line, bool fProcHeader);
 
+    // The preview window whose surface and working lists the run uses; must be set before a run.
+    void setPreviewWindow(output::PreviewWindow *window) { preview_ = window; }
+    // Raises qm::Failure 91 when none is set.
+    output::PreviewWindow &previewWindow() const;
+
+    // ---- The document run ----
+    // Documents the ticked nodes of `Nodes` (under "Controls", then "TypeLibraries") and then
+    // the files of the file box, as a preview, a print or (ExportFileName set) an export.
+    void ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std::vector<std::string> &fileBox = {});
+    void PrintChildren(const ui::ComponentNode &node);
+    void PrintNode(const ui::ComponentNode &node);
+    void GetNodeDetails(const ui::ComponentNode &node, std::string &fileName, std::string &version, std::string &guid);
+    // The chapter of the current library.
+    void ProcessTypeLibrary();
+    void PrintCverSheet();
+
+    // ---- Type sections, over the names in the preview window's lstTypeInfos ----
+    void OutputEnums();
+    void OutputRecords();
+    void OutputClasses();
+    void PrintMemberName(const std::string &name);
+    void PrintMemberDescription(const std::string &text);
+
+    // ---- Index and contents ----
+    void AddIndexEntry(const std::string &name, const std::string &kind);
+    void OutputIndex();
+    void PrintTOC();
+    // One entry per documented class: component, TAB, class, TAB, page.
+    std::vector<std::string> &contentsEntries() { return contentsEntries_; }
+    std::int32_t indexRowCounter = 0;
+
 private:
     typelib::TypeInfoService &service_;
+    output::PreviewWindow *preview_ = nullptr;
+    // Why the last GetTypeLibInfo failed, for the run's message about the file box.
+    struct OpenFailure {
+        std::int32_t number = 0;
+        std::string description;
+    } openFailure_;
+    std::vector<std::string> contentsEntries_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
 };
 

@@ -92,6 +92,7 @@ void PageComposer::startContinuationLine(surface::Surface &surface) const
 {
     surface.ParagraphText(QString());
     surface.LoadTextArea();
+    surface.ContinueParagraph();
     if (!ContinuationMarks) return;
     const QString mark(QChar{ContinuationMark});
     surface.setCurrentX(surface.RectLeft() + HangingIndent - surface.MeasureWidth(mark));

@@ -1,5 +1,6 @@
 // Runs the built quillmark-doc as a user would and checks what it prints and how it exits.
 
+#include "CliSupport.h"
 #include "DumpJson.h"
 
 #include <gtest/gtest.h>
@@ -25,100 +26,15 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace {
 
+using namespace qm::cli::testing;
 namespace fs = std::filesystem;
 
 const std::string Fixtures = QM_FIXTURE_DIR "/typelib/";
 const std::string Prototypes = Fixtures + "prototypes.tlb";
 const std::string HelpStrings = Fixtures + "helpstrings.tlb";
 const std::string Importer = Fixtures + "importer.tlb";
-
-struct Outcome {
-    int status = -1;   // exit status, or -1 when the program did not exit normally
-    std::string out, err;
-};
-
-// Spawns the binary with an argv of its own, so that no path is ever read by a shell, and drains
-// both pipes together so that a large output cannot block the child.
-Outcome runDoc(const std::vector<std::string> &args) {
-    std::vector<std::string> words{QM_DOC_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    std::array<int, 2> outPipe{}, errPipe{};
-    if (pipe2(outPipe.data(), O_CLOEXEC) != 0 || pipe2(errPipe.data(), O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-
-    Outcome outcome;
-    std::array<pollfd, 2> fds{{{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}}};
-    std::array<std::string *, 2> sinks{&outcome.out, &outcome.err};
-    for (int open = 2; open > 0;) {
-        if (poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            std::array<char, 65536> buffer{};
-            const ssize_t got = read(fds[i].fd, buffer.data(), buffer.size());
-            if (got > 0) {
-                sinks[i]->append(buffer.data(), static_cast<std::size_t>(got));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int wait = 0;
-    if (spawned == 0 && waitpid(pid, &wait, 0) == pid && WIFEXITED(wait)) outcome.status = WEXITSTATUS(wait);
-    return outcome;
-}
-
-std::string readFile(const std::string &path) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec) return {};
-    std::string bytes(size, '\0');
-    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(size));
-    return bytes;
-}
-
-void writeFile(const std::string &path, const std::string &bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A folder of its own for the files the tests make, removed at the end.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = testing::TempDir() + "quillmark-cli-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    Scratch(const Scratch &) = delete;
-    Scratch &operator=(const Scratch &) = delete;
-    std::string file(const std::string &name) const { return (fs::path(path_) / name).string(); }
-
-private:
-    std::string path_;
-};
 
 // ---- JSON helpers ---------------------------------------------------------------------------
 
@@ -248,7 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"DumpWithoutFile", {"dump"}, 1, "", "Usage"},
         StatusCase{"DumpWithTwoFiles", {"dump", "<good>", "<good>"}, 1, "", "Usage"},
         StatusCase{"HelpGoesToStandardOutput", {"--help"}, 0, "declarations FILE", ""},
-        StatusCase{"CallNotBuiltYet", {"document", "<good>"}, 1, "", "'document' is not available yet"},
+        StatusCase{"DocumentWithoutFormat", {"document", "<good>", "-o", "out.pdf"}, 1, "", "--format"},
+        StatusCase{"DocumentUnknownFormat", {"document", "<good>", "--format", "doc", "-o", "out.doc"}, 1, "", "--format"},
+        StatusCase{"DocumentWithoutOutput", {"document", "<good>", "--format", "pdf"}, 1, "", "-o OUT"},
+        StatusCase{"DocumentMissingFile", {"document", "<missing>", "--format", "txt", "-o", "out.txt"}, 2, "", "<missing>"},
+        StatusCase{"DocumentTruncatedFile", {"document", "<truncated>", "--format", "txt", "-o", "out.txt"}, 2, "", "<truncated>"},
         StatusCase{"DumpMissingFile", {"dump", "<missing>"}, 2, "", "<missing>"},
         StatusCase{"DumpTruncatedFile", {"dump", "<truncated>"}, 2, "", "<truncated>"},
         StatusCase{"DeclarationsMissingFile", {"declarations", "<missing>"}, 2, "", "<missing>"},

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -227,15 +228,31 @@ QString headerOf(const RtfOptions &options, std::size_t page)
 
 std::vector<std::vector<TextRun>> textLines(const Page &page)
 {
-    std::vector<TextRun> runs;
+    // A page of several columns reads column by column. A run belongs to the column it starts
+    // in; half the gap before a column counts to it, so that a continuation mark hanging left of
+    // the column stays with its line.
+    const PageGeometry &geometry = page.geometry;
+    const int columns = std::max(1, geometry.columns);
+    const double area = geometry.width - geometry.marginLeft - geometry.marginRight;
+    const double pitch = (area - (columns - 1) * geometry.columnSpacing) / columns + geometry.columnSpacing;
+    const auto columnOf = [&](const TextRun &run) {
+        if (columns == 1 || pitch <= 0) return 0;
+        const double offset = run.x - geometry.marginLeft + geometry.columnSpacing / 2;
+        return std::clamp(static_cast<int>(std::floor(offset / pitch)), 0, columns - 1);
+    };
+    std::vector<std::pair<int, TextRun>> runs;
     for (const DrawOp &op : page.ops)
-        if (const auto *run = std::get_if<TextRun>(&op)) runs.push_back(*run);
-    std::stable_sort(runs.begin(), runs.end(),
-                     [](const TextRun &a, const TextRun &b) { return a.baseline < b.baseline; });
+        if (const auto *run = std::get_if<TextRun>(&op)) runs.emplace_back(columnOf(*run), *run);
+    std::stable_sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second.baseline < b.second.baseline;
+    });
     std::vector<std::vector<TextRun>> lines;
-    for (const TextRun &run : runs) {
-        if (lines.empty() || run.baseline - lines.back().front().baseline > BaselineTolerance)
+    int lineColumn = -1;
+    for (const auto &[column, run] : runs) {
+        if (lines.empty() || column != lineColumn ||
+            run.baseline - lines.back().front().baseline > BaselineTolerance)
             lines.emplace_back();
+        lineColumn = column;
         lines.back().push_back(run);
     }
     for (auto &line : lines)

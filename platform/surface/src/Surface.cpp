@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -256,6 +257,29 @@ void Surface::makeRoomForLine()
 
 void Surface::writeRun(const QString &text)
 {
+    if (text.contains(u'\t')) {
+        // A tab moves to the next default stop from the column's left edge, as a word processor
+        // places it; the pieces between tabs are runs of their own.
+        const QStringList pieces = text.split(u'\t');
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            if (i > 0) advanceToTabStop();
+            writePlainRun(pieces[i]);
+        }
+        return;
+    }
+    writePlainRun(text);
+}
+
+void Surface::advanceToTabStop()
+{
+    const double left = columnLeft(column_);
+    x_ = left + (std::floor((x_ - left) / DefaultTabStop) + 1) * DefaultTabStop;
+    // The line is no longer empty: what follows may wrap rather than being split.
+    lineHeight_ = std::max(lineHeight_, lineAdvance(font_));
+}
+
+void Surface::writePlainRun(const QString &text)
+{
     Page *page = openPage();
     if (!page || text.isEmpty()) return;
     const std::shared_ptr<const MeasuredFont> measured = measuredFont(font_);
@@ -267,7 +291,8 @@ void Surface::writeRun(const QString &text)
         for (std::size_t i = lineFirstOp_; i < page->ops.size(); ++i)
             if (auto *run = std::get_if<TextRun>(&page->ops[i])) run->baseline = run->top + lineAscent_;
     }
-    page->ops.emplace_back(TextRun{x_, y_, y_ + lineAscent_, width, text, font_, textColor_});
+    page->ops.emplace_back(TextRun{x_, y_, y_ + lineAscent_, width, text, font_, textColor_, nextJoin_});
+    nextJoin_ = LineJoin::None;
     x_ += width;
     lineHeight_ = std::max(lineHeight_, lineAdvance(font_));
 }
@@ -308,17 +333,26 @@ void Surface::ParagraphText(const QString &text)
     const QStringList hardLines = text.split(u'\n');
     for (qsizetype i = 0; i < hardLines.size(); ++i) {
         if (i > 0) endLine();
-        QStringView rest = hardLines[i];
-        if (rest.isEmpty()) makeRoomForLine();
-        while (!rest.isEmpty()) {
-            makeRoomForLine();
-            const bool fresh = lineHeight_ == 0;
-            const TakenLine taken = takeLine(rest, columnRight(column_) - x_, fresh, measure);
-            writeRun(taken.text);
-            rest = rest.mid(taken.consumed);
-            if (!rest.isEmpty()) {
-                alignLine();
-                endLine();
+        if (hardLines[i].isEmpty()) makeRoomForLine();
+        // Text after a tab starts at the next tab stop and wraps from there.
+        const QStringList segments = hardLines[i].split(u'\t');
+        for (qsizetype j = 0; j < segments.size(); ++j) {
+            if (j > 0) {
+                makeRoomForLine();
+                advanceToTabStop();
+            }
+            QStringView rest = segments[j];
+            while (!rest.isEmpty()) {
+                makeRoomForLine();
+                const bool fresh = lineHeight_ == 0;
+                const TakenLine taken = takeLine(rest, columnRight(column_) - x_, fresh, measure);
+                writePlainRun(taken.text);
+                rest = rest.mid(taken.consumed);
+                if (!rest.isEmpty()) {
+                    alignLine();
+                    endLine();
+                    nextJoin_ = taken.consumed > taken.text.size() ? LineJoin::Space : LineJoin::Direct;
+                }
             }
         }
         alignLine();

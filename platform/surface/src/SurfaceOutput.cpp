@@ -65,13 +65,31 @@ QPrinterInfo selectedPrinter(const QString &device)
 // line of runs, a form feed between pages.
 bool writePlainText(const std::vector<Page> &pages, const QString &path, QString *error)
 {
+    // One line per paragraph: lines that a wrap began are joined to the line above again, and a
+    // code line's continuation mark is dropped with its wrap. Runs that touch are one text;
+    // a gap between runs (table cells, tab stops) becomes a TAB.
+    static const QString continuationMark(QChar(0x00BB));
     QStringList out;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) out << QStringLiteral("\f");
         for (const std::vector<TextRun> &line : textLines(pages[i])) {
-            QStringList parts;
-            for (const TextRun &run : line) parts << run.text;
-            out << parts.join(u' ');
+            QString text;
+            LineJoin join = LineJoin::None;
+            const TextRun *previous = nullptr;
+            for (const TextRun &run : line) {
+                if (!previous && run.text == continuationMark) {
+                    join = LineJoin::Direct; // the mark's line continues the code line above
+                    continue;
+                }
+                if (!previous && run.joinsPrevious != LineJoin::None) join = run.joinsPrevious;
+                if (previous && run.x - (previous->x + previous->width) > 1) text += u'\t';
+                text += run.text;
+                previous = &run;
+            }
+            if (join != LineJoin::None && !out.isEmpty() && out.back() != QStringLiteral("\f"))
+                out.back() += (join == LineJoin::Space ? QStringLiteral(" ") : QString()) + text;
+            else
+                out << text;
         }
     }
     return writeOutputFile(path, out.join(u'\n').toUtf8().toStdString(), error);

@@ -31,9 +31,14 @@ struct FontSpec {
     bool operator==(const FontSpec &) const = default;
 };
 
+// How the line a run begins continues the text of the line above: not at all (a new paragraph),
+// after a space that the wrap consumed, or directly (a token moved on by the composer).
+enum class LineJoin : std::uint8_t { None, Space, Direct };
+
 // One run of text in one font. `top` is the top of the line the run sits on, `baseline` where its
 // glyphs stand; `width` is the measured advance, kept so that exports and searches need not
-// measure again.
+// measure again. `joinsPrevious` is set on the first run of a line that a wrap began, so that
+// exports which flow text can put the paragraph together again.
 struct TextRun {
     double x = 0;
     double top = 0;
@@ -42,6 +47,7 @@ struct TextRun {
     QString text;
     FontSpec font;
     Rgb color = 0;
+    LineJoin joinsPrevious = LineJoin::None;
 };
 
 struct LineOp {

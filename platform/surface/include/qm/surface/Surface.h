@@ -245,6 +245,9 @@ public:
     // Text
     void ParagraphText(const QString &text); // writes, wraps and ends the line; "" only ends it
     void InlineText(const QString &text);    // writes without ending the line, advancing CurrentX
+    // The next run written continues the paragraph of the line above (a code line that its
+    // composer wrapped), for exports that flow text.
+    void ContinueParagraph() { nextJoin_ = LineJoin::Direct; }
     // Writes an RTF document (a cover sheet saved by a word processor) from the current position:
     // its paragraphs, with their alignment, and its runs in their fonts, sizes, styles and
     // colours, wrapped like ParagraphText. The text properties are put back afterwards. Text
@@ -291,6 +294,8 @@ public:
     // (no cells: no header row) and the body rows; the cells are written at EndTable, after the
     // TableCell settings, starting at CurrentY below the text written so far. A row that does not
     // fit below moves whole to the next column or page, with the page events raised.
+    // Tabs in written text move to the next multiple of this from the column's left edge.
+    static constexpr double DefaultTabStop = 720;
     static constexpr double TableCellPadding = 60; // twips between a cell's edge and its text
     static constexpr int LastRow = -1;
     static constexpr int LastColumn = -1;
@@ -423,6 +428,8 @@ private:
     void startLine();
     void moveToColumnStart();
     void writeRun(const QString &text);
+    void writePlainRun(const QString &text);
+    void advanceToTabStop();
     void endLine();
     double lineAdvance(const FontSpec &font) const;
     void makeRoomForLine();
@@ -442,6 +449,7 @@ private:
     double lineAscent_ = 0; // the line's baseline lies this far below CurrentY
     std::size_t lineFirstOp_ = 0; // where the current line's runs begin in the page's operations
     int eventDepth_ = 0;
+    LineJoin nextJoin_ = LineJoin::None; // given to the next run written
     PageHandler onNewPage_;
     PageHandler onEndPage_;
 

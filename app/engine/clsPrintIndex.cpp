@@ -1,0 +1,191 @@
+// The finding aids: the index that closes every chapter and the table of contents that closes
+// the document, both written as tables through clsGrid.
+
+#include "clsPrint.h"
+
+#include "OptionModel.h"
+#include "PrinterSetup.h"
+#include "ProcedureTrace.h"
+#include "RunState.h"
+#include "clsGrid.h"
+
+#include "qm/AsciiCase.h"
+#include "qm/surface/Surface.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <exception>
+
+namespace qm::engine {
+
+namespace {
+
+constexpr const char *IndexFontCategory = "TOC Text";
+constexpr int LeaderDotCount = 1200;
+// Dots left off the leader so that the page number still fits on the line.
+constexpr long LeaderReserve = 5;
+
+surface::Surface &activePrinter()
+{
+    if (!output::ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
+    return *output::ActivePrinter;
+}
+
+// A page number as the contents show it: a whole number without grouping; text that is no
+// number is shown as it is.
+std::string pageText(const QString &page)
+{
+    bool ok = false;
+    const double number = page.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number)) return page.toStdString();
+    return std::to_string(std::llround(number));
+}
+
+// The text followed by dots, cut to `length` characters.
+QString leader(const QString &text, long length)
+{
+    if (length < 0) throw Failure(5, "Invalid procedure call or argument");
+    return (text + QString(LeaderDotCount, u'.')).left(length);
+}
+
+} // namespace
+
+void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind)
+{
+    ProcedureTrace trace("clsPrint", "AddIndexEntry");
+    try {
+        const std::string page = std::to_string(activePrinter().CurrentPage());
+        previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page});
+    } catch (const Failure &failure) {
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        trace.ShowError(failure);
+    }
+}
+
+void clsPrint::OutputIndex()
+{
+    ProcedureTrace trace("clsPrint", "OutputIndex");
+    try {
+        if (output::CancelRequested != 0) return;
+        output::DocumentSection = output::SectionIndex;
+
+        output::PreviewWindow &preview = previewWindow();
+        output::IndexProgressWindow &progress = preview.indexProgress;
+        progress.Show();
+        progress.setMessage("Generating Index");
+        const std::vector<output::IndexEntry> &entries = preview.lvwMembers.rows();
+        output::StartBarProgress(progress.bar, static_cast<std::int32_t>(entries.size()));
+        indexRowCounter = 1;
+
+        trace.Stage("Initialise grid");
+        clsGrid grid;
+        grid.Initialise(activePrinter());
+        output::DefineTextStyles();
+        trace.Stage("Set Columns");
+        grid.SetColumns({"> 10", "35", "20", "35"});
+        trace.Stage("Set Header");
+        grid.SetHeader({"Page #", "Name", "Type", "Class"});
+
+        NewPageOrColumn(0);
+        PrintHeading(1, "Index");
+
+        trace.Stage(std::string("Set fonts for ") + IndexFontCategory);
+        const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
+        output::SetFont(font.Name, font.Size, font.Color, true, false, false);
+
+        std::vector<const output::IndexEntry *> sorted;
+        sorted.reserve(entries.size());
+        for (const output::IndexEntry &entry : entries) sorted.push_back(&entry);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const output::IndexEntry *a, const output::IndexEntry *b) {
+            return lessIgnoringAsciiCase(a->name, b->name);
+        });
+
+        for (const output::IndexEntry *entry : sorted) {
+            grid.AddColumns({entry->page, entry->name, entry->kind, entry->className});
+            ++indexRowCounter;
+            output::SetBarProgress(progress.bar, indexRowCounter);
+            // Showing the word lets the Cancel button be seen; the row just added stays.
+            progress.setWordLine("Indexing " + entry->name);
+            if (output::CancelRequested != 0) break;
+        }
+
+        grid.PrintGrid(IndexFontCategory, 1);
+
+        output::EndBarProgress(progress.bar);
+        output::DefineTextStyles();
+        preview.PrepareNewPage();
+        progress.Hide();
+    } catch (const Failure &failure) {
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        trace.ShowError(failure);
+    }
+}
+
+void clsPrint::PrintTOC()
+{
+    ProcedureTrace trace("clsPrint", "PrintTOC");
+    try {
+        if (!options::Options.PrintToc) return;
+        surface::Surface &surface = activePrinter();
+
+        output::DefineTextStyles();
+        output::DocumentSection = output::SectionContents;
+        NewPageOrColumn(1);
+        surface.setColumns(1);
+        surface.setFooterText(QString());
+        surface.setHeaderText(QString());
+
+        trace.Stage("Initialise grid");
+        clsGrid grid;
+        grid.Initialise(surface);
+        trace.Stage("Set Columns");
+        grid.SetColumns({"95"});
+
+        output::SetFont("Microsoft Sans Serif", 14, 0, true, false, false);
+        PrintParagraph("Table of Contents");
+
+        QString previousComponent;
+        long length = 0; // of the current component's line before its page number
+        for (const std::string &entry : contentsEntries_) {
+            if (entry.empty()) continue;
+            trace.Stage("Contents entry " + entry);
+            const QStringList parts = QString::fromStdString(entry).split(u'\t');
+            if (parts.size() < 3) throw Failure(9, "Subscript out of range");
+            const QString &component = parts[0];
+            const QString &className = parts[1];
+            const std::string page = pageText(parts[2]);
+
+            if (component != previousComponent) {
+                surface.LoadTextArea();
+                output::SetFonts(IndexFontCategory);
+                // The leader is measured against the text width of the contents' one table
+                // cell, not the whole column: measured against the column, the cell's margin and
+                // padding took up the room kept for the page number, which then wrapped onto a
+                // line of its own.
+                const double cellText = surface.RectRight() - surface.RectLeft() - clsGrid::ColumnMarginTwips -
+                                        2 * surface::Surface::TableCellPadding;
+                const double dots = cellText / surface.MeasureWidth(QStringLiteral("."));
+                if (!std::isfinite(dots) || std::fabs(dots) > 1e9) throw Failure(6, "Overflow");
+                const QString componentLeader = leader(component, std::lrint(dots) - LeaderReserve);
+                length = static_cast<long>(componentLeader.size());
+                grid.AddColumns({componentLeader.toStdString() + page});
+                previousComponent = component;
+            }
+            grid.AddColumns({leader(QStringLiteral("    ") + className, length).toStdString() + page});
+        }
+
+        grid.PrintGrid(IndexFontCategory, 1);
+    } catch (const Failure &failure) {
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        trace.ShowError(failure);
+    }
+}
+
+} // namespace qm::engine

@@ -1,0 +1,231 @@
+// The type sections of a component's chapter: enumerations, records and classes, each over the
+// names in lstTypeInfos, feeding the index, the contents and the progress window as they go.
+
+#include "clsPrint.h"
+
+#include "DeclarationLines.h"
+#include "ExportOutput.h"
+#include "PrinterSetup.h"
+#include "ProcedureTrace.h"
+#include "RunState.h"
+
+#include "qm/surface/Surface.h"
+
+#include <exception>
+
+namespace qm::engine {
+
+using namespace qm::typelib;
+using output::CancelRequested;
+using output::ProgressWindow;
+
+namespace {
+
+constexpr int ClassBar = ProgressWindow::LevelClass;
+constexpr int MemberBar = ProgressWindow::LevelMember;
+
+bool cancelled() { return CancelRequested != 0; }
+
+// Reports a section's failure; `recover` puts the progress window right for the next section.
+template <typename Recover>
+void reportSectionFailure(const ProcedureTrace &trace, const std::exception &failure, Recover &&recover) {
+    if (const auto *ours = dynamic_cast<const Failure *>(&failure))
+        trace.ShowError(*ours);
+    else
+        trace.ShowError(failure);
+    recover();
+}
+
+} // namespace
+
+void clsPrint::OutputEnums() {
+    ProcedureTrace trace("clsPrint", "OutputEnums");
+    output::PreviewWindow *window = nullptr;
+    try {
+        window = &previewWindow();
+        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
+        const TypeLibraryInfo &library = *currentLibrary_;
+        ProgressWindow &progress = window->progress;
+
+        window->DrawSeparatorLine();
+        PrintHeading(1, "Enums");
+        progress.UpdateStatusComponent(ClassBar, "Enum Defintions");
+        progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
+        for (const auto &entry : window->lstTypeInfos) {
+            trace.Stage("Get typeinfo for '" + entry.name + "'");
+            progress.ShowProgress(ClassBar);
+            const TypeEntry type = library.TypeByName(entry.name);
+            if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Enum)) {
+                output::DefineTextStyle("Identifier Text");
+                PrintMemberName(type.Name());
+                if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
+                PrintCodeLine("Public Enum " + type.Name(), false);
+                for (const MemberEntry &member : type.MemberList()) {
+                    AddIndexEntry(member.Name(), "Enum Member");
+                    PrintCodeLine(enumMemberLine(member), false);
+                }
+                PrintCodeLine("End Enum", false);
+            }
+            if (cancelled()) break;
+        }
+        progress.EndProgress(ClassBar);
+        window->DrawSeparatorLine();
+    } catch (const std::exception &failure) {
+        reportSectionFailure(trace, failure, [&] {
+            if (window) window->progress.EndProgress(ClassBar);
+        });
+    }
+}
+
+void clsPrint::OutputRecords() {
+    ProcedureTrace trace("clsPrint", "OutputRecords");
+    output::PreviewWindow *window = nullptr;
+    try {
+        window = &previewWindow();
+        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
+        const TypeLibraryInfo &library = *currentLibrary_;
+        ProgressWindow &progress = window->progress;
+
+        PrintHeading(1, "Types");
+        window->DrawSeparatorLine();
+        progress.UpdateStatusComponent(ClassBar, "Type Defintions");
+        progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
+        for (const auto &entry : window->lstTypeInfos) {
+            const std::string &name = entry.name;
+            progress.ShowProgress(ClassBar);
+            trace.Stage("Get typeinfo for '" + name + "'");
+            const TypeEntry type = library.TypeByName(name);
+            if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record)) continue;
+
+            AddIndexEntry(type.Name(), "Type");
+            PrintParagraph(" ");
+            if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
+            PrintCodeLine("Public Type " + type.Name(), false);
+            trace.Stage("Processing Members in '" + name + "'");
+            for (const MemberEntry &field : type.MemberList()) {
+                AddIndexEntry(field.Name(), "Type Member");
+                output::DefineTextStyle("Identifier Text");
+                trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
+                trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
+                PrintCodeLine(recordFieldLine(*this, field), false);
+                if (cancelled()) break;
+            }
+            PrintCodeLine("End Type", false);
+            if (cancelled()) break;
+        }
+        window->DrawSeparatorLine();
+        progress.EndProgress(ClassBar);
+    } catch (const std::exception &failure) {
+        // The chapter goes on with the classes, whose count the class bar already includes.
+        reportSectionFailure(trace, failure, [&] {
+            if (window) window->progress.ShowProgress(ClassBar);
+        });
+    }
+}
+
+void clsPrint::OutputClasses() {
+    ProcedureTrace trace("clsPrint", "OutputClasses");
+    output::PreviewWindow *window = nullptr;
+    try {
+        window = &previewWindow();
+        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
+        const TypeLibraryInfo &library = *currentLibrary_;
+        ProgressWindow &progress = window->progress;
+        const output::SortedTypeList &names = window->lstTypeInfos;
+
+        // Writes one member list; false when the run was cancelled on the way.
+        auto writeMembers = [&](const MemberSearchList &members, std::int32_t searchKey, const std::string &className,
+                                bool bMethod) {
+            const std::string kind = bMethod ? "Method" : "Property";
+            const std::string stage = bMethod ? "Prototype method '" : "Prototype property '";
+            for (const MemberSearchItem &member : members.Items()) {
+                if (cancelled()) return false;
+                const std::int32_t kinds = member.InvokeKinds();
+                AddIndexEntry(member.Name(), kind);
+                progress.UpdateStatusComponent(MemberBar, member.Name());
+                progress.ShowProgress(MemberBar);
+                trace.Stage(stage + className + "'");
+                std::string help;
+                const std::string declaration =
+                    PrototypeMember(searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
+                PrintMemberName(member.Name());
+                PrintMemberDescription(help);
+                PrintCodeLine(declaration, false);
+            }
+            return !cancelled();
+        };
+
+        progress.StartProgress(ClassBar, static_cast<std::int32_t>(names.ListCount()));
+        for (std::size_t i = 0; i < names.ListCount(); ++i) {
+            const std::string name = names.item(i).name;
+            progress.ShowProgress(ClassBar);
+            output::CurrentClassName = name;
+            progress.UpdateStatusComponent(ClassBar, name);
+
+            trace.Stage("Get all class members for '" + name + "'");
+            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(name));
+            trace.Stage("Extract methods from members for '" + library.Name() + "'");
+            const MemberSearchList methods = all.FilterWith(*this);
+            const MemberSearchList properties = all.Remaining();
+
+            window->PrepareNewPage();
+            output::SetExportRtfHeader(window->surface());
+            contentsEntries_.push_back(output::CurrentComponentName + "\t" + output::CurrentClassName + "\t" +
+                                       std::to_string(window->surface().CurrentPage()));
+
+            trace.Stage("Get typeinfo for '" + name + "'");
+            const TypeEntry type = library.TypeByName(name);
+            PrintHeading(1, "Class Name: " + type.Name());
+            AddIndexEntry(type.Name(), "Class");
+            output::ApplyTextStyle("Heading 2 Text");
+            PrintParagraph("GUID: \t" + type.TypeGuid());
+            window->DrawSeparatorLine();
+            // The header and footer name the class from here on.
+            window->PrintPageHeaderFooter();
+
+            const std::int32_t searchKey = names.item(i).searchKey;
+            if (properties.Count() > 0) {
+                PrintHeading(1, "Properties");
+                progress.StartProgress(MemberBar, properties.Count());
+                const bool finished = writeMembers(properties, searchKey, name, false);
+                progress.EndProgress(MemberBar);
+                if (!finished) break;
+                window->DrawSeparatorLine();
+            }
+
+            progress.StartProgress(MemberBar, methods.Count());
+            if (methods.Count() > 0) {
+                PrintHeading(1, "Methods");
+                writeMembers(methods, searchKey, name, true);
+                progress.ShowProgress(MemberBar);
+            }
+            if (cancelled()) break;
+        }
+        progress.EndProgress(ClassBar);
+    } catch (const std::exception &failure) {
+        reportSectionFailure(trace, failure, [&] {
+            if (window) window->progress.EndProgress(ClassBar);
+        });
+    }
+}
+
+void clsPrint::PrintMemberName(const std::string &name) {
+    output::ApplyTextStyle("Member Name Text");
+    PrintParagraph("");
+    PrintParagraph(name);
+}
+
+void clsPrint::PrintMemberDescription(const std::string &text) {
+    if (text.empty()) return;
+    output::SetFonts("Member Description Text");
+    // Word by word, so that a long description wraps between words.
+    std::string::size_type start = 0;
+    for (auto space = text.find(' '); space != std::string::npos; space = text.find(' ', start)) {
+        DrawText(text.substr(start, space - start) + " ");
+        start = space + 1;
+    }
+    DrawText(text.substr(start));
+    PrintParagraph("");
+}
+
+} // namespace qm::engine

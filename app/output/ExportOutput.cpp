@@ -1,0 +1,133 @@
+#include "ExportOutput.h"
+
+#include "OptionModel.h"
+#include "PageDressing.h"
+#include "ProcedureTrace.h"
+#include "RunState.h"
+#include "UserMessage.h"
+
+#include "qm/shell/Shell.h"
+#include "qm/surface/HtmlWriter.h"
+#include "qm/surface/RtfWriter.h"
+#include "qm/surface/Surface.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+namespace qm::output {
+
+namespace {
+
+constexpr const char *Module = "basCommonRoutines";
+
+void replaceAll(std::string &text, const std::string &pattern, const std::string &value)
+{
+    for (auto at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + value.size()))
+        text.replace(at, pattern.size(), value);
+}
+
+} // namespace
+
+std::string exportExtension(std::int32_t format)
+{
+    switch (format) {
+    case surface::ExportRtf: return ".rtf";
+    case surface::ExportPdf: return ".pdf";
+    case surface::ExportHtmlPlainHidden:
+    case surface::ExportHtmlPlain:
+    case surface::ExportHtmlPagedHidden:
+    case surface::ExportHtmlPaged: return ".html";
+    default: return ".txt";
+    }
+}
+
+bool isPagedHtml(std::int32_t format)
+{
+    return format == surface::ExportHtmlPaged || format == surface::ExportHtmlPagedHidden;
+}
+
+void ApplyExportSettings(surface::Surface &surface)
+{
+    const std::int32_t format = options::Options.ExportFormat;
+    surface.setAbortPageText(QString::fromStdString("Now Exporting Page %d to " + ExportFileName));
+    surface.setExportFile(QString::fromStdString(ExportFileName));
+    // A PDF export writes nothing at the end of the document: the conversion makes the file.
+    surface.setExportFormat(format == surface::ExportPdf ? surface::ExportPdf : format);
+    if (isPagedHtml(format)) {
+        surface.setExportHtmlNavigation(0, surface::defaultHtmlNavigation(surface::HtmlNavigation::Top));
+        surface.setExportHtmlNavigation(1, surface::defaultHtmlNavigation(surface::HtmlNavigation::Bottom));
+    }
+    surface.setPreviewMode(true);
+}
+
+std::string rtfPageHeader(const std::string &headerText)
+{
+    if (headerText.empty()) return {};
+    std::string parts[3];
+    std::size_t part = 0;
+    for (char c : headerText) {
+        if (c == '|' && part < 2)
+            ++part;
+        else
+            parts[part] += c;
+    }
+    // Each section as RTF text: backslashes doubled as ever, and braces and characters outside
+    // ASCII escaped too, so that no class or component name can break the header's group.
+    for (std::string &section : parts) {
+        section = surface::rtfEscape(QString::fromStdString(section));
+        replaceAll(section, "%d", "{\\field{\\*\\fldinst PAGE}}");
+    }
+    std::string header = "{\\rtf1\\viewkind4\\uc1\\pard\\lang2057\\b\\f0\\fs17 {{left}} \\tab {{center}} \\tab {{right}}\\par }";
+    replaceAll(header, "{{left}}", parts[0]);
+    replaceAll(header, "{{center}}", part >= 1 ? parts[1] : std::string());
+    replaceAll(header, "{{right}}", part >= 2 ? parts[2] : std::string());
+    return header;
+}
+
+void SetExportRtfHeader(surface::Surface &surface)
+{
+    if (surface.ExportFile().isEmpty() || surface.ExportFormat() != surface::ExportRtf) return;
+    const std::string header = rtfPageHeader(GetHeaderText());
+    if (header.empty()) return;
+    surface.setExportRtfHeader(QString::fromStdString(header));
+}
+
+bool ConvertExportToPdf(const surface::Surface &surface)
+{
+    if (ExportFileName.empty() || options::Options.ExportFormat != surface::ExportPdf || surface.PageCount() < 1)
+        return true;
+    try {
+        surface::ConvertToPdf(surface, QString::fromStdString(ExportFileName));
+        return true;
+    } catch (const std::exception &failure) {
+        showMessage(std::string("Failure to convert output to PDF. ") + "\n" + "Error = '" + failure.what() + "'." +
+                        "\n\n" + " File name = ' " + ExportFileName + "'" + "\n\n" +
+                        "Please make sure that the file is not currently open.",
+                    MessageIcon::Critical);
+        ExportFileName.clear();
+        return false;
+    }
+}
+
+void ViewExportedFile(const std::string &file)
+{
+    ProcedureTrace trace(Module, "ViewExportedFile");
+    try {
+        std::string target = file;
+        if (isPagedHtml(options::Options.ExportFormat)) {
+            const QString first = surface::pagedHtmlFileName(QString::fromStdString(file), 1);
+            if (QFileInfo::exists(first)) target = first.toStdString();
+        }
+        trace.Stage("Open " + target);
+        if (!shell::openWithDesktop(target))
+            showMessage("Failure to open the exported file. This file type does not have a valid file association.",
+                        MessageIcon::Critical);
+    } catch (const Failure &failure) {
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        trace.ShowError(failure);
+    }
+}
+
+} // namespace qm::output

@@ -1,0 +1,239 @@
+#include "DocumentRun.h"
+
+#include "ComponentTree.h"
+#include "ExportOutput.h"
+#include "KeywordTable.h"
+#include "OptionModel.h"
+#include "OutputSurfaces.h"
+#include "PreviewWindow.h"
+#include "ProcedureTrace.h"
+#include "RegisteredLibraries.h"
+#include "RunState.h"
+#include "Catalogue.h"
+#include "clsPrint.h"
+
+#include "qm/AsciiCase.h"
+#include "qm/registry/Registry.h"
+#include "qm/surface/FontAliases.h"
+#include "qm/surface/HtmlWriter.h"
+#include "qm/surface/Surface.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <unistd.h>
+
+namespace qm::cli {
+
+namespace {
+
+constexpr int Success = 0, Unreadable = 2;
+// Any number the surface does not know as another format writes plain text.
+constexpr std::int32_t ExportPlainText = 5;
+
+int unreadable(const std::string &message)
+{
+    std::cerr << "quillmark-doc: " << message << '\n';
+    return Unreadable;
+}
+
+// Ticks the nodes of `branch` whose catalogue row matches a selection; marks the selections found.
+void tickMatching(ui::ComponentNode &branch, const ui::TextTable &table, std::size_t guidColumn,
+                  std::optional<std::size_t> versionColumn, const std::vector<RegisteredSelection> &wanted,
+                  std::vector<bool> &found)
+{
+    for (const auto &node : branch.children) {
+        const std::string row = node->key.substr(node->key.find('.') + 1);
+        std::size_t index = 0;
+        try {
+            index = static_cast<std::size_t>(std::stoul(row));
+        } catch (const std::exception &) {
+            continue;
+        }
+        if (index > table.LastRow()) continue;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (!equalsIgnoringAsciiCase(table.Cell(index, guidColumn), wanted[i].guid)) continue;
+            if (wanted[i].version && versionColumn && table.Cell(index, *versionColumn) != *wanted[i].version) continue;
+            node->checked = true;
+            found[i] = true;
+        }
+    }
+}
+
+// A progress line on a terminal, at most a few times a second.
+class ProgressLine {
+public:
+    explicit ProgressLine(output::PreviewWindow &window) : window_(window), terminal_(isatty(STDERR_FILENO) == 1) {}
+    ~ProgressLine()
+    {
+        if (shown_) std::cerr << "\r\033[K" << std::flush;
+    }
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+    void update()
+    {
+        if (!terminal_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(200)) return;
+        last_ = now;
+        const auto &lines = window_.progress.lines;
+        std::string text = "quillmark-doc: " + lines[0];
+        if (!lines[1].empty()) text += " - " + lines[1];
+        text += "  page " + std::to_string(window_.surface().PageCount());
+        if (text.size() > 100) text.resize(100);
+        std::cerr << "\r\033[K" << text << std::flush;
+        shown_ = true;
+    }
+
+private:
+    output::PreviewWindow &window_;
+    bool terminal_;
+    bool shown_ = false;
+    std::chrono::steady_clock::time_point last_{};
+};
+
+bool outputWritten(const std::string &output, std::int32_t format)
+{
+    const QString path = QString::fromStdString(output);
+    if (output::isPagedHtml(format)) return QFileInfo::exists(surface::pagedHtmlFileName(path, 1));
+    return QFileInfo(path).isFile() && QFileInfo(path).size() > 0;
+}
+
+} // namespace
+
+std::optional<std::int32_t> exportFormatNamed(const std::string &name)
+{
+    if (name == "pdf") return surface::ExportPdf;
+    if (name == "rtf") return surface::ExportRtf;
+    if (name == "html") return surface::ExportHtmlPlain;
+    if (name == "html-paged") return surface::ExportHtmlPaged;
+    if (name == "txt") return ExportPlainText;
+    return std::nullopt;
+}
+
+std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vector<std::string> &args)
+{
+    DocumentRequest request;
+    bool formatGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--registered") {
+            const auto selection = value();
+            if (!selection) return std::string("--registered needs GUID[:VERSION]");
+            const auto colon = selection->find(':');
+            RegisteredSelection wanted{selection->substr(0, colon), std::nullopt};
+            if (colon != std::string::npos) wanted.version = selection->substr(colon + 1);
+            if (wanted.guid.size() == 36) wanted.guid = "{" + wanted.guid + "}";
+            request.registered.push_back(std::move(wanted));
+        } else if (arg == "--format") {
+            const auto name = value();
+            const auto format = name ? exportFormatNamed(*name) : std::nullopt;
+            if (!format) return std::string("--format needs one of pdf, rtf, html, html-paged, txt");
+            request.exportFormat = *format;
+            formatGiven = true;
+        } else if (arg == "-o" || arg == "--output") {
+            const auto output = value();
+            if (!output || output->empty()) return std::string("-o needs the file to write");
+            request.output = *output;
+        } else if (arg.starts_with("-") && arg != "-") {
+            return "unknown option '" + arg + "'";
+        } else {
+            request.files.push_back(arg);
+        }
+    }
+    if (!formatGiven) return std::string("'document' needs --format");
+    if (request.output.empty()) return std::string("'document' needs -o OUT");
+    return request;
+}
+
+int runDocument(const DocumentRequest &request, int argc, char **argv)
+{
+    // Every named file must open before the run starts: a run would only report it and go on.
+    for (const std::string &file : request.files) {
+        if (!std::filesystem::is_regular_file(file)) return unreadable(file + ": no such file");
+        try {
+            typelib::TypeInfoService probe;
+            probe.OpenLibraryFile(file);
+        } catch (const Failure &failure) {
+            return unreadable(failure.description());
+        } catch (const std::exception &failure) {
+            return unreadable(file + ": " + failure.what());
+        }
+    }
+    // Qt wants a private runtime folder and complains on standard error without one; the one it
+    // would pick itself is made here, quietly.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const std::filesystem::path runtime =
+            std::filesystem::temp_directory_path() / ("runtime-" + std::to_string(getuid()));
+        std::error_code error;
+        std::filesystem::create_directories(runtime, error);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, error);
+        if (!error) qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.string()));
+    }
+
+    // Fonts need a GUI application; without a display it draws offscreen, which is all a
+    // document needs. Our font aliases go in before Qt resolves the first font.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QString aliasProblem;
+    if (!surface::installFontAliases(&aliasProblem))
+        std::cerr << "quillmark-doc: " << aliasProblem.toStdString() << '\n';
+    QGuiApplication application(argc, argv);
+
+    registry::Registry::instance().setProblemHandler(
+        [](const std::string &message) { std::cerr << "quillmark-doc: " << message << '\n'; });
+    output::OutputSurfaces surfaces;
+    options::Options.LoadOptions();
+    engine::LoadKeywords();
+
+    ui::ComponentNodes nodes;
+    ui::LoadComponentTree(nodes);
+    if (!request.registered.empty()) {
+        std::vector<bool> found(request.registered.size(), false);
+        if (ui::ComponentNode *controls = nodes.Item("Controls")) {
+            ui::ExpandNode(nodes, *controls);
+            tickMatching(*controls, ui::ControlList, ui::controlcolumn::Identifier, ui::controlcolumn::Version,
+                         request.registered, found);
+        }
+        if (ui::ComponentNode *libraries = nodes.Item("TypeLibraries")) {
+            ui::ExpandNode(nodes, *libraries);
+            tickMatching(*libraries, ui::TypeLibraryList, ui::typelibcolumn::Identifier, ui::typelibcolumn::Version,
+                         request.registered, found);
+        }
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (!found[i])
+                return unreadable("nothing is registered as " + request.registered[i].guid +
+                                  (request.registered[i].version ? " version " + *request.registered[i].version : ""));
+    }
+
+    output::PreviewWindow window(surfaces.preview());
+    ProgressLine progress(window);
+    window.progress.changed = [&progress] { progress.update(); };
+    typelib::TypeInfoService service;
+    service.addLocator(ui::registeredLibraryLocator());
+    engine::clsPrint engine(service);
+    engine.setPreviewWindow(&window);
+
+    // The run exports with the saved options but this format; nothing is saved, and nothing is
+    // opened afterwards.
+    const std::string output = std::filesystem::absolute(request.output).string();
+    options::Options.ExportFormat = request.exportFormat;
+    options::Options.ViewExportedFile = false;
+    output::ExportFileName = output;
+    engine.ProcessObjects(nodes, true, request.files);
+
+    if (!outputWritten(output, request.exportFormat)) return unreadable("could not write " + output);
+    return Success;
+}
+
+} // namespace qm::cli
