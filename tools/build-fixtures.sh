@@ -67,3 +67,9 @@ compile "$fixtures/importer.tlb" "$fixtures/importer.idl" --win32 -I "$fixtures"
 
 # 5. the bundled example
 compile examples/gallery/gallery.tlb examples/gallery/gallery.idl --win32
+
+# 6. the generated libraries of the document benchmark, in three sizes to show how time grows
+for classes in 125 250 500; do
+  python3 tools/make-bench-library.py "$classes" > "bench/data/bench$classes.idl"
+  compile "bench/data/bench$classes.tlb" "bench/data/bench$classes.idl" --win32
+done
