@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <optional>
 
@@ -152,7 +154,8 @@ TEST_F(Table, LongCellWrapsInsideItsColumnAndGrowsTheRow)
 {
     const double top = surface.CurrentY();
     const QString longText = QStringLiteral("alpha beta gamma delta epsilon zeta");
-    const double columnWidth = width(QStringLiteral("alpha beta"), surface.font()) + 2 * Surface::TableCellPadding;
+    // Whole twips, as the column format text gives them.
+    const double columnWidth = std::ceil(width(QStringLiteral("alpha beta"), surface.font())) + 2 * Surface::TableCellPadding;
     surface.StartTable();
     surface.AddTable(QStringLiteral("<") + QString::number(columnWidth) + QStringLiteral("\t<2000\r"), QStringLiteral("\r"),
                      longText + QStringLiteral("\tshort\rnext\trow\r"));

@@ -296,7 +296,9 @@ public:
     // fit below moves whole to the next column or page, with the page events raised.
     // Tabs in written text move to the next multiple of this from the column's left edge.
     static constexpr double DefaultTabStop = 720;
-    static constexpr double TableCellPadding = 60; // twips between a cell's edge and its text
+    // Twips between a cell's edge and its text: little, as the narrow columns of an index in a
+    // two-column page must still hold a short word such as "Page".
+    static constexpr double TableCellPadding = 30;
     static constexpr int LastRow = -1;
     static constexpr int LastColumn = -1;
     QString TableSeparators() const { return tableSeparators_; }

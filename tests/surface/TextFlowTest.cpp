@@ -1,0 +1,89 @@
+// Text that a wrap or a tab breaks up on the page: tabs move to their stops and wrap from there,
+// and the plain text export puts wrapped paragraphs together again, keeps table cells apart by
+// TAB and reads a page of two columns one column after the other.
+
+#include <qm/surface/Surface.h>
+
+#include "SurfaceTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using qm::surface::Surface;
+using qm::surface::TextRun;
+using qm::surface::testing::textRuns;
+
+class TextFlow : public ::testing::Test {
+protected:
+    void SetUp() override { surface.StartDocument(); }
+
+    // The document as the plain text export writes it.
+    QString exported()
+    {
+        const QString file = folder.filePath(QStringLiteral("doc.txt"));
+        surface.setExportFile(file);
+        surface.setExportFormat(7);
+        surface.EndDocument();
+        QFile text(file);
+        if (!text.open(QIODevice::ReadOnly)) return QStringLiteral("<not written>");
+        return QString::fromUtf8(text.readAll());
+    }
+
+    QTemporaryDir folder;
+    Surface surface;
+};
+
+TEST_F(TextFlow, TextAfterATabStartsAtTheNextStop)
+{
+    surface.ParagraphText(QStringLiteral("GUID:\t{7E571031}"));
+    const std::vector<TextRun> runs = textRuns(surface.page(1));
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].text, QStringLiteral("{7E571031}"));
+    EXPECT_DOUBLE_EQ(runs[1].x, surface.MarginLeft() + Surface::DefaultTabStop);
+    EXPECT_EQ(runs[1].top, runs[0].top);
+}
+
+TEST_F(TextFlow, TextAfterATabThatDoesNotFitWrapsToTheNextLine)
+{
+    surface.setMarginRight(surface.PageWidth() - surface.MarginLeft() - 1500);
+    surface.ParagraphText(QStringLiteral("Label:\t{7E571031-0000-4000-8000-000000000000}"));
+    const std::vector<TextRun> runs = textRuns(surface.page(1));
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_GT(runs[1].top, runs[0].top);
+    for (const TextRun &run : runs) EXPECT_LE(run.x + run.width, surface.MarginLeft() + 1500 + 1) << run.text.toStdString();
+}
+
+TEST_F(TextFlow, ThePlainTextExportWritesOneLinePerParagraph)
+{
+    surface.setMarginRight(surface.PageWidth() - surface.MarginLeft() - 2000);
+    const QString paragraph = QStringLiteral("a paragraph long enough to be wrapped over several lines of the column");
+    surface.ParagraphText(paragraph);
+    surface.InlineText(QStringLiteral("Public"));
+    surface.InlineText(QStringLiteral(" "));
+    surface.InlineText(QStringLiteral("Sub"));
+    surface.ParagraphText(QString()); // a code line that its composer wraps
+    surface.ContinueParagraph();
+    surface.InlineText(QStringLiteral("Refresh()"));
+    surface.ParagraphText(QString());
+    surface.ParagraphText(QStringLiteral("cell\tvalue"));
+    ASSERT_GT(textRuns(surface.page(1)).size(), 4u);
+    EXPECT_EQ(exported(), paragraph + QStringLiteral("\nPublic SubRefresh()\ncell\tvalue"));
+}
+
+TEST_F(TextFlow, APageOfTwoColumnsIsReadColumnByColumn)
+{
+    surface.setColumns(2);
+    surface.ParagraphText(QStringLiteral("left one"));
+    surface.ParagraphText(QStringLiteral("left two"));
+    surface.BreakColumn();
+    surface.ParagraphText(QStringLiteral("right one"));
+    EXPECT_EQ(exported(), QStringLiteral("left one\nleft two\nright one"));
+}
+
+} // namespace
