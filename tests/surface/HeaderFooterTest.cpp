@@ -124,3 +124,24 @@ TEST(HeaderFooter, EveryPageIsDressedEvenWithoutAnyHandler)
 
 } // namespace
 } // namespace qm::surface
+
+namespace qm::surface {
+namespace {
+
+TEST(HeaderSectionRoom, ALongSideSectionIsShortenedRatherThanOverlapping)
+{
+    Surface surface;
+    const QString path = QStringLiteral("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/a/very/long/folder/scrrun.dll");
+    surface.setFooterText(QStringLiteral("Page 3|Friday, 18 December 2026  14:07:44 UTC|") + path);
+    surface.StartDocument();
+    surface.EndDocument();
+    const std::vector<TextRun> &runs = surface.page(1).footer.runs;
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].text, QStringLiteral("Friday, 18 December 2026  14:07:44 UTC"));
+    EXPECT_GE(runs[2].x, runs[1].x + runs[1].width);
+    EXPECT_TRUE(runs[2].text.endsWith(QStringLiteral("/scrrun.dll")));
+    EXPECT_LT(runs[2].text.size(), path.size());
+}
+
+} // namespace
+} // namespace qm::surface
