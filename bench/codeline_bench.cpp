@@ -7,6 +7,7 @@
 // declarations as a PNG, to look at.
 
 #include "CodeTokenizer.h"
+#include "EngineBenchSupport.h"
 #include "DeclarationLines.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
@@ -131,15 +132,7 @@ bool writeGalleryPage(const char *path)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qm::surface::installFontAliases();
-    QGuiApplication application(argc, argv);
-    qm::setErrorReporter(qm::standardErrorReporter());
-    // The options as a new user has them, from a registry of the benchmark's own.
-    QTemporaryDir registry;
-    qputenv("QUILLMARK_REGISTRY_DIR", registry.path().toLocal8Bit());
-    qm::options::Options.LoadOptions();
-    qm::engine::LoadKeywords();
+    qm::bench::EngineBenchProgram program(argc, argv);
 
     const char *pagePng = nullptr;
     for (int i = 1; i < argc; ++i)
@@ -150,9 +143,5 @@ int main(int argc, char **argv)
         return written ? 0 : 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::EngineBenchProgram::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // and the peak resident memory so far; the last run also exports the 500-class document to PDF.
 
 #include "ComponentTree.h"
+#include "EngineBenchSupport.h"
 #include "ExportOutput.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
@@ -53,23 +54,27 @@ double peakResidentMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// One run over the file, as quillmark-doc makes it; the pages it wrote.
+int documentPages(const std::string &file)
+{
+    qm::output::OutputSurfaces surfaces;
+    qm::output::PreviewWindow window(surfaces.preview());
+    qm::typelib::TypeInfoService service;
+    service.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
+    qm::engine::clsPrint engine(service);
+    engine.setPreviewWindow(&window);
+    qm::ui::ComponentNodes nodes;
+    qm::ui::LoadComponentTree(nodes);
+    engine.ProcessObjects(nodes, true, {file});
+    return surfaces.preview().PageCount();
+}
+
 void BM_DocumentRun(benchmark::State &state)
 {
     const Library &library = libraries()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(library.name);
     int pages = 0;
-    for (auto _ : state) {
-        qm::output::OutputSurfaces surfaces;
-        qm::output::PreviewWindow window(surfaces.preview());
-        qm::typelib::TypeInfoService service;
-        service.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
-        qm::engine::clsPrint engine(service);
-        engine.setPreviewWindow(&window);
-        qm::ui::ComponentNodes nodes;
-        qm::ui::LoadComponentTree(nodes);
-        engine.ProcessObjects(nodes, true, {library.path});
-        pages = surfaces.preview().PageCount();
-    }
+    for (auto _ : state) pages = documentPages(library.path);
     const double runs = static_cast<double>(state.iterations());
     state.counters["pages"] = pages;
     state.counters["pages/s"] = benchmark::Counter(runs * pages, benchmark::Counter::kIsRate);
@@ -83,18 +88,9 @@ void BM_ExportPdf500(benchmark::State &state)
 {
     QTemporaryDir folder;
     for (auto _ : state) {
-        qm::output::OutputSurfaces surfaces;
-        qm::output::PreviewWindow window(surfaces.preview());
-        qm::typelib::TypeInfoService service;
-        service.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
-        qm::engine::clsPrint engine(service);
-        engine.setPreviewWindow(&window);
-        qm::ui::ComponentNodes nodes;
-        qm::ui::LoadComponentTree(nodes);
         qm::options::Options.ExportFormat = qm::surface::ExportPdf;
         qm::output::ExportFileName = folder.filePath(QStringLiteral("bench500.pdf")).toStdString();
-        engine.ProcessObjects(nodes, true, {libraries().back().path});
-        state.counters["pages"] = surfaces.preview().PageCount();
+        state.counters["pages"] = documentPages(libraries().back().path);
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
@@ -104,19 +100,7 @@ BENCHMARK(BM_ExportPdf500)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qm::surface::installFontAliases();
-    QGuiApplication application(argc, argv);
-    qm::setErrorReporter(qm::standardErrorReporter());
-    QTemporaryDir registry;
-    qputenv("QUILLMARK_REGISTRY_DIR", registry.path().toLocal8Bit());
-    qm::options::Options.LoadOptions();
-    qm::options::Options.ViewExportedFile = false;
-    qm::engine::LoadKeywords();
+    qm::bench::EngineBenchProgram program(argc, argv);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::EngineBenchProgram::runBenchmarks(argc, argv);
 }

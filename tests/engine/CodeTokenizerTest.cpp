@@ -1,6 +1,7 @@
 // The tokenizer of the code-line painter: ParseVBString by the rules of its table,
 // GetNextToken and GetNextChar.
 
+#include "ReportLog.h"
 #include "CodeTokenizer.h"
 #include "ProcedureTrace.h"
 #include "RowName.h"
@@ -16,18 +17,7 @@ namespace {
 
 using namespace qm::engine;
 
-// Every error report made while it lives; the reporter before it comes back at the end.
-class Reports {
-public:
-    Reports() : previous_(qm::setErrorReporter([this](const qm::ErrorReport &r) { list.push_back(r); })) {}
-    ~Reports() { qm::setErrorReporter(previous_); }
-    Reports(const Reports &) = delete;
-    Reports &operator=(const Reports &) = delete;
-    std::vector<qm::ErrorReport> list;
-
-private:
-    qm::ErrorReporter previous_;
-};
+using Reports = qm::testing::ReportLog;
 
 using Tokens = std::vector<std::string>;
 
@@ -44,7 +34,7 @@ TEST_P(ParseVBStringRows, GivesTheTokensOfTheRules) {
     Tokens expected = GetParam().tokens;
     expected.push_back("\r");
     EXPECT_EQ(ParseVBString(GetParam().line), expected);
-    EXPECT_TRUE(log.list.empty());
+    EXPECT_TRUE(log.reports.empty());
 }
 
 // The concatenation of the tokens before the end mark gives back the line, trailing spaces

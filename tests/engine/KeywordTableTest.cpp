@@ -1,6 +1,7 @@
 // The keyword table: the compiled-in string table against data/keywords/keywords.txt,
 // loading, and the case-insensitive lookup with its edge cases.
 
+#include "ReportLog.h"
 #include "CodeTokenizer.h"
 #include "KeywordTable.h"
 #include "ProcedureTrace.h"
@@ -18,18 +19,7 @@ namespace {
 
 using namespace qm::engine;
 
-// Every error report made while it lives; the reporter before it comes back at the end.
-class Reports {
-public:
-    Reports() : previous_(qm::setErrorReporter([this](const qm::ErrorReport &r) { list.push_back(r); })) {}
-    ~Reports() { qm::setErrorReporter(previous_); }
-    Reports(const Reports &) = delete;
-    Reports &operator=(const Reports &) = delete;
-    std::vector<qm::ErrorReport> list;
-
-private:
-    qm::ErrorReporter previous_;
-};
+using Reports = qm::testing::ReportLog;
 
 
 const std::string KeywordFile = QM_SOURCE_DIR "/data/keywords/keywords.txt";
@@ -107,7 +97,7 @@ TEST(KeywordStringTable, HasNoStringOutsideOneToTwoThousandThreeHundredSeventyOn
 TEST_F(KeywordTable, LoadsEveryEntryAndKeepsEachWordOnce) {
     EXPECT_EQ(KeywordEntriesLoaded(), 2371U);
     EXPECT_EQ(KeywordKeyCount(), 2314U);
-    EXPECT_TRUE(log.list.empty());
+    EXPECT_TRUE(log.reports.empty());
 }
 
 TEST_F(KeywordTable, LoadingAgainBuildsTheSameTable) {
