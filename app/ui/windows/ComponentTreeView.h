@@ -1,0 +1,47 @@
+#pragma once
+// The component tree trwObjects: a tree with check boxes that shows the node collection of the
+// component tree model and writes the user's ticks back into it. The model stays the truth: the
+// view is rebuilt from it whenever the model's nodes change.
+
+#include <QIcon>
+#include <QTreeWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace qm::ui {
+
+class ComponentNodes;
+struct ComponentNode;
+
+class ComponentTreeView : public QTreeWidget {
+public:
+    ComponentTreeView(ComponentNodes &nodes, QWidget *parent = nullptr);
+
+    // Every item afresh from the model.
+    void rebuild();
+    // The items under `node` afresh (after the model filled or emptied it), keeping it open.
+    void rebuildChildren(const ComponentNode &node);
+    // The check boxes as the model has them.
+    void syncChecks();
+
+    ComponentNode *nodeOf(const QTreeWidgetItem *item) const;
+    QTreeWidgetItem *itemOf(const std::string &key) const;
+
+    // The tree's events, with the model's node.
+    std::function<void(ComponentNode &)> onExpand;
+    std::function<void(ComponentNode &)> onNodeClick;
+
+private:
+    QTreeWidgetItem *makeItem(const ComponentNode &node);
+    void addChildren(QTreeWidgetItem &item, const ComponentNode &node);
+    const QIcon &icon(const std::string &key);
+
+    ComponentNodes &nodes_;
+    std::map<std::string, QTreeWidgetItem *> items_; // keys folded to lower case, as the model's
+    std::map<std::string, QIcon> icons_;
+    bool syncing_ = false;
+};
+
+} // namespace qm::ui

@@ -1,0 +1,7 @@
+#include "MainState.h"
+
+namespace qm::ui {
+
+bool TreeLoading = false;
+
+} // namespace qm::ui

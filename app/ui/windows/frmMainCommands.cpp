@@ -1,0 +1,204 @@
+// The main window's commands: toolbar, menus, the "..." button and the document run.
+
+#include "frmMain.h"
+
+#include "AppInfo.h"
+#include "ComponentTree.h"
+#include "ComponentTreeView.h"
+#include "HelpFile.h"
+#include "MainState.h"
+#include "Reported.h"
+#include "UserMessage.h"
+#include "WindowUtilities.h"
+#include "clsOpenSave.h"
+#include "clsPrint.h"
+#include "frmAbout.h"
+
+#include "qm/registry/WinePrefix.h"
+#include "qm/shell/Shell.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QToolBar>
+
+namespace qm::ui {
+
+namespace {
+
+constexpr const char *Module = "frmMain";
+
+// Enables a widget again when the scope ends, however it ends.
+class DisabledWhile {
+public:
+    explicit DisabledWhile(QWidget &widget) : widget_(widget) { widget_.setEnabled(false); }
+    ~DisabledWhile() { widget_.setEnabled(true); }
+    DisabledWhile(const DisabledWhile &) = delete;
+    DisabledWhile &operator=(const DisabledWhile &) = delete;
+
+private:
+    QWidget &widget_;
+};
+
+} // namespace
+
+void frmMain::tbMain_ButtonClick(const QString &key) {
+    if (TreeLoading) return;
+    ProcedureTrace trace(Module, "tbMain_ButtonClick");
+    DisabledWhile toolbar(*tbMain_);
+    runReported(trace, [&] {
+        trace.Stage("Run " + key.toStdString());
+        if (key == QLatin1String("Refresh"))
+            RefreshTree();
+        else if (key == QLatin1String("UncheckAll")) {
+            UncheckAllNodes(context_.nodes);
+            trwObjects_->syncChecks();
+        } else if (key == QLatin1String("Options"))
+            DoOptions();
+        else if (key == QLatin1String("Export"))
+            DoExport();
+        else if (key == QLatin1String("Print"))
+            DoPrint();
+        else if (key == QLatin1String("Preview"))
+            DoPreview();
+        else if (key == QLatin1String("Help"))
+            DoHelp();
+    });
+}
+
+void frmMain::mnuFileArray_Click(int index) {
+    if (TreeLoading) return;
+    ProcedureTrace trace(Module, "mnuFileArray_Click");
+    runReported(trace, [&] {
+        switch (index) {
+        case 0: doSelectFile(); break;
+        case 2: DoExport(); break;
+        case 3: PreviewObjects(false); break;
+        case 4: PreviewObjects(true); break;
+        case 6:
+            trace.Stage("Show options");
+            if (context_.showOptionsDialog) context_.showOptionsDialog(this);
+            break;
+        case 9: close(); break;
+        default: break;
+        }
+    });
+}
+
+void frmMain::mnuTreeArray_Click(int index) {
+    ProcedureTrace trace(Module, "mnuTreeArray_Click");
+    runReported(trace, [&] {
+        switch (index) {
+        case 1:
+            if (QTreeWidgetItem *item = trwObjects_->currentItem()) item->setExpanded(false);
+            break;
+        case 2:
+            context_.nodes.forEach([this](ComponentNode &node) {
+                if (QTreeWidgetItem *item = trwObjects_->itemOf(node.key)) item->setExpanded(false);
+            });
+            break;
+        case 4:
+            UncheckAllNodes(context_.nodes);
+            trwObjects_->syncChecks();
+            break;
+        case 6: RefreshTree(); break;
+        default: break;
+        }
+    });
+}
+
+void frmMain::mnuHelpArray_Click(int index) {
+    ProcedureTrace trace(Module, "mnuHelpArray_Click");
+    runReported(trace, [&] {
+        switch (index) {
+        case 1: DoHelp(); break;
+        case 9: {
+            trace.Stage("Show about box");
+            frmAbout about(this);
+            ShowForm(about, this);
+            break;
+        }
+        default: break;
+        }
+    });
+}
+
+void frmMain::PreviewObjects(bool preview) {
+    ProcedureTrace trace(Module, "PreviewObjects");
+    DisabledWhile window(*this);
+    runReported(trace, [&] {
+        trace.Stage(preview ? "Preview objects" : "Print objects");
+        context_.engine.ProcessObjects(context_.nodes, preview, {txtFile_->text().toStdString()});
+    });
+}
+
+void frmMain::DoPrint() {
+    ProcedureTrace trace(Module, "DoPrint");
+    runReported(trace, [&] { PreviewObjects(false); });
+}
+
+void frmMain::DoPreview() {
+    ProcedureTrace trace(Module, "DoPreview");
+    runReported(trace, [&] { PreviewObjects(true); });
+}
+
+void frmMain::DoExport() {
+    ProcedureTrace trace(Module, "DoExport");
+    runReported(trace, [&] {
+        if (context_.showExportDialog)
+            context_.showExportDialog(this, [this](bool preview) { PreviewObjects(preview); });
+    });
+}
+
+void frmMain::DoOptions() {
+    ProcedureTrace trace(Module, "DoOptions");
+    runReported(trace, [&] {
+        if (context_.showOptionsDialog) context_.showOptionsDialog(this);
+    });
+}
+
+void frmMain::DoHelp() {
+    ProcedureTrace trace(Module, "DoHelp");
+    runReported(trace, [&] {
+        trace.Stage("Open help file");
+        const std::string manual = helpFilePath();
+        if (!QFileInfo(QString::fromStdString(manual)).isFile()) {
+            showMessage("The help file " + manual + " cannot be found.", MessageIcon::Information, AppTitle());
+            return;
+        }
+        if (!shell::openWithDesktop(manual))
+            showMessage("There is no program to show the help file " + manual + ".", MessageIcon::Information,
+                        AppTitle());
+    });
+}
+
+void frmMain::doSelectFile() {
+    // Cancelling is no failure to report: the file box simply keeps its text.
+    runQuietly([&] {
+        clsOpenSave dialog;
+        dialog.CancelError = true;
+        dialog.Flags = openflag::HideReadOnly;
+        dialog.setFilter("ActiveX Files (*.OCX;*.DLL;*.TLB;*.OLB;*.EXE)|*.OCX;*.DLL;*.TLB;*.OLB;*.EXE|"
+                         "ActiveX Controls (*.OCX)|*.OCX|ActiveX DLLs (*.DLL)|*.DLL|"
+                         "Type Libraries (*.TLB;*.OLB)|*.TLB;*.OLB|ActiveX Executables (*.EXE)|*.EXE|"
+                         "All Files (*.*)|*.*");
+        dialog.FilterIndex = 2;
+        dialog.hWnd = this;
+        setWindowTitle(QString::fromStdString(AppTitle()));
+        dialog.DefaultExt = "QuillmarkExport.";
+        dialog.InitDir = registry::windowsFolder().string();
+        dialog.ShowOpen();
+        txtFile_->setText(QString::fromStdString(dialog.Filename));
+    });
+}
+
+void frmMain::RefreshTree() {
+    ProcedureTrace trace(Module, "RefreshTree");
+    runReported(trace, [&] {
+        MsgBar(QStringLiteral("Loading References and Components. Please wait..."));
+        LoadComponentTree();
+        MsgBar(QString());
+    });
+}
+
+} // namespace qm::ui

@@ -1,0 +1,99 @@
+// The main window's component tree: loading it, opening its branches and showing a clicked
+// node's registry details in the details list.
+
+#include "frmMain.h"
+
+#include "ComponentTree.h"
+#include "ComponentTreeView.h"
+#include "NodeDetails.h"
+#include "Reported.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace qm::ui {
+
+namespace {
+
+constexpr const char *Module = "frmMain";
+
+} // namespace
+
+void frmMain::LoadComponentTree() {
+    showPleaseWait(QStringLiteral("Loading objects. Please Wait..."));
+    QApplication::processEvents();
+    setBusyPointer(true);
+    ui::LoadComponentTree(context_.nodes);
+    trwObjects_->rebuild();
+    MsgBar(QString());
+    setBusyPointer(false);
+    hidePleaseWait();
+}
+
+void frmMain::trwObjects_Expand(ComponentNode &node) {
+    ProcedureTrace trace(Module, "trwObjects_Expand");
+    runReported(trace, [&] {
+        std::int32_t kind = 0, count = 0;
+        GetTagDetails(node, kind, count);
+        if (kind != nodekind::ControlsUnfilled && kind != nodekind::TypeLibrariesUnfilled) return;
+        showPleaseWait(lblPleaseWait_->text());
+        const TreeStatus status = [this](const std::string &text) { MsgBar(QString::fromStdString(text)); };
+        setBusyPointer(true);
+        if (kind == nodekind::ControlsUnfilled) {
+            trace.Stage("Load controls");
+            MsgBar(QStringLiteral("Load Controls. Please wait..."));
+            FillControls(context_.nodes, node, status);
+        } else {
+            trace.Stage("Load type libraries");
+            MsgBar(QStringLiteral("Load References/TypeLibraries. Please wait..."));
+            FillTypeLibraries(context_.nodes, node, status);
+        }
+        trwObjects_->rebuildChildren(node);
+        setBusyPointer(false);
+        MsgBar(QString());
+        hidePleaseWait();
+    });
+    // A failed fill still gives the tree back.
+    setBusyPointer(false);
+    hidePleaseWait();
+}
+
+void frmMain::resetDetailColumns() {
+    lvListView_->clear();
+    lvListView_->setSortingEnabled(false);
+    lvListView_->setColumnCount(2);
+    lvListView_->setHeaderLabels({QStringLiteral("Keyword"), QStringLiteral("Value")});
+    sizeDetailColumns();
+}
+
+void frmMain::sizeDetailColumns() {
+    const int width = lvListView_->viewport()->width();
+    lvListView_->setColumnWidth(0, static_cast<int>(width * 0.2));
+    lvListView_->setColumnWidth(1, static_cast<int>(width * 0.8));
+}
+
+void frmMain::trwObjects_NodeClick(ComponentNode &node) {
+    ProcedureTrace trace(Module, "trwObjects_NodeClick");
+    runReported(trace, [&] {
+        std::int32_t kind = 0, count = 0;
+        GetTagDetails(node, kind, count);
+        resetDetailColumns();
+        DetailRows rows;
+        if (kind == nodekind::Control) {
+            trace.Stage("Control details");
+            lblObjectName_->setText(QString::fromStdString(node.text + " - Details"));
+            rows = ControlDetails(catalogueRow(node));
+        } else if (kind == nodekind::TypeLibrary) {
+            trace.Stage("Type library details");
+            lblObjectName_->setText(QString::fromStdString(node.text + " - Details"));
+            rows = TypeLibraryDetails(catalogueRow(node));
+        }
+        for (const auto &[keyword, value] : rows)
+            lvListView_->addTopLevelItem(new QTreeWidgetItem(
+                QStringList{QString::fromStdString(keyword), QString::fromStdString(value)}));
+    });
+}
+
+} // namespace qm::ui

@@ -1,0 +1,292 @@
+// The main window over a registry of the test's own: start-up order and its inert commands, the
+// tree's branches, ticks and details, the commands afterwards, and shut-down.
+
+#include "MainWindowFixture.h"
+
+#include "MainState.h"
+#include "OptionModel.h"
+#include "RunState.h"
+#include "ScreenTwips.h"
+#include "SettingsStore.h"
+
+#include "qm/Failure.h"
+#include "qm/surface/Surface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace {
+
+using namespace qm;
+using namespace qm::testing;
+using Texts = std::vector<std::string>;
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+const std::string PlacementKey = options::OptionsKey + "\\Main Window";
+
+Rows rowsOf(const QTreeWidget &list) {
+    Rows rows;
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        rows.emplace_back(list.topLevelItem(i)->text(0).toStdString(), list.topLevelItem(i)->text(1).toStdString());
+    return rows;
+}
+
+ui::frmMain *mainWindowShown() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = dynamic_cast<ui::frmMain *>(widget)) return window;
+    return nullptr;
+}
+
+using MainWindowTest = MainWindowFixture;
+
+TEST_F(MainWindowTest, StartUpLoadsInOrderAndIgnoresCommandsUntilTheTreeIsLoaded) {
+    bool loadingDuringStartUp = false;
+    onLoadOptionsDialog = [&] {
+        loadingDuringStartUp = ui::TreeLoading;
+        // The options are loaded before the dialog: the preview surface is the one written to.
+        EXPECT_EQ(output::ActivePrinter, &surfaces.preview());
+        ui::frmMain *loading = mainWindowShown();
+        ASSERT_NE(loading, nullptr);
+        EXPECT_TRUE(loading->isVisible());
+        loading->tbMain_ButtonClick(QStringLiteral("Options"));
+        loading->tbMain_ButtonClick(QStringLiteral("Preview"));
+        loading->mnuFileArray_Click(6);
+        loading->mnuFileArray_Click(2);
+    };
+    ui::frmMain &main = start();
+
+    EXPECT_TRUE(loadingDuringStartUp);
+    EXPECT_EQ(calls, Texts{"loadOptionsDialog"}) << "no command ran during start-up";
+    EXPECT_FALSE(ui::TreeLoading);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quillmark 0.1"));
+    EXPECT_EQ(main.trwObjects()->topLevelItemCount(), 2);
+    EXPECT_EQ(childTexts("Controls"), Texts{" Please Wait"});
+    EXPECT_EQ(childTexts("TypeLibraries"), Texts{" Please Wait"});
+    EXPECT_FALSE(main.lblPleaseWait()->isVisible());
+    EXPECT_TRUE(main.trwObjects()->isVisible());
+    EXPECT_EQ(main.statusText(), QString());
+    for (const char *key : {"Refresh", "UncheckAll", "Options", "Export", "Print", "Preview", "Help"})
+        EXPECT_TRUE(main.toolbarButton(QString::fromLatin1(key))->isEnabled()) << key;
+    EXPECT_TRUE(main.toolbarButton(QStringLiteral("Export"))->isVisible());
+    EXPECT_TRUE(main.cmdFile()->isEnabled());
+    EXPECT_TRUE(log.reports.empty());
+
+    main.tbMain_ButtonClick(QStringLiteral("Options"));
+    EXPECT_EQ(calls, (Texts{"loadOptionsDialog", "showOptionsDialog"}));
+}
+
+TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
+    ui::frmMain &main = start();
+    const std::vector<std::tuple<const char *, const char *, const char *>> buttons = {
+        {"Refresh", "&Refresh", "Refresh object list"}, {"UncheckAll", "&Uncheck", "Deselect all treeview nodes"},
+        {"Options", "&Options", "Setup options"},       {"Export", "&Export", "Export output"},
+        {"Print", "&Print", "Print selected objects"},  {"Preview", "P&review", "Preview selected objects"},
+        {"Help", "&Help", "Help"}};
+    QStringList order;
+    for (QAction *action : main.tbMain()->actions())
+        if (!action->isSeparator()) order << action->objectName();
+    EXPECT_EQ(order, (QStringList{"Refresh", "UncheckAll", "Options", "Export", "Print", "Preview", "Help"}));
+    for (const auto &[key, caption, tooltip] : buttons) {
+        QAction *button = main.toolbarButton(QString::fromLatin1(key));
+        EXPECT_EQ(button->text(), QString::fromLatin1(caption));
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(tooltip));
+        EXPECT_FALSE(button->icon().isNull()) << key;
+    }
+    EXPECT_EQ(main.fileMenuEntry(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(main.fileMenuEntry(8), nullptr);
+    EXPECT_EQ(main.fileMenuEntry(9)->text(), QStringLiteral("E&xit"));
+    EXPECT_TRUE(main.treeMenuEntry(3)->isSeparator());
+    EXPECT_EQ(main.helpMenuEntry(9)->text(), QStringLiteral("&About Quillmark..."));
+}
+
+TEST_F(MainWindowTest, BranchesFillOnceOnFirstOpeningAndRefreshEmptiesThem) {
+    start();
+    item("TypeLibraries").setExpanded(true);
+    EXPECT_EQ(childTexts("TypeLibraries"), (Texts{"Beta Library", "Beta Library", "Omega Prototypes"}));
+    EXPECT_EQ(item("TypeLibraries.1").text(0), QStringLiteral("Omega Prototypes")) << "sorted, keyed by row";
+
+    // Opening it again does not read the registry again.
+    registerLibrary("{0000000D-0000-0000-0000-000000000000}", "1.0", "Delta", fixture("helpstrings.tlb"));
+    item("TypeLibraries").setExpanded(false);
+    item("TypeLibraries").setExpanded(true);
+    EXPECT_EQ(childTexts("TypeLibraries").size(), 3u);
+
+    item("Controls").setExpanded(true);
+    EXPECT_EQ(childTexts("Controls"), Texts{"Gauge Control"});
+    EXPECT_EQ(window->statusText(), QString());
+    EXPECT_FALSE(window->lblPleaseWait()->isVisible());
+
+    window->tbMain_ButtonClick(QStringLiteral("Refresh"));
+    EXPECT_EQ(childTexts("TypeLibraries"), Texts{" Please Wait"});
+    item("TypeLibraries").setExpanded(true);
+    EXPECT_EQ(childTexts("TypeLibraries").size(), 4u);
+    EXPECT_TRUE(log.reports.empty());
+}
+
+TEST_F(MainWindowTest, TicksReachTheModelAndUncheckAllClearsThem) {
+    start();
+    item("TypeLibraries").setExpanded(true);
+    item("TypeLibraries.1").setCheckState(0, Qt::Checked);
+    item("TypeLibraries").setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(nodes.Item("TypeLibraries.1")->checked);
+    EXPECT_FALSE(nodes.Item("TypeLibraries.2")->checked) << "ticking a branch ticks no child";
+
+    window->tbMain_ButtonClick(QStringLiteral("UncheckAll"));
+    EXPECT_FALSE(nodes.Item("TypeLibraries.1")->checked);
+    EXPECT_FALSE(nodes.Item("TypeLibraries")->checked);
+    EXPECT_EQ(item("TypeLibraries.1").checkState(0), Qt::Unchecked);
+}
+
+TEST_F(MainWindowTest, DetailsListShowsTheRegistrationOfTheClickedComponent) {
+    ui::frmMain &main = start();
+    item("Controls").setExpanded(true);
+    item("TypeLibraries").setExpanded(true);
+    QTreeWidget &list = *main.lvListView();
+
+    main.trwObjects()->setCurrentItem(&item("Controls.1"));
+    EXPECT_EQ(main.lblObjectName()->text(), QStringLiteral("Gauge Control - Details"));
+    EXPECT_EQ(rowsOf(list), (Rows{{"InprocServer32", "/opt/gauge.ocx"},
+                                  {"Version", "2.1"},
+                                  {"CLSID", ControlId},
+                                  {"Attributes", "Control, Programmable"}}));
+    EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("Keyword"));
+    EXPECT_EQ(list.headerItem()->text(1), QStringLiteral("Value"));
+
+    main.trwObjects()->setCurrentItem(&item("TypeLibraries.3"));
+    EXPECT_EQ(rowsOf(list), (Rows{{"File", fixture("helpstrings.tlb")}, {"Version", "2.0"}, {"CLSID", LibraryB}}));
+
+    // A branch empties the list and keeps the heading.
+    main.trwObjects()->setCurrentItem(&item("Controls"));
+    EXPECT_TRUE(rowsOf(list).empty());
+    EXPECT_EQ(list.columnCount(), 2);
+    EXPECT_EQ(main.lblObjectName()->text(), QStringLiteral("Beta Library - Details"));
+}
+
+TEST_F(MainWindowTest, PreviewOfATickedLibraryWritesPagesAndGivesTheWindowBack) {
+    ui::frmMain &main = start();
+    item("TypeLibraries").setExpanded(true);
+    item("TypeLibraries.1").setCheckState(0, Qt::Checked);
+
+    main.tbMain_ButtonClick(QStringLiteral("Preview"));
+    EXPECT_GT(surfaces.preview().PageCount(), 1);
+    EXPECT_TRUE(preview.visible);
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(main.tbMain()->isEnabled());
+    EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
+}
+
+TEST_F(MainWindowTest, ExportRunsThroughTheExportDialogWithTheFileBox) {
+    ui::frmMain &main = start();
+    main.txtFile()->setText(QString::fromStdString(fixture("prototypes.tlb")));
+    main.tbMain_ButtonClick(QStringLiteral("Export"));
+    EXPECT_EQ(calls, (Texts{"loadOptionsDialog", "showExportDialog"}));
+    EXPECT_GT(surfaces.preview().PageCount(), 1) << "the file box alone is documented";
+    EXPECT_TRUE(main.isEnabled());
+}
+
+TEST_F(MainWindowTest, AFailingCommandIsReportedAndLeavesTheToolbarEnabled) {
+    ui::frmMain &main = start();
+    onShowOptionsDialog = [] { throw Failure(5, "Invalid procedure call or argument"); };
+    main.tbMain_ButtonClick(QStringLiteral("Options"));
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(log.reports[0].module, "frmMain");
+    EXPECT_EQ(log.reports[0].procedure, "DoOptions");
+    EXPECT_EQ(log.reports[0].number, 5);
+    EXPECT_TRUE(main.tbMain()->isEnabled());
+    EXPECT_TRUE(main.isEnabled());
+}
+
+// Answers the next file dialog from inside its loop.
+void answerFileDialog(std::function<void(QFileDialog &)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+TEST_F(MainWindowTest, OpenDialogOffersComponentFilesAndCancellingKeepsTheFileBox) {
+    ui::frmMain &main = start();
+    main.txtFile()->setText(QStringLiteral("kept.tlb"));
+    QStringList filters;
+    QString selected;
+    answerFileDialog([&](QFileDialog &dialog) {
+        filters = dialog.nameFilters();
+        selected = dialog.selectedNameFilter();
+        dialog.reject();
+    });
+    main.mnuFileArray_Click(0);
+    EXPECT_EQ(main.txtFile()->text(), QStringLiteral("kept.tlb"));
+    EXPECT_EQ(filters.size(), 6);
+    EXPECT_EQ(selected, QStringLiteral("ActiveX Controls (*.OCX)"));
+    EXPECT_EQ(filters.value(0), QStringLiteral("ActiveX Files (*.OCX *.DLL *.TLB *.OLB *.EXE)"));
+    EXPECT_EQ(filters.value(5), QStringLiteral("All Files (*)"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quillmark"));
+    EXPECT_TRUE(log.reports.empty());
+
+    const std::string chosen = fixture("prototypes.tlb");
+    answerFileDialog([&](QFileDialog &dialog) {
+        dialog.selectFile(QString::fromStdString(chosen));
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    main.cmdFile()->click();
+    EXPECT_EQ(main.txtFile()->text().toStdString(), chosen);
+}
+
+TEST_F(MainWindowTest, FirstStartTakesTheDefaultPlacementAndShutDownSavesItOnce) {
+    ui::frmMain &main = start();
+    const options::ScreenSize screen = options::PrimaryScreenTwips();
+    ASSERT_GT(screen.width, 0);
+    EXPECT_NEAR(main.x(), 50 / 15, 1);
+    EXPECT_NEAR(main.y(), 50 / 15, 1);
+    EXPECT_NEAR(main.height() * 15, screen.height * 0.75, 15);
+
+    main.setGeometry(100, 80, 640, 480);
+    main.close();
+    const auto saved = [](const char *name) { return options::ReadOption(PlacementKey, name, ""); };
+    EXPECT_EQ(saved("Left"), std::to_string(options::Options.MainWindowLeft));
+    EXPECT_EQ(saved("Width"), "9600");
+    EXPECT_EQ(saved("Height"), "7200");
+
+    // Closing again writes nothing more.
+    main.resize(320, 240);
+    main.close();
+    EXPECT_EQ(saved("Width"), "9600");
+}
+
+TEST_F(MainWindowTest, ASavedPlacementIsRestoredToTheTwip) {
+    for (const auto &[name, value] : {std::pair{"Top", "1234"}, {"Left", "2345"}, {"Width", "7777"}, {"Height", "6666"}})
+        options::SaveOption(PlacementKey, name, value);
+    ui::frmMain &main = start();
+    main.close();
+    EXPECT_EQ(options::ReadOption(PlacementKey, "Top", ""), "1234");
+    EXPECT_EQ(options::ReadOption(PlacementKey, "Left", ""), "2345");
+    EXPECT_EQ(options::ReadOption(PlacementKey, "Width", ""), "7777");
+    EXPECT_EQ(options::ReadOption(PlacementKey, "Height", ""), "6666");
+}
+
+TEST_F(MainWindowTest, AVerySmallWindowKeepsTheLastValidLayout) {
+    ui::frmMain &main = start();
+    main.resize(600, 500);
+    QApplication::processEvents();
+    const QRect tree = main.trwObjects()->geometry();
+    ASSERT_GT(tree.height(), 0);
+    main.resize(600, 60);
+    QApplication::processEvents();
+    EXPECT_GE(main.picLeft()->height(), 0);
+    EXPECT_EQ(main.trwObjects()->geometry(), tree);
+    EXPECT_TRUE(log.reports.empty());
+}
+
+} // namespace
