@@ -14,6 +14,11 @@ MessagePresenter &currentPresenter() {
     return presenter;
 }
 
+QuestionPresenter &currentQuestionPresenter() {
+    static QuestionPresenter presenter;
+    return presenter;
+}
+
 } // namespace
 
 MessagePresenter setMessagePresenter(MessagePresenter presenter) {
@@ -24,6 +29,19 @@ MessagePresenter setMessagePresenter(MessagePresenter presenter) {
 
 void showMessage(const std::string &text, MessageIcon icon, const std::string &caption) {
     currentPresenter()({text, icon, caption});
+}
+
+QuestionPresenter setQuestionPresenter(QuestionPresenter presenter) {
+    QuestionPresenter previous = std::move(currentQuestionPresenter());
+    currentQuestionPresenter() = std::move(presenter);
+    return previous;
+}
+
+bool askYesNo(const std::string &text, MessageIcon icon, const std::string &caption) {
+    const UserMessage message{text, icon, caption};
+    if (const QuestionPresenter &presenter = currentQuestionPresenter()) return presenter(message);
+    currentPresenter()(message);
+    return false;
 }
 
 } // namespace qm

@@ -124,7 +124,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
             window->progress.Unload();
             window->mousePointer = 0;
             window->closeCaption = output::PreviewWindow::CloseCaption;
-            if (window->changed) window->changed();
+            window->notifyChanged();
         }
         if (surface) surface->setMousePointer(0);
         output::PrintingInProgress = false;
@@ -139,6 +139,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         previewWindow.lvwMembers.Clear();
         previewWindow.buttonBarVisible = true;
         previewWindow.closeCaption = output::PreviewWindow::CancelCaption;
+        previewWindow.notifyChanged();
         output::DocumentSection = output::SectionBody;
 
         trace.Stage("Initialise printer");
@@ -168,6 +169,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         page.StartDocument();
         previewWindow.printEnabled = false;
         output::PrintingInProgress = true;
+        previewWindow.notifyChanged();
 
         previewWindow.PrepareNewPage();
         PrintCverSheet();
@@ -305,7 +307,7 @@ void clsPrint::ProcessTypeLibrary()
         if (!window) return;
         window->mousePointer = pointer;
         window->surface().setMousePointer(pointer);
-        if (window->changed) window->changed();
+        window->notifyChanged();
     };
     try {
         output::PreviewWindow &previewWindow = this->previewWindow();

@@ -27,7 +27,20 @@ void replaceAll(std::string &text, const std::string &pattern, const std::string
         text.replace(at, pattern.size(), value);
 }
 
+OpenWithDesktop &openWithDesktop()
+{
+    static OpenWithDesktop openWith;
+    return openWith;
+}
+
 } // namespace
+
+OpenWithDesktop setOpenWithDesktop(OpenWithDesktop openWith)
+{
+    OpenWithDesktop previous = std::move(openWithDesktop());
+    openWithDesktop() = std::move(openWith);
+    return previous;
+}
 
 std::string exportExtension(std::int32_t format)
 {
@@ -120,6 +133,12 @@ void ViewExportedFile(const std::string &file)
             if (QFileInfo::exists(first)) target = first.toStdString();
         }
         trace.Stage("Open " + target);
+        const OpenWithDesktop &openWith = openWithDesktop();
+        if (openWith.hasApplication && !openWith.hasApplication(target)) {
+            if (askYesNo(NoAssociationQuestion, MessageIcon::Question) && openWith.chooseApplication)
+                openWith.chooseApplication(target);
+            return;
+        }
         if (!shell::openWithDesktop(target))
             showMessage("Failure to open the exported file. This file type does not have a valid file association.",
                         MessageIcon::Critical);

@@ -4,6 +4,7 @@
 // of the exported file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qm::surface {
@@ -30,7 +31,20 @@ void SetExportRtfHeader(surface::Surface &surface);
 bool ConvertExportToPdf(const surface::Surface &surface);
 
 // Opens an exported file with the desktop's handler for it (a paged export: its first page);
-// tells the user when that fails.
+// tells the user when that fails. When the desktop has no application for the file's type, asks
+// whether to locate one and, on Yes, lets the user choose it.
 void ViewExportedFile(const std::string &file);
+
+// The desktop's side of "open with", installed by the windowed program: whether an application
+// is associated with a file's type, and the chooser that opens the file with one the user
+// picks. Without it (no screen) every file counts as associated. Returns the previous one.
+struct OpenWithDesktop {
+    std::function<bool(const std::string &file)> hasApplication;
+    std::function<void(const std::string &file)> chooseApplication;
+};
+OpenWithDesktop setOpenWithDesktop(OpenWithDesktop openWith);
+inline constexpr const char *NoAssociationQuestion =
+    "The exported file cannot be viewed as there is no application associated with this file type. "
+    "\n\nDo you want to locate an application for viewing this file?";
 
 } // namespace qm::output

@@ -14,7 +14,7 @@ PreviewWindow::PreviewWindow(surface::Surface &surface) : pages_(surface)
     pages_.setPageShownHandler([this] { UpdateStatusPage(this->surface().CurrentPage()); });
 }
 
-void PreviewWindow::refresh()
+void PreviewWindow::notifyChanged()
 {
     if (changed) changed();
 }
@@ -22,7 +22,7 @@ void PreviewWindow::refresh()
 void PreviewWindow::Show()
 {
     visible = true;
-    refresh();
+    notifyChanged();
 }
 
 void PreviewWindow::UpdateStatusPage(std::optional<std::int32_t> page)
@@ -30,7 +30,7 @@ void PreviewWindow::UpdateStatusPage(std::optional<std::int32_t> page)
     const std::int32_t shown = page ? *page : surface().PreviewPage();
     if (shown == 0) return;
     pageLabel = std::to_string(shown);
-    refresh();
+    notifyChanged();
     progress.UpdateStatusPage(page);
     letPendingMessagesRun();
 }
@@ -42,7 +42,7 @@ bool PreviewWindow::cmdClose_Click()
         return false;
     }
     visible = false;
-    refresh();
+    notifyChanged();
     return true;
 }
 

@@ -67,8 +67,11 @@ public:
     static constexpr const char *CloseRefusedMessage = "Please cancel preview before closing this window";
     bool mayClose() const;
 
+    // Tells the window that shows this state that it changed; for code that sets the members
+    // above directly.
+    void notifyChanged();
+
 private:
-    void refresh();
 
     PreviewPages pages_;
 };

@@ -71,7 +71,7 @@ TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive)
     Options.MarginLeft = 1.5;
     Options.MarginRight = 1;
     Options.MarginBottom = 2.5;
-    Options.PageOrientation = 2;
+    Options.PageOrientation = 1; // landscape
     Options.PageBorder = 4;
     Options.ScaleOutput = 90;
     Surface surface;
@@ -87,7 +87,7 @@ TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive)
     EXPECT_EQ(surface.MarginRight(), 567);
     EXPECT_EQ(surface.MarginBottom(), 1418); // 1417.5 halves to even
     EXPECT_EQ(surface.CurrentY(), 1134);
-    EXPECT_EQ(surface.PageOrientation(), 2);
+    EXPECT_EQ(surface.PageOrientation(), 1);
     EXPECT_GT(surface.PageWidth(), surface.PageHeight());
     EXPECT_EQ(surface.PageBorder(), 4);
     EXPECT_EQ(surface.ScaleOutput(), 90);

@@ -85,7 +85,8 @@ enum SurfaceError : int {
 };
 
 // `PageOrientation` values.
-enum Orientation : int { OrientationPortrait = 1, OrientationLandscape = 2 };
+// The option model stores the same numbers, and printer set-up hands them on unchanged.
+enum Orientation : int { OrientationPortrait = 0, OrientationLandscape = 1 };
 
 // Windows paper size numbers (`PaperSize`) to Qt page sizes; nullopt for a number not known.
 std::optional<int> pageSizeIdForPaper(int paperSize); // a QPageSize::PageSizeId value
@@ -200,7 +201,7 @@ public:
     // Whether the selected printer has that source; false with no printer.
     bool PaperBinSupported(int paperBin) const;
     int PageOrientation() const { return orientation_; }
-    void setPageOrientation(int orientation); // 1 portrait, 2 landscape; others ignored
+    void setPageOrientation(int orientation); // 0 portrait, 1 landscape; others ignored
     int Duplex() const { return duplex_; }    // 1 simplex, 2 long edge, 3 short edge
     void setDuplex(int duplex) { duplex_ = duplex; }
     int PrintQuality() const { return printQuality_; } // dpi when positive, -1 to -4 draft to high

@@ -1,1 +1,0 @@
-// The windows of this folder; see CMakeLists.txt.

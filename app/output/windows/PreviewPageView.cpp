@@ -1,0 +1,280 @@
+#include "PreviewPageView.h"
+
+#include "SurfaceColors.h"
+
+#include "qm/surface/PageRenderer.h"
+#include "qm/surface/Surface.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qm::output {
+
+namespace {
+
+constexpr int WheelNotch = 120; // eighths of a degree
+
+QSizeF pageSize(const surface::Surface &surface, int page)
+{
+    const surface::PageGeometry &geometry = surface.page(page).geometry;
+    return {std::max(1.0, geometry.width), std::max(1.0, geometry.height)};
+}
+
+} // namespace
+
+PreviewPageView::PreviewPageView(surface::Surface &surface, QWidget *parent) : QAbstractScrollArea(parent), surface_(surface)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::StyledPanel);
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+double PreviewPageView::screenScale() const { return surface::scaleForDpi(viewport()->logicalDpiX()); }
+
+int PreviewPageView::mode() const
+{
+    const int zoomMode = surface_.ZoomMode();
+    return zoomMode >= 0 && zoomMode < ModeCount ? zoomMode : Percentage;
+}
+
+int PreviewPageView::pageStep() const { return mode() == TwoPages ? 2 : 1; }
+
+int PreviewPageView::effectiveZoom() const
+{
+    if (mode() == Percentage || placements_.empty()) return surface_.Zoom();
+    return static_cast<int>(std::lround(placements_.front().scaleX / screenScale() * 100.0));
+}
+
+void PreviewPageView::refresh()
+{
+    layoutPages();
+    viewport()->update();
+}
+
+void PreviewPageView::layoutPages()
+{
+    placements_.clear();
+    const int count = surface_.PageCount();
+    const int shownMode = mode();
+    // Modes that fit the view have nothing to scroll; the two that fit the width scroll down.
+    const bool fits = shownMode == WholePage || shownMode == TwoPages || shownMode == Stretch;
+    const bool fitsWidth = shownMode == PageWidth || shownMode == Thumbnails;
+    setHorizontalScrollBarPolicy(fits || fitsWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff
+                                    : (fitsWidth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded));
+    if (count == 0) {
+        updateScrollBars({});
+        return;
+    }
+
+    const double viewWidth = std::max(1, viewport()->width());
+    const double viewHeight = std::max(1, viewport()->height());
+    const double minimumScale = screenScale() / 100.0;
+    const int current = surface_.PreviewPage();
+    const QSizeF size = pageSize(surface_, current);
+    const auto fitted = [&](double scale) { return std::max(minimumScale, scale); };
+    // One page at `scaleX` by `scaleY`, centred across the view and, when `centreDown`, down it.
+    const auto placeOne = [&](double scaleX, double scaleY, bool centreDown) {
+        const QSizeF shown(size.width() * scaleX, size.height() * scaleY);
+        const double left = std::max<double>(Gap, (viewWidth - shown.width()) / 2);
+        const double top = centreDown ? std::max<double>(Gap, (viewHeight - shown.height()) / 2) : Gap;
+        placements_.push_back({current, QRectF(QPointF(left, top), shown), scaleX, scaleY});
+        updateScrollBars({shown.width() + 2 * Gap, shown.height() + 2 * Gap});
+    };
+
+    switch (shownMode) {
+    case Percentage: {
+        const double scale = screenScale() * surface_.Zoom() / 100.0;
+        placeOne(scale, scale, false);
+        break;
+    }
+    case PageWidth: {
+        const double scale = fitted((viewWidth - 2 * Gap) / size.width());
+        placeOne(scale, scale, false);
+        break;
+    }
+    case WholePage: {
+        const double scale =
+            fitted(std::min((viewWidth - 2 * Gap) / size.width(), (viewHeight - 2 * Gap) / size.height()));
+        placeOne(scale, scale, true);
+        break;
+    }
+    case Stretch:
+        placeOne(fitted((viewWidth - 2 * Gap) / size.width()), fitted((viewHeight - 2 * Gap) / size.height()), true);
+        break;
+    case TwoPages: {
+        const int second = current < count ? current + 1 : 0;
+        const QSizeF other = second ? pageSize(surface_, second) : QSizeF(0, 0);
+        const double gaps = second ? 3 * Gap : 2 * Gap;
+        const double scale = fitted(std::min((viewWidth - gaps) / (size.width() + other.width()),
+                                             (viewHeight - 2 * Gap) / std::max(size.height(), other.height())));
+        const double pairWidth = (size.width() + other.width()) * scale + (second ? Gap : 0);
+        double left = std::max<double>(Gap, (viewWidth - pairWidth) / 2);
+        for (int page : {current, second}) {
+            if (!page) continue;
+            const QSizeF shown = pageSize(surface_, page) * scale;
+            const double top = std::max<double>(Gap, (viewHeight - shown.height()) / 2);
+            placements_.push_back({page, QRectF(QPointF(left, top), shown), scale, scale});
+            left += shown.width() + Gap;
+        }
+        updateScrollBars({});
+        break;
+    }
+    case Thumbnails: {
+        const double scale = screenScale() * ThumbnailZoom / 100.0;
+        const QSizeF cell = pageSize(surface_, 1) * scale;
+        const int columns = std::max(1, static_cast<int>((viewWidth - Gap) / (cell.width() + Gap)));
+        const int rows = (count + columns - 1) / columns;
+        const double gridWidth = columns * (cell.width() + Gap) + Gap;
+        const double left = std::max(0.0, (viewWidth - gridWidth) / 2);
+        for (int page = 1; page <= count; ++page) {
+            const int row = (page - 1) / columns;
+            const int column = (page - 1) % columns;
+            const QPointF corner(left + Gap + column * (cell.width() + Gap), Gap + row * (cell.height() + Gap));
+            placements_.push_back({page, QRectF(corner, pageSize(surface_, page) * scale), scale, scale});
+        }
+        updateScrollBars({gridWidth, rows * (cell.height() + Gap) + Gap});
+        break;
+    }
+    default: break;
+    }
+}
+
+void PreviewPageView::updateScrollBars(QSizeF content)
+{
+    const QSize view = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.width())) - view.width()));
+    horizontalScrollBar()->setPageStep(view.width());
+    verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.height())) - view.height()));
+    verticalScrollBar()->setPageStep(view.height());
+}
+
+void PreviewPageView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), toQColor(surface_.EmptyColor()));
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF visible(viewport()->rect());
+    const int current = surface_.PreviewPage();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const Placement &placement : placements_) {
+        if (placement.page < 1 || placement.page > surface_.PageCount()) continue;
+        const QRectF shown = placement.rect.translated(-scrolled);
+        if (!shown.intersects(visible)) continue;
+        painter.fillRect(shown.translated(3, 3), QColor(0, 0, 0, 70)); // shadow
+        painter.fillRect(shown, toQColor(surface_.BackColor()));
+        painter.save();
+        painter.setClipRect(shown);
+        painter.translate(shown.topLeft());
+        if (placement.scaleY != placement.scaleX) painter.scale(1.0, placement.scaleY / placement.scaleX);
+        surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
+        painter.restore();
+        const bool marked = mode() == Thumbnails && placement.page == current;
+        painter.setPen(marked ? QPen(palette().color(QPalette::Highlight), 3) : QPen(Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(shown);
+    }
+}
+
+void PreviewPageView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layoutPages();
+}
+
+void PreviewPageView::scrollContentsBy(int, int) { viewport()->update(); }
+
+bool PreviewPageView::pageTo(int page)
+{
+    requestedPage_ = std::clamp(page, 1, std::max(1, surface_.PageCount()));
+    const bool moved = surface_.userPage(requestedPage_);
+    if (moved) refresh();
+    return moved;
+}
+
+bool PreviewPageView::zoomTo(int percent)
+{
+    const int previousMode = surface_.ZoomMode();
+    const int previousZoom = surface_.Zoom();
+    // Zooming a fitted page goes on from the size it is shown at, in percentage mode.
+    if (mode() != Percentage) {
+        const int shown = effectiveZoom();
+        surface_.setZoomMode(Percentage);
+        surface_.setZoom(shown);
+    }
+    requestedZoom_ = std::clamp(percent, surface_.ZoomMin(), surface_.ZoomMax());
+    const bool zoomed = surface_.userZoom(requestedZoom_);
+    if (!zoomed) {
+        surface_.setZoomMode(previousMode);
+        surface_.setZoom(previousZoom);
+    }
+    refresh();
+    return zoomed;
+}
+
+void PreviewPageView::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        zoomTo(effectiveZoom() + (delta > 0 ? WheelZoomStep : -WheelZoomStep));
+        event->accept();
+        return;
+    }
+    // The wheel scrolls the page; past its top or bottom it turns to the page before or after.
+    QScrollBar *bar = verticalScrollBar();
+    const bool canScroll = delta > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum();
+    if (canScroll || mode() == Thumbnails) {
+        wheelRemainder_ = 0;
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    wheelRemainder_ += delta;
+    event->accept();
+    if (std::abs(wheelRemainder_) < WheelNotch) return;
+    const bool forward = wheelRemainder_ < 0;
+    wheelRemainder_ = 0;
+    if (pageTo(surface_.PreviewPage() + (forward ? pageStep() : -pageStep())))
+        bar->setValue(forward ? bar->minimum() : bar->maximum());
+}
+
+void PreviewPageView::keyPressEvent(QKeyEvent *event)
+{
+    const int current = surface_.PreviewPage();
+    switch (event->key()) {
+    case Qt::Key_PageDown: pageTo(current + pageStep()); break;
+    case Qt::Key_PageUp: pageTo(current - pageStep()); break;
+    case Qt::Key_Home: pageTo(1); break;
+    case Qt::Key_End: pageTo(surface_.PageCount()); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    event->accept();
+}
+
+void PreviewPageView::mousePressEvent(QMouseEvent *event)
+{
+    if (mode() == Thumbnails && event->button() == Qt::LeftButton) {
+        const QPointF at = event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        for (const Placement &placement : placements_) {
+            if (!placement.rect.contains(at)) continue;
+            pageTo(placement.page);
+            viewport()->update();
+            break;
+        }
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+} // namespace qm::output

@@ -1,0 +1,75 @@
+#pragma once
+// The preview's view of a rendering surface: paints its pages with renderPage in the surface's
+// ZoomMode and Zoom, scrolls, and turns the wheel with Ctrl, PageUp, PageDown, Home, End and
+// clicks on thumbnails into the surface's user zoom and paging, so that its Before and After
+// handlers see every change the user makes. Call refresh() when pages were added or a setting
+// changed; the view reads everything else from the surface as it paints.
+
+#include <QAbstractScrollArea>
+#include <QRectF>
+
+#include <vector>
+
+namespace qm::surface {
+class Surface;
+}
+
+namespace qm::output {
+
+class PreviewPageView : public QAbstractScrollArea {
+public:
+    // The surface's ZoomMode numbers: the indexes of the preview's zoom-mode list.
+    enum Mode : int { Percentage = 0, Thumbnails = 1, TwoPages = 2, WholePage = 3, PageWidth = 4, Stretch = 5 };
+    static constexpr int ModeCount = 6;
+    static constexpr int ThumbnailZoom = 15; // percent
+    static constexpr int WheelZoomStep = 10; // percent per wheel notch with Ctrl
+    static constexpr int Gap = 12;           // pixels round and between pages
+
+    explicit PreviewPageView(surface::Surface &surface, QWidget *parent = nullptr);
+
+    surface::Surface &surface() { return surface_; }
+    // Lays the pages out again and repaints.
+    void refresh();
+
+    // The value a user change asks for, while the surface's Before handler runs.
+    int requestedZoom() const { return requestedZoom_; }
+    int requestedPage() const { return requestedPage_; }
+    // The zoom in percent at which the current mode shows the page (its width, for Stretch).
+    int effectiveZoom() const;
+
+    struct Placement {
+        int page = 0;   // 1-based
+        QRectF rect;    // in content pixels
+        double scaleX = 0;
+        double scaleY = 0; // pixels per twip; differs from scaleX only in Stretch
+    };
+    // Where the pages shown lie, in content pixels (the viewport's origin scrolled to 0, 0).
+    const std::vector<Placement> &placements() const { return placements_; }
+
+    // User paging and zoom, as the keys and the wheel do them.
+    bool pageTo(int page);
+    bool zoomTo(int percent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    double screenScale() const; // pixels per twip at 100 %
+    int mode() const;
+    int pageStep() const; // pages one paging key moves
+    void layoutPages();
+    void updateScrollBars(QSizeF content);
+
+    surface::Surface &surface_;
+    std::vector<Placement> placements_;
+    int requestedZoom_ = 0;
+    int requestedPage_ = 0;
+    int wheelRemainder_ = 0; // eighths of a degree not yet turned into a page
+};
+
+} // namespace qm::output

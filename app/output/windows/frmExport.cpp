@@ -1,0 +1,249 @@
+#include "frmExport.h"
+
+#include "AppInfo.h"
+#include "ExportOutput.h"
+#include "OptionModel.h"
+#include "RunState.h"
+#include "TracedHandler.h"
+#include "UserMessage.h"
+#include "WindowUtilities.h"
+
+#include "qm/surface/Surface.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace qm::output {
+
+namespace {
+
+constexpr const char *Module = "frmExport";
+
+// Filter entries (1-based) that the file dialog starts on for each kind of format.
+constexpr int RtfFilter = 2;
+constexpr int HtmlFilter = 3;
+constexpr int PdfFilter = 4;
+
+std::string folderOf(const QString &file) { return QFileInfo(file).absolutePath().toStdString(); }
+
+QString joined(const std::string &folder, const QString &name)
+{
+    return QDir(QString::fromStdString(folder)).filePath(name);
+}
+
+} // namespace
+
+QString programBaseName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+
+void deleteEarlierPageFiles(const QString &exportFile)
+{
+    const QFileInfo file(exportFile);
+    const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
+    const QRegularExpression pageFile(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(file.completeBaseName()) + QStringLiteral("[0-9]+") +
+        QRegularExpression::escape(suffix)));
+    QDir folder = file.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (pageFile.match(name).hasMatch()) folder.remove(name);
+}
+
+frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewObjects)
+    : QDialog(parent), previewObjects_(std::move(previewObjects))
+{
+    setObjectName(QString::fromLatin1(Module));
+    runFileDialog = [](QFileDialog &dialog) -> std::optional<QString> {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().front();
+    };
+
+    txtExportFile = new QLineEdit(this);
+    txtExportFile->setObjectName(QStringLiteral("txtExportFile"));
+    txtExportFile->setMinimumWidth(360);
+    cmdSelectExportFile = new QPushButton(QStringLiteral("..."), this);
+    cmdSelectExportFile->setFixedWidth(32);
+
+    auto *formats = new QGroupBox(QStringLiteral("Export format"), this);
+    auto *formatLayout = new QVBoxLayout(formats);
+    auto *group = new QButtonGroup(this);
+    for (const FormatButton &button : FormatButtons) {
+        auto *option = new QRadioButton(QString::fromLatin1(button.caption), formats);
+        option->setVisible(button.shown);
+        if (button.shown) formatLayout->addWidget(option);
+        group->addButton(option, button.format);
+        optFormat[button.format] = option;
+    }
+    optFormat[4]->setChecked(true);
+
+    chkViewExportedFile = new QCheckBox(QStringLiteral("Open exported file"), this);
+    chkViewExportedFile->setChecked(true);
+    cmdOk = new QPushButton(QStringLiteral("Export"), this);
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+
+    auto *fileLine = new QHBoxLayout;
+    fileLine->addWidget(txtExportFile, 1);
+    fileLine->addWidget(cmdSelectExportFile);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(chkViewExportedFile);
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Export to file name:"), this));
+    layout->addLayout(fileLine);
+    layout->addWidget(formats);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(group, &QButtonGroup::idClicked, this, [this](int format) { optFormat_Click(format); });
+    connect(chkViewExportedFile, &QCheckBox::clicked, this, [this] { chkViewExportedFile_Click(); });
+    connect(cmdSelectExportFile, &QPushButton::clicked, this, [this] { cmdSelectExportFile_Click(); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+
+    runTraced(Module, "Form_Load", [&](ProcedureTrace &trace) {
+        ui::ShowCaption(*this);
+        trace.Stage("Select format");
+        for (auto &[format, option] : optFormat) option->setEnabled(true);
+        if (const auto chosen = optFormat.find(options::Options.ExportFormat); chosen != optFormat.end())
+            chosen->second->setChecked(true);
+        applyDefaultFileName();
+        chkViewExportedFile->setChecked(options::Options.ViewExportedFile);
+    });
+    adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+int frmExport::selectedFormat() const
+{
+    for (int format : SelectionOrder)
+        if (optFormat.at(format)->isChecked()) return format;
+    return 0;
+}
+
+void frmExport::applyDefaultFileName()
+{
+    options::clsOptions &options = options::Options;
+    if (options.ExportPath.empty()) options.ExportPath = QCoreApplication::applicationDirPath().toStdString();
+    const QString name = joined(options.ExportPath, programBaseName() +
+                                                        QString::fromStdString(exportExtension(selectedFormat())));
+    txtExportFile->setText(name);
+    ExportFileName = name.toStdString();
+    options.ExportPath = folderOf(name);
+}
+
+void frmExport::optFormat_Click(int format)
+{
+    runTraced(Module, "optFormat_Click", [&](ProcedureTrace &) {
+        applyDefaultFileName();
+        options::Options.ExportFormat = format;
+        if (txtExportFile->text().trimmed().isEmpty()) {
+            showMessage("Please specify export filename");
+            txtExportFile->setFocus();
+        }
+    });
+}
+
+void frmExport::chkViewExportedFile_Click()
+{
+    options::Options.ViewExportedFile = chkViewExportedFile->isChecked();
+}
+
+void frmExport::cmdSelectExportFile_Click()
+{
+    runTraced(Module, "cmdSelectExportFile_Click", [&](ProcedureTrace &trace) {
+        setWindowTitle(QString::fromStdString(AppTitle()));
+        const int format = selectedFormat();
+        trace.Stage("Show file dialog");
+        QFileDialog dialog(this, QString::fromStdString(AppTitle()));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        const QStringList filters = QString::fromLatin1(FileFilters).split(QStringLiteral(";;"));
+        dialog.setNameFilters(filters);
+        const int filter = format == surface::ExportRtf ? RtfFilter : format == surface::ExportPdf ? PdfFilter : HtmlFilter;
+        dialog.selectNameFilter(filters.at(filter - 1));
+        dialog.setDefaultSuffix(QString::fromStdString(exportExtension(format)).mid(1));
+        dialog.setDirectory(QString::fromStdString(options::Options.ExportPath));
+        dialog.selectFile(txtExportFile->text().trimmed());
+        const std::optional<QString> chosen = runFileDialog(dialog);
+        if (!chosen) {
+            ExportFileName.clear();
+            return;
+        }
+        ExportFileName = chosen->toStdString();
+        txtExportFile->setText(*chosen);
+        options::Options.ExportPath = folderOf(*chosen);
+    });
+}
+
+void frmExport::cmdOk_Click()
+{
+    runTraced(Module, "cmdOk_Click", [&](ProcedureTrace &trace) {
+        options::clsOptions &options = options::Options;
+        options.ExportFormat = selectedFormat();
+        const QString typed = txtExportFile->text().trimmed();
+        if (typed.isEmpty()) {
+            showMessage("Please specify a valid export filename", MessageIcon::Information);
+            txtExportFile->setFocus();
+            return;
+        }
+        trace.Stage("Build file name");
+        // A name without a folder is taken in the folder of the last export.
+        const QFileInfo file(QDir(QString::fromStdString(options.ExportPath)).filePath(typed));
+        const QString name = QDir(file.absolutePath())
+                                 .filePath(file.completeBaseName() +
+                                           QString::fromStdString(exportExtension(options.ExportFormat)));
+        options.ExportPath = folderOf(name);
+        txtExportFile->setText(name);
+        ExportFileName = name.toStdString();
+
+        trace.Stage("Close dialog");
+        accept();
+        if (isPagedHtml(options.ExportFormat)) {
+            trace.Stage("Delete earlier page files");
+            deleteEarlierPageFiles(name);
+        }
+        trace.Stage("Run export");
+        if (previewObjects_) previewObjects_(true);
+    });
+}
+
+void frmExport::cmdCancel_Click()
+{
+    ExportFileName.clear();
+    reject();
+}
+
+void frmExport::done(int result)
+{
+    QDialog::done(result);
+    options::Options.SaveOptions();
+}
+
+void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects)
+{
+    {
+        frmExport dialog(owner, previewObjects);
+        dialog.raise();
+        dialog.exec();
+    }
+    if (!ExportFileName.empty() && previewObjects) previewObjects(false);
+}
+
+} // namespace qm::output

@@ -1,0 +1,34 @@
+#pragma once
+// The small tool window shown while a chapter's index is built: the banner, the message line,
+// the word being indexed, a bar and Cancel. It follows its model (IndexProgressWindow).
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qm::output {
+
+class IndexProgressWindow;
+
+class frmIndexProgress : public QWidget {
+public:
+    // A tool window of `owner`, centred on it whenever it appears.
+    frmIndexProgress(IndexProgressWindow &model, QWidget *owner);
+    ~frmIndexProgress() override;
+    frmIndexProgress(const frmIndexProgress &) = delete;
+    frmIndexProgress &operator=(const frmIndexProgress &) = delete;
+
+    void showModel();
+
+    QLabel *lblMessage;
+    QLabel *lblWord;
+    QProgressBar *pbrIndex;
+    QPushButton *cmdCancel;
+
+private:
+    IndexProgressWindow &model_;
+};
+
+} // namespace qm::output

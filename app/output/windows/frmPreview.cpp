@@ -1,0 +1,438 @@
+#include "frmPreview.h"
+
+#include "OptionModel.h"
+#include "PreviewPageView.h"
+#include "PreviewWindow.h"
+#include "PrinterSetup.h"
+#include "RunState.h"
+#include "TextHelpers.h"
+#include "TracedHandler.h"
+#include "UserMessage.h"
+#include "WindowUtilities.h"
+#include "frmIndexProgress.h"
+#include "frmProgress.h"
+
+#include "qm/surface/Surface.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qm::output {
+
+namespace {
+
+constexpr const char *Module = "frmPreview";
+constexpr int StripHeight = 24; // 360 twips
+
+// Error codes of the surface's Error event that the window acts on.
+enum : int {
+    PrinterNotAvailable = 3,
+    PrinterNotResponding = 4,
+    UserAbortedPrint = 5,
+    PrintPreviewAlreadyOpen = 6,
+    DeviceLacksFacility = 7,
+    RenderingNotSupported = 8,
+    DiskAccessRefused = 9,
+};
+
+// A small printer, for the picture-only print button.
+QIcon printerIcon()
+{
+    QPixmap picture(20, 20);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(60, 60, 60), 1));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(5.5, 1.5, 9, 6));    // paper going in
+    painter.setBrush(QColor(150, 150, 160));
+    painter.drawRoundedRect(QRectF(1.5, 7.5, 17, 7), 1.5, 1.5); // body
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(5.5, 12.5, 9, 6));   // page coming out
+    painter.setPen(QColor(40, 160, 40));
+    painter.drawPoint(QPointF(16, 10));
+    return QIcon(picture);
+}
+
+QToolButton *pageButton(QStyle::StandardPixmap picture, const char *tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setToolTip(QString::fromLatin1(tip));
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+frmPreview::frmPreview(PreviewWindow &model, QWidget *parent) : QWidget(parent, Qt::Window), model_(model)
+{
+    setObjectName(QString::fromLatin1(Module));
+    surfaceView = new PreviewPageView(model_.surface(), this);
+    buildStrip();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 4);
+    layout->setSpacing(4);
+    layout->addWidget(surfaceView, 1);
+    layout->addWidget(buttonBar);
+
+    progressWindow = new frmProgress(model_.progress, this, surfaceView);
+    indexProgressWindow = new frmIndexProgress(model_.indexProgress, this);
+
+    runTraced(Module, "Form_Load", [&](ProcedureTrace &trace) {
+        trace.Stage("Place window");
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            setGeometry(area.left() + 10, area.top() + 10, area.width() * 9 / 10, area.height() * 9 / 10);
+        }
+        ui::ShowCaption(*this);
+        trace.Stage("Load settings");
+        loadSettings();
+    });
+    installSurfaceEvents();
+
+    model_.changed = [this] { showModel(); };
+    model_.bringToForeground = [this] {
+        if (!isVisible()) return;
+        raise();
+        activateWindow();
+    };
+    showModel();
+}
+
+frmPreview::~frmPreview()
+{
+    model_.changed = nullptr;
+    model_.bringToForeground = nullptr;
+    surface::Surface &surface = model_.surface();
+    surface.setPrintDialogHook({});
+    surface.setPrinterFactory({});
+    surface.setErrorHandler({});
+    surface.setBeforeUserZoomHandler({});
+    surface.setAfterUserZoomHandler({});
+    surface.setBeforeUserPageHandler({});
+    surface.setAfterUserPageHandler({});
+}
+
+void frmPreview::buildStrip()
+{
+    buttonBar = new QWidget(this);
+    buttonBar->setFixedHeight(StripHeight + 6);
+    cmbZoomMode = new QComboBox(buttonBar);
+    cmbZoomMode->setObjectName(QStringLiteral("cmbZoomMode"));
+    for (const char *name : ZoomModeNames) cmbZoomMode->addItem(QString::fromLatin1(name));
+    cmbZoom = new QComboBox(buttonBar);
+    cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
+    for (int zoom = 100; zoom >= 25; zoom -= 5) cmbZoom->addItem(QString::number(zoom) + QLatin1Char('%'));
+
+    cmdPage = {pageButton(QStyle::SP_MediaSkipBackward, "First page", buttonBar),
+               pageButton(QStyle::SP_MediaSeekBackward, "Previous page", buttonBar),
+               pageButton(QStyle::SP_MediaSeekForward, "Next page", buttonBar),
+               pageButton(QStyle::SP_MediaSkipForward, "Last page", buttonBar)};
+    lblPage = new QLabel(buttonBar);
+    lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPage->setAlignment(Qt::AlignCenter);
+    lblPage->setMinimumWidth(40);
+    QFont small(QStringLiteral("Small Fonts"));
+    small.setPointSizeF(6.75);
+    lblPage->setFont(small);
+    cmdPrint = new QToolButton(buttonBar);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setIcon(printerIcon());
+    cmdPrint->setToolTip(QStringLiteral("Print"));
+    cmdClose = new QPushButton(QString::fromLatin1(PreviewWindow::CloseCaption), buttonBar);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+
+    auto *strip = new QHBoxLayout(buttonBar);
+    strip->setContentsMargins(0, 0, 30, 0);
+    strip->addWidget(cmbZoomMode);
+    strip->addWidget(cmbZoom);
+    strip->addSpacing(8);
+    strip->addWidget(cmdPage[FirstPage]);
+    strip->addWidget(cmdPage[PreviousPage]);
+    strip->addWidget(lblPage);
+    strip->addWidget(cmdPage[NextPage]);
+    strip->addWidget(cmdPage[LastPage]);
+    strip->addSpacing(8);
+    strip->addWidget(cmdPrint);
+    strip->addStretch();
+    strip->addWidget(cmdClose);
+
+    connect(cmbZoom, &QComboBox::activated, this, [this] { cmbZoom_Click(); });
+    connect(cmbZoomMode, &QComboBox::activated, this, [this] { cmbZoomMode_Click(); });
+    for (int index = 0; index < 4; ++index)
+        connect(cmdPage[static_cast<std::size_t>(index)], &QToolButton::clicked, this,
+                [this, index] { cmdPage_Click(index); });
+    connect(cmdPrint, &QToolButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+void frmPreview::loadSettings()
+{
+    surface::Surface &surface = model_.surface();
+    surface.setZoom(static_cast<int>(std::nearbyint(options::Options.Zoom)));
+    surface.setZoomMode(options::Options.ZoomMode);
+    cmbZoom->setEnabled(surface.ZoomMode() == PreviewPageView::Percentage);
+    selectZoomEntry(surface.Zoom());
+    if (surface.ZoomMode() >= 0 && surface.ZoomMode() < cmbZoomMode->count())
+        cmbZoomMode->setCurrentIndex(surface.ZoomMode());
+    surfaceView->refresh();
+}
+
+void frmPreview::selectZoomEntry(int zoom)
+{
+    const QString wanted = QString::number(zoom) + QLatin1Char('%');
+    for (int entry = 0; entry < cmbZoom->count(); ++entry) {
+        if (StartsWith(cmbZoom->itemText(entry).toStdString(), wanted.toStdString())) {
+            cmbZoom->setCurrentIndex(entry);
+            return;
+        }
+    }
+}
+
+void frmPreview::synchroniseZoomMode()
+{
+    const int mode = model_.surface().ZoomMode();
+    const int entry = mode >= 0 && mode < PreviewPageView::ModeCount ? mode : PreviewPageView::PageWidth;
+    cmbZoomMode->setCurrentIndex(entry);
+    cmbZoom->setEnabled(entry == PreviewPageView::Percentage);
+}
+
+void frmPreview::installSurfaceEvents()
+{
+    surface::Surface &surface = model_.surface();
+    surface.setBeforeUserPageHandler([this](bool &) { model_.UpdateStatusPage(surfaceView->requestedPage()); });
+    // Zoom made with the wheel: the lists follow it.
+    const auto followZoom = [this](int zoom) {
+        if (cmbZoomMode->currentText() == QLatin1String(ZoomModeNames[PreviewPageView::Percentage]))
+            selectZoomEntry(zoom);
+        else
+            synchroniseZoomMode();
+    };
+    surface.setBeforeUserZoomHandler([this, followZoom](bool &) { followZoom(surfaceView->requestedZoom()); });
+    surface.setAfterUserZoomHandler([this, followZoom] { followZoom(model_.surface().Zoom()); });
+    surface.setErrorHandler([this] { Vp_Error(); });
+    surface.setPrintDialogHook([this](int &first, int &last) { return runPrintDialog(first, last); });
+    surface.setPrinterFactory([this] { return makePrinter(); });
+}
+
+void frmPreview::showModel()
+{
+    if (model_.visible && !isVisible()) {
+        show();
+        raise();
+    } else if (!model_.visible && isVisible()) {
+        hide();
+    }
+    buttonBar->setVisible(model_.buttonBarVisible);
+    cmdClose->setText(QString::fromStdString(model_.closeCaption));
+    cmdPrint->setEnabled(model_.printEnabled);
+    lblPage->setText(QString::fromStdString(model_.pageLabel));
+    if (model_.mousePointer == 13)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    surfaceView->refresh();
+}
+
+void frmPreview::cmbZoom_Click()
+{
+    runTraced(Module, "cmbZoom_Click", [&](ProcedureTrace &) {
+        surface::Surface &surface = model_.surface();
+        std::string text = cmbZoom->currentText().toStdString();
+        if (Contains(text, "%")) text = TextBefore(text, "%");
+        bool numeric = false;
+        const double zoom = QString::fromStdString(text).trimmed().toDouble(&numeric);
+        if (numeric) surface.setZoom(static_cast<int>(std::nearbyint(zoom)));
+        options::Options.Zoom = surface.Zoom();
+        surfaceView->refresh();
+    });
+}
+
+void frmPreview::cmbZoomMode_Click()
+{
+    runTraced(Module, "cmbZoomMode_Click", [&](ProcedureTrace &) {
+        surface::Surface &surface = model_.surface();
+        const int entry = cmbZoomMode->currentIndex();
+        if (cmbZoomMode->currentText() != QLatin1String(ZoomModeNames[PreviewPageView::Percentage])) {
+            cmbZoom->setEnabled(false);
+            surface.setZoomMode(entry);
+        } else {
+            cmbZoom->setEnabled(true);
+            cmbZoom_Click();
+            surface.setZoomMode(PreviewPageView::Percentage);
+        }
+        surfaceView->refresh();
+        model_.UpdateStatusPage();
+        options::Options.ZoomMode = entry;
+    });
+}
+
+void frmPreview::cmdPage_Click(int index)
+{
+    runTraced(Module, "cmdPage_Click", [&](ProcedureTrace &) {
+        surface::Surface &surface = model_.surface();
+        switch (index) {
+        case FirstPage: surface.setPreviewPage(1); break;
+        case PreviousPage:
+            surface.setPreviewPage(surface.PreviewPage() - 1);
+            if (surface.PreviewPage() <= 0) surface.setPreviewPage(1);
+            break;
+        case NextPage:
+            surface.setPreviewPage(surface.PreviewPage() + 1);
+            if (surface.PreviewPage() > surface.PageCount()) surface.setPreviewPage(surface.PageCount());
+            break;
+        case LastPage: surface.setPreviewPage(surface.PageCount()); break;
+        default: return;
+        }
+        surfaceView->refresh();
+        model_.UpdateStatusPage();
+    });
+}
+
+void frmPreview::cmdPrint_Click()
+{
+    runTraced(Module, "cmdPrint_Click", [&](ProcedureTrace &trace) {
+        cmdPrint->setEnabled(false);
+        surfaceView->hide();
+        std::int32_t first = 0;
+        std::int32_t last = 0;
+        trace.Stage("Get print parameters");
+        if (GetPrintParameters(static_cast<std::intptr_t>(winId()), first, last)) {
+            surface::Surface &surface = model_.surface();
+            trace.Stage("Print document");
+            surface.EndDocument();
+            surface.setAbortPageText(QStringLiteral("Now Printing Page %d"));
+            surface.PrintDocument(false, first, last);
+        }
+    });
+    chosenPrinter_.clear();
+    chosenOutputFile_.clear();
+    cmdPrint->setEnabled(true);
+    surfaceView->show();
+}
+
+bool frmPreview::runPrintDialog(int &firstPage, int &lastPage)
+{
+    const surface::Surface &surface = model_.surface();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!surface.Device().isEmpty()) printer.setPrinterName(surface.Device());
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, surface.PageCount()));
+    dialog.setFromTo(std::max(1, firstPage), std::max(1, lastPage));
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (printer.printRange() == QPrinter::PageRange) {
+        firstPage = printer.fromPage();
+        lastPage = printer.toPage();
+    } else {
+        firstPage = 1;
+        lastPage = surface.PageCount();
+    }
+    chosenPrinter_ = printer.printerName();
+    chosenOutputFile_ = printer.outputFileName();
+    return true;
+}
+
+std::unique_ptr<QPrinter> frmPreview::makePrinter() const
+{
+    if (!chosenOutputFile_.isEmpty()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(chosenOutputFile_);
+        return printer;
+    }
+    const QString name = chosenPrinter_.isEmpty() ? model_.surface().Device() : chosenPrinter_;
+    const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    if (info.isNull()) return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+void frmPreview::cmdClose_Click()
+{
+    runTraced(Module, "cmdClose_Click", [&](ProcedureTrace &) {
+        // Reading "Cancel", the button stops the run instead and the window stays.
+        if (model_.cmdClose_Click()) afterClosing();
+    });
+}
+
+void frmPreview::closeEvent(QCloseEvent *event)
+{
+    if (!model_.mayClose()) {
+        showMessage(PreviewWindow::CloseRefusedMessage);
+        event->ignore();
+        return;
+    }
+    event->accept();
+    model_.visible = false;
+    afterClosing();
+}
+
+void frmPreview::afterClosing()
+{
+    if (QWidget *mainWindow = parentWidget()) {
+        mainWindow->setEnabled(true);
+        mainWindow->show();
+        mainWindow->raise();
+        mainWindow->activateWindow();
+    }
+    // Failures while saving are the option model's to report; closing goes on regardless.
+    options::Options.SaveOptions();
+}
+
+void frmPreview::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    progressWindow->centre();
+}
+
+void frmPreview::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) model_.UpdateStatusPage();
+}
+
+void frmPreview::Vp_Error()
+{
+    runTraced(Module, "Vp_Error", [&](ProcedureTrace &trace) {
+        const surface::Surface &surface = model_.surface();
+        const int code = surface.ErrorCode();
+        switch (code) {
+        case PrinterNotResponding: showMessage("Printer is not responding", MessageIcon::Critical); break;
+        case UserAbortedPrint: CancelRequested = CancelFlagSet; break;
+        case PrintPreviewAlreadyOpen:
+            trace.Stage("Print/preview already open");
+            trace.ShowError(Failure(code, surface.ErrorDescription().toStdString(), "Vp"));
+            break;
+        case PrinterNotAvailable:
+            // The one held text worth showing: nothing else tells the user why nothing printed.
+            showMessage("Printer is not available", MessageIcon::Critical);
+            break;
+        case DeviceLacksFacility:
+        case RenderingNotSupported:
+        case DiskAccessRefused: break;
+        default:
+            trace.Stage("Unexpected Printer error");
+            trace.ShowError(Failure(code, surface.ErrorDescription().toStdString(), "Vp"));
+            break;
+        }
+    });
+}
+
+} // namespace qm::output

@@ -1,0 +1,83 @@
+#pragma once
+// The preview window: the page view over the preview surface and the strip below it with the
+// zoom-mode and zoom lists, the four page buttons round the page label, Print and Close. It
+// shows its model (PreviewWindow), which document runs drive, and shows itself whenever a run
+// makes the model visible. It owns the progress windows, which show the model's progress.
+//
+// Its parent, when given, is the main window: closing the preview enables, shows and raises it.
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QToolButton;
+
+namespace qm::output {
+
+class PreviewWindow;
+class PreviewPageView;
+class frmProgress;
+class frmIndexProgress;
+
+class frmPreview : public QWidget {
+public:
+    explicit frmPreview(PreviewWindow &model, QWidget *parent = nullptr);
+    ~frmPreview() override;
+    frmPreview(const frmPreview &) = delete;
+    frmPreview &operator=(const frmPreview &) = delete;
+
+    static constexpr const char *ZoomModeNames[] = {"Percentage", "Thumbnails", "Two Pages",
+                                                    "Whole Page", "Page Width", "Stretch"};
+    enum PageButton : int { FirstPage = 0, PreviousPage = 1, NextPage = 2, LastPage = 3 };
+
+    // Handlers of the controls, as a click or a choice runs them.
+    void cmbZoom_Click();
+    void cmbZoomMode_Click();
+    void cmdPage_Click(int index);
+    void cmdPrint_Click();
+    void cmdClose_Click();
+    // The surface's Error event.
+    void Vp_Error();
+
+    // Shows what the model holds now.
+    void showModel();
+
+    PreviewPageView *surfaceView;
+    QWidget *buttonBar;
+    QComboBox *cmbZoomMode;
+    QComboBox *cmbZoom;
+    std::array<QToolButton *, 4> cmdPage;
+    QLabel *lblPage;
+    QToolButton *cmdPrint;
+    QPushButton *cmdClose;
+    frmProgress *progressWindow;
+    frmIndexProgress *indexProgressWindow;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildStrip();
+    void loadSettings();
+    void installSurfaceEvents();
+    void selectZoomEntry(int zoom);
+    void synchroniseZoomMode();
+    void afterClosing();
+    bool runPrintDialog(int &firstPage, int &lastPage);
+    std::unique_ptr<QPrinter> makePrinter() const;
+
+    PreviewWindow &model_;
+    // What the last print dialog chose, for the printer that prints after it.
+    QString chosenPrinter_;
+    QString chosenOutputFile_;
+};
+
+} // namespace qm::output

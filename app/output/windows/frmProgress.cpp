@@ -1,0 +1,126 @@
+#include "frmProgress.h"
+
+#include "ProgramBanner.h"
+#include "ProgressWindow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace qm::output {
+
+namespace {
+
+QLabel *caption(const char *text, QWidget *parent)
+{
+    auto *label = new QLabel(QString::fromLatin1(text), parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// A value line that shows as much of a long name as fits instead of widening the window.
+QLabel *valueLine(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QProgressBar *bar(QWidget *parent)
+{
+    auto *widget = new QProgressBar(parent);
+    widget->setTextVisible(false);
+    widget->setFixedHeight(16);
+    widget->hide();
+    return widget;
+}
+
+} // namespace
+
+void showBar(const ProgressBar &bar, QProgressBar &widget)
+{
+    widget.setRange(bar.minimum, std::max(bar.minimum, bar.maximum));
+    widget.setValue(bar.value);
+    widget.setVisible(bar.visible);
+}
+
+frmProgress::frmProgress(ProgressWindow &model, QWidget *parent, QWidget *centredOver)
+    : QFrame(parent), model_(model), centredOver_(centredOver)
+{
+    setObjectName(QStringLiteral("frmProgress"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(2);
+    setAutoFillBackground(true);
+    setFixedSize(440, 230);
+
+    lblComponent = valueLine(this);
+    lblClass = valueLine(this);
+    lblMember = valueLine(this);
+    lblProgressPage = valueLine(this);
+    pbrClass = bar(this);
+    pbrMember = bar(this);
+    cmdAbort = new QPushButton(QStringLiteral("Cancel"), this);
+    cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
+
+    auto *lines = new QGridLayout;
+    lines->setColumnStretch(1, 1);
+    lines->addWidget(caption("Component", this), 0, 0);
+    lines->addWidget(lblComponent, 0, 1);
+    lines->addWidget(caption("Class", this), 1, 0);
+    lines->addWidget(lblClass, 1, 1);
+    lines->addWidget(pbrClass, 2, 1);
+    lines->addWidget(caption("Member", this), 3, 0);
+    lines->addWidget(lblMember, 3, 1);
+    lines->addWidget(pbrMember, 4, 1);
+    lines->addWidget(caption("Page", this), 5, 0);
+    lines->addWidget(lblProgressPage, 5, 1);
+    // The bars keep their rows while hidden, so the lines do not jump as they come and go.
+    lines->setRowMinimumHeight(2, 16);
+    lines->setRowMinimumHeight(4, 16);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new ProgramBanner(this), 0, Qt::AlignHCenter);
+    layout->addLayout(lines);
+    layout->addStretch();
+    layout->addWidget(cmdAbort, 0, Qt::AlignHCenter);
+
+    connect(cmdAbort, &QPushButton::clicked, this, [this] { model_.cmdAbort_Click(); });
+    model_.changed = [this] { showModel(); };
+    hide();
+    showModel();
+}
+
+frmProgress::~frmProgress() { model_.changed = nullptr; }
+
+void frmProgress::showModel()
+{
+    lblComponent->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelComponent]));
+    lblClass->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelClass]));
+    lblMember->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelMember]));
+    lblProgressPage->setText(QString::fromStdString(model_.pageText));
+    showBar(model_.bars[1], *pbrClass);
+    showBar(model_.bars[2], *pbrMember);
+    if (model_.visible && !isVisible()) {
+        centre();
+        show();
+        raise();
+    } else if (!model_.visible && isVisible()) {
+        hide();
+    }
+}
+
+void frmProgress::centre()
+{
+    if (!centredOver_) return;
+    const QRect over = centredOver_->geometry();
+    move(over.left() + (over.width() - width()) / 2, over.top() + (over.height() - height()) / 2);
+}
+
+} // namespace qm::output

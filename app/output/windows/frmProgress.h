@@ -1,0 +1,46 @@
+#pragma once
+// The progress window of a document run: the component, class and member being documented, a
+// bar for the classes and one for the members, the page count and Cancel. It lies over the
+// preview's page view and follows its model (ProgressWindow), which the run drives.
+
+#include <QFrame>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace qm::output {
+
+class ProgressWindow;
+struct ProgressBar;
+
+class frmProgress : public QFrame {
+public:
+    // Shows `model` from now on, centred over `centredOver` (a sibling of this window).
+    frmProgress(ProgressWindow &model, QWidget *parent, QWidget *centredOver);
+    ~frmProgress() override;
+    frmProgress(const frmProgress &) = delete;
+    frmProgress &operator=(const frmProgress &) = delete;
+
+    // Shows what the model holds now.
+    void showModel();
+    // Centres the window over the widget it was given.
+    void centre();
+
+    QLabel *lblComponent;
+    QLabel *lblClass;
+    QLabel *lblMember;
+    QLabel *lblProgressPage;
+    QProgressBar *pbrClass;
+    QProgressBar *pbrMember;
+    QPushButton *cmdAbort;
+
+private:
+    ProgressWindow &model_;
+    QWidget *centredOver_;
+};
+
+// Shows a model bar on a progress bar widget.
+void showBar(const ProgressBar &bar, QProgressBar &widget);
+
+} // namespace qm::output

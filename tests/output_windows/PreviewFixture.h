@@ -1,0 +1,98 @@
+#pragma once
+// A preview window on the engine of a document run: the engine, the preview window's model on a
+// real surface, the window that shows it, the component tree, and the options of a fresh load.
+// Every error report and user message is kept for the test; a run documents the files given.
+
+#include "ComponentTree.h"
+#include "KeywordTable.h"
+#include "OptionModel.h"
+#include "OptionsSnapshot.h"
+#include "PreviewWindow.h"
+#include "ProcedureTrace.h"
+#include "RunState.h"
+#include "UserMessage.h"
+#include "clsPrint.h"
+#include "frmPreview.h"
+
+#include "qm/surface/Surface.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm::output::testing {
+
+inline const std::string Gallery = QM_SOURCE_DIR "/examples/gallery/gallery.tlb";
+inline const std::string Prototypes = QM_FIXTURE_DIR "/typelib/prototypes.tlb";
+
+class PreviewFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetRunState();
+        qm::testing::resetOptions();
+        options::Options.Columns = 1;
+        options::Options.PrintToc = true;
+        options::Options.PrintIndex = false;
+        options::Options.CoverSheetFileName = " ";
+        options::Options.ViewExportedFile = false;
+        engine::LoadKeywords();
+        previousReporter_ = setErrorReporter([this](const ErrorReport &report) { reports.push_back(report); });
+        previousPresenter_ = setMessagePresenter([this](const UserMessage &message) { messages.push_back(message); });
+        service.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
+        engine.setPreviewWindow(&preview);
+        ui::LoadComponentTree(nodes);
+        window = std::make_unique<frmPreview>(preview);
+        window->resize(900, 700);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        setErrorReporter(previousReporter_);
+        setMessagePresenter(previousPresenter_);
+        resetRunState();
+    }
+
+    void run(const std::vector<std::string> &files = {Gallery}, bool asPreview = true)
+    {
+        engine.ProcessObjects(nodes, asPreview, files);
+    }
+    // Runs `step` from the event loop, again and again, until it answers true; the run lets
+    // pending messages run at every page and progress step, which is when it is called.
+    void whileRunning(std::function<bool()> step)
+    {
+        auto *timer = new QTimer(window.get());
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
+            if (step()) timer->stop();
+        });
+        timer->start();
+    }
+    bool toldUser(const std::string &text) const
+    {
+        for (const UserMessage &message : messages)
+            if (message.text == text) return true;
+        return false;
+    }
+
+    std::vector<ErrorReport> reports;
+    std::vector<UserMessage> messages;
+    surface::Surface surface;
+    PreviewWindow preview{surface};
+    typelib::TypeInfoService service;
+    engine::clsPrint engine{service};
+    ui::ComponentNodes nodes;
+    std::unique_ptr<frmPreview> window;
+
+private:
+    ErrorReporter previousReporter_;
+    MessagePresenter previousPresenter_;
+};
+
+} // namespace qm::output::testing

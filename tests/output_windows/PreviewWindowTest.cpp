@@ -1,0 +1,325 @@
+// The preview window over a document run: what it shows during and after the run, paging and
+// zoom with its controls, the keys and the wheel, Cancel in the progress window, the refused
+// close, and the surface's Error event.
+
+#include "PreviewFixture.h"
+
+#include "PreviewPageView.h"
+#include "frmProgress.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qm::options::Options;
+using qm::output::PreviewPageView;
+using qm::output::frmPreview;
+using qm::output::testing::Gallery;
+using qm::output::testing::Prototypes;
+
+class PreviewWindow : public qm::output::testing::PreviewFixture {
+protected:
+    // A finished preview of the gallery on page 1, the window shown.
+    void preview2Pages()
+    {
+        run();
+        ASSERT_GE(surface.PageCount(), 3);
+        surface.setPreviewPage(1);
+        QApplication::processEvents();
+    }
+    void chooseZoomMode(int entry)
+    {
+        window->cmbZoomMode->setCurrentIndex(entry);
+        window->cmbZoomMode_Click();
+    }
+    PreviewPageView &view() { return *window->surfaceView; }
+};
+
+TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
+{
+    EXPECT_FALSE(window->isVisible());
+    bool sawRunState = false;
+    whileRunning([&] {
+        if (!qm::output::PrintingInProgress) return false;
+        sawRunState = window->isVisible() && window->cmdClose->text() == "Cancel" && !window->cmdPrint->isEnabled() &&
+                      window->progressWindow->isVisible() && window->buttonBar->isVisible();
+        return true;
+    });
+    run();
+    EXPECT_TRUE(sawRunState);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->cmdClose->text(), "Close");
+    EXPECT_TRUE(window->cmdPrint->isEnabled());
+    EXPECT_FALSE(window->progressWindow->isVisible());
+    EXPECT_EQ(window->lblPage->text().toInt(), surface.PageCount());
+    EXPECT_TRUE(reports.empty()) << reports.front().stage;
+}
+
+TEST_F(PreviewWindow, PageButtonsStayWithinTheDocument)
+{
+    preview2Pages();
+    const int last = surface.PageCount();
+    struct Row {
+        int from;
+        int button;
+        int to;
+    };
+    const Row rows[] = {
+        {1, frmPreview::PreviousPage, 1}, {1, frmPreview::NextPage, 2},  {2, frmPreview::PreviousPage, 1},
+        {last, frmPreview::NextPage, last}, {2, frmPreview::LastPage, last}, {last, frmPreview::FirstPage, 1},
+    };
+    for (const Row &row : rows) {
+        surface.setPreviewPage(row.from);
+        QTest::mouseClick(window->cmdPage[static_cast<std::size_t>(row.button)], Qt::LeftButton);
+        EXPECT_EQ(surface.PreviewPage(), row.to) << "button " << row.button << " from " << row.from;
+        EXPECT_EQ(window->lblPage->text(), QString::number(row.to));
+        EXPECT_EQ(view().placements().front().page, row.to);
+    }
+}
+
+TEST_F(PreviewWindow, OpensWithTheZoomOfTheOptions)
+{
+    Options.Zoom = 75;
+    Options.ZoomMode = PreviewPageView::Stretch;
+    frmPreview other(preview);
+    EXPECT_EQ(other.cmbZoom->count(), 16);
+    EXPECT_EQ(other.cmbZoom->itemText(0), "100%");
+    EXPECT_EQ(other.cmbZoom->itemText(15), "25%");
+    EXPECT_EQ(other.cmbZoom->currentText(), "75%");
+    EXPECT_EQ(other.cmbZoomMode->currentText(), "Stretch");
+    EXPECT_FALSE(other.cmbZoom->isEnabled());
+    EXPECT_EQ(surface.ZoomMode(), PreviewPageView::Stretch);
+}
+
+TEST_F(PreviewWindow, ZoomListSetsTheZoomAndStoresWhatTheSurfaceTook)
+{
+    preview2Pages();
+    window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("75%"));
+    window->cmbZoom_Click();
+    EXPECT_EQ(surface.Zoom(), 75);
+    EXPECT_EQ(Options.Zoom, 75);
+    // A text without a number leaves the zoom and stores it again.
+    window->cmbZoom->addItem("Fit");
+    window->cmbZoom->setCurrentIndex(window->cmbZoom->count() - 1);
+    Options.Zoom = 0;
+    window->cmbZoom_Click();
+    EXPECT_EQ(surface.Zoom(), 75);
+    EXPECT_EQ(Options.Zoom, 75);
+}
+
+TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
+{
+    preview2Pages();
+    window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("50%"));
+    window->cmbZoom_Click();
+    const double screen = view().viewport()->logicalDpiX() / 1440.0;
+    const double pageWidth = surface.page(1).geometry.width;
+    const double pageHeight = surface.page(1).geometry.height;
+    const double gap = PreviewPageView::Gap;
+
+    for (int mode = 0; mode < PreviewPageView::ModeCount; ++mode) {
+        chooseZoomMode(mode);
+        EXPECT_EQ(surface.ZoomMode(), mode);
+        EXPECT_EQ(Options.ZoomMode, mode);
+        EXPECT_EQ(window->cmbZoom->isEnabled(), mode == PreviewPageView::Percentage);
+        const QSize viewport = view().viewport()->size();
+        const auto &shown = view().placements();
+        ASSERT_FALSE(shown.empty()) << mode;
+        const QRectF first = shown.front().rect;
+        SCOPED_TRACE(frmPreview::ZoomModeNames[mode]);
+        switch (mode) {
+        case PreviewPageView::Percentage:
+            EXPECT_EQ(shown.size(), 1u);
+            EXPECT_NEAR(first.width(), pageWidth * screen * 0.5, 0.5);
+            break;
+        case PreviewPageView::Thumbnails:
+            EXPECT_EQ(static_cast<int>(shown.size()), surface.PageCount());
+            EXPECT_NEAR(first.width(), pageWidth * screen * PreviewPageView::ThumbnailZoom / 100, 0.5);
+            EXPECT_DOUBLE_EQ(shown[1].rect.top(), first.top()); // side by side in a row
+            break;
+        case PreviewPageView::TwoPages:
+            ASSERT_EQ(shown.size(), 2u);
+            EXPECT_EQ(shown[1].page, 2);
+            EXPECT_GT(shown[1].rect.left(), first.right());
+            EXPECT_LE(shown[1].rect.right(), viewport.width());
+            break;
+        case PreviewPageView::WholePage:
+            EXPECT_LE(first.height(), viewport.height() - 2 * gap + 0.5);
+            EXPECT_LE(first.width(), viewport.width() - 2 * gap + 0.5);
+            EXPECT_NEAR(first.width() / first.height(), pageWidth / pageHeight, 0.01);
+            break;
+        case PreviewPageView::PageWidth:
+            EXPECT_NEAR(first.width(), viewport.width() - 2 * gap, 0.5);
+            break;
+        case PreviewPageView::Stretch:
+            EXPECT_NEAR(first.width(), viewport.width() - 2 * gap, 0.5);
+            EXPECT_NEAR(first.height(), viewport.height() - 2 * gap, 0.5);
+            break;
+        }
+    }
+    // Back to Percentage applies the zoom list's entry.
+    chooseZoomMode(PreviewPageView::Percentage);
+    EXPECT_EQ(surface.Zoom(), 50);
+}
+
+TEST_F(PreviewWindow, KeysPageThroughTheUserPaging)
+{
+    preview2Pages();
+    int after = 0;
+    surface.setAfterUserPageHandler([&] { ++after; });
+    view().setFocus();
+    QTest::keyClick(view().viewport(), Qt::Key_PageDown);
+    EXPECT_EQ(surface.PreviewPage(), 2);
+    EXPECT_EQ(window->lblPage->text(), "2");
+    QTest::keyClick(view().viewport(), Qt::Key_End);
+    EXPECT_EQ(surface.PreviewPage(), surface.PageCount());
+    QTest::keyClick(view().viewport(), Qt::Key_PageUp);
+    EXPECT_EQ(surface.PreviewPage(), surface.PageCount() - 1);
+    EXPECT_EQ(window->lblPage->text(), QString::number(surface.PageCount() - 1));
+    QTest::keyClick(view().viewport(), Qt::Key_Home);
+    EXPECT_EQ(surface.PreviewPage(), 1);
+    EXPECT_EQ(after, 4);
+}
+
+TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow)
+{
+    preview2Pages();
+    window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("50%"));
+    window->cmbZoom_Click();
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, view().viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view().viewport(), &event);
+    };
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(surface.Zoom(), 60);
+    EXPECT_EQ(window->cmbZoom->currentText(), "60%");
+    wheel(-120, Qt::ControlModifier);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(window->cmbZoom->currentText(), "40%");
+
+    // From a fitted mode the zoom goes on from the size shown, in Percentage.
+    chooseZoomMode(PreviewPageView::WholePage);
+    const int shown = view().effectiveZoom();
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(surface.ZoomMode(), PreviewPageView::Percentage);
+    EXPECT_EQ(surface.Zoom(), shown + PreviewPageView::WheelZoomStep);
+    EXPECT_EQ(window->cmbZoomMode->currentText(), "Percentage");
+    EXPECT_TRUE(window->cmbZoom->isEnabled());
+
+    // Without Ctrl, in Whole Page, the wheel turns the pages.
+    chooseZoomMode(PreviewPageView::WholePage);
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(surface.PreviewPage(), 2);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(surface.PreviewPage(), 1);
+}
+
+TEST_F(PreviewWindow, ThumbnailClickChoosesThePage)
+{
+    preview2Pages();
+    chooseZoomMode(PreviewPageView::Thumbnails);
+    const QRectF third = view().placements().at(2).rect;
+    QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, third.center().toPoint());
+    EXPECT_EQ(surface.PreviewPage(), 3);
+    EXPECT_EQ(window->lblPage->text(), "3");
+}
+
+TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
+{
+    run({Gallery, Prototypes});
+    const std::size_t fullRun = engine.contentsEntries().size();
+    ASSERT_GT(fullRun, 4u);
+
+    whileRunning([&] {
+        if (window->progressWindow->lblClass->text().isEmpty()) return false;
+        QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
+        return true;
+    });
+    run({Gallery, Prototypes});
+    EXPECT_LT(engine.contentsEntries().size(), fullRun);
+    EXPECT_EQ(qm::output::CancelRequested, 0);
+    EXPECT_EQ(window->cmdClose->text(), "Close");
+    EXPECT_TRUE(surface.PageCount() >= 1); // the contents still end the document
+}
+
+TEST_F(PreviewWindow, CloseButtonReadingCancelStopsTheRunAndKeepsTheWindow)
+{
+    whileRunning([&] {
+        if (window->progressWindow->lblClass->text().isEmpty()) return false;
+        QTest::mouseClick(window->cmdClose, Qt::LeftButton);
+        return true;
+    });
+    run({Gallery, Prototypes});
+    EXPECT_TRUE(window->isVisible());
+    QTest::mouseClick(window->cmdClose, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(preview.visible);
+}
+
+TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
+{
+    bool stayed = false;
+    whileRunning([&] {
+        if (!qm::output::PrintingInProgress) return false;
+        window->close();
+        stayed = window->isVisible();
+        return true;
+    });
+    run();
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(toldUser("Please cancel preview before closing this window"));
+    messages.clear();
+    Options.Zoom = 65; // saved as the window closes
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(preview.visible);
+    EXPECT_TRUE(messages.empty());
+    Options.Zoom = 0;
+    Options.LoadOptions();
+    EXPECT_EQ(Options.Zoom, 65);
+}
+
+TEST_F(PreviewWindow, SurfaceErrorsByCode)
+{
+    struct Row {
+        int code;
+        const char *message; // "" for none
+        const char *stage;   // reported stage; "" for no report
+        bool cancels;
+    };
+    const Row rows[] = {
+        {4, "Printer is not responding", "", false},
+        {5, "", "", true},
+        {6, "", "Print/preview already open", false},
+        {3, "Printer is not available", "", false},
+        {7, "", "", false},
+        {8, "", "", false},
+        {9, "", "", false},
+        {1, "", "Unexpected Printer error", false},
+        {2, "", "Unexpected Printer error", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        messages.clear();
+        reports.clear();
+        qm::output::CancelRequested = 0;
+        surface.setErrorCode(row.code);
+        window->Vp_Error();
+        EXPECT_EQ(messages.empty() ? std::string() : messages.front().text, row.message);
+        EXPECT_EQ(reports.empty() ? std::string() : reports.front().stage, row.stage);
+        EXPECT_EQ(qm::output::CancelRequested == qm::output::CancelFlagSet, row.cancels);
+    }
+}
+
+} // namespace
