@@ -340,8 +340,8 @@ QWidget *frmOptions::buildPrinterFrame()
     cmbDevice->setMinimumContentsLength(12);
     Vp = named(new PageView(vp_), "Vp");
     Vp->setFocusPolicy(Qt::StrongFocus);
-    // Room for a whole letter page at the smallest zoom, 25 %.
-    Vp->setMinimumSize(twipsToPixels(3300, logicalDpiX()), twipsToPixels(4200, logicalDpiY()));
+    // Room for a whole letter page at the smallest zoom, 25 %, upright or on its side.
+    Vp->setMinimumSize(twipsToPixels(4200, logicalDpiX()), twipsToPixels(4200, logicalDpiY()));
     auto *column = new QVBoxLayout(frame);
     column->addWidget(cmbDevice);
     column->addWidget(Vp, 1);
