@@ -72,10 +72,10 @@ std::string runStyle(const TextRun &run)
     return style + ";color:" + cssColor(run.color);
 }
 
-void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left)
+void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left, const char *extraStyle = "")
 {
     out << "<p style=\"margin:0 0 0 " << points(std::max(0.0, line.front().x - left))
-        << ";white-space:pre\">";
+        << ";white-space:pre" << extraStyle << "\">";
     double end = line.front().x;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const TextRun &run = line[i];
@@ -99,9 +99,10 @@ void writeBand(std::ostream &out, const PageBand &band, const char *kind, double
 }
 
 // A horizontal rule at its place between the lines, from the line's left end and as long.
-void writeRule(std::ostream &out, const HorizontalRule &rule, double left)
+void writeRule(std::ostream &out, const HorizontalRule &rule, double left, const char *extraStyle = "")
 {
-    out << "<hr style=\"margin:0 0 0 " << points(std::max(0.0, rule.left - left))
+    out << "<hr style=\"" << (*extraStyle ? extraStyle + 1 : "") << (*extraStyle ? ";" : "")
+        << "margin:0 0 0 " << points(std::max(0.0, rule.left - left))
         << ";width:" << points(rule.right - rule.left) << ";height:0;border:0;border-top:"
         << penPoints(rule.penWidth) << " solid " << cssColor(rule.color) << "\">\n";
 }
@@ -109,7 +110,7 @@ void writeRule(std::ostream &out, const HorizontalRule &rule, double left)
 // The page container's style: the page border on the sides its kind draws, at the surface's gap
 // from the text; and, when the page holds pictures, a positioning context for them that keeps
 // them above the page's background but beneath its text, and is tall enough to hold them. The
-// lines between columns of kinds 5-7 are not drawn: the export writes no columns.
+// lines between columns of kinds 5-7 are not drawn.
 std::string pageStyle(const Page &page)
 {
     std::string style;
@@ -160,14 +161,33 @@ void writePageBody(std::ostream &out, const Page &page, PngCache &pngs)
     for (const PictureOp &picture : page.pictures) writePicture(out, picture, page, pngs);
     writeBand(out, page.header, "header", left);
     // Rules go between the lines of text at their height: before the first line whose baseline
-    // lies below them.
+    // lies below them. A page of several columns is a multi-column block whose every column
+    // begins with a column break, so that its text breaks where the page's did.
+    const PageGeometry &g = page.geometry;
+    const int columns = std::max(1, g.columns);
+    if (columns > 1)
+        out << "<div style=\"column-count:" << columns << ";column-gap:" << points(g.columnSpacing)
+            << ";column-fill:auto\">\n";
     const std::vector<HorizontalRule> rules = horizontalRules(page);
     auto rule = rules.begin();
+    int column = 0;
+    // The style that starts the next element in a later column, if it does.
+    const auto columnStart = [&](int wanted) -> const char * {
+        if (wanted <= column) return "";
+        column = wanted;
+        return ";break-before:column";
+    };
     for (const auto &line : textLines(page)) {
-        for (; rule != rules.end() && rule->y < line.front().baseline; ++rule) writeRule(out, *rule, left);
-        writeLine(out, line, left);
+        const int lineColumn = columnAt(g, line.front().x);
+        for (; rule != rules.end() &&
+               (rule->column < lineColumn || (rule->column == lineColumn && rule->y < line.front().baseline));
+             ++rule)
+            writeRule(out, *rule, columnLeftEdge(g, rule->column), columnStart(rule->column));
+        writeLine(out, line, columnLeftEdge(g, lineColumn), columnStart(lineColumn));
     }
-    for (; rule != rules.end(); ++rule) writeRule(out, *rule, left);
+    for (; rule != rules.end(); ++rule)
+        writeRule(out, *rule, columnLeftEdge(g, rule->column), columnStart(rule->column));
+    if (columns > 1) out << "</div>\n";
     writeBand(out, page.footer, "footer", left);
     out << "</div>\n";
 }

@@ -17,6 +17,27 @@ constexpr double LevelTolerance = 1.0;
 
 } // namespace
 
+double columnWidth(const PageGeometry &g)
+{
+    const int columns = std::max(1, g.columns);
+    const double area = g.width - g.marginLeft - g.marginRight;
+    return (area - (columns - 1) * g.columnSpacing) / columns;
+}
+
+double columnLeftEdge(const PageGeometry &g, int column)
+{
+    return g.marginLeft + column * (columnWidth(g) + g.columnSpacing);
+}
+
+int columnAt(const PageGeometry &g, double x)
+{
+    const int columns = std::max(1, g.columns);
+    const double pitch = columnWidth(g) + g.columnSpacing;
+    if (columns == 1 || pitch <= 0) return 0;
+    const double offset = x - g.marginLeft + g.columnSpacing / 2;
+    return std::clamp(static_cast<int>(std::floor(offset / pitch)), 0, columns - 1);
+}
+
 std::vector<HorizontalRule> horizontalRules(const Page &page)
 {
     std::vector<HorizontalRule> rules;
@@ -26,10 +47,12 @@ std::vector<HorizontalRule> horizontalRules(const Page &page)
         const double left = std::min(line->x1, line->x2);
         const double right = std::max(line->x1, line->x2);
         if (right - left <= 0) continue;
-        rules.push_back(HorizontalRule{(line->y1 + line->y2) / 2, left, right, line->penWidth, line->color});
+        rules.push_back(HorizontalRule{columnAt(page.geometry, left), (line->y1 + line->y2) / 2, left, right,
+                                       line->penWidth, line->color});
     }
-    std::stable_sort(rules.begin(), rules.end(),
-                     [](const HorizontalRule &a, const HorizontalRule &b) { return a.y < b.y; });
+    std::stable_sort(rules.begin(), rules.end(), [](const HorizontalRule &a, const HorizontalRule &b) {
+        return a.column != b.column ? a.column < b.column : a.y < b.y;
+    });
     return rules;
 }
 
@@ -43,6 +66,7 @@ BorderSides borderSides(int kind)
     sides.bottom = box || kind == 1 || kind == 3 || kind == 6;
     sides.left = box;
     sides.right = box;
+    sides.betweenColumns = kind >= 5 && kind <= 7;
     return sides;
 }
 

@@ -13,8 +13,16 @@
 
 namespace qm::surface {
 
+// The column (from 0) a position across the page belongs to. Half the gap before a column counts
+// to it, so that a continuation mark hanging left of its column stays with its line.
+int columnAt(const PageGeometry &g, double x);
+// The left edge of a column's text area (from 0), and the width of every column.
+double columnLeftEdge(const PageGeometry &g, int column);
+double columnWidth(const PageGeometry &g);
+
 // A horizontal line of `page.ops`: a rule between sections or a table's row edge.
 struct HorizontalRule {
+    int column = 0; // the column it is drawn in
     double y = 0;
     double left = 0;
     double right = 0;
@@ -22,18 +30,20 @@ struct HorizontalRule {
     Rgb color = 0;
 };
 
-// The horizontal lines of the page, top to bottom (stable for equal heights). Lines that are not
+// The horizontal lines of the page, column by column and top to bottom in each (stable for equal
+// heights), as textLines orders the text. Lines that are not
 // horizontal — a table's column edges, a diagonal — have no place in flowing text and are left
 // out, as are lines of no length.
 std::vector<HorizontalRule> horizontalRules(const Page &page);
 
-// The sides of the page border that a `PageBorder` kind draws around the text area. Kinds 5-7
-// also draw lines between columns; the flowing exports write no columns, so those are dropped.
+// The sides of the page border that a `PageBorder` kind draws around the text area, and whether
+// it draws lines between the columns (kinds 5-7).
 struct BorderSides {
     bool top = false;
     bool bottom = false;
     bool left = false;
     bool right = false;
+    bool betweenColumns = false;
     bool any() const { return top || bottom || left || right; }
     bool operator==(const BorderSides &) const = default;
 };

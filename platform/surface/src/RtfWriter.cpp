@@ -107,10 +107,13 @@ private:
 
 std::string sectionGeometry(const PageGeometry &g)
 {
-    return "\\pgwsxn" + number(twips(g.width)) + "\\pghsxn" + number(twips(g.height)) +
-           "\\marglsxn" + number(twips(g.marginLeft)) + "\\margrsxn" +
-           number(twips(g.marginRight)) + "\\margtsxn" + number(twips(g.marginTop)) +
-           "\\margbsxn" + number(twips(g.marginBottom));
+    std::string geometry = "\\pgwsxn" + number(twips(g.width)) + "\\pghsxn" + number(twips(g.height)) +
+                           "\\marglsxn" + number(twips(g.marginLeft)) + "\\margrsxn" +
+                           number(twips(g.marginRight)) + "\\margtsxn" + number(twips(g.marginTop)) +
+                           "\\margbsxn" + number(twips(g.marginBottom));
+    // The page's columns are the section's: the text of each column follows a \column break.
+    if (g.columns > 1) geometry += "\\cols" + number(g.columns) + "\\colsx" + number(twips(g.columnSpacing));
+    return geometry;
 }
 
 // \brdrwN allows 1 to 75 twips for a single line.
@@ -120,9 +123,8 @@ std::string penWidth(double width)
 }
 
 // The page border a section carries: what the border kind draws around the text area, measured
-// from the text (the default of \pgbrdropt) at the gap the surface keeps. The lines between columns
-// of kinds 5-7 are not written: the export writes flowing paragraphs, not columns (no \cols), so
-// \linebetcol would have nothing to stand between.
+// from the text (the default of \pgbrdropt) at the gap the surface keeps; the lines between
+// columns of kinds 5-7 are the section's \linebetcol.
 struct SectionBorder {
     BorderSides sides;
     BorderPen pen;
@@ -138,7 +140,8 @@ SectionBorder sectionBorderOf(const Page &page)
 
 std::string sectionBorder(const SectionBorder &border, Tables &tables)
 {
-    if (!border.sides.any()) return {};
+    const std::string between = border.sides.betweenColumns ? "\\linebetcol" : "";
+    if (!border.sides.any()) return between;
     const std::string line = "\\brdrs\\brdrw" + penWidth(border.pen.width) + "\\brsp" +
                              number(twips(borderGap())) + "\\brdrcf" +
                              std::to_string(tables.color(border.pen.color));
@@ -147,15 +150,16 @@ std::string sectionBorder(const SectionBorder &border, Tables &tables)
     if (border.sides.left) out += "\\pgbrdrl" + line;
     if (border.sides.bottom) out += "\\pgbrdrb" + line;
     if (border.sides.right) out += "\\pgbrdrr" + line;
-    return out;
+    return out + between;
 }
 
 // A horizontal rule as a paragraph one point high whose bottom border is the line, indented to the
 // line's ends.
 std::string ruleParagraph(const HorizontalRule &rule, const PageGeometry &g, Tables &tables)
 {
-    const double left = std::max(0.0, rule.left - g.marginLeft);
-    const double right = std::max(0.0, g.width - g.marginRight - rule.right);
+    const double columnLeft = columnLeftEdge(g, rule.column);
+    const double left = std::max(0.0, rule.left - columnLeft);
+    const double right = std::max(0.0, columnLeft + columnWidth(g) - rule.right);
     return "\\pard\\plain\\li" + number(twips(left)) + "\\ri" + number(twips(right)) +
            "\\sl-20\\slmult0\\brdrb\\brdrs\\brdrw" + penWidth(rule.penWidth) + "\\brdrcf" +
            std::to_string(tables.color(rule.color)) + "\\fs2\\par\n";
@@ -203,14 +207,16 @@ std::string runText(const TextRun &run, Tables &tables)
 
 std::string paragraph(const std::vector<TextRun> &line, const PageGeometry &g, Tables &tables)
 {
-    const double indent = std::max(0.0, line.front().x - g.marginLeft);
+    // Indents and tab stops count from the left edge of the line's column.
+    const double columnLeft = columnLeftEdge(g, columnAt(g, line.front().x));
+    const double indent = std::max(0.0, line.front().x - columnLeft);
     std::string stops;
     std::string body;
     double end = line.front().x;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const TextRun &run = line[i];
         if (i > 0 && run.x - end > TabGap) {
-            stops += "\\tx" + number(twips(run.x - g.marginLeft));
+            stops += "\\tx" + number(twips(run.x - columnLeft));
             body += "\\tab ";
         }
         body += runText(run, tables);
@@ -228,18 +234,8 @@ QString headerOf(const RtfOptions &options, std::size_t page)
 
 std::vector<std::vector<TextRun>> textLines(const Page &page)
 {
-    // A page of several columns reads column by column. A run belongs to the column it starts
-    // in; half the gap before a column counts to it, so that a continuation mark hanging left of
-    // the column stays with its line.
-    const PageGeometry &geometry = page.geometry;
-    const int columns = std::max(1, geometry.columns);
-    const double area = geometry.width - geometry.marginLeft - geometry.marginRight;
-    const double pitch = (area - (columns - 1) * geometry.columnSpacing) / columns + geometry.columnSpacing;
-    const auto columnOf = [&](const TextRun &run) {
-        if (columns == 1 || pitch <= 0) return 0;
-        const double offset = run.x - geometry.marginLeft + geometry.columnSpacing / 2;
-        return std::clamp(static_cast<int>(std::floor(offset / pitch)), 0, columns - 1);
-    };
+    // A page of several columns reads column by column.
+    const auto columnOf = [&page](const TextRun &run) { return columnAt(page.geometry, run.x); };
     std::vector<std::pair<int, TextRun>> runs;
     for (const DrawOp &op : page.ops)
         if (const auto *run = std::get_if<TextRun>(&op)) runs.emplace_back(columnOf(*run), *run);
@@ -292,18 +288,21 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
     std::ostringstream body;
     QString currentHeader;
     SectionBorder currentBorder;
+    int currentColumns = 1;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const Page &page = pages[i];
         const QString header = headerOf(options, i);
         // The page border is a section property too: a change of it starts a section.
         const SectionBorder border = sectionBorderOf(page);
-        if (i == 0 || header != currentHeader || border != currentBorder) {
+        const int columns = std::max(1, page.geometry.columns);
+        if (i == 0 || header != currentHeader || border != currentBorder || columns != currentColumns) {
             if (i > 0) body << "\\sect";
             body << "\\sectd" << sectionGeometry(page.geometry) << sectionBorder(border, tables) << "\n";
             if (!header.trimmed().isEmpty())
                 body << "{\\header\\pard\\plain " << headerBody(header) << "}\n";
             currentHeader = header;
             currentBorder = border;
+            currentColumns = columns;
         } else {
             body << "\\page\n";
         }
@@ -313,14 +312,28 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
         }
         // Rules go between the lines of text at their height: before the first line whose
         // baseline lies below them.
+        // Both are in column order; a column's text begins after a \column break.
         const std::vector<HorizontalRule> rules = horizontalRules(page);
         auto rule = rules.begin();
+        int column = 0;
+        const auto moveToColumn = [&](int wanted) {
+            for (; column < wanted; ++column) body << "\\column\n";
+        };
         for (const auto &line : textLines(page)) {
-            for (; rule != rules.end() && rule->y < line.front().baseline; ++rule)
+            const int lineColumn = columnAt(page.geometry, line.front().x);
+            for (; rule != rules.end() && (rule->column < lineColumn ||
+                                           (rule->column == lineColumn && rule->y < line.front().baseline));
+                 ++rule) {
+                moveToColumn(rule->column);
                 body << ruleParagraph(*rule, page.geometry, tables);
+            }
+            moveToColumn(lineColumn);
             body << paragraph(line, page.geometry, tables);
         }
-        for (; rule != rules.end(); ++rule) body << ruleParagraph(*rule, page.geometry, tables);
+        for (; rule != rules.end(); ++rule) {
+            moveToColumn(rule->column);
+            body << ruleParagraph(*rule, page.geometry, tables);
+        }
     }
     const PageGeometry first = pages.empty() ? PageGeometry{} : pages.front().geometry;
     out << "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n"
