@@ -24,8 +24,10 @@ namespace qm::surface {
 namespace {
 
 using testing::font;
+using testing::lineOp;
 using testing::pageOf;
 using testing::run;
+using testing::testImage;
 
 struct Token {
     bool isTag = false;
@@ -401,19 +403,6 @@ std::vector<ReadPage> pagesIn(const std::vector<Token> &tokens)
     return pages;
 }
 
-LineOp lineOp(double x1, double y1, double x2, double y2, double penWidth = 15, Rgb color = 0)
-{
-    return LineOp{x1, y1, x2, y2, penWidth, color};
-}
-
-// Two colours, so that a picture read back upside down or as another image shows.
-QImage testImage()
-{
-    QImage image(4, 2, QImage::Format_RGB32);
-    image.fill(QColor(0, 0, 255));
-    image.setPixelColor(0, 0, QColor(255, 0, 0));
-    return image;
-}
 
 TEST(HtmlRules, AHorizontalLineIsARuleBetweenTheLinesAroundIt)
 {

@@ -4,6 +4,8 @@
 #include <qm/surface/PageModel.h>
 #include <qm/surface/Surface.h>
 
+#include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,21 @@ inline Page pageOf(std::vector<TextRun> runs)
     Page page;
     for (TextRun &r : runs) page.ops.emplace_back(std::move(r));
     return page;
+}
+
+inline LineOp lineOp(double x1, double y1, double x2, double y2, double penWidth = 15, Rgb color = 0)
+{
+    return LineOp{x1, y1, x2, y2, penWidth, color};
+}
+
+// The picture tests' image: two colours, so that a picture read back upside down or as another
+// image shows.
+inline QImage testImage()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    image.setPixelColor(0, 0, QColor(255, 0, 0));
+    return image;
 }
 
 inline FontSpec font(const QString &family, double size, bool bold = false, bool italic = false,
