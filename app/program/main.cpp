@@ -34,7 +34,6 @@ int main(int argc, char *argv[])
 
     qm::output::OutputSurfaces surfaces;
     qm::output::PreviewWindow preview(surfaces.preview());
-    qm::output::frmPreview previewWindow(preview);
     qm::typelib::TypeInfoService service;
     service.addLocator(qm::ui::registeredLibraryLocator());
     qm::engine::clsPrint engine(service);
@@ -51,6 +50,9 @@ int main(int argc, char *argv[])
     // The main window's constructor runs the whole start-up and shows it; closing it saves the
     // options and ends the program.
     qm::ui::frmMain mainWindow(context);
+    // The preview window belongs to the main window, which it gives back the foreground when it
+    // closes; it shows itself whenever a run opens it.
+    new qm::output::frmPreview(preview, &mainWindow);
     const int status = application.exec();
     qm::options::windows::unloadOptionsDialog();
     return status;
