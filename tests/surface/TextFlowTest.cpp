@@ -2,6 +2,7 @@
 // and the plain text export puts wrapped paragraphs together again, keeps table cells apart by
 // TAB and reads a page of two columns one column after the other.
 
+#include <qm/surface/HtmlWriter.h>
 #include <qm/surface/Surface.h>
 
 #include "SurfaceTestSupport.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -74,6 +76,19 @@ TEST_F(TextFlow, ThePlainTextExportWritesOneLinePerParagraph)
     surface.ParagraphText(QStringLiteral("cell\tvalue"));
     ASSERT_GT(textRuns(surface.page(1)).size(), 4u);
     EXPECT_EQ(exported(), paragraph + QStringLiteral("\nPublic SubRefresh()\ncell\tvalue"));
+}
+
+TEST_F(TextFlow, BlankParagraphsStayBlankLinesInTheExports)
+{
+    surface.ParagraphText(QStringLiteral("Name"));
+    surface.ParagraphText(QString());
+    surface.ParagraphText(QStringLiteral("Caption"));
+    EXPECT_EQ(textRuns(surface.page(1)).size(), 2u); // nothing is drawn for the blank line
+
+    std::ostringstream html;
+    qm::surface::writeHtml(surface.pages(), html);
+    EXPECT_NE(html.str().find("&nbsp;</p>"), std::string::npos);
+    EXPECT_EQ(exported(), QStringLiteral("Name\n\nCaption"));
 }
 
 TEST_F(TextFlow, APageOfTwoColumnsIsReadColumnByColumn)

@@ -85,6 +85,9 @@ void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left,
         out << "<span style=\"" << runStyle(run) << "\">" << htmlEscape(run.text) << "</span>";
         end = std::max(end, run.x + run.width);
     }
+    // A blank line keeps its height.
+    if (std::all_of(line.begin(), line.end(), [](const TextRun &run) { return run.text.isEmpty(); }))
+        out << "&nbsp;";
     out << "</p>\n";
 }
 

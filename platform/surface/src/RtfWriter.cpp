@@ -239,6 +239,7 @@ std::vector<std::vector<TextRun>> textLines(const Page &page)
     std::vector<std::pair<int, TextRun>> runs;
     for (const DrawOp &op : page.ops)
         if (const auto *run = std::get_if<TextRun>(&op)) runs.emplace_back(columnOf(*run), *run);
+    for (const TextRun &blank : page.blankLines) runs.emplace_back(columnOf(blank), blank);
     std::stable_sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) {
         return a.first != b.first ? a.first < b.first : a.second.baseline < b.second.baseline;
     });

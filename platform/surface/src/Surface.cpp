@@ -351,7 +351,7 @@ void Surface::ParagraphText(const QString &text)
     const MeasureText measure = [measured = measuredFont(font_)](QStringView part) { return measured->width(part); };
     const QStringList hardLines = text.split(u'\n');
     for (qsizetype i = 0; i < hardLines.size(); ++i) {
-        if (i > 0) endLine();
+        if (i > 0) endParagraphLine();
         if (hardLines[i].isEmpty()) makeRoomForLine();
         // Text after a tab starts at the next tab stop and wraps from there.
         const QStringList segments = hardLines[i].split(u'\t');
@@ -376,8 +376,19 @@ void Surface::ParagraphText(const QString &text)
         }
         alignLine();
     }
-    endLine();
+    endParagraphLine();
     y_ += spaceAfter_;
+}
+
+void Surface::endParagraphLine()
+{
+    if (lineHeight_ == 0) {
+        if (Page *page = openPage()) {
+            const double ascent = measuredFont(font_)->metrics().ascent();
+            page->blankLines.push_back(TextRun{x_, y_, y_ + ascent, 0, QString(), font_, textColor_});
+        }
+    }
+    endLine();
 }
 
 double Surface::MeasureWidth(const QString &text) const { return measuredFont(font_)->width(text); }

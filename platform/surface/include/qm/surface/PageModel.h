@@ -95,6 +95,9 @@ struct Page {
     PageBand header;
     PageBand footer;
     std::vector<PictureOp> pictures;
+    // Lines that a paragraph left without text, as runs of no text at their place: nothing draws
+    // them, but the exports that flow text keep them as blank lines.
+    std::vector<TextRun> blankLines;
     int border = 0;                  // `PageBorder` kind 0-7 current when the page was dressed
     std::vector<LineOp> borderLines; // the lines that kind draws, laid out for this page
     double outputScale = 100;        // `ScaleOutput` in percent; printing shrinks or enlarges by it

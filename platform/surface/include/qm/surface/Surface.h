@@ -434,6 +434,8 @@ private:
     void writePlainRun(const QString &text);
     void advanceToTabStop();
     void endLine();
+    // Ends a paragraph's line, keeping it in the page's blank lines when nothing was written on it.
+    void endParagraphLine();
     double lineAdvance(const FontSpec &font) const;
     void makeRoomForLine();
     void dressPage(Page &page) const;
