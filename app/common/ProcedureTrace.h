@@ -20,8 +20,10 @@
 #include "qm/Failure.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace qm {
 
@@ -83,5 +85,25 @@ private:
     std::string stage_;
     mutable morvida::_ErrorTrace *trace_ = nullptr;
 };
+
+// The one error handler of a procedure: runs `body` and shows what fails through `trace` with
+// ES_WARNING, so that the caller goes on as if the call had succeeded.
+template <class Body>
+void runReported(ProcedureTrace &trace, Body &&body) {
+    try {
+        std::forward<Body>(body)();
+    } catch (const Failure &failure) {
+        trace.ShowError(failure);
+    } catch (const std::exception &failure) {
+        trace.ShowError(failure);
+    }
+}
+
+// The same under an error trace of its own, which `body` is given to set its stages on.
+template <class Body>
+void runTraced(std::string module, std::string procedure, Body &&body) {
+    ProcedureTrace trace(std::move(module), std::move(procedure));
+    runReported(trace, [&] { body(trace); });
+}
 
 } // namespace qm

@@ -1,9 +1,10 @@
 #pragma once
-// A preview window on the engine of a document run: the engine, the preview window's model on a
-// real surface, the window that shows it, the component tree, and the options of a fresh load.
-// Every error report and user message is kept for the test; a run documents the files given.
+// A preview window on the engine of a document run (DocumentFixture: the engine, the preview
+// window's model on a real surface, the options of a fresh load, every report and message kept),
+// with the window that shows the model and the component tree; a run documents the files given.
 
 #include "ComponentTree.h"
+#include "DocumentFixture.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
 #include "OptionsSnapshot.h"
@@ -31,22 +32,15 @@ namespace qm::output::testing {
 inline const std::string Gallery = QM_SOURCE_DIR "/examples/gallery/gallery.tlb";
 inline const std::string Prototypes = QM_FIXTURE_DIR "/typelib/prototypes.tlb";
 
-class PreviewFixture : public ::testing::Test {
+class PreviewFixture : public engine::testing::DocumentFixture {
 protected:
     void SetUp() override
     {
-        resetRunState();
-        qm::testing::resetOptions();
-        options::Options.Columns = 1;
+        DocumentFixture::SetUp();
         options::Options.PrintToc = true;
         options::Options.PrintIndex = false;
         options::Options.CoverSheetFileName = " ";
         options::Options.ViewExportedFile = false;
-        engine::LoadKeywords();
-        previousReporter_ = setErrorReporter([this](const ErrorReport &report) { reports.push_back(report); });
-        previousPresenter_ = setMessagePresenter([this](const UserMessage &message) { messages.push_back(message); });
-        service.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
-        engine.setPreviewWindow(&preview);
         ui::LoadComponentTree(nodes);
         window = std::make_unique<frmPreview>(preview);
         window->resize(900, 700);
@@ -54,9 +48,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        setErrorReporter(previousReporter_);
-        setMessagePresenter(previousPresenter_);
-        resetRunState();
+        DocumentFixture::TearDown();
     }
 
     void run(const std::vector<std::string> &files = {Gallery}, bool asPreview = true)
@@ -81,18 +73,8 @@ protected:
         return false;
     }
 
-    std::vector<ErrorReport> reports;
-    std::vector<UserMessage> messages;
-    surface::Surface surface;
-    PreviewWindow preview{surface};
-    typelib::TypeInfoService service;
-    engine::clsPrint engine{service};
     ui::ComponentNodes nodes;
     std::unique_ptr<frmPreview> window;
-
-private:
-    ErrorReporter previousReporter_;
-    MessagePresenter previousPresenter_;
 };
 
 } // namespace qm::output::testing

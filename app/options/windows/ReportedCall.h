@@ -4,7 +4,7 @@
 
 #include "ProcedureTrace.h"
 
-#include <exception>
+#include <utility>
 
 namespace qm::options::windows {
 
@@ -13,14 +13,7 @@ inline constexpr const char *DialogModule = "frmOptions";
 template <class Action>
 void runReported(const char *procedure, Action &&action)
 {
-    ProcedureTrace trace(DialogModule, procedure);
-    try {
-        action(trace);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    runTraced(DialogModule, procedure, std::forward<Action>(action));
 }
 
 } // namespace qm::options::windows

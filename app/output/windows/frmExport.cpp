@@ -4,7 +4,7 @@
 #include "ExportOutput.h"
 #include "OptionModel.h"
 #include "RunState.h"
-#include "TracedHandler.h"
+#include "ProcedureTrace.h"
 #include "UserMessage.h"
 #include "WindowUtilities.h"
 

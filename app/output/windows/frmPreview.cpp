@@ -6,7 +6,7 @@
 #include "PrinterSetup.h"
 #include "RunState.h"
 #include "TextHelpers.h"
-#include "TracedHandler.h"
+#include "ProcedureTrace.h"
 #include "UserMessage.h"
 #include "WindowUtilities.h"
 #include "frmIndexProgress.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The one error handler of a procedure: runs its body and shows any failure through its trace
-// with ES_WARNING, so that the caller goes on as if the call had succeeded.
+// The error handlers of the main window's procedures: runReported (the error-trace convention,
+// from ProcedureTrace.h) and runQuietly.
 
 #include "ProcedureTrace.h"
 
@@ -9,16 +9,7 @@
 
 namespace qm::ui {
 
-template <class Body>
-void runReported(ProcedureTrace &trace, Body &&body) {
-    try {
-        std::forward<Body>(body)();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
-}
+using qm::runReported;
 
 // Swallows any failure: for steps that are attempted on their own and skipped when they fail.
 template <class Body>
