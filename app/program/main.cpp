@@ -1,6 +1,8 @@
 // Quillmark, the windowed program. Start-up makes the parts every window works with, then the
 // main window does the rest (splash, options, keywords, tree). The command line has no effect.
 
+#include "BundledComponents.h"
+#include "HelpFile.h"
 #include "MessageBoxPresenter.h"
 #include "OptionsDialog.h"
 #include "ProgramContext.h"
@@ -15,11 +17,45 @@
 #include "RegisteredLibraries.h"
 #include "clsPrint.h"
 
+#include "qm/linklabel/Tessavel.h"
+#include "qm/morvida/Morvida.h"
+#include "qm/registry/Registry.h"
 #include "qm/surface/FontAliases.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+// What an installer would have done: Morvida and Tessavel registered for this user, from the
+// copies shipped with this program.
+void registerBundledComponents()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path libraries = fs::read_symlink("/proc/self/exe", error).parent_path() / QM_LIBRARIES_FROM_PROGRAM;
+    using qm::program::bundledLibrary;
+    const std::vector<qm::program::BundledComponent> components = {
+        {"Morvida", qm::morvida::CLSID_ErrorTrace,
+         bundledLibrary((libraries / "libmorvida.so").lexically_normal(), QM_BUILD_MORVIDA_LIBRARY)},
+        {"Tessavel", qm::linklabel::CLSID_Pennacor,
+         bundledLibrary((libraries / "libtessavel.so").lexically_normal(), QM_BUILD_TESSAVEL_LIBRARY)},
+    };
+    using qm::registry::Registry;
+    using qm::registry::RegistryLocation;
+    const auto outcome = qm::program::registerMissingComponents(
+        components, Registry(RegistryLocation::fromEnvironment()), std::cerr);
+    // The libraries wrote their keys through registries of their own: the program's is read afresh.
+    if (!outcome.registered.empty())
+        Registry::setInstance(std::make_unique<Registry>(RegistryLocation::fromEnvironment()));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -29,8 +65,12 @@ int main(int argc, char *argv[])
     if (!qm::surface::installFontAliases(&aliasProblem)) std::fprintf(stderr, "%s\n", qPrintable(aliasProblem));
     QApplication application(argc, argv);
     qm::output::installMessageBoxPresenter();
+    registerBundledComponents();
     // Without the error-trace library no failure could be reported: end now, with a message.
     qm::requireErrorTrace();
+    // The Help command would say so too, but only when asked; a broken install shows at once.
+    if (const std::string manual = qm::ui::helpFilePath(); !QFileInfo(QString::fromStdString(manual)).isFile())
+        std::fprintf(stderr, "Quillmark: the user manual is missing: %s\n", manual.c_str());
 
     qm::output::OutputSurfaces surfaces;
     qm::output::PreviewWindow preview(surfaces.preview());

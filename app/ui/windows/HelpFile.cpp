@@ -1,24 +1,9 @@
 #include "HelpFile.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFileInfo>
-#include <QString>
-
-#ifndef QM_DATA_DIR
-#error "QM_DATA_DIR must name the source data folder"
-#endif
+#include "qm/DataFolder.h"
 
 namespace qm::ui {
 
-std::string helpFilePath() {
-    const QByteArray overridden = qgetenv("QUILLMARK_DATA_DIR");
-    const QString dataDir = overridden.isEmpty() ? QStringLiteral(QM_DATA_DIR) : QString::fromLocal8Bit(overridden);
-    const QString installed = QDir(dataDir).filePath(QStringLiteral("manual/index.html"));
-    const QString sourceTree = QDir::cleanPath(dataDir + QStringLiteral("/../docs/manual/index.html"));
-    for (const QString &candidate : {installed, sourceTree})
-        if (QFileInfo(candidate).isFile()) return candidate.toStdString();
-    return installed.toStdString();
-}
+std::string helpFilePath() { return (dataFolder() / "manual" / "index.html").string(); }
 
 } // namespace qm::ui

@@ -280,18 +280,21 @@ const std::map<QString, Draw> &drawings() {
     return all;
 }
 
+// The drawings are made on a 32 × 32 grid.
+QImage drawnImage(const Draw &draw, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    draw(painter);
+    painter.end();
+    return image;
+}
+
 QIcon iconOf(const Draw &draw) {
     QIcon icon;
-    for (const int size : {16, 20, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    for (const int size : {16, 20, 24, 32, 48, 64}) icon.addPixmap(QPixmap::fromImage(drawnImage(draw, size)));
     return icon;
 }
 
@@ -303,6 +306,7 @@ QIcon picture(const QString &key) {
 }
 
 QIcon programIcon() { return iconOf(drawProgram); }
+QImage programPicture(int size) { return drawnImage(drawProgram, size); }
 
 QPixmap banner() {
     QPixmap pixmap(216, 36);

@@ -4,6 +4,7 @@
 // program icon and the background of the information windows.
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -17,6 +18,8 @@ QPixmap banner();
 // A null icon for any other key.
 QIcon picture(const QString &key);
 QIcon programIcon();
+// The program icon drawn at `size` × `size` pixels, for the desktop's icon theme.
+QImage programPicture(int size);
 // The soft background of the splash window and the about box.
 QPixmap formBackground(QSize size);
 

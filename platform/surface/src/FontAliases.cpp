@@ -1,5 +1,7 @@
 #include <qm/surface/FontAliases.h>
 
+#include "qm/DataFolder.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -7,17 +9,11 @@
 
 #include <mutex>
 
-#ifndef QM_DATA_DIR
-#error "QM_DATA_DIR must name the source data folder"
-#endif
-
 namespace qm::surface {
 
 QString fontAliasesFile()
 {
-    const QByteArray overridden = qgetenv("QUILLMARK_DATA_DIR");
-    const QString dataDir = overridden.isEmpty() ? QStringLiteral(QM_DATA_DIR) : QString::fromLocal8Bit(overridden);
-    return dataDir + QStringLiteral("/fonts/quillmark-fonts.conf");
+    return QFile::decodeName((dataFolder() / "fonts" / "quillmark-fonts.conf").c_str());
 }
 
 bool installFontAliases(QString *error)

@@ -3,6 +3,7 @@
 #include "BasicView.h"
 #include "LoadedLibrary.h"
 #include "qm/typelib/LibraryFile.h"
+#include "qm/DataFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -181,8 +182,7 @@ std::vector<std::string> defaultTypeLibSearchPath() {
             start = colon + 1;
         }
     }
-    const char *data = std::getenv("QUILLMARK_DATA_DIR");
-    folders.push_back((fs::path(data && *data ? data : QM_DATA_DIR) / "typelib").string());
+    folders.push_back((dataFolder() / "typelib").string());
     return folders;
 }
 

@@ -7,8 +7,7 @@
 
 namespace qm::surface {
 
-// The aliases file: $QUILLMARK_DATA_DIR/fonts when that variable is set, else the source tree's
-// data folder.
+// The aliases file: fonts/quillmark-fonts.conf in the data folder (qm/DataFolder.h).
 QString fontAliasesFile();
 
 // Loads the aliases into the process's current fontconfig configuration. Call it before the

@@ -1,0 +1,27 @@
+# The Debian package: `cpack -G DEB` in a build configured with -DCMAKE_INSTALL_PREFIX=/usr
+# (tools/package.sh does it all). The libraries' dependencies come from dpkg-shlibdeps; the fonts
+# that the Windows font names resolve to are declared here, as nothing links them.
+set(CPACK_PACKAGE_NAME "quillmark")
+set(CPACK_PACKAGE_VENDOR "Ferrowick")
+set(CPACK_PACKAGE_CONTACT "Quillmark developers <quillmark@ferrowick.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "documents COM type libraries and ActiveX controls")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Quillmark reads type libraries (.tlb, .olb, and the TYPELIB resources of .dll, .ocx and .exe\n"
+  "files) and writes a formatted reference of their enumerations, records and classes, every\n"
+  "member as a Basic-style declaration: previewed, printed, or exported to PDF, RTF, HTML or text.\n"
+  "quillmark-doc does the same without a screen.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "quillmark")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR "DEB")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Our own shared libraries lie in the private folder; dpkg-shlibdeps is told where.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux/${CMAKE_INSTALL_PREFIX}/${QUILLMARK_INSTALL_LIBDIR}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-comic-neue, fonts-dejavu-core")
+# Help opens the manual with the desktop's handler; reading type libraries needs neither.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+
+include(CPack)
