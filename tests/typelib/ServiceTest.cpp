@@ -1,5 +1,7 @@
 #include "qm/typelib/TypeLibService.h"
 
+#include "EnvVar.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,25 +65,7 @@ std::string fileBytes(const std::string &path) {
     return bytes;
 }
 
-// Sets or clears an environment variable for one test and puts the old value back.
-class EnvVar {
-public:
-    EnvVar(const char *name, const char *value) : name_(name) {
-        if (const char *old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvVar() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    EnvVar(const EnvVar &) = delete;
-    EnvVar &operator=(const EnvVar &) = delete;
-
-private:
-    const char *name_;
-    std::optional<std::string> old_;
-};
+using qm::tests::EnvVar;
 
 // A service of its own per test, so that search paths, locators and cached imports never leak
 // from one test into another. The bundled stdole2.tlb is on its search path.

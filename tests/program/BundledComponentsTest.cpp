@@ -1,0 +1,124 @@
+// The first start of the program registers the component libraries it ships when this user has
+// not (or has, but to a file that is gone), leaves a working registration alone, and says what
+// it did or why it could not.
+
+#include "BundledComponents.h"
+
+#include "EnvVar.h"
+#include "RowName.h"
+
+#include "qm/morvida/Morvida.h"
+#include "qm/registry/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace qm::program {
+namespace {
+
+namespace fs = std::filesystem;
+using registry::Registry;
+using registry::RegistryLocation;
+using registry::Root;
+
+const fs::path BuiltMorvida = QM_MORVIDA_LIBRARY;
+const std::string ServerKey = "CLSID\\" + morvida::CLSID_ErrorTrace.toString() + "\\InprocServer32";
+
+enum class Before { NotRegistered, RegisteredToAGoneFile, RegisteredToAnExistingFile };
+// What InprocServer32 names afterwards: the shipped copy, the existing file as before, nothing
+// that exists.
+enum class After { Bundled, AsBefore, Nothing };
+
+struct FirstStartRow {
+    std::string name;
+    Before before;
+    bool bundledCopyExists;
+    After after;
+    std::string note;   // a text the note on standard error holds; "" for no note at all
+    bool failed;
+};
+
+std::ostream &operator<<(std::ostream &out, const FirstStartRow &row) { return out << row.name; }
+
+class FirstStart : public ::testing::TestWithParam<FirstStartRow> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quillmark-first-start-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+        folder_ = pattern;
+        registryDir_.emplace("QUILLMARK_REGISTRY_DIR", folder_.c_str());
+        wine_.emplace("WINEPREFIX", (folder_ / "no-wine").c_str());
+    }
+    void TearDown() override {
+        registryDir_.reset();
+        wine_.reset();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+    std::optional<std::string> registeredServer() const {
+        const Registry registry(RegistryLocation::fromEnvironment());
+        const auto value = registry.value(Root::ClassesRoot, ServerKey, "");
+        return value ? value->text() : std::nullopt;
+    }
+
+    fs::path folder_;
+
+private:
+    std::optional<tests::EnvVar> registryDir_, wine_;
+};
+
+TEST_P(FirstStart, RegistersTheShippedCopyOnlyWhenNoWorkingRegistrationExists) {
+    const FirstStartRow &row = GetParam();
+    // Something that exists but is not the shipped copy: this test program will do.
+    const fs::path existing = fs::read_symlink("/proc/self/exe");
+    {
+        Registry registry(RegistryLocation::fromEnvironment());
+        const fs::path before = row.before == Before::RegisteredToAGoneFile ? folder_ / "gone/libmorvida.so" : existing;
+        if (row.before != Before::NotRegistered) {
+            ASSERT_TRUE(registry.setValue(Root::ClassesRoot, ServerKey, "", registry::Value::string(before.string())));
+        }
+    }
+    const fs::path bundled = row.bundledCopyExists ? BuiltMorvida : folder_ / "not-shipped/libmorvida.so";
+
+    std::ostringstream notes;
+    const RegistrationOutcome outcome = registerMissingComponents(
+        {{"Morvida", morvida::CLSID_ErrorTrace, bundled}}, Registry(RegistryLocation::fromEnvironment()), notes);
+
+    const std::optional<std::string> server = registeredServer();
+    switch (row.after) {
+    case After::Bundled: EXPECT_EQ(server, bundled.string()); break;
+    case After::AsBefore: EXPECT_EQ(server, existing.string()); break;
+    case After::Nothing: EXPECT_FALSE(server && fs::exists(*server)) << server.value_or(""); break;
+    }
+    if (row.note.empty()) {
+        EXPECT_EQ(notes.str(), "");
+    } else {
+        EXPECT_NE(notes.str().find(row.note), std::string::npos) << notes.str();
+    }
+    EXPECT_EQ(outcome.failed.size(), row.failed ? 1u : 0u);
+    EXPECT_EQ(outcome.registered.size(), row.after == After::Bundled ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registrations, FirstStart,
+    ::testing::Values(
+        FirstStartRow{"not registered", Before::NotRegistered, true, After::Bundled,
+                      "Quillmark: Morvida was not registered for this user; registered " + BuiltMorvida.string(),
+                      false},
+        FirstStartRow{"registered to a removed build tree", Before::RegisteredToAGoneFile, true, After::Bundled,
+                      "Morvida was not registered for this user", false},
+        FirstStartRow{"registered to a library that exists", Before::RegisteredToAnExistingFile, true, After::AsBefore,
+                      "", false},
+        FirstStartRow{"shipped copy missing", Before::NotRegistered, false, After::Nothing,
+                      "Quillmark: Morvida is not registered for this user and cannot be: cannot load '", true}),
+    tests::RowName());
+
+} // namespace
+} // namespace qm::program
