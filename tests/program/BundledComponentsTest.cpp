@@ -6,18 +6,17 @@
 
 #include "EnvVar.h"
 #include "RowName.h"
+#include "TemporaryFolder.h"
 
 #include "qm/morvida/Morvida.h"
 #include "qm/registry/Registry.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 namespace qm::program {
@@ -49,29 +48,19 @@ std::ostream &operator<<(std::ostream &out, const FirstStartRow &row) { return o
 
 class FirstStart : public ::testing::TestWithParam<FirstStartRow> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quillmark-first-start-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        folder_ = pattern;
-        registryDir_.emplace("QUILLMARK_REGISTRY_DIR", folder_.c_str());
-        wine_.emplace("WINEPREFIX", (folder_ / "no-wine").c_str());
-    }
-    void TearDown() override {
-        registryDir_.reset();
-        wine_.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
     std::optional<std::string> registeredServer() const {
         const Registry registry(RegistryLocation::fromEnvironment());
         const auto value = registry.value(Root::ClassesRoot, ServerKey, "");
         return value ? value->text() : std::nullopt;
     }
 
-    fs::path folder_;
+    const tests::TemporaryFolder temporary_;
+    const fs::path &folder_ = temporary_.path();
 
 private:
-    std::optional<tests::EnvVar> registryDir_, wine_;
+    // A registry of the test's own, with no Wine prefix under it.
+    const tests::EnvVar registryDir_{"QUILLMARK_REGISTRY_DIR", folder_.c_str()};
+    const tests::EnvVar wine_{"WINEPREFIX", (folder_ / "no-wine").c_str()};
 };
 
 TEST_P(FirstStart, RegistersTheShippedCopyOnlyWhenNoWorkingRegistrationExists) {

@@ -4,14 +4,13 @@
 
 #include "EnvVar.h"
 #include "RowName.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 
 namespace qm {
@@ -19,23 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tests::EnvVar;
-
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quillmark-data-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path &path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using tests::TemporaryFolder;
 
 enum class Place { Missing, Folder, File };
 enum class Chosen { Overridden, Installed, BuildTree };
