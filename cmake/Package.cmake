@@ -5,11 +5,11 @@ set(CPACK_PACKAGE_NAME "quillmark")
 set(CPACK_PACKAGE_VENDOR "Ferrowick")
 set(CPACK_PACKAGE_CONTACT "Quillmark developers <quillmark@ferrowick.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "documents COM type libraries and ActiveX controls")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Quillmark reads type libraries (.tlb, .olb, and the TYPELIB resources of .dll, .ocx and .exe\n"
-  "files) and writes a formatted reference of their enumerations, records and classes, every\n"
-  "member as a Basic-style declaration: previewed, printed, or exported to PDF, RTF, HTML or text.\n"
-  "quillmark-doc does the same without a screen.")
+# One string: CPack would join several with ";".
+set(CPACK_PACKAGE_DESCRIPTION "Quillmark reads type libraries (.tlb, .olb, and the TYPELIB \
+resources of .dll, .ocx and .exe files) and writes a formatted reference of their enumerations, \
+records and classes, every member as a Basic-style declaration: previewed, printed, or exported \
+to PDF, RTF, HTML or text. quillmark-doc does the same without a screen.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "quillmark")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR "DEB")
