@@ -1,6 +1,7 @@
 # The Debian package: `cpack -G DEB` in a build configured with -DCMAKE_INSTALL_PREFIX=/usr
-# (tools/package.sh does it all). The libraries' dependencies come from dpkg-shlibdeps; the fonts
-# that the Windows font names resolve to are declared here, as nothing links them.
+# (tools/package.sh does it all). The dependencies on shared libraries come from dpkg-shlibdeps,
+# which finds our private ones through their $ORIGIN RUNPATHs; the fonts that the Windows font
+# names resolve to are declared here, as nothing links them.
 set(CPACK_PACKAGE_NAME "quillmark")
 set(CPACK_PACKAGE_VENDOR "Ferrowick")
 set(CPACK_PACKAGE_CONTACT "Quillmark developers <quillmark@ferrowick.invalid>")
@@ -17,9 +18,6 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "devel")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Our own shared libraries lie in the private folder; dpkg-shlibdeps is told where.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-    "${CMAKE_BINARY_DIR}/_CPack_Packages/Linux/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux/${CMAKE_INSTALL_PREFIX}/${QUILLMARK_INSTALL_LIBDIR}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-comic-neue, fonts-dejavu-core")
 # Help opens the manual with the desktop's handler; reading type libraries needs neither.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
