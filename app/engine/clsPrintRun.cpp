@@ -359,6 +359,7 @@ void clsPrint::ProcessTypeLibrary()
         if (listTypes(typelib::listfilter::Records)) OutputRecords();
         trace.Stage("Get classes from the library '" + library.LibraryFile());
         if (listTypes(typelib::listfilter::Classes)) OutputClasses();
+        if (!earlierBuild_.empty() && output::CancelRequested == 0) OutputChanges();
 
         if (options::Options.PrintIndex) OutputIndex();
         pointers(0);

@@ -138,3 +138,33 @@ TEST_F(RegisteredDiff, ComparesTheRegisteredBuildWithAFile) {
 }
 
 } // namespace
+
+namespace {
+
+class ChangesChapter : public RegisteredDiff {};
+
+TEST_F(ChangesChapter, FollowsTheClassesOfTheLibraryItIsAnEarlierBuildOf) {
+    const std::string out = scratch.file("changes.txt");
+    const Outcome run = runDoc({"document", build("vtable-inserted"), "--since", build("base"), "--format", "txt", "-o", out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = readFile(out);
+    for (const char *expected : {"Changes since Versions 1.0 (base.tlb)\n4 changes break binary compatibility",
+                                 "Interface IShape\n", "Breaks compatibility: member inserted before others (slot 8)\n",
+                                 "'Before: Method Move (ByVal X As Long, ByVal Y As Long)\n"
+                                 "Method Move (ByVal X As Long, ByVal Y As Long)\n",
+                                 "\tRotate\tMethod\tIShape\n"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
+    // After the classes, before the index; and in the contents.
+    EXPECT_LT(text.find("Class Name: Shape"), text.find("Changes since"));
+    EXPECT_LT(text.find("Changes since"), text.find("\nIndex\n"));
+    EXPECT_NE(text.rfind("Changes since Versions 1.0 (base.tlb)..."), std::string::npos);
+}
+
+TEST_F(ChangesChapter, AnEarlierBuildOfAnotherLibraryIsRefused) {
+    const Outcome run = runDoc({"document", QM_SOURCE_DIR "/examples/gallery/gallery.tlb", "--since", build("base"),
+                                "--format", "txt", "-o", scratch.file("other.txt")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("no documented library is a build of that library"), std::string::npos) << run.err;
+}
+
+} // namespace
