@@ -229,13 +229,13 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     service.addLocator(ui::registeredLibraryLocator());
     engine::clsPrint engine(service);
     engine.setPreviewWindow(&window);
-    engine.setEarlierBuild(request.since);
 
     // The run exports with the saved options but this format; nothing is saved, and nothing is
     // opened afterwards.
     const std::string output = std::filesystem::absolute(request.output).string();
     options::Options.ExportFormat = request.exportFormat;
     options::Options.ViewExportedFile = false;
+    if (!request.since.empty()) options::Options.EarlierBuildFileName = request.since;
     output::ExportFileName = output;
     engine.ProcessObjects(nodes, true, request.files);
 

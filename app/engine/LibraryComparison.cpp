@@ -1,6 +1,7 @@
 #include "LibraryComparison.h"
 
 #include "DeclarationLines.h"
+#include "TextHelpers.h"
 #include "clsPrint.h"
 #include "qm/AsciiCase.h"
 
@@ -121,11 +122,6 @@ std::uint32_t passing(const Param &param) {
     std::uint32_t flags = param.flags & (paramflag::In | paramflag::Out | paramflag::Lcid | paramflag::RetVal);
     if (!(flags & (paramflag::In | paramflag::Out))) flags |= paramflag::In;
     return flags;
-}
-
-std::string trimmedLine(const std::string &line) {
-    const auto first = line.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : line.substr(first);
 }
 
 bool isOptional(const Param &param) {
@@ -278,7 +274,7 @@ private:
             try {
                 for (const MemberEntry &member : side.info.typeAt(index).MemberList())
                     try {
-                        out[lowerAscii(member.Name())] = trimmedLine(engine::enumMemberLine(member));
+                        out[lowerAscii(member.Name())] = TrimSpaces(engine::enumMemberLine(member));
                     } catch (const Failure &) {
                     }
             } catch (const Failure &) {
@@ -308,7 +304,7 @@ private:
             std::vector<std::string> out;
             try {
                 for (const MemberEntry &field : side.info.typeAt(index).MemberList())
-                    out.push_back(trimmedLine(engine::recordFieldLine(side.engine, field)));
+                    out.push_back(TrimSpaces(engine::recordFieldLine(side.engine, field)));
             } catch (const Failure &) {
             }
             return out;

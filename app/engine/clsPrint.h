@@ -73,9 +73,8 @@ public:
     void PrintMemberDescription(const std::string &text);
 
     // ---- Changes since an earlier build ----
-    // The build that each documented library is compared with, "" for none. A chapter "Changes
-    // since …" follows the classes of every documented library that it is a build of.
-    void setEarlierBuild(std::string file) { earlierBuild_ = std::move(file); }
+    // A chapter "Changes since …" after the classes of every documented library that the build
+    // named by Options.EarlierBuildFileName is a build of; nothing when the option is empty.
     void OutputChanges();
     // How many chapters of changes the runs have written.
     std::int32_t changeChaptersWritten() const { return changeChaptersWritten_; }
@@ -100,7 +99,6 @@ private:
     } openFailure_;
     std::vector<std::string> contentsEntries_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
-    std::string earlierBuild_;
     std::int32_t changeChaptersWritten_ = 0;
 };
 

@@ -6,9 +6,11 @@
 
 #include "ExportOutput.h"
 #include "LibraryComparison.h"
+#include "OptionModel.h"
 #include "PrinterSetup.h"
 #include "ProcedureTrace.h"
 #include "RunState.h"
+#include "TextHelpers.h"
 
 #include "qm/surface/Surface.h"
 
@@ -51,20 +53,21 @@ void clsPrint::OutputChanges() {
     ProcedureTrace trace("clsPrint", "OutputChanges");
     try {
         output::PreviewWindow &window = previewWindow();
-        if (!currentLibrary_ || earlierBuild_.empty()) return;
-        trace.Stage("Open the earlier build '" + earlierBuild_ + "'");
+        const std::string earlierBuild = TrimSpaces(options::Options.EarlierBuildFileName);
+        if (!currentLibrary_ || earlierBuild.empty()) return;
+        trace.Stage("Open the earlier build '" + earlierBuild + "'");
         clsPrint earlier(service_);
-        if (!earlier.GetTypeLibInfo(earlierBuild_)) return;   // the earlier engine has said why
+        if (!earlier.GetTypeLibInfo(earlierBuild)) return;   // the earlier engine has said why
         if (!isEarlierBuildOf(*earlier.currentLibrary(), *currentLibrary_)) return;
 
-        trace.Stage("Compare with the earlier build '" + earlierBuild_ + "'");
+        trace.Stage("Compare with the earlier build '" + earlierBuild + "'");
         const compare::Comparison comparison = compare::compareLibraries(earlier, *this);
         ++changeChaptersWritten_;
 
         const auto &old = earlier.currentLibrary()->model();
         const std::string heading = "Changes since " + old.name + " " + std::to_string(old.majorVersion) + "." +
                                     std::to_string(old.minorVersion) + " (" +
-                                    std::filesystem::path(earlierBuild_).filename().string() + ")";
+                                    std::filesystem::path(earlierBuild).filename().string() + ")";
         window.PrepareNewPage();
         output::SetExportRtfHeader(window.surface());
         output::CurrentClassName = heading;
