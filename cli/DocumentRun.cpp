@@ -134,6 +134,10 @@ std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vec
             if (colon != std::string::npos) wanted.version = selection->substr(colon + 1);
             if (wanted.guid.size() == 36) wanted.guid = "{" + wanted.guid + "}";
             request.registered.push_back(std::move(wanted));
+        } else if (arg == "--since") {
+            const auto earlier = value();
+            if (!earlier || earlier->empty()) return std::string("--since needs the earlier build's FILE");
+            request.since = *earlier;
         } else if (arg == "--format") {
             const auto name = value();
             const auto format = name ? exportFormatNamed(*name) : std::nullopt;
@@ -158,7 +162,9 @@ std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vec
 int runDocument(const DocumentRequest &request, int argc, char **argv)
 {
     // Every named file must open before the run starts: a run would only report it and go on.
-    for (const std::string &file : request.files) {
+    std::vector<std::string> inputs = request.files;
+    if (!request.since.empty()) inputs.push_back(request.since);
+    for (const std::string &file : inputs) {
         if (!std::filesystem::is_regular_file(file)) return unreadable(file + ": no such file");
         try {
             typelib::TypeInfoService probe;
@@ -229,10 +235,13 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     const std::string output = std::filesystem::absolute(request.output).string();
     options::Options.ExportFormat = request.exportFormat;
     options::Options.ViewExportedFile = false;
+    if (!request.since.empty()) options::Options.EarlierBuildFileName = request.since;
     output::ExportFileName = output;
     engine.ProcessObjects(nodes, true, request.files);
 
     if (!outputWritten(output, request.exportFormat)) return unreadable("could not write " + output);
+    if (!request.since.empty() && engine.changeChaptersWritten() == 0)
+        return unreadable("--since " + request.since + ": no documented library is a build of that library");
     return Success;
 }
 

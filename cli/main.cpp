@@ -2,6 +2,7 @@
 // Exit status: 0 success, 1 wrong usage, 2 an input cannot be read (or the output not written).
 
 #include "CatalogueText.h"
+#include "DiffRun.h"
 #include "DumpJson.h"
 #include "JsonWriter.h"
 #include "Registration.h"
@@ -37,11 +38,14 @@ constexpr std::string_view Usage =
     "  quillmark-doc register FILE        register a type library for this user\n"
     "  quillmark-doc unregister FILE      remove a type library from this user's registry\n"
     "  quillmark-doc document [FILE...] [--registered GUID[:VERSION]...]\n"
-    "                --format pdf|rtf|html|html-paged|txt -o OUT\n"
+    "                [--since EARLIER] --format pdf|rtf|html|html-paged|txt -o OUT\n"
     "                                     a whole document run, exported\n"
+    "  quillmark-doc diff OLD NEW [--json]  compare two builds of a library; OLD and NEW are\n"
+    "                                     each FILE or --registered GUID[:VERSION]\n"
     "  quillmark-doc --help               show this text\n"
     "\n"
-    "Exit status: 0 success, 1 wrong usage, 2 an input cannot be read.\n";
+    "Exit status: 0 success, 1 wrong usage, 2 an input cannot be read;\n"
+    "diff: 0 nothing changed, 3 only compatible changes, 4 a change breaks compiled clients.\n";
 
 int wrongUsage(const std::string &problem) {
     std::cerr << "quillmark-doc: " << problem << "\n\n" << Usage;
@@ -184,6 +188,11 @@ int main(int argc, char *argv[]) {
         const auto parsed = qm::cli::parseDocumentArguments({args.begin() + 1, args.end()});
         if (const auto *problem = std::get_if<std::string>(&parsed)) return wrongUsage(*problem);
         return qm::cli::runDocument(std::get<qm::cli::DocumentRequest>(parsed), argc, argv);
+    }
+    if (call == "diff") {
+        const auto parsed = qm::cli::parseDiffArguments({args.begin() + 1, args.end()});
+        if (const auto *problem = std::get_if<std::string>(&parsed)) return wrongUsage(*problem);
+        return qm::cli::runDiff(std::get<qm::cli::DiffRequest>(parsed));
     }
     return wrongUsage("unknown call '" + call + "'");
 }

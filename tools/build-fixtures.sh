@@ -65,6 +65,18 @@ done
 # 4. fixtures that import other fixtures
 compile "$fixtures/importer.tlb" "$fixtures/importer.idl" --win32 -I "$fixtures" -L "$fixtures"
 
+# 4b. the builds a comparison tells apart: one library, one -D switch per change
+diffs=tests/fixtures/diff
+compile "$diffs/base.tlb" "$diffs/versions.idl" --win32
+compile "$diffs/base-win64.tlb" "$diffs/versions.idl" --win64
+for change in library-version enum-value-changed enum-member-added type-removed type-added \
+    record-layout-changed interface-id-changed class-id-changed member-id-changed vtable-inserted \
+    vtable-appended member-removed parameter-added parameter-retyped parameter-renamed \
+    optional-parameter-appended default-interface-replaced; do
+  switch=$(echo "$change" | tr 'a-z-' 'A-Z_')
+  compile "$diffs/$change.tlb" "$diffs/versions.idl" --win32 "-D$switch"
+done
+
 # 5. the bundled example
 compile examples/gallery/gallery.tlb examples/gallery/gallery.idl --win32
 

@@ -147,4 +147,10 @@ std::string TextAfter(const std::string &text, const std::string &separator) {
     }
 }
 
+std::string TrimSpaces(const std::string &text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace qm

@@ -22,5 +22,7 @@ bool Contains(const std::string &text, const std::string &part);
 std::string TextBefore(const std::string &text, const std::string &separator);
 // The text after the first occurrence of the separator; "" when it does not occur.
 std::string TextAfter(const std::string &text, const std::string &separator);
+// The text without the spaces at its ends (the stored form of an empty text is one space).
+std::string TrimSpaces(const std::string &text);
 
 } // namespace qm

@@ -1,6 +1,7 @@
 #include "DeclarationLines.h"
 
 #include "clsPrint.h"
+#include "TextHelpers.h"
 #include "qm/AsciiCase.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ namespace qm::engine {
 using namespace qm::typelib;
 
 namespace {
-
-std::string trimmed(const std::string &text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::vector<std::string> descriptionLines(const TypeEntry &type) {
     std::string line = typeCommentLine(type);
@@ -31,7 +26,7 @@ std::string typeCommentLine(const TypeEntry &type) {
 }
 
 std::string enumMemberLine(const MemberEntry &member) {
-    return "     " + trimmed(member.Name()) + " = " + std::to_string(member.Value().asInt64());
+    return "     " + TrimSpaces(member.Name()) + " = " + std::to_string(member.Value().asInt64());
 }
 
 std::string recordFieldLine(clsPrint &engine, const MemberEntry &field) {

@@ -72,6 +72,15 @@ public:
     void PrintMemberName(const std::string &name);
     void PrintMemberDescription(const std::string &text);
 
+    // ---- Changes since an earlier build ----
+    // A chapter "Changes since …" after the classes of every documented library that the build
+    // named by Options.EarlierBuildFileName is a build of; nothing when the option is empty.
+    void OutputChanges();
+    // How many chapters of changes the runs have written.
+    std::int32_t changeChaptersWritten() const { return changeChaptersWritten_; }
+    // A build of the same library: the same GUID, or the same name when a build has no GUID.
+    static bool isEarlierBuildOf(const typelib::TypeLibraryInfo &earlier, const typelib::TypeLibraryInfo &current);
+
     // ---- Index and contents ----
     void AddIndexEntry(const std::string &name, const std::string &kind);
     void OutputIndex();
@@ -90,6 +99,7 @@ private:
     } openFailure_;
     std::vector<std::string> contentsEntries_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
+    std::int32_t changeChaptersWritten_ = 0;
 };
 
 // Kind 8 stands for a type whose kind could not be learned.

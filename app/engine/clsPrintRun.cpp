@@ -39,13 +39,6 @@ constexpr const char *Module = "clsPrint";
 constexpr auto UserAbortedRun = static_cast<std::int32_t>(0x80040201u);
 constexpr std::int32_t HourglassPointer = 13;
 
-std::string trimmed(const std::string &text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::int32_t rowOf(const ui::ComponentNode &node)
 {
     const std::string row = TextAfter(node.key, ".");
@@ -185,7 +178,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
 
         for (const std::string &file : fileBox) {
             if (output::CancelRequested != 0) break;
-            if (trimmed(file).empty()) continue;
+            if (TrimSpaces(file).empty()) continue;
             trace.Stage("Print file " + file);
             output::CurrentFileName = file;
             if (GetTypeLibInfo(file))
@@ -203,7 +196,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
 
         trace.Stage("Convert to PDF");
         output::ConvertExportToPdf(page);
-        if (!trimmed(output::ExportFileName).empty() && options::Options.ViewExportedFile)
+        if (!TrimSpaces(output::ExportFileName).empty() && options::Options.ViewExportedFile)
             output::ViewExportedFile(output::ExportFileName);
         output::ExportFileName.clear();
         output::CancelRequested = 0;
@@ -359,6 +352,7 @@ void clsPrint::ProcessTypeLibrary()
         if (listTypes(typelib::listfilter::Records)) OutputRecords();
         trace.Stage("Get classes from the library '" + library.LibraryFile());
         if (listTypes(typelib::listfilter::Classes)) OutputClasses();
+        if (output::CancelRequested == 0) OutputChanges();
 
         if (options::Options.PrintIndex) OutputIndex();
         pointers(0);
@@ -375,7 +369,7 @@ void clsPrint::PrintCverSheet()
 {
     ProcedureTrace trace(Module, "PrintCverSheet");
     try {
-        const std::string fileName = trimmed(options::Options.CoverSheetFileName);
+        const std::string fileName = TrimSpaces(options::Options.CoverSheetFileName);
         if (fileName.empty()) return;
         surface::Surface &page = previewWindow().surface();
 

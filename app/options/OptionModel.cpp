@@ -199,6 +199,7 @@ void clsOptions::LoadOptions() {
         ViewExportedFile = ReadOption(base, "View Exported File", true);
         WatermarkBitmapFile = ReadOption(base, "Watermark Bitmap File", "");
         CoverSheetFileName = ReadOption(base, "CoverSheet File Name", "");
+        EarlierBuildFileName = ReadOption(base, "Earlier Build File Name", "");
 
         MarginTop = toDouble(ReadOption(MarginsKey, "Top", 0.5));
         MarginBottom = toDouble(ReadOption(MarginsKey, "Bottom", 0.5));
@@ -263,6 +264,7 @@ void clsOptions::SaveOptions() {
         SaveOption(base, "Zoom", OptionValue(Zoom));
         SaveOption(base, "Watermark Bitmap File", OptionValue(WatermarkBitmapFile));
         SaveOption(base, "CoverSheet File Name", OptionValue(CoverSheetFileName));
+        SaveOption(base, "Earlier Build File Name", OptionValue(EarlierBuildFileName));
         SaveOption(base, "PrintTOC", OptionValue(PrintToc));
         SaveOption(base, "PrintIndex", OptionValue(PrintIndex));
         SaveOption(base, "PrototypePrint", OptionValue(ProtoTypePrint));

@@ -103,6 +103,9 @@ public:
     double Zoom = 0;
     std::string WatermarkBitmapFile;
     std::string CoverSheetFileName;
+    // An earlier build of the documented libraries; when set, each library it is a build of gets
+    // a chapter of the changes since it.
+    std::string EarlierBuildFileName;
     bool ViewExportedFile = false;
     std::int32_t MainWindowTop = 0;
     std::int32_t MainWindowLeft = 0;

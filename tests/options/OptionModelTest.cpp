@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"Zoom", QM_MEMBER(Zoom), 100.0},
         MemberCase{"WatermarkBitmapFile", QM_MEMBER(WatermarkBitmapFile), std::string()},
         MemberCase{"CoverSheetFileName", QM_MEMBER(CoverSheetFileName), std::string()},
+        MemberCase{"EarlierBuildFileName", QM_MEMBER(EarlierBuildFileName), std::string()},
         MemberCase{"ViewExportedFile", QM_MEMBER(ViewExportedFile), true},
         MemberCase{"MainWindowTop", QM_MEMBER(MainWindowTop), 50},
         MemberCase{"MainWindowLeft", QM_MEMBER(MainWindowLeft), 50},
@@ -500,6 +501,7 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     saved.Zoom = 62.5;
     saved.WatermarkBitmapFile = "mark.bmp";
     saved.CoverSheetFileName = "cover.rtf";
+    saved.EarlierBuildFileName = "release-1.0/shapes.tlb";
     saved.ViewExportedFile = false;
     saved.MainWindowTop = -120;
     saved.MainWindowLeft = 300;
@@ -539,6 +541,7 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     EXPECT_EQ(loaded.Zoom, saved.Zoom);
     EXPECT_EQ(loaded.WatermarkBitmapFile, saved.WatermarkBitmapFile);
     EXPECT_EQ(loaded.CoverSheetFileName, saved.CoverSheetFileName);
+    EXPECT_EQ(loaded.EarlierBuildFileName, saved.EarlierBuildFileName);
     EXPECT_EQ(loaded.ViewExportedFile, saved.ViewExportedFile);
     EXPECT_EQ(loaded.MainWindowTop, saved.MainWindowTop);
     EXPECT_EQ(loaded.MainWindowLeft, saved.MainWindowLeft);

@@ -54,6 +54,7 @@ public:
             return answerYes;
         });
         dialog->setCoverSheetChooser([this] { return chosenFile; });
+        dialog->setEarlierBuildChooser([this] { return chosenFile; });
     }
 
     template <class Control>

@@ -187,18 +187,37 @@ TEST_F(DialogTest, DefaultsAsksFirstAndResetsEveryFontOnYes)
     EXPECT_EQ(control<QListWidget>("lstFontFor").selectedItems().size(), 1);
 }
 
-TEST_F(DialogTest, CoverSheetBrowseTakesTheChosenFileAndCancelEmptiesIt)
+// The file boxes of the General page: browsing takes the chosen file, cancelling empties it.
+struct FileBoxCase {
+    const char *button;
+    const char *box;
+    std::string options::clsOptions::*member;
+    const char *chosen;
+};
+
+class FileBoxes : public DialogTest, public ::testing::WithParamInterface<FileBoxCase> {};
+
+TEST_P(FileBoxes, BrowseTakesTheChosenFileAndCancelEmptiesIt)
 {
-    chosenFile = QStringLiteral("/home/user/cover.rtf");
-    control<QPushButton>("cmdCoversheetFileName").click();
-    EXPECT_EQ(Options.CoverSheetFileName, "/home/user/cover.rtf");
-    EXPECT_EQ(control<QLineEdit>("txtCoversheetFileName").text(), QStringLiteral("/home/user/cover.rtf"));
+    const FileBoxCase &row = GetParam();
+    chosenFile = QString::fromUtf8(row.chosen);
+    control<QPushButton>(row.button).click();
+    EXPECT_EQ(Options.*row.member, row.chosen);
+    EXPECT_EQ(control<QLineEdit>(row.box).text(), QString::fromUtf8(row.chosen));
 
     chosenFile.reset();
-    control<QPushButton>("cmdCoversheetFileName").click();
-    EXPECT_EQ(Options.CoverSheetFileName, "");
-    EXPECT_TRUE(control<QLineEdit>("txtCoversheetFileName").text().isEmpty());
+    control<QPushButton>(row.button).click();
+    EXPECT_EQ(Options.*row.member, "");
+    EXPECT_TRUE(control<QLineEdit>(row.box).text().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GeneralPage, FileBoxes,
+    ::testing::Values(FileBoxCase{"cmdCoversheetFileName", "txtCoversheetFileName", &options::clsOptions::CoverSheetFileName,
+                                  "/home/user/cover.rtf"},
+                      FileBoxCase{"cmdEarlierBuildFileName", "txtEarlierBuildFileName",
+                                  &options::clsOptions::EarlierBuildFileName, "/home/user/release-1.0/shapes.tlb"}),
+    [](const auto &row) { return std::string(row.param.box).substr(3); });
 
 TEST_F(DialogTest, DuplexChangesNeverRedrawAndReachTheSurface)
 {

@@ -316,6 +316,11 @@ QWidget *frmOptions::buildGeneralPage()
     txtCoversheetFileName = named(new QLineEdit, "txtCoversheetFileName");
     cmdCoversheetFileName = named(new QPushButton(QStringLiteral("...")), "cmdCoversheetFileName");
     cmdCoversheetFileName->setFixedWidth(cmdCoversheetFileName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    txtEarlierBuildFileName = named(new QLineEdit, "txtEarlierBuildFileName");
+    txtEarlierBuildFileName->setToolTip(
+        QStringLiteral("An earlier build of the libraries: the document then has a chapter of what changed since it"));
+    cmdEarlierBuildFileName = named(new QPushButton(QStringLiteral("...")), "cmdEarlierBuildFileName");
+    cmdEarlierBuildFileName->setFixedWidth(cmdCoversheetFileName->width());
 
     auto *group = new QGroupBox(QStringLiteral("General"));
     auto *column = new QVBoxLayout(group);
@@ -326,6 +331,11 @@ QWidget *frmOptions::buildGeneralPage()
     file->addWidget(txtCoversheetFileName, 1);
     file->addWidget(cmdCoversheetFileName);
     column->addLayout(file);
+    column->addWidget(labelFor(QStringLiteral("Changes since earlier build"), txtEarlierBuildFileName));
+    auto *earlier = new QHBoxLayout;
+    earlier->addWidget(txtEarlierBuildFileName, 1);
+    earlier->addWidget(cmdEarlierBuildFileName);
+    column->addLayout(earlier);
     auto *outer = new QVBoxLayout(page);
     outer->addWidget(group);
     outer->addStretch(1);
@@ -440,6 +450,7 @@ void frmOptions::ShowOptions()
 
         trace.Stage("Set general options");
         txtCoversheetFileName->setText(QString::fromStdString(options.CoverSheetFileName));
+        txtEarlierBuildFileName->setText(QString::fromStdString(options.EarlierBuildFileName));
         chkPrintIndex->setChecked(options.PrintIndex);
         chkPrintToc->setChecked(options.PrintToc);
         trace.Stage("Show fonts");
@@ -512,6 +523,8 @@ void frmOptions::ConfigureTabOrder()
             order.Add(chkPrintToc);
             order.Add(txtCoversheetFileName);
             order.Add(cmdCoversheetFileName);
+            order.Add(txtEarlierBuildFileName);
+            order.Add(cmdEarlierBuildFileName);
             break;
         default:
             break;

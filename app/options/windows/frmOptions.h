@@ -78,6 +78,7 @@ public:
     using FileChooser = std::function<std::optional<QString>()>;
     void setQuestion(Question question) { question_ = std::move(question); }
     void setCoverSheetChooser(FileChooser chooser) { coverSheetChooser_ = std::move(chooser); }
+    void setEarlierBuildChooser(FileChooser chooser) { earlierBuildChooser_ = std::move(chooser); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -108,6 +109,8 @@ private:
     void chkPrintToc_Click();
     void txtCoversheetFileName_Change();
     void cmdCoversheetFileName_Click();
+    void txtEarlierBuildFileName_Change();
+    void cmdEarlierBuildFileName_Click();
     void headerFooterList_Click(QComboBox *list);
     void lstFontFor_Click(QListWidgetItem *item);
     void fontAttribute_Click(const char *procedure, const char *stage, const std::function<void(clsFont &)> &apply,
@@ -166,6 +169,8 @@ private:
     QCheckBox *chkPrintToc = nullptr;
     QLineEdit *txtCoversheetFileName = nullptr;
     QPushButton *cmdCoversheetFileName = nullptr;
+    QLineEdit *txtEarlierBuildFileName = nullptr;
+    QPushButton *cmdEarlierBuildFileName = nullptr;
     // Every page
     QComboBox *cmbDevice = nullptr;
     PageView *Vp = nullptr;
@@ -182,6 +187,7 @@ private:
     int samplePagesDrawn_ = 0;
     Question question_;
     FileChooser coverSheetChooser_;
+    FileChooser earlierBuildChooser_;
 };
 
 } // namespace qm::options::windows

@@ -59,6 +59,8 @@ void frmOptions::connectHandlers()
     connect(chkPrintToc, &QCheckBox::toggled, this, &frmOptions::chkPrintToc_Click);
     connect(txtCoversheetFileName, &QLineEdit::textChanged, this, &frmOptions::txtCoversheetFileName_Change);
     connect(cmdCoversheetFileName, &QPushButton::clicked, this, &frmOptions::cmdCoversheetFileName_Click);
+    connect(txtEarlierBuildFileName, &QLineEdit::textChanged, this, &frmOptions::txtEarlierBuildFileName_Change);
+    connect(cmdEarlierBuildFileName, &QPushButton::clicked, this, &frmOptions::cmdEarlierBuildFileName_Click);
     for (QComboBox *list : cmbHeader)
         connect(list, &QComboBox::currentIndexChanged, this, [this, list](int index) {
             if (index >= 0) headerFooterList_Click(list);
@@ -220,6 +222,31 @@ void frmOptions::cmdCoversheetFileName_Click()
         // Cancelling empties the name, through the text box's own handler.
         txtCoversheetFileName->setText(chosen.value_or(QString()));
         if (chosen) Options.CoverSheetFileName = chosen->toStdString();
+    });
+}
+
+void frmOptions::txtEarlierBuildFileName_Change()
+{
+    if (fillingControls_) return;
+    Options.EarlierBuildFileName = txtEarlierBuildFileName->text().toStdString();
+}
+
+void frmOptions::cmdEarlierBuildFileName_Click()
+{
+    if (fillingControls_) return;
+    runReported("cmdEarlierBuildFileName_Click", [&](ProcedureTrace &trace) {
+        trace.Stage("Show the open file dialog");
+        std::optional<QString> chosen;
+        if (earlierBuildChooser_) {
+            chosen = earlierBuildChooser_();
+        } else {
+            const QString path = QFileDialog::getOpenFileName(
+                this, QString(), QString::fromStdString(Options.EarlierBuildFileName),
+                QStringLiteral("Type Libraries (*.tlb *.olb *.dll *.ocx *.exe);;All Files (*.*) (*)"));
+            if (!path.isEmpty()) chosen = path;
+        }
+        // As for the cover sheet: cancelling empties the name, so that no chapter is written.
+        txtEarlierBuildFileName->setText(chosen.value_or(QString()));
     });
 }
 

@@ -1,0 +1,502 @@
+#include "LibraryComparison.h"
+
+#include "DeclarationLines.h"
+#include "TextHelpers.h"
+#include "clsPrint.h"
+#include "qm/AsciiCase.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace qm::compare {
+
+using namespace qm::typelib;
+
+namespace {
+
+// One build as the comparison sees it.
+struct Side {
+    engine::clsPrint &engine;
+    const TypeLibraryInfo &info;
+    const Library &model;
+
+    std::uint32_t pointerSize() const { return model.sysKind == SysKind::Win64 ? 8 : 4; }
+};
+
+std::string kindName(const TypeInfo &type) {
+    switch (type.kind) {
+    case TypeKind::Enum: return "Enum";
+    case TypeKind::Record: return "Type";
+    case TypeKind::Union: return "Union";
+    case TypeKind::Module: return "Module";
+    case TypeKind::Interface: return "Interface";
+    case TypeKind::Dispatch: return (type.flags & typeflag::Dual) ? "Interface" : "Dispinterface";
+    case TypeKind::CoClass: return "Class";
+    case TypeKind::Alias: return "Alias";
+    }
+    return "Type";
+}
+
+const char *systemName(SysKind kind) {
+    switch (kind) {
+    case SysKind::Win16: return "Win16";
+    case SysKind::Win32: return "Win32";
+    case SysKind::Mac: return "Macintosh";
+    case SysKind::Win64: return "Win64";
+    }
+    return "unknown";
+}
+
+std::string versionText(std::uint16_t major, std::uint16_t minor) {
+    return std::to_string(major) + "." + std::to_string(minor);
+}
+
+std::string hexText(std::uint32_t value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return "0x" + text;
+}
+
+std::string arrow(const std::string &before, const std::string &after) { return before + " -> " + after; }
+
+// What a type reference stands for, the same for two builds that mean the same type: a local
+// type by its name (names, not indexes, survive a rebuild), an imported one by its library's
+// and its own identifier.
+std::string refSignature(const Library &library, const TypeRef &ref) {
+    const auto index = static_cast<std::size_t>(ref.index);
+    switch (ref.where) {
+    case TypeRef::Where::Local:
+        if (ref.index >= 0 && index < library.types.size()) return "local:" + lowerAscii(library.types[index].name);
+        break;
+    case TypeRef::Where::Imported:
+        if (ref.index >= 0 && index < library.importedTypes.size()) {
+            const ImportedType &type = library.importedTypes[index];
+            std::string from = "?";
+            if (type.library >= 0 && static_cast<std::size_t>(type.library) < library.importedLibraries.size())
+                from = library.importedLibraries[static_cast<std::size_t>(type.library)].guid.toString();
+            return "import:" + from + ":" + (type.guid ? type.guid->toString() : "#" + std::to_string(type.typeIndex));
+        }
+        break;
+    case TypeRef::Where::None: break;
+    }
+    return "?";
+}
+
+std::string typeSignature(const Library &library, const TypeDesc &desc) {
+    const auto element = [&] { return desc.element ? typeSignature(library, *desc.element) : std::string("?"); };
+    switch (desc.vt) {
+    case vt::Ptr: return "*" + element();
+    case vt::SafeArray: return "SAFEARRAY(" + element() + ")";
+    case vt::CArray: {
+        std::string bounds;
+        for (const ArrayBound &bound : desc.bounds)
+            bounds += "[" + std::to_string(bound.lowerBound) + ":" + std::to_string(bound.elements) + "]";
+        return element() + bounds;
+    }
+    case vt::UserDefined: return refSignature(library, desc.ref);
+    default: return "vt" + std::to_string(desc.vt);
+    }
+}
+
+// The name a reader knows a referenced type by, for the report.
+std::string typeNameOf(const Side &side, const TypeRef &ref) {
+    try {
+        TypeDesc desc;
+        desc.vt = vt::UserDefined;
+        desc.ref = ref;
+        if (auto type = TypeReference(side.info.library(), desc).TypeInfo()) return type->Name();
+    } catch (const Failure &) {
+        // An imported library that is not available: fall back to what the file says.
+    }
+    return refSignature(side.model, ref);
+}
+
+// How a caller passes the argument. A parameter without direction flags is an input, so a build
+// that writes [in] and one that leaves it out mean the same.
+std::uint32_t passing(const Param &param) {
+    std::uint32_t flags = param.flags & (paramflag::In | paramflag::Out | paramflag::Lcid | paramflag::RetVal);
+    if (!(flags & (paramflag::In | paramflag::Out))) flags |= paramflag::In;
+    return flags;
+}
+
+bool isOptional(const Param &param) {
+    return (param.flags & (paramflag::Optional | paramflag::HasDefault)) != 0;
+}
+
+bool sameVariant(const std::optional<Variant> &a, const std::optional<Variant> &b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->vt == b->vt && a->value == b->value);
+}
+
+std::string accessorSuffix(std::int32_t invokeKind) {
+    switch (invokeKind) {
+    case invoke::PropertyGet: return " (Get)";
+    case invoke::PropertyPut: return " (Let)";
+    case invoke::PropertyPutRef: return " (Set)";
+    default: return "";
+    }
+}
+
+// The Basic declaration of every member the member search of a type lists, by lower-case name.
+std::map<std::string, std::string> memberDeclarations(const Side &side, const std::string &typeName) {
+    std::map<std::string, std::string> lines;
+    try {
+        const std::int32_t key = side.info.SearchKeyOfType(typeName);
+        MemberSearchList all = side.info.MembersOfType(key);
+        const MemberSearchList methods = all.FilterWith(side.engine);
+        const MemberSearchList properties = all.Remaining();
+        for (const auto *list : {&properties, &methods})
+            for (const MemberSearchItem &item : list->Items()) {
+                std::string help;
+                try {
+                    lines[lowerAscii(item.Name())] = side.engine.PrototypeMember(
+                        key, item.InvokeKinds(), item.MemberId(), item.Name(), list == &methods, help);
+                } catch (const Failure &) {
+                    // A member that cannot be composed is still compared by its facts.
+                }
+            }
+    } catch (const Failure &) {
+    }
+    return lines;
+}
+
+std::string lineOf(const std::map<std::string, std::string> &lines, const std::string &name) {
+    const auto found = lines.find(lowerAscii(name));
+    return found == lines.end() ? std::string() : found->second;
+}
+
+template <typename Item, typename Key>
+std::map<std::string, const Item *> byKey(const std::vector<Item> &items, Key key) {
+    std::map<std::string, const Item *> map;
+    for (const Item &item : items) map.emplace(key(item), &item);
+    return map;
+}
+
+class Comparer {
+public:
+    Comparer(Side older, Side newer) : old_(older), new_(newer) {}
+
+    Comparison run() {
+        compareLibraryFacts();
+        const auto newTypes = byKey(new_.model.types, [](const TypeInfo &t) { return lowerAscii(t.name); });
+        std::map<std::string, bool> matched;
+        for (std::size_t i = 0; i < old_.model.types.size(); ++i) {
+            const TypeInfo &before = old_.model.types[i];
+            const auto found = newTypes.find(lowerAscii(before.name));
+            if (found == newTypes.end()) {
+                add(Impact::Breaking, "type removed", before, "", "", "");
+                continue;
+            }
+            matched[found->first] = true;
+            const TypeInfo &after = *found->second;
+            compareType(static_cast<std::int32_t>(i),
+                        static_cast<std::int32_t>(found->second - new_.model.types.data()), before, after);
+        }
+        for (const TypeInfo &after : new_.model.types)
+            if (!matched.count(lowerAscii(after.name))) add(Impact::Compatible, "type added", after, "", "", "");
+        return std::move(result_);
+    }
+
+private:
+    void add(Impact impact, std::string what, const TypeInfo &type, std::string member, std::string detail,
+             std::string oldLine, std::string newLine = {}) {
+        result_.changes.push_back({impact, std::move(what), kindName(type), type.name, std::move(member),
+                                   std::move(detail), std::move(oldLine), std::move(newLine)});
+    }
+
+    void addLibrary(Impact impact, std::string what, std::string detail) {
+        result_.changes.push_back(
+            {impact, std::move(what), "Library", new_.model.name, "", std::move(detail), "", ""});
+    }
+
+    void compareLibraryFacts() {
+        const Library &a = old_.model, &b = new_.model;
+        if (a.guid != b.guid)
+            addLibrary(Impact::Breaking, "library identifier changed", arrow(a.guid.toString(), b.guid.toString()));
+        if (a.name != b.name) addLibrary(Impact::Compatible, "library renamed", arrow(a.name, b.name));
+        if (a.majorVersion != b.majorVersion || a.minorVersion != b.minorVersion)
+            addLibrary(Impact::Compatible, "version changed",
+                       arrow(versionText(a.majorVersion, a.minorVersion), versionText(b.majorVersion, b.minorVersion)));
+        if (a.lcid != b.lcid) addLibrary(Impact::Compatible, "locale changed", arrow(hexText(a.lcid), hexText(b.lcid)));
+        if (a.sysKind != b.sysKind)
+            addLibrary(Impact::Compatible, "target system changed", arrow(systemName(a.sysKind), systemName(b.sysKind)));
+        if (a.helpFile != b.helpFile) addLibrary(Impact::Compatible, "help file changed", arrow(a.helpFile, b.helpFile));
+        if (a.doc != b.doc) addLibrary(Impact::Compatible, "description changed", arrow(a.doc, b.doc));
+    }
+
+    void compareType(std::int32_t oldIndex, std::int32_t newIndex, const TypeInfo &a, const TypeInfo &b) {
+        if (kindName(a) != kindName(b)) {
+            add(Impact::Breaking, "kind changed", b, "", arrow(kindName(a), kindName(b)), "");
+            return;
+        }
+        if (a.guid != b.guid) {
+            const bool bound = a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch ||
+                               a.kind == TypeKind::CoClass || a.kind == TypeKind::Record;
+            const char *what = a.kind == TypeKind::CoClass ? "class identifier changed"
+                               : (a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch)
+                                   ? "interface identifier changed"
+                                   : "type identifier changed";
+            add(bound ? Impact::Breaking : Impact::Compatible, what, b, "", arrow(a.guid.toString(), b.guid.toString()),
+                "");
+        }
+        if (a.doc != b.doc) add(Impact::Compatible, "description changed", b, "", arrow(a.doc, b.doc), "");
+        switch (a.kind) {
+        case TypeKind::Enum: compareConstants(oldIndex, newIndex, a, b); break;
+        case TypeKind::Record:
+        case TypeKind::Union: compareFields(oldIndex, newIndex, a, b); break;
+        case TypeKind::Interface:
+        case TypeKind::Dispatch:
+            compareBase(a, b);
+            compareFunctions(a, b);
+            break;
+        case TypeKind::CoClass: compareImplementations(a, b); break;
+        case TypeKind::Module:
+            if (a.dllName != b.dllName) add(Impact::Breaking, "module file changed", b, "", arrow(a.dllName, b.dllName), "");
+            compareFunctions(a, b);
+            compareConstants(oldIndex, newIndex, a, b);
+            break;
+        case TypeKind::Alias:
+            if (typeSignature(old_.model, a.aliased) != typeSignature(new_.model, b.aliased))
+                add(Impact::Breaking, "aliased type changed", b, "", "", "");
+            break;
+        }
+    }
+
+    // Enumeration members and module constants, by name.
+    void compareConstants(std::int32_t oldIndex, std::int32_t newIndex, const TypeInfo &a, const TypeInfo &b) {
+        const auto lines = [](const Side &side, std::int32_t index) {
+            std::map<std::string, std::string> out;
+            try {
+                for (const MemberEntry &member : side.info.typeAt(index).MemberList())
+                    try {
+                        out[lowerAscii(member.Name())] = TrimSpaces(engine::enumMemberLine(member));
+                    } catch (const Failure &) {
+                    }
+            } catch (const Failure &) {
+            }
+            return out;
+        };
+        const auto oldLines = lines(old_, oldIndex), newLines = lines(new_, newIndex);
+        const auto newVars = byKey(b.vars, [](const Var &v) { return lowerAscii(v.name); });
+        for (const Var &before : a.vars) {
+            const auto found = newVars.find(lowerAscii(before.name));
+            const std::string oldLine = lineOf(oldLines, before.name);
+            if (found == newVars.end()) {
+                add(Impact::Breaking, "member removed", b, before.name, "", oldLine);
+            } else if (!sameVariant(before.value, found->second->value)) {
+                add(Impact::Breaking, "value changed", b, before.name, "", oldLine, lineOf(newLines, before.name));
+            }
+        }
+        const auto oldVars = byKey(a.vars, [](const Var &v) { return lowerAscii(v.name); });
+        for (const Var &after : b.vars)
+            if (!oldVars.count(lowerAscii(after.name)))
+                add(Impact::Compatible, "member added", b, after.name, "", "", lineOf(newLines, after.name));
+    }
+
+    // Record and union fields, in order: their position is their layout.
+    void compareFields(std::int32_t oldIndex, std::int32_t newIndex, const TypeInfo &a, const TypeInfo &b) {
+        const auto fieldLines = [](const Side &side, std::int32_t index) {
+            std::vector<std::string> out;
+            try {
+                for (const MemberEntry &field : side.info.typeAt(index).MemberList())
+                    out.push_back(TrimSpaces(engine::recordFieldLine(side.engine, field)));
+            } catch (const Failure &) {
+            }
+            return out;
+        };
+        const auto oldLines = fieldLines(old_, oldIndex), newLines = fieldLines(new_, newIndex);
+        const auto lineAt = [](const std::vector<std::string> &lines, std::size_t i) {
+            return i < lines.size() ? lines[i] : std::string();
+        };
+        // Offsets and sizes belong to one target system; across systems only order and types count.
+        const bool samePlatform = old_.pointerSize() == new_.pointerSize();
+        bool layoutChanged = false;
+        const std::size_t common = std::min(a.vars.size(), b.vars.size());
+        for (std::size_t i = 0; i < common; ++i) {
+            const Var &before = a.vars[i], &after = b.vars[i];
+            std::string detail;
+            if (typeSignature(old_.model, before.type) != typeSignature(new_.model, after.type))
+                detail = "type of field " + std::to_string(i + 1) + " changed";
+            else if (samePlatform && before.instanceOffset != after.instanceOffset)
+                detail = "offset " + std::to_string(before.instanceOffset) + " -> " + std::to_string(after.instanceOffset);
+            if (!detail.empty()) {
+                layoutChanged = true;
+                add(Impact::Breaking, "record layout changed", b, after.name, detail, lineAt(oldLines, i), lineAt(newLines, i));
+            } else if (lowerAscii(before.name) != lowerAscii(after.name)) {
+                add(Impact::Compatible, "field renamed", b, after.name, arrow(before.name, after.name), lineAt(oldLines, i),
+                    lineAt(newLines, i));
+            }
+        }
+        for (std::size_t i = common; i < a.vars.size(); ++i) {
+            layoutChanged = true;
+            add(Impact::Breaking, "record layout changed", b, a.vars[i].name, "field removed", lineAt(oldLines, i));
+        }
+        for (std::size_t i = common; i < b.vars.size(); ++i) {
+            layoutChanged = true;
+            add(Impact::Breaking, "record layout changed", b, b.vars[i].name, "field added", "", lineAt(newLines, i));
+        }
+        if (!layoutChanged && samePlatform && a.size != b.size)
+            add(Impact::Breaking, "record layout changed", b, "", "size " + std::to_string(a.size) + " -> " + std::to_string(b.size),
+                "");
+    }
+
+    // An interface's base is the first entry of its implemented-types list.
+    void compareBase(const TypeInfo &a, const TypeInfo &b) {
+        const auto base = [](const Side &side, const TypeInfo &type) {
+            return type.impls.empty() ? std::string() : typeSignature(side.model, TypeDesc{vt::UserDefined, {}, {}, type.impls.front().ref});
+        };
+        if (base(old_, a) == base(new_, b)) return;
+        const auto name = [](const Side &side, const TypeInfo &type) {
+            return type.impls.empty() ? std::string("(none)") : typeNameOf(side, type.impls.front().ref);
+        };
+        add(Impact::Breaking, "base interface changed", b, "", arrow(name(old_, a), name(new_, b)), "");
+    }
+
+    void compareFunctions(const TypeInfo &a, const TypeInfo &b) {
+        // Clients compiled against an interface with a vtable call through its slots; those of a
+        // dispatch-capable one (a dispinterface or a dual interface) also by member id.
+        const bool vtable = a.kind == TypeKind::Interface || (a.flags & typeflag::Dual);
+        const bool dispatch = a.kind == TypeKind::Dispatch;
+        const bool lateBoundOnly = dispatch && !vtable;
+        const auto oldLines = memberDeclarations(old_, a.name), newLines = memberDeclarations(new_, b.name);
+        const auto key = [](const Func &f) { return lowerAscii(f.name) + "/" + std::to_string(f.invokeKind); };
+        const auto slot = [](const Side &side, const Func &f) {
+            return static_cast<std::int64_t>(f.vtableOffset) / static_cast<std::int64_t>(side.pointerSize());
+        };
+
+        std::int64_t lastOldSlot = -1;
+        for (const Func &f : a.funcs) lastOldSlot = std::max(lastOldSlot, slot(old_, f));
+
+        const auto newFuncs = byKey(b.funcs, key);
+        for (const Func &before : a.funcs) {
+            const std::string member = before.name + accessorSuffix(before.invokeKind);
+            const std::string oldLine = lineOf(oldLines, before.name);
+            const auto found = newFuncs.find(key(before));
+            if (found == newFuncs.end()) {
+                add(Impact::Breaking, "member removed", b, member, "", oldLine);
+                continue;
+            }
+            const Func &after = *found->second;
+            const std::string newLine = lineOf(newLines, after.name);
+            const auto report = [&](Impact impact, std::string what, std::string detail) {
+                add(impact, std::move(what), b, member, std::move(detail), oldLine, newLine);
+            };
+            const std::size_t before_count = result_.changes.size();
+            if (vtable && slot(old_, before) != slot(new_, after))
+                report(Impact::Breaking, "vtable slot changed",
+                       "slot " + std::to_string(slot(old_, before)) + " -> " + std::to_string(slot(new_, after)));
+            if (before.memid != after.memid)
+                report(dispatch ? Impact::Breaking : Impact::Compatible, "member id changed",
+                       arrow(hexText(static_cast<std::uint32_t>(before.memid)), hexText(static_cast<std::uint32_t>(after.memid))));
+            if (typeSignature(old_.model, before.result) != typeSignature(new_.model, after.result))
+                report(Impact::Breaking, "result type changed", "");
+            compareParameters(before, after, lateBoundOnly, report);
+            if (result_.changes.size() == before_count && oldLine != newLine)
+                report(Impact::Compatible, "declaration changed", "");
+        }
+        const auto oldFuncs = byKey(a.funcs, key);
+        for (const Func &after : b.funcs) {
+            if (oldFuncs.count(key(after))) continue;
+            const std::string member = after.name + accessorSuffix(after.invokeKind);
+            const std::string newLine = lineOf(newLines, after.name);
+            if (vtable && slot(new_, after) <= lastOldSlot)
+                add(Impact::Breaking, "member inserted before others", b, member,
+                    "slot " + std::to_string(slot(new_, after)), "", newLine);
+            else
+                add(Impact::Compatible, "member added", b, member, "", "", newLine);
+        }
+    }
+
+    template <typename Report>
+    void compareParameters(const Func &before, const Func &after, bool lateBoundOnly, Report &report) {
+        const auto &p = before.params, &q = after.params;
+        const std::size_t common = std::min(p.size(), q.size());
+        std::vector<std::string> retyped, renamed;
+        bool defaultsChanged = false;
+        for (std::size_t i = 0; i < common; ++i) {
+            if (typeSignature(old_.model, p[i].type) != typeSignature(new_.model, q[i].type) ||
+                passing(p[i]) != passing(q[i]))
+                retyped.push_back(q[i].name.empty() ? "#" + std::to_string(i + 1) : q[i].name);
+            else if (lowerAscii(p[i].name) != lowerAscii(q[i].name))
+                renamed.push_back(arrow(p[i].name, q[i].name));
+            if (isOptional(p[i]) != isOptional(q[i]) || !sameVariant(p[i].defaultValue, q[i].defaultValue))
+                defaultsChanged = true;
+        }
+        const auto join = [](const std::vector<std::string> &names) {
+            std::string text;
+            for (const std::string &name : names) text += (text.empty() ? "" : ", ") + name;
+            return text;
+        };
+        if (!retyped.empty()) report(Impact::Breaking, "parameter retyped", join(retyped));
+        if (q.size() > p.size()) {
+            // A late-bound caller that passes fewer arguments still works when the new ones are optional.
+            const bool allOptional =
+                std::all_of(q.begin() + static_cast<std::ptrdiff_t>(common), q.end(), [](const Param &x) { return isOptional(x); });
+            std::vector<std::string> added;
+            for (std::size_t i = common; i < q.size(); ++i) added.push_back(q[i].name);
+            if (lateBoundOnly && allOptional) report(Impact::Compatible, "optional parameter appended", join(added));
+            else report(Impact::Breaking, "parameter added", join(added));
+        }
+        if (q.size() < p.size()) {
+            std::vector<std::string> removed;
+            for (std::size_t i = common; i < p.size(); ++i) removed.push_back(p[i].name);
+            report(Impact::Breaking, "parameter removed", join(removed));
+        }
+        if (!renamed.empty()) report(Impact::Compatible, "parameter renamed", join(renamed));
+        if (defaultsChanged) report(Impact::Compatible, "optional or default value changed", "");
+    }
+
+    void compareImplementations(const TypeInfo &a, const TypeInfo &b) {
+        const auto chosen = [](const TypeInfo &type, bool source) -> const ImplType * {
+            const ImplType *first = nullptr;
+            for (const ImplType &impl : type.impls) {
+                if (((impl.flags & impltypeflag::Source) != 0) != source) continue;
+                if (impl.flags & impltypeflag::Default) return &impl;
+                if (!first) first = &impl;
+            }
+            return first;
+        };
+        for (const bool source : {false, true}) {
+            const ImplType *x = chosen(a, source), *y = chosen(b, source);
+            const std::string sx = x ? refSignature(old_.model, x->ref) : "", sy = y ? refSignature(new_.model, y->ref) : "";
+            if (sx == sy) continue;
+            add(Impact::Breaking, source ? "default event interface replaced" : "default interface replaced", b, "",
+                arrow(x ? typeNameOf(old_, x->ref) : "(none)", y ? typeNameOf(new_, y->ref) : "(none)"), "");
+        }
+        const auto signatures = [](const Side &side, const TypeInfo &type) {
+            std::map<std::string, const ImplType *> out;
+            for (const ImplType &impl : type.impls) out.emplace(refSignature(side.model, impl.ref), &impl);
+            return out;
+        };
+        const auto oldImpls = signatures(old_, a), newImpls = signatures(new_, b);
+        for (const auto &[signature, impl] : oldImpls)
+            if (!newImpls.count(signature))
+                add(Impact::Breaking, "interface no longer implemented", b, typeNameOf(old_, impl->ref), "", "");
+        for (const auto &[signature, impl] : newImpls)
+            if (!oldImpls.count(signature))
+                add(Impact::Compatible, "interface added", b, typeNameOf(new_, impl->ref), "", "");
+    }
+
+    Side old_, new_;
+    Comparison result_;
+};
+
+} // namespace
+
+bool Comparison::breaks() const {
+    return std::any_of(changes.begin(), changes.end(), [](const Change &c) { return c.impact == Impact::Breaking; });
+}
+
+const char *impactName(Impact impact) { return impact == Impact::Breaking ? "break" : "compatible"; }
+
+Comparison compareLibraries(engine::clsPrint &oldEngine, engine::clsPrint &newEngine) {
+    const TypeLibraryInfo &a = *oldEngine.currentLibrary(), &b = *newEngine.currentLibrary();
+    return Comparer({oldEngine, a, a.model()}, {newEngine, b, b.model()}).run();
+}
+
+} // namespace qm::compare

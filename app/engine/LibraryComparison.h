@@ -1,0 +1,53 @@
+#pragma once
+// What changed between two builds of a type library, and whether each change breaks clients
+// compiled against the older one. Both libraries are read through the type information service;
+// the declarations quoted are the Basic lines the document writes for the same members.
+//
+// A change breaks binary compatibility when a client compiled against the old build can call
+// into the new one wrongly or not at all: an identifier (library, interface, class) changed, a
+// vtable slot moved, a member id of a dispatch-capable interface changed, a parameter list or
+// result changed, an enumeration value changed, a record's layout changed, a class's default
+// interface replaced, a type or member removed. Everything else that differs (a new type, a
+// function appended to an interface, a new optional parameter at the end of a dispatch method,
+// a renamed parameter, a new version number) is named as compatible.
+
+#include "qm/typelib/TypeLibService.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qm::engine {
+class clsPrint;
+}
+
+namespace qm::compare {
+
+enum class Impact : std::uint8_t { Compatible, Breaking };
+
+struct Change {
+    Impact impact = Impact::Compatible;
+    std::string what;        // what changed, e.g. "vtable slot changed", "member removed"
+    std::string typeKind;    // "Library", "Enum", "Type", "Union", "Module", "Interface",
+                             // "Dispinterface", "Class", "Alias"
+    std::string typeName;    // the library's name for library facts
+    std::string memberName;  // "" for a change of the type or the library itself
+    std::string detail;      // the values that differ, e.g. "slot 8 -> 9", "1.0 -> 1.1"
+    std::string oldLine;     // the old declaration, "" when there was none
+    std::string newLine;     // the new declaration, "" when there is none
+};
+
+struct Comparison {
+    std::vector<Change> changes;   // library facts first, then types in the new build's order
+
+    bool breaks() const;
+    bool empty() const { return changes.empty(); }
+};
+
+// Compares the current libraries of the two engines. Each engine composes the declarations of
+// its own library, so imported names resolve against that build's imports.
+Comparison compareLibraries(engine::clsPrint &oldEngine, engine::clsPrint &newEngine);
+
+const char *impactName(Impact impact);   // "break" or "compatible"
+
+} // namespace qm::compare

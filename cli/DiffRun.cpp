@@ -1,0 +1,146 @@
+#include "DiffRun.h"
+
+#include "DiffReport.h"
+
+#include "LibraryComparison.h"
+#include "RegisteredLibraries.h"
+#include "clsPrint.h"
+#include "qm/Failure.h"
+#include "qm/typelib/TypeLibService.h"
+
+#include <iostream>
+#include <memory>
+
+namespace qm::cli {
+
+namespace {
+
+constexpr int Unreadable = 2;
+
+int unreadable(const std::string &message) {
+    std::cerr << "quillmark-doc: " << message << '\n';
+    return Unreadable;
+}
+
+std::optional<DiffInput> registeredInput(const std::string &selection) {
+    const auto colon = selection.find(':');
+    DiffInput input;
+    input.guid = selection.substr(0, colon);
+    if (colon != std::string::npos) input.version = selection.substr(colon + 1);
+    const auto guid = typelib::Guid::parse(input.guid);
+    if (!guid) return std::nullopt;
+    input.guid = guid->toString();
+    return input;
+}
+
+std::string describe(const DiffInput &input) {
+    if (!input.file.empty()) return input.file;
+    return input.guid + (input.version ? " version " + *input.version : "");
+}
+
+// "1.a" as the registry writes versions: two hexadecimal parts.
+std::optional<std::pair<std::uint16_t, std::uint16_t>> parseVersion(const std::string &text) {
+    const auto dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return std::nullopt;
+    try {
+        std::size_t used = 0;
+        const unsigned long major = std::stoul(text.substr(0, dot), &used, 16);
+        if (used != dot) return std::nullopt;
+        const unsigned long minor = std::stoul(text.substr(dot + 1), &used, 16);
+        if (used != text.size() - dot - 1 || major > 0xFFFF || minor > 0xFFFF) return std::nullopt;
+        return std::pair{static_cast<std::uint16_t>(major), static_cast<std::uint16_t>(minor)};
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// The file that registration names for the input; nullopt after saying why not.
+std::optional<std::string> fileOf(const DiffInput &input) {
+    if (!input.file.empty()) return input.file;
+    typelib::ImportedLibrary wanted;
+    wanted.guid = *typelib::Guid::parse(input.guid);
+    if (input.version) {
+        const auto version = parseVersion(*input.version);
+        if (!version) {
+            unreadable("'" + *input.version + "' is not a version (major.minor)");
+            return std::nullopt;
+        }
+        std::tie(wanted.majorVersion, wanted.minorVersion) = *version;
+    }
+    if (auto file = ui::registeredLibraryLocator()(wanted)) return file;
+    unreadable("nothing is registered as " + describe(input));
+    return std::nullopt;
+}
+
+// One build, opened by an engine of its own so that each composes its own declarations.
+struct OpenedBuild {
+    typelib::TypeInfoService service;
+    std::unique_ptr<engine::clsPrint> engine;
+};
+
+bool open(const DiffInput &input, OpenedBuild &build) {
+    const auto file = fileOf(input);
+    if (!file) return false;
+    build.service.addLocator(ui::registeredLibraryLocator());
+    build.engine = std::make_unique<engine::clsPrint>(build.service);
+    if (!build.engine->GetTypeLibInfo(*file)) return false;   // the engine has said why
+    const auto &library = *build.engine->currentLibrary();
+    if (input.version) {
+        const auto version = parseVersion(*input.version);
+        if (library.model().majorVersion != version->first || library.model().minorVersion != version->second) {
+            unreadable("nothing is registered as " + describe(input) + " (the nearest registered build is " + *file + ")");
+            return false;
+        }
+    }
+    // What the reader had to leave out is part of what the comparison can say.
+    for (const std::string &warning : library.model().warnings)
+        std::cerr << "quillmark-doc: " << *file << ": " << warning << '\n';
+    return true;
+}
+
+} // namespace
+
+std::variant<DiffRequest, std::string> parseDiffArguments(const std::vector<std::string> &args) {
+    DiffRequest request;
+    std::vector<DiffInput> inputs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (arg == "--json") {
+            request.json = true;
+        } else if (arg == "--registered") {
+            if (i + 1 >= args.size()) return std::string("--registered needs GUID[:VERSION]");
+            const auto input = registeredInput(args[++i]);
+            if (!input) return "'" + args[i] + "' is not GUID[:VERSION]";
+            inputs.push_back(*input);
+        } else if (arg.starts_with("-") && arg != "-") {
+            return "unknown option '" + arg + "'";
+        } else {
+            inputs.push_back(DiffInput{arg, "", std::nullopt});
+        }
+    }
+    if (inputs.size() != 2) return std::string("'diff' compares exactly two builds: OLD NEW");
+    request.older = inputs[0];
+    request.newer = inputs[1];
+    return request;
+}
+
+int runDiff(const DiffRequest &request) {
+    OpenedBuild older, newer;
+    if (!open(request.older, older) || !open(request.newer, newer)) return Unreadable;
+    compare::Comparison comparison;
+    try {
+        comparison = compare::compareLibraries(*older.engine, *newer.engine);
+    } catch (const Failure &failure) {
+        return unreadable(failure.description());
+    }
+    const DiffSide a{describe(request.older), *older.engine->currentLibrary()};
+    const DiffSide b{describe(request.newer), *newer.engine->currentLibrary()};
+    if (request.json) writeDiffJson(a, b, comparison, std::cout);
+    else writeDiffText(a, b, comparison, std::cout);
+    std::cout.flush();
+    if (!std::cout) return unreadable("cannot write to standard output");
+    if (comparison.empty()) return NoChanges;
+    return comparison.breaks() ? BreakingChanges : CompatibleChanges;
+}
+
+} // namespace qm::cli
