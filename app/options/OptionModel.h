@@ -110,9 +110,12 @@ public:
     std::int32_t MainWindowHeight = 0;
 
     // Fills every member from the store with the defaults, then runs the checks. A stored text
-    // that does not convert to its member's type stops the load there, unchecked.
+    // that does not convert to its member's type is reported and gives way to the default; so
+    // is every value the checks correct (with the check's value), and the rest load as stored.
     void LoadOptions();
-    // Runs the checks, then writes every member to the store.
+    // Runs the checks, then writes every member to the store. The checks also refuse margins that
+    // leave less than an inch of text width or height on the paper, and columns narrower than an
+    // inch, falling back as for any value out of range.
     void SaveOptions();
     // Deletes the stored fonts and gives every category its default font, updating the existing
     // clsFont objects in place; "Heading 2 Text" gets size 8 here, not the 10 of a first load.
@@ -130,6 +133,10 @@ private:
                   bool defaultUnderline);
     void ReadFontDefaults(std::int16_t heading2Size);
     void SaveFont(const std::string &fontKeyPath, const std::string &category);
+
+    // True from a load that found no ZoomMode until its checks have run: the default mode the
+    // checks replace by design is not reported.
+    bool zoomModeDefaulted_ = false;
 };
 
 // The program-wide options.
