@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, CoverSheets,
     ::testing::Values(
         CoverSheet{"text_lines", "cover.txt", "Reference\r\nby %QM_COVER_AUTHOR%", {"Reference", "by Ada"}, ""},
+        CoverSheet{"lone_percent_signs", "cover.txt", "Discount 100% sure\r\nSecond %% line",
+                   {"Discount 100% sure", "Second %% line"}, ""},
         CoverSheet{"rtf", "cover.RTF", "{\\rtf1\\ansi{\\b Bold} plain\\par}", {"Bold", " plain"}, ""},
         CoverSheet{"web_address", "http://example.com/cover.rtf", "", {}, ""},
         CoverSheet{"other_kind", "cover.doc", "words", {}, ""},
