@@ -135,6 +135,7 @@ void clsOptions::LoadOptions() {
         ViewExportedFile = ReadOption(base, "View Exported File", true);
         WatermarkBitmapFile = ReadOption(base, "Watermark Bitmap File", "");
         CoverSheetFileName = ReadOption(base, "CoverSheet File Name", "");
+        CountCoverSheetPages = ReadOption(base, "Count CoverSheet Pages", false);
 
         MarginTop = read.Double(MarginsKey, "Top", 0.5);
         MarginBottom = read.Double(MarginsKey, "Bottom", 0.5);
@@ -199,6 +200,7 @@ void clsOptions::SaveOptions() {
         SaveOption(base, "Zoom", OptionValue(Zoom));
         SaveOption(base, "Watermark Bitmap File", OptionValue(WatermarkBitmapFile));
         SaveOption(base, "CoverSheet File Name", OptionValue(CoverSheetFileName));
+        SaveOption(base, "Count CoverSheet Pages", OptionValue(CountCoverSheetPages));
         SaveOption(base, "PrintTOC", OptionValue(PrintToc));
         SaveOption(base, "PrintIndex", OptionValue(PrintIndex));
         SaveOption(base, "PrototypePrint", OptionValue(ProtoTypePrint));

@@ -103,6 +103,9 @@ public:
     double Zoom = 0;
     std::string WatermarkBitmapFile;
     std::string CoverSheetFileName;
+    // Whether the cover sheet's pages count in the page numbers a reader sees; without it the
+    // body's first page is page 1.
+    bool CountCoverSheetPages = false;
     bool ViewExportedFile = false;
     std::int32_t MainWindowTop = 0;
     std::int32_t MainWindowLeft = 0;

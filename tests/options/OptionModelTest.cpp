@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"Zoom", QM_MEMBER(Zoom), 100.0},
         MemberCase{"WatermarkBitmapFile", QM_MEMBER(WatermarkBitmapFile), std::string()},
         MemberCase{"CoverSheetFileName", QM_MEMBER(CoverSheetFileName), std::string()},
+        MemberCase{"CountCoverSheetPages", QM_MEMBER(CountCoverSheetPages), false},
         MemberCase{"ViewExportedFile", QM_MEMBER(ViewExportedFile), true},
         MemberCase{"MainWindowTop", QM_MEMBER(MainWindowTop), 50},
         MemberCase{"MainWindowLeft", QM_MEMBER(MainWindowLeft), 50},
@@ -622,6 +623,7 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     saved.Zoom = 62.5;
     saved.WatermarkBitmapFile = "mark.bmp";
     saved.CoverSheetFileName = "cover.rtf";
+    saved.CountCoverSheetPages = true;
     saved.ViewExportedFile = false;
     saved.MainWindowTop = -120;
     saved.MainWindowLeft = 300;
@@ -661,6 +663,7 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     EXPECT_EQ(loaded.Zoom, saved.Zoom);
     EXPECT_EQ(loaded.WatermarkBitmapFile, saved.WatermarkBitmapFile);
     EXPECT_EQ(loaded.CoverSheetFileName, saved.CoverSheetFileName);
+    EXPECT_EQ(loaded.CountCoverSheetPages, saved.CountCoverSheetPages);
     EXPECT_EQ(loaded.ViewExportedFile, saved.ViewExportedFile);
     EXPECT_EQ(loaded.MainWindowTop, saved.MainWindowTop);
     EXPECT_EQ(loaded.MainWindowLeft, saved.MainWindowLeft);
