@@ -316,6 +316,10 @@ QWidget *frmOptions::buildGeneralPage()
     txtCoversheetFileName = named(new QLineEdit, "txtCoversheetFileName");
     cmdCoversheetFileName = named(new QPushButton(QStringLiteral("...")), "cmdCoversheetFileName");
     cmdCoversheetFileName->setFixedWidth(cmdCoversheetFileName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    chkCountCoverSheetPages =
+        named(new QCheckBox(QStringLiteral("Count the cover sheet in page numbers")), "chkCountCoverSheetPages");
+    chkCountCoverSheetPages->setToolTip(
+        QStringLiteral("Select this option to number the first page after the cover sheet as page 2, not page 1"));
 
     auto *group = new QGroupBox(QStringLiteral("General"));
     auto *column = new QVBoxLayout(group);
@@ -326,6 +330,7 @@ QWidget *frmOptions::buildGeneralPage()
     file->addWidget(txtCoversheetFileName, 1);
     file->addWidget(cmdCoversheetFileName);
     column->addLayout(file);
+    column->addWidget(chkCountCoverSheetPages);
     auto *outer = new QVBoxLayout(page);
     outer->addWidget(group);
     outer->addStretch(1);
@@ -442,6 +447,7 @@ void frmOptions::ShowOptions()
         txtCoversheetFileName->setText(QString::fromStdString(options.CoverSheetFileName));
         chkPrintIndex->setChecked(options.PrintIndex);
         chkPrintToc->setChecked(options.PrintToc);
+        chkCountCoverSheetPages->setChecked(options.CountCoverSheetPages);
         trace.Stage("Show fonts");
         if (lstFontFor->count() > 0) ShowFontsFor(lstFontFor->item(0)->text());
     });
@@ -512,6 +518,7 @@ void frmOptions::ConfigureTabOrder()
             order.Add(chkPrintToc);
             order.Add(txtCoversheetFileName);
             order.Add(cmdCoversheetFileName);
+            order.Add(chkCountCoverSheetPages);
             break;
         default:
             break;

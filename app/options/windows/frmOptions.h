@@ -106,6 +106,7 @@ private:
     void txtScaleOutput_Change();
     void chkPrintIndex_Click();
     void chkPrintToc_Click();
+    void chkCountCoverSheetPages_Click();
     void txtCoversheetFileName_Change();
     void cmdCoversheetFileName_Click();
     void headerFooterList_Click(QComboBox *list);
@@ -164,6 +165,7 @@ private:
     // General
     QCheckBox *chkPrintIndex = nullptr;
     QCheckBox *chkPrintToc = nullptr;
+    QCheckBox *chkCountCoverSheetPages = nullptr;
     QLineEdit *txtCoversheetFileName = nullptr;
     QPushButton *cmdCoversheetFileName = nullptr;
     // Every page
