@@ -109,14 +109,11 @@ void reportReplaced(ProcedureTrace &trace, std::int32_t number, const std::strin
 template <class T, class Convert>
 T StoredOptionReader::read(const std::string &keyPath, const std::string &valueName, T defaultValue,
                               const OptionValue &storeDefault, Convert convert) {
-    lastWasStored_ = false;
     const OptionValue value = ReadOption(keyPath, valueName, storeDefault);
     const auto *text = std::get_if<std::string>(&value);
     if (!text) return defaultValue;
     try {
-        const T converted = convert(value);
-        lastWasStored_ = true;
-        return converted;
+        return convert(value);
     } catch (const Failure &failure) {
         const std::string name = optionName(keyPath, valueName);
         const std::string stage = trace_.stage();

@@ -44,16 +44,12 @@ public:
     std::int16_t Integer(const std::string &keyPath, const std::string &valueName, std::int16_t defaultValue);
     double Double(const std::string &keyPath, const std::string &valueName, double defaultValue);
 
-    // Whether the last value read was in the store (and converted), not a default.
-    bool lastWasStored() const { return lastWasStored_; }
-
 private:
     template <class T, class Convert>
     T read(const std::string &keyPath, const std::string &valueName, T defaultValue, const OptionValue &storeDefault,
            Convert convert);
 
     ProcedureTrace &trace_;
-    bool lastWasStored_ = false;
 };
 
 } // namespace qm::options

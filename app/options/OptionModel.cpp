@@ -123,7 +123,6 @@ void clsOptions::LoadOptions() {
         Duplex = read.Long(base, "Duplex", 1);
         PaperSize = read.Long(base, "Paper Size", 1);
         ZoomMode = read.Long(base, "ZoomMode", 3);
-        zoomModeDefaulted_ = !read.lastWasStored();
         Zoom = read.Double(base, "Zoom", 100.0);
         ColorMode = read.Long(base, "Color Mode", 2);
         TabSize = read.Long(base, "Tab Size", 3);
@@ -337,14 +336,12 @@ void clsOptions::ValidatePrinterOptions(PrinterSurface *surface) {
             Columns = 1;
         }
         if (ZoomMode != 0 && ZoomMode != 1 && ZoomMode != 2 && ZoomMode != 4 && ZoomMode != 5) {
-            // A fresh load's default mode 3 is turned into 0 here by design; only a mode that
-            // was stored or set is worth a report.
-            if (zoomModeDefaulted_) trace.Stage("Set ZoomMode = zmPercentage ");
-            else replace("Set ZoomMode = zmPercentage ", "ZoomMode", whole(ZoomMode), "0 with Zoom 100");
+            // Not reported: this check turns the load's own default 3, and the preview's "Whole
+            // Page", back into a percentage by design, and a zoom choice is no fault of the user.
+            trace.Stage("Set ZoomMode = zmPercentage ");
             Zoom = 100;
             ZoomMode = 0;
         }
-        zoomModeDefaulted_ = false;
         if (MeasuringSystem != "in" && MeasuringSystem != "cm") {
             replace("Set MeasuringSystem= 'In'", "Margins\\Measuring System", MeasuringSystem, "in");
             MeasuringSystem = "in";

@@ -114,7 +114,8 @@ public:
 
     // Fills every member from the store with the defaults, then runs the checks. A stored text
     // that does not convert to its member's type is reported and gives way to the default; so
-    // is every value the checks correct (with the check's value), and the rest load as stored.
+    // is every value the checks correct (with the check's value; the zoom mode, which they turn
+    // from the default 3 to 0 by design, silently), and the rest load as stored.
     void LoadOptions();
     // Runs the checks, then writes every member to the store. The checks also refuse margins that
     // leave less than an inch of text width or height on the paper, and columns narrower than an
@@ -136,10 +137,6 @@ private:
                   bool defaultUnderline);
     void ReadFontDefaults(std::int16_t heading2Size);
     void SaveFont(const std::string &fontKeyPath, const std::string &category);
-
-    // True from a load that found no ZoomMode until its checks have run: the default mode the
-    // checks replace by design is not reported.
-    bool zoomModeDefaulted_ = false;
 };
 
 // The program-wide options.
