@@ -7,12 +7,8 @@
 #include "SettingsStore.h"
 #include "qm/NumberText.h"
 
-#include <clocale>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <limits>
 
 namespace qm::options {
 
