@@ -32,6 +32,16 @@ void replaceAll(std::string &text, const std::string &pattern, const std::string
     text = std::move(result);
 }
 
+// Between two "%" of one line, with no blank: a name as the environment writes them.
+bool isVariableName(const std::string &text, std::string::size_type from, std::string::size_type to)
+{
+    for (auto at = from; at < to; ++at) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c <= ' ' || c == '=' || c == 0x7F) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void ReplaceEnvironmentVariables(std::string &text)
@@ -47,6 +57,12 @@ void ReplaceEnvironmentVariables(std::string &text)
             if (second == std::string::npos) return;
             if (second == first + 1) { // "%%": no name between them
                 from = second + 1;
+                continue;
+            }
+            // A "%" that opens no name on its own line (a percentage, a lone sign) stays as it
+            // is, and the next "%" may open one itself.
+            if (!isVariableName(text, first + 1, second)) {
+                from = second;
                 continue;
             }
             if (++rounds > MaxEnvironmentRounds || text.size() > MaxExpandedLength)

@@ -58,7 +58,7 @@ void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind)
 {
     ProcedureTrace trace("clsPrint", "AddIndexEntry");
     try {
-        const std::string page = std::to_string(activePrinter().CurrentPage());
+        const std::string page = std::to_string(output::ReaderPageNumber(activePrinter().CurrentPage()));
         previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page});
     } catch (const Failure &failure) {
         trace.ShowError(failure);

@@ -121,6 +121,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         }
         if (surface) surface->setMousePointer(0);
         output::PrintingInProgress = false;
+        output::CoverSheetPages = 0;
     };
     try {
         output::PreviewWindow &previewWindow = this->previewWindow();
@@ -128,6 +129,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
 
         trace.Stage("Initialise run");
         output::CancelRequested = 0;
+        output::CoverSheetPages = 0;
         contentsEntries_.clear();
         previewWindow.lvwMembers.Clear();
         previewWindow.buttonBarVisible = true;
@@ -413,6 +415,7 @@ void clsPrint::PrintCverSheet()
             }
         }
 
+        output::CoverSheetPages = page.PageCount();
         page.setColumns(columns);
         output::DefineTextStyles();
         // The border goes back before the break: the surface dresses the page being written at

@@ -171,7 +171,7 @@ void clsPrint::OutputClasses() {
             window->PrepareNewPage();
             output::SetExportRtfHeader(window->surface());
             contentsEntries_.push_back(output::CurrentComponentName + "\t" + output::CurrentClassName + "\t" +
-                                       std::to_string(window->surface().CurrentPage()));
+                                       std::to_string(output::ReaderPageNumber(window->surface().CurrentPage())));
 
             trace.Stage("Get typeinfo for '" + name + "'");
             const TypeEntry type = library.TypeByName(name);

@@ -1,17 +1,14 @@
 #include "OptionModel.h"
 
+#include "OptionConversion.h"
 #include "ProcedureTrace.h"
 #include "Regtools.h"
 #include "ScreenTwips.h"
 #include "SettingsStore.h"
 #include "qm/NumberText.h"
 
-#include <clocale>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <limits>
 
 namespace qm::options {
 
@@ -25,86 +22,6 @@ OptionSurfaces *&installedSurfaces() {
     static OptionSurfaces *surfaces = nullptr;
     return surfaces;
 }
-
-// The errors Basic raises for the conversions below.
-[[noreturn]] void typeMismatch() { throw Failure(13, "Type mismatch"); }
-[[noreturn]] void overflow() { throw Failure(6, "Overflow"); }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A stored number as Basic's conversions read it: blanks around it, an optional sign, digits
-// with the locale's decimal separator (the store writes that one), an optional exponent; or
-// "&H" with hexadecimal digits, which is how a registry double word reads as text.
-double parseNumber(const std::string &stored) {
-    const std::size_t first = stored.find_first_not_of(" \t");
-    if (first == std::string::npos) typeMismatch();
-    const std::string text = stored.substr(first, stored.find_last_not_of(" \t") - first + 1);
-
-    if (text.size() > 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
-        if (text.size() > 10) overflow();
-        std::uint32_t value = 0;
-        for (std::size_t i = 2; i < text.size(); ++i) {
-            const char c = text[i];
-            std::uint32_t digit = 0;
-            if (isDigit(c)) digit = static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else typeMismatch();
-            value = value * 16 + digit;
-        }
-        return static_cast<std::int32_t>(value);
-    }
-
-    const std::string decimalPoint = std::localeconv()->decimal_point;
-    std::size_t at = 0;
-    if (text[at] == '+' || text[at] == '-') ++at;
-    std::size_t digits = 0;
-    while (at < text.size() && isDigit(text[at])) {
-        ++at;
-        ++digits;
-    }
-    if (!decimalPoint.empty() && text.compare(at, decimalPoint.size(), decimalPoint) == 0) {
-        at += decimalPoint.size();
-        while (at < text.size() && isDigit(text[at])) {
-            ++at;
-            ++digits;
-        }
-    }
-    if (digits == 0) typeMismatch();
-    if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-        std::size_t exponentDigits = 0;
-        while (at < text.size() && isDigit(text[at])) {
-            ++at;
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0) typeMismatch();
-    }
-    if (at != text.size()) typeMismatch();
-    const double value = std::strtod(text.c_str(), nullptr);
-    if (!std::isfinite(value)) overflow();
-    return value;
-}
-
-double toDouble(const OptionValue &value) {
-    if (const auto *text = std::get_if<std::string>(&value)) return parseNumber(*text);
-    if (const auto *flag = std::get_if<bool>(&value)) return *flag ? -1 : 0;
-    if (const auto *number = std::get_if<std::int32_t>(&value)) return *number;
-    return std::get<double>(value);
-}
-
-// Whole numbers round to the nearest, halves to even.
-template <class Whole>
-Whole roundTo(double number) {
-    const double rounded = std::nearbyint(number);
-    if (!(rounded >= std::numeric_limits<Whole>::min() && rounded <= std::numeric_limits<Whole>::max())) overflow();
-    return static_cast<Whole>(rounded);
-}
-
-std::int32_t toLong(const OptionValue &value) { return roundTo<std::int32_t>(toDouble(value)); }
-std::int16_t toInteger(const OptionValue &value) { return roundTo<std::int16_t>(toDouble(value)); }
-
 
 std::string upperAscii(std::string text) {
     for (char &c : text)
@@ -154,6 +71,18 @@ constexpr const char *FontSaveOrder[] = {
     "Constant Text",   "Member Name Text",      "Member Description Text", "Class Name Text",
     "Component Name Text", "TOC Text",          "Index Text",       "Heading 1 Text",  "Heading 2 Text"};
 
+// The least room for text that the checks let margins and columns leave, in twips: a short
+// declaration line of the default fonts and a few lines.
+constexpr double MinimumTextWidth = 1440;
+constexpr double MinimumTextHeight = 1440;
+constexpr double MinimumColumnWidth = 1440;
+constexpr const char *NarrowText = "leaves less than an inch of text width and ";
+constexpr const char *ShortText = "leaves less than an inch of text height and ";
+constexpr const char *NarrowColumns = "leaves columns narrower than an inch and ";
+
+// Basic's error for a property value out of its range.
+constexpr std::int32_t InvalidPropertyValue = 380;
+
 const std::string MarginsKey = OptionsKey + "\\Margins";
 const std::string HeaderKey = OptionsKey + "\\Header Codes";
 const std::string FooterKey = OptionsKey + "\\Footer Codes";
@@ -176,35 +105,38 @@ void clsOptions::LoadOptions() {
         trace.Stage("Set g_vsPrinter object");
         if (OptionSurfaces *surfaces = optionSurfaces()) surfaces->ActivatePreviewSurface();
 
+        // Each number converts on its own: one that does not is reported and takes its default.
+        StoredOptionReader read(trace);
         const std::string &base = OptionsKey;
         Device = ReadOption(base, "Device", " ");
-        PageBorder = toLong(ReadOption(base, "Page Border", 7));
-        Columns = toLong(ReadOption(base, "Columns", 2));
-        PrintQuality = toLong(ReadOption(base, "Print Quality", -4));
-        LineSpacing = toLong(ReadOption(base, "Line Spacing", 1));
-        PageOrientation = toLong(ReadOption(base, "Page Orientation", 1));
-        ScaleOutput = toLong(ReadOption(base, "Scale Output", 100));
-        PaperBin = toLong(ReadOption(base, "Paper Bin", 7));
-        Duplex = toLong(ReadOption(base, "Duplex", 1));
-        PaperSize = toLong(ReadOption(base, "Paper Size", 1));
-        ZoomMode = toLong(ReadOption(base, "ZoomMode", 3));
-        Zoom = toDouble(ReadOption(base, "Zoom", 100.0));
-        ColorMode = toLong(ReadOption(base, "Color Mode", 2));
-        TabSize = toLong(ReadOption(base, "Tab Size", 3));
-        ProtoTypePrint = toLong(ReadOption(base, "PrototypePrint", 0));
+        PageBorder = read.Long(base, "Page Border", 7);
+        Columns = read.Long(base, "Columns", 2);
+        PrintQuality = read.Long(base, "Print Quality", -4);
+        LineSpacing = read.Long(base, "Line Spacing", 1);
+        PageOrientation = read.Long(base, "Page Orientation", 1);
+        ScaleOutput = read.Long(base, "Scale Output", 100);
+        PaperBin = read.Long(base, "Paper Bin", 7);
+        Duplex = read.Long(base, "Duplex", 1);
+        PaperSize = read.Long(base, "Paper Size", 1);
+        ZoomMode = read.Long(base, "ZoomMode", 3);
+        Zoom = read.Double(base, "Zoom", 100.0);
+        ColorMode = read.Long(base, "Color Mode", 2);
+        TabSize = read.Long(base, "Tab Size", 3);
+        ProtoTypePrint = read.Long(base, "PrototypePrint", 0);
         PrintIndex = ReadOption(base, "PrintIndex", true);
         PrintToc = ReadOption(base, "PrintToc", true);
-        ExportFormat = toLong(ReadOption(base, "ExportFormat", 0));
+        ExportFormat = read.Long(base, "ExportFormat", 0);
         ExportPath = ReadOption(base, "ExportPath", "");
         ViewExportedFile = ReadOption(base, "View Exported File", true);
         WatermarkBitmapFile = ReadOption(base, "Watermark Bitmap File", "");
         CoverSheetFileName = ReadOption(base, "CoverSheet File Name", "");
         EarlierBuildFileName = ReadOption(base, "Earlier Build File Name", "");
+        CountCoverSheetPages = ReadOption(base, "Count CoverSheet Pages", false);
 
-        MarginTop = toDouble(ReadOption(MarginsKey, "Top", 0.5));
-        MarginBottom = toDouble(ReadOption(MarginsKey, "Bottom", 0.5));
-        MarginLeft = toDouble(ReadOption(MarginsKey, "Left", 0.5));
-        MarginRight = toDouble(ReadOption(MarginsKey, "Right", 0.5));
+        MarginTop = read.Double(MarginsKey, "Top", 0.5);
+        MarginBottom = read.Double(MarginsKey, "Bottom", 0.5);
+        MarginLeft = read.Double(MarginsKey, "Left", 0.5);
+        MarginRight = read.Double(MarginsKey, "Right", 0.5);
         MeasuringSystem = ReadOption(MarginsKey, "Measuring System", "in");
 
         HeaderCodes.Clear();
@@ -223,10 +155,10 @@ void clsOptions::LoadOptions() {
         ReadFontDefaults(10);
 
         const ScreenSize screen = PrimaryScreenTwips();
-        MainWindowTop = toLong(ReadOption(MainWindowKey, "Top", 50));
-        MainWindowLeft = toLong(ReadOption(MainWindowKey, "Left", 50));
-        MainWindowWidth = toLong(ReadOption(MainWindowKey, "Width", screen.width * 0.46));
-        MainWindowHeight = toLong(ReadOption(MainWindowKey, "Height", screen.height * 0.75));
+        MainWindowTop = read.Long(MainWindowKey, "Top", 50);
+        MainWindowLeft = read.Long(MainWindowKey, "Left", 50);
+        MainWindowWidth = read.Long(MainWindowKey, "Width", toLong(screen.width * 0.46));
+        MainWindowHeight = read.Long(MainWindowKey, "Height", toLong(screen.height * 0.75));
 
         trace.Stage("Validate options");
         ValidateOptions();
@@ -265,6 +197,7 @@ void clsOptions::SaveOptions() {
         SaveOption(base, "Watermark Bitmap File", OptionValue(WatermarkBitmapFile));
         SaveOption(base, "CoverSheet File Name", OptionValue(CoverSheetFileName));
         SaveOption(base, "Earlier Build File Name", OptionValue(EarlierBuildFileName));
+        SaveOption(base, "Count CoverSheet Pages", OptionValue(CountCoverSheetPages));
         SaveOption(base, "PrintTOC", OptionValue(PrintToc));
         SaveOption(base, "PrintIndex", OptionValue(PrintIndex));
         SaveOption(base, "PrototypePrint", OptionValue(ProtoTypePrint));
@@ -320,11 +253,11 @@ std::int32_t clsOptions::CalculateMarginInTwips(const std::string &marginText, c
         const std::string system = upperAscii(measuringSystem);
         if (system == "CM") {
             trace.Stage("Convert Cm to twips. Cm= " + marginText);
-            return roundTo<std::int32_t>(parseNumber(marginText) * 567);
+            return toLong(parseNumber(marginText) * 567);
         }
         if (system == "IN") {
             trace.Stage("Convert Inches to twips. inches= " + marginText);
-            return roundTo<std::int32_t>(parseNumber(marginText) * 1440);
+            return toLong(parseNumber(marginText) * 1440);
         }
         return 360;
     } catch (const Failure &failure) {
@@ -352,71 +285,101 @@ void clsOptions::ValidatePrinterOptions(PrinterSurface *surface) {
     // The check belongs to the validation window, whose surface it asks and sets.
     ProcedureTrace trace("frmValidation", "ValidatePrinterOptions");
     try {
+        // Every correction is reported once, under the check's own stage text, naming the option,
+        // the value refused and the value it falls back to.
+        const auto replace = [&](const std::string &stage, const std::string &name, const std::string &value,
+                                 const std::string &used, const std::string &why = "is out of range and ") {
+            trace.Stage(stage);
+            reportReplaced(trace, InvalidPropertyValue, "Invalid property value", name, value, why, used);
+        };
+        const auto whole = [](std::int32_t number) { return std::to_string(number); };
+
         if (surface && !surface->PaperSizeSupported(PaperSize)) {
-            trace.Stage("Set Papersize = 1");
+            replace("Set Papersize = 1", "Paper Size", whole(PaperSize), "1", "is not available and ");
             PaperSize = 1;
         }
         if (PageBorder < 0 || PageBorder > 9) {
-            trace.Stage("Set PaperBorder = 3");
+            replace("Set PaperBorder = 3", "Page Border", whole(PageBorder), "3");
             PageBorder = 3;
         }
         if (LineSpacing <= 0 || LineSpacing > 4) {
-            trace.Stage("Set Linespacing to 100 ");
+            replace("Set Linespacing to 100 ", "Line Spacing", whole(LineSpacing), "1");
             LineSpacing = 1;
         }
         if (PageOrientation < 0 || PageOrientation > 1) {
-            trace.Stage("Set PageOrientation = 0");
+            replace("Set PageOrientation = 0", "Page Orientation", whole(PageOrientation), "0");
             PageOrientation = 0;
         }
         const bool knownBin = (PaperBin >= 1 && PaperBin <= 11) || PaperBin == 14 || PaperBin == 15 || PaperBin == 256;
         if (!knownBin) {
-            trace.Stage("Set PaperBin = 7");
+            replace("Set PaperBin = 7", "Paper Bin", whole(PaperBin), "7");
             PaperBin = 7;
         }
         if (Duplex <= 0 || Duplex > 3) {
-            trace.Stage("Set Duplex = 1");
+            replace("Set Duplex = 1", "Duplex", whole(Duplex), "1");
             Duplex = 1;
         }
         // Widened, so that the most negative long has an absolute value too.
         const std::int64_t quality = std::llabs(static_cast<std::int64_t>(PrintQuality));
         if (quality < 1 || quality > 4) {
-            trace.Stage("Set PrintQuality = -4");
+            replace("Set PrintQuality = -4", "Print Quality", whole(PrintQuality), "-4");
             PrintQuality = -4;
         }
         if (ScaleOutput < 0) {
-            trace.Stage("Set ScaleOutput  = 100");
+            replace("Set ScaleOutput  = 100", "Scale Output", whole(ScaleOutput), "100");
             ScaleOutput = 100;
         }
         if (Columns <= 0 || Columns > 5) {
-            trace.Stage("Set Columns = 1 ");
+            replace("Set Columns = 1 ", "Columns", whole(Columns), "1");
             Columns = 1;
         }
         if (ZoomMode != 0 && ZoomMode != 1 && ZoomMode != 2 && ZoomMode != 4 && ZoomMode != 5) {
+            // Not reported: this check turns the load's own default 3, and the preview's "Whole
+            // Page", back into a percentage by design, and a zoom choice is no fault of the user.
             trace.Stage("Set ZoomMode = zmPercentage ");
             Zoom = 100;
             ZoomMode = 0;
         }
         if (MeasuringSystem != "in" && MeasuringSystem != "cm") {
-            trace.Stage("Set MeasuringSystem= 'In'");
+            replace("Set MeasuringSystem= 'In'", "Margins\\Measuring System", MeasuringSystem, "in");
             MeasuringSystem = "in";
         }
-        if (MarginBottom < 0) {
-            trace.Stage("Set MarginBottom= 0.5");
-            MarginBottom = 0.5;
-        }
-        if (MarginTop < 0) {
-            trace.Stage("Set MarginTop= 0.5");
-            MarginTop = 0.5;
-        }
-        if (MarginLeft < 0) {
-            trace.Stage("Set MarginLeft= 0.5");
-            MarginLeft = 0.5;
-        }
-        if (MarginRight < 0) {
-            trace.Stage("Set MarginRight= 0.5");
-            MarginRight = 0.5;
-        }
+        const auto checkMargin = [&](double &margin, const char *name, const std::string &why) {
+            replace(std::string("Set Margin") + name + "= 0.5", std::string("Margins\\") + name, numberText(margin),
+                    "0.5", why);
+            margin = 0.5;
+        };
+        if (MarginBottom < 0) checkMargin(MarginBottom, "Bottom", "is out of range and ");
+        if (MarginTop < 0) checkMargin(MarginTop, "Top", "is out of range and ");
+        if (MarginLeft < 0) checkMargin(MarginLeft, "Left", "is out of range and ");
+        if (MarginRight < 0) checkMargin(MarginRight, "Right", "is out of range and ");
         if (surface) {
+            if (const std::optional<PageExtent> sheet = surface->PageExtentFor(PaperSize, PageOrientation)) {
+                // Margins wider than the sheet leave a character a line, or no line at all, over
+                // thousands of pages. Of a pair that leaves too little room the wider margin falls
+                // back first, and the other only when that is not enough.
+                const auto twips = [&](double margin) {
+                    return CalculateMarginInTwips(numberText(margin), MeasuringSystem);
+                };
+                const auto keepRoom = [&](double extent, double minimum, const char *why, double &first,
+                                          const char *firstName, double &second, const char *secondName) {
+                    const auto room = [&] { return extent - twips(first) - twips(second); };
+                    if (room() >= minimum) return;
+                    const bool secondWider = twips(second) > twips(first);
+                    double &wider = secondWider ? second : first;
+                    double &narrower = secondWider ? first : second;
+                    if (wider != 0.5) checkMargin(wider, secondWider ? secondName : firstName, why);
+                    if (room() < minimum && narrower != 0.5)
+                        checkMargin(narrower, secondWider ? firstName : secondName, why);
+                };
+                keepRoom(sheet->width, MinimumTextWidth, NarrowText, MarginLeft, "Left", MarginRight, "Right");
+                keepRoom(sheet->height, MinimumTextHeight, ShortText, MarginBottom, "Bottom", MarginTop, "Top");
+                const double across = sheet->width - twips(MarginLeft) - twips(MarginRight);
+                if (Columns > 1 && (across - (Columns - 1) * sheet->columnSpacing) / Columns < MinimumColumnWidth) {
+                    replace("Set Columns = 1 ", "Columns", whole(Columns), "1", NarrowColumns);
+                    Columns = 1;
+                }
+            }
             surface->SetMarginBottom(CalculateMarginInTwips(numberText(MarginBottom), MeasuringSystem));
             surface->SetMarginLeft(CalculateMarginInTwips(numberText(MarginLeft), MeasuringSystem));
             surface->SetMarginRight(CalculateMarginInTwips(numberText(MarginRight), MeasuringSystem));
@@ -473,11 +436,20 @@ void clsOptions::ReadFont(const std::string &fontKeyPath, const std::string &cat
     const std::string keyPath = fontKeyPath + "\\" + category;
     trace.Stage("Read font Name option for " + category);
     attempt([&] { font->Name = ReadOption(keyPath, "Name", defaultName); });
+    // A size or colour that does not convert is reported and takes the category's default.
+    StoredOptionReader read(trace);
     trace.Stage("Read font Size option for " + category);
-    attempt([&] { font->Size = toInteger(ReadOption(keyPath, "Size", std::int32_t{defaultSize})); });
-    if (font->Size < 1 || font->Size > 71) font->Size = 8;
+    attempt([&] { font->Size = read.Integer(keyPath, "Size", defaultSize); });
+    if (font->Size < 1 || font->Size > 71) {
+        const std::string stored = std::to_string(font->Size);
+        font->Size = 8;
+        attempt([&] {
+            reportReplaced(trace, InvalidPropertyValue, "Invalid property value", optionName(keyPath, "Size"), stored,
+                           "is out of range and ", "8");
+        });
+    }
     trace.Stage("Read font Color option for " + category);
-    attempt([&] { font->Color = toLong(ReadOption(keyPath, "Color", defaultColor)); });
+    attempt([&] { font->Color = read.Long(keyPath, "Color", defaultColor); });
     trace.Stage("Read font Bold option for " + category);
     attempt([&] { font->Bold = ReadOption(keyPath, "Bold", defaultBold); });
     trace.Stage("Read font Italic option for " + category);

@@ -106,6 +106,9 @@ public:
     // An earlier build of the documented libraries; when set, each library it is a build of gets
     // a chapter of the changes since it.
     std::string EarlierBuildFileName;
+    // Whether the cover sheet's pages count in the page numbers a reader sees; without it the
+    // body's first page is page 1.
+    bool CountCoverSheetPages = false;
     bool ViewExportedFile = false;
     std::int32_t MainWindowTop = 0;
     std::int32_t MainWindowLeft = 0;
@@ -113,9 +116,13 @@ public:
     std::int32_t MainWindowHeight = 0;
 
     // Fills every member from the store with the defaults, then runs the checks. A stored text
-    // that does not convert to its member's type stops the load there, unchecked.
+    // that does not convert to its member's type is reported and gives way to the default; so
+    // is every value the checks correct (with the check's value; the zoom mode, which they turn
+    // from the default 3 to 0 by design, silently), and the rest load as stored.
     void LoadOptions();
-    // Runs the checks, then writes every member to the store.
+    // Runs the checks, then writes every member to the store. The checks also refuse margins that
+    // leave less than an inch of text width or height on the paper, and columns narrower than an
+    // inch, falling back as for any value out of range.
     void SaveOptions();
     // Deletes the stored fonts and gives every category its default font, updating the existing
     // clsFont objects in place; "Heading 2 Text" gets size 8 here, not the 10 of a first load.

@@ -6,13 +6,27 @@
 // surface with its text area.
 
 #include <cstdint>
+#include <optional>
 
 namespace qm::options {
+
+// A sheet as the surface lays it out, in twips.
+struct PageExtent {
+    double width = 0;
+    double height = 0;
+    double columnSpacing = 0; // the gap between two text columns
+};
 
 class PrinterSurface {
 public:
     virtual ~PrinterSurface() = default;
     virtual bool PaperSizeSupported(std::int32_t paperSize) = 0;
+    // The sheet of a paper size in an orientation (0 portrait, 1 landscape), so that the checks
+    // can refuse margins and columns that leave no room for text; nullopt when the size is not
+    // known (a custom size), which skips those checks.
+    virtual std::optional<PageExtent> PageExtentFor(std::int32_t /*paperSize*/, std::int32_t /*orientation*/) {
+        return std::nullopt;
+    }
     // Margins in twips.
     virtual void SetMarginBottom(std::int32_t twips) = 0;
     virtual void SetMarginLeft(std::int32_t twips) = 0;

@@ -19,4 +19,12 @@ OutputSurfaces::~OutputSurfaces()
 
 void OutputSurfaces::ActivatePreviewSurface() { ActivePrinter = &preview_; }
 
+std::optional<options::PageExtent> OutputSurfaces::Binding::PageExtentFor(std::int32_t paperSize,
+                                                                          std::int32_t orientation)
+{
+    const std::optional<QSizeF> sheet = surface::paperSizeTwips(paperSize, orientation);
+    if (!sheet) return std::nullopt;
+    return options::PageExtent{sheet->width(), sheet->height(), surface_.ColumnSpacing()};
+}
+
 } // namespace qm::output

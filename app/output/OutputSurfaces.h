@@ -29,6 +29,7 @@ private:
     public:
         explicit Binding(surface::Surface &surface) : surface_(surface) {}
         bool PaperSizeSupported(std::int32_t paperSize) override { return surface_.PaperSizeSupported(paperSize); }
+        std::optional<options::PageExtent> PageExtentFor(std::int32_t paperSize, std::int32_t orientation) override;
         void SetMarginBottom(std::int32_t twips) override { surface_.setMarginBottom(twips); }
         void SetMarginLeft(std::int32_t twips) override { surface_.setMarginLeft(twips); }
         void SetMarginRight(std::int32_t twips) override { surface_.setMarginRight(twips); }

@@ -59,7 +59,7 @@ std::string evaluateMacro(const std::string &text)
     if (text == "{Page Number}") {
         // With no active surface there is no page to number (Basic's error 91).
         if (!ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
-        return "Page " + std::to_string(ActivePrinter->CurrentPage());
+        return "Page " + std::to_string(ReaderPageNumber(ActivePrinter->CurrentPage()));
     }
     if (text == "{Blank}") return " ";
     return text;
@@ -181,7 +181,9 @@ void PageDressing::PrintPageHeader()
     try {
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set header text");
-        surface_.setHeaderText(QString::fromStdString(GetHeaderText()));
+        // The cover sheet's pages carry no header, however often they are dressed.
+        surface_.setHeaderText(DocumentSection == SectionCoverSheet ? QString()
+                                                                    : QString::fromStdString(GetHeaderText()));
     } catch (const Failure &f) {
         trace.ShowError(f);
     } catch (const std::exception &e) {
@@ -195,7 +197,8 @@ void PageDressing::PrintPageFooter()
     try {
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set footer text");
-        surface_.setFooterText(QString::fromStdString(GetFooterText()));
+        surface_.setFooterText(DocumentSection == SectionCoverSheet ? QString()
+                                                                    : QString::fromStdString(GetFooterText()));
     } catch (const Failure &f) {
         trace.ShowError(f);
     } catch (const std::exception &e) {

@@ -1,5 +1,7 @@
 #include "RunState.h"
 
+#include "OptionModel.h"
+
 namespace qm::output {
 
 surface::Surface *ActivePrinter = nullptr;
@@ -10,6 +12,12 @@ std::int32_t DocumentSection = SectionBody;
 std::string CurrentComponentName;
 std::string CurrentClassName;
 std::string CurrentFileName;
+std::int32_t CoverSheetPages = 0;
+
+std::int32_t ReaderPageNumber(std::int32_t page)
+{
+    return options::Options.CountCoverSheetPages ? page : page - CoverSheetPages;
+}
 
 void resetRunState()
 {
@@ -21,6 +29,7 @@ void resetRunState()
     CurrentComponentName.clear();
     CurrentClassName.clear();
     CurrentFileName.clear();
+    CoverSheetPages = 0;
 }
 
 } // namespace qm::output

@@ -39,6 +39,13 @@ extern std::string CurrentComponentName;
 extern std::string CurrentClassName;
 extern std::string CurrentFileName;
 
+// The pages the cover sheet took in the run under way; 0 without one, and outside a run. The
+// page numbers a reader sees (the "{Page Number}" macro, the contents and the index) leave them
+// out, so that the body begins on page 1, unless the option CountCoverSheetPages counts them.
+extern std::int32_t CoverSheetPages;
+// The number a reader sees for page `page` of the run's surface.
+std::int32_t ReaderPageNumber(std::int32_t page);
+
 // Puts every member above back to its state before any run (ActivePrinter included).
 void resetRunState();
 

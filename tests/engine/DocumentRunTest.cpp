@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, CoverSheets,
     ::testing::Values(
         CoverSheet{"text_lines", "cover.txt", "Reference\r\nby %QM_COVER_AUTHOR%", {"Reference", "by Ada"}, ""},
+        CoverSheet{"lone_percent_signs", "cover.txt", "Discount 100% sure\r\nSecond %% line",
+                   {"Discount 100% sure", "Second %% line"}, ""},
         CoverSheet{"rtf", "cover.RTF", "{\\rtf1\\ansi{\\b Bold} plain\\par}", {"Bold", " plain"}, ""},
         CoverSheet{"web_address", "http://example.com/cover.rtf", "", {}, ""},
         CoverSheet{"other_kind", "cover.doc", "words", {}, ""},
@@ -203,6 +205,99 @@ TEST_F(DocumentRun, TodayInACoverSheetBecomesTheDateAndTime)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Printed "))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("TODAY"), Qt::CaseInsensitive));
     EXPECT_TRUE(text.contains(QString::number(QDate::currentDate().year() % 100)));
+}
+
+// ---- The cover page's dressing and the page numbers a reader sees ----
+
+struct CoverNumbering {
+    const char *name;
+    bool coverSheet;
+    bool countCoverPages;
+    int bodyStart; // the surface's page on which the chapter begins, which readers see as page 1
+                   // unless the cover pages are counted
+    int shift;     // surface page minus the number a reader sees
+};
+
+class CoverPageNumbers : public DocumentRun, public ::testing::WithParamInterface<CoverNumbering> {};
+
+TEST_P(CoverPageNumbers, LeaveTheCoverOutUnlessCounted)
+{
+    QTemporaryDir folder;
+    const CoverNumbering &row = GetParam();
+    const std::string cover = folder.filePath(QStringLiteral("cover.txt")).toStdString();
+    std::ofstream(cover) << "Reference";
+    Options.CoverSheetFileName = row.coverSheet ? cover : " ";
+    Options.CountCoverSheetPages = row.countCoverPages;
+    Options.PrintIndex = true;
+    auto &footer = Options.HeaderCodes.Item("Footer Codes");
+    footer.Left = "{Page Number}";
+    footer.Centre = "{Date}";
+    footer.Right = "{Blank}";
+    auto &header = Options.HeaderCodes.Item("Header Codes");
+    header.Left = "{Page Number}";
+    header.Centre = "Draft";
+
+    engine.ProcessObjects(nodes, true, {Gallery});
+
+    ASSERT_GT(surface.PageCount(), row.bodyStart);
+    if (row.coverSheet) {
+        // However often the cover page is dressed, and it is at its end too, it keeps neither band.
+        EXPECT_EQ(surface.page(1).header.text, QString());
+        EXPECT_EQ(surface.page(1).footer.text, QString());
+        EXPECT_TRUE(surface.page(1).footer.runs.empty());
+    }
+    EXPECT_EQ(qm::surface::testing::textRuns(surface.page(row.bodyStart)).front().text,
+              QStringLiteral("Name: QuillmarkGallery (1.0)"));
+    const auto readerNumber = [&](int page) { return std::to_string(page - row.shift); };
+    for (int page = row.bodyStart; page <= surface.PageCount(); ++page) {
+        EXPECT_TRUE(surface.page(page).footer.text.startsWith(QString::fromStdString("Page " + readerNumber(page) + "|")))
+            << page << ": " << surface.page(page).footer.text.toStdString();
+        EXPECT_TRUE(surface.page(page).header.text.startsWith(QString::fromStdString("Page " + readerNumber(page) + "|Draft|")))
+            << page << ": " << surface.page(page).header.text.toStdString();
+    }
+
+    // The contents and the index give the number printed on the page that holds the class.
+    const int albumPage = surface.FindText(QStringLiteral("Class Name: Album"), 1);
+    ASSERT_GT(albumPage, 0);
+    ASSERT_FALSE(engine.contentsEntries().empty());
+    EXPECT_EQ(engine.contentsEntries().front(), "QuillmarkGallery (1.0)\tAlbum\t" + readerNumber(albumPage));
+    const auto &rows = preview.lvwMembers.rows();
+    const auto album = std::find_if(rows.begin(), rows.end(), [](const auto &r) { return r.name == "Album"; });
+    ASSERT_NE(album, rows.end());
+    EXPECT_EQ(album->page, readerNumber(albumPage));
+    EXPECT_EQ(qm::output::CoverSheetPages, 0); // nothing of the run's numbering outlives it
+    EXPECT_TRUE(reports.empty()) << reports.front().stage;
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbering, CoverPageNumbers,
+                         ::testing::Values(CoverNumbering{"without_cover", false, false, 1, 0},
+                                           CoverNumbering{"cover_left_out", true, false, 2, 1},
+                                           CoverNumbering{"cover_counted_when_the_options_say_so", true, true, 2, 0}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted)
+{
+    QTemporaryDir folder;
+    const std::string cover = folder.filePath(QStringLiteral("cover.txt")).toStdString();
+    {
+        std::ofstream out(cover, std::ios::binary);
+        for (int line = 0; line < 150; ++line) out << "Line " << line << "\r\n";
+    }
+    Options.CoverSheetFileName = cover;
+    Options.PrintToc = false;
+    engine.ProcessObjects(nodes, true, {Gallery});
+
+    int coverPages = 0;
+    while (coverPages < surface.PageCount() &&
+           qm::surface::testing::textRuns(surface.page(coverPages + 1)).front().text.startsWith(QStringLiteral("Line ")))
+        ++coverPages;
+    ASSERT_GE(coverPages, 2);
+    for (int page = 1; page <= coverPages; ++page) {
+        EXPECT_EQ(surface.page(page).header.text, QString()) << page;
+        EXPECT_EQ(surface.page(page).footer.text, QString()) << page;
+    }
+    EXPECT_TRUE(surface.page(coverPages + 1).footer.text.startsWith(QStringLiteral("Page 1|")))
+        << surface.page(coverPages + 1).footer.text.toStdString();
 }
 
 // ---- Cancellation and failures ----

@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Expansion{"undefined_removed", "a%QM_UNDEFINED%b", "ab"},
                       Expansion{"single_percent_kept", "100% sure", "100% sure"},
                       Expansion{"doubled_percent_kept", "50%% of %QM_USER%", "50%% of Ada"},
+                      Expansion{"lone_percent_keeps_the_next_lines", "Discount 100% sure\r\nSecond %% line",
+                                "Discount 100% sure\r\nSecond %% line"},
+                      Expansion{"no_name_across_a_line_break", "%QM_USER\n%", "%QM_USER\n%"},
+                      Expansion{"percentages_on_one_line_kept", "from 10% to 20% off", "from 10% to 20% off"},
+                      Expansion{"percentage_before_a_variable", "100% by %QM_USER%", "100% by Ada"},
+                      Expansion{"undefined_after_a_percentage", "5% a%QM_UNDEFINED%b", "5% ab"},
                       Expansion{"no_variables", "plain text", "plain text"}),
     [](const auto &row) { return std::string(row.param.name); });
 

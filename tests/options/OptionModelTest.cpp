@@ -4,6 +4,9 @@
 
 #include "OptionModel.h"
 
+#include "OptionConversion.h"
+#include "ScreenTwips.h"
+
 #include "../catalogue/TempRegistry.h"
 #include "ProcedureTrace.h"
 #include "ReportLog.h"
@@ -17,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -49,12 +53,19 @@ public:
         calls.push_back("LoadTextArea");
         if (failTextArea) throw qm::Failure(480, "no text area");
     }
+    std::optional<qm::options::PageExtent> PageExtentFor(std::int32_t, std::int32_t orientation) override {
+        if (!sheet) return std::nullopt;
+        qm::options::PageExtent extent = *sheet;
+        if (orientation == 1) std::swap(extent.width, extent.height);
+        return extent;
+    }
 
     std::int32_t unsupportedPaperSize = -1;
     bool failPaperSize = false;
     bool failTextArea = false;
     std::int32_t askedPaperSize = 0;
     std::vector<std::string> calls;
+    std::optional<qm::options::PageExtent> sheet; // portrait; none: the paper size is not known
 };
 
 class RecordingSurfaces : public qm::options::OptionSurfaces {
@@ -139,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"WatermarkBitmapFile", QM_MEMBER(WatermarkBitmapFile), std::string()},
         MemberCase{"CoverSheetFileName", QM_MEMBER(CoverSheetFileName), std::string()},
         MemberCase{"EarlierBuildFileName", QM_MEMBER(EarlierBuildFileName), std::string()},
+        MemberCase{"CountCoverSheetPages", QM_MEMBER(CountCoverSheetPages), false},
         MemberCase{"ViewExportedFile", QM_MEMBER(ViewExportedFile), true},
         MemberCase{"MainWindowTop", QM_MEMBER(MainWindowTop), 50},
         MemberCase{"MainWindowLeft", QM_MEMBER(MainWindowLeft), 50},
@@ -214,7 +226,8 @@ TEST_F(OptionModel, WithoutSurfacesTheOtherChecksStillRun) {
     qm::options::setOptionSurfaces(installed);
     EXPECT_EQ(options.Columns, 1);
     EXPECT_EQ(options.ZoomMode, 0);
-    EXPECT_TRUE(log.reports.empty());
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(log.reports[0].stage, "Set Columns = 1 ");
 }
 
 // ---- Stored values and the checks ----
@@ -228,11 +241,12 @@ struct StoredCase {
     OptionValue expected;
     // The stage of the last correction, which a failure at the end of the checks reports.
     std::string stage;
+    bool silent = false; // a correction made by design and not reported
 };
 
 class StoredValue : public OptionModel, public ::testing::WithParamInterface<StoredCase> {};
 
-TEST_P(StoredValue, LoadsCheckedAndTheCorrectionNamesItsStage) {
+TEST_P(StoredValue, LoadsCheckedAndTheCorrectionIsReportedUnderItsStage) {
     const StoredCase &row = GetParam();
     store("", "ZoomMode", "0");   // else the default 3 is corrected after the check of interest
     store(row.subkey, row.valueName, row.text);
@@ -241,9 +255,19 @@ TEST_P(StoredValue, LoadsCheckedAndTheCorrectionNamesItsStage) {
     clsOptions options;
     options.LoadOptions();
     EXPECT_EQ(row.member(options), row.expected);
-    ASSERT_EQ(log.reports.size(), 1u);
-    EXPECT_EQ(log.reports[0].procedure, "ValidatePrinterOptions");
-    EXPECT_EQ(log.reports[0].stage, row.stage);
+    // A correction is reported once, naming the value refused; the text area's failure at the
+    // end of the checks still reports the stage of the last correction.
+    const bool corrected = row.stage != "Entry Point" && !row.silent;
+    ASSERT_EQ(log.reports.size(), corrected ? 2u : 1u);
+    EXPECT_EQ(log.reports.back().procedure, "ValidatePrinterOptions");
+    EXPECT_EQ(log.reports.back().number, 480);
+    EXPECT_EQ(log.reports.back().stage, row.stage);
+    if (corrected) {
+        EXPECT_EQ(log.reports[0].number, 380);
+        EXPECT_EQ(log.reports[0].stage, row.stage);
+        EXPECT_NE(log.reports[0].description.find(" \"" + row.text + "\" "), std::string::npos)
+            << log.reports[0].description;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"columns_0", "", "Columns", "0", QM_MEMBER(Columns), 1, "Set Columns = 1 "},
         StoredCase{"columns_6", "", "Columns", "6", QM_MEMBER(Columns), 1, "Set Columns = 1 "},
         StoredCase{"columns_5", "", "Columns", "5", QM_MEMBER(Columns), 5, "Entry Point"},
-        StoredCase{"zoom_mode_3_resets_zoom", "", "ZoomMode", "3", QM_MEMBER(Zoom), 100.0,
-                   "Set ZoomMode = zmPercentage "},
+        StoredCase{"zoom_mode_3_resets_zoom_silently", "", "ZoomMode", "3", QM_MEMBER(Zoom), 100.0,
+                   "Set ZoomMode = zmPercentage ", true},
         StoredCase{"zoom_mode_4", "", "ZoomMode", "4", QM_MEMBER(ZoomMode), 4, "Entry Point"},
         StoredCase{"measuring_system_IN", "Margins", "Measuring System", "IN", QM_MEMBER(MeasuringSystem),
                    std::string("in"), "Set MeasuringSystem= 'In'"},
@@ -302,31 +326,113 @@ TEST_F(OptionModel, AFailingCheckSkipsTheChecksAfterIt) {
     EXPECT_EQ(log.reports[0].number, 480);
 }
 
-TEST_F(OptionModel, AnUnconvertibleMemberStopsTheLoadThereUnchecked) {
+TEST_F(OptionModel, AnUnconvertibleMemberTakesItsDefaultAndTheRestLoadChecked) {
     store("", "Page Border", "12");
     store("", "Columns", "abc");
     store("", "Print Quality", "-2");
     clsOptions options;
     options.LoadOptions();
-    EXPECT_EQ(options.PageBorder, 12);   // read before, and never checked
-    EXPECT_EQ(options.Columns, 0);
-    EXPECT_EQ(options.PrintQuality, 0);
-    EXPECT_TRUE(options.Fonts.empty());
-    EXPECT_TRUE(surfaces.surface.calls.empty());
-    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(options.PageBorder, 3);
+    EXPECT_EQ(options.Columns, 2);
+    EXPECT_EQ(options.PrintQuality, -2);
+    EXPECT_EQ(options.Fonts.Count(), 14u);
+    EXPECT_FALSE(surfaces.surface.calls.empty());
+    ASSERT_EQ(log.reports.size(), 2u);
     EXPECT_EQ(log.reports[0].module, "clsOptions");
     EXPECT_EQ(log.reports[0].procedure, "LoadOptions");
     EXPECT_EQ(log.reports[0].number, 13);
-    EXPECT_EQ(log.reports[0].stage, "Set g_vsPrinter object");
+    EXPECT_EQ(log.reports[0].stage, "Convert Columns");
+    EXPECT_EQ(log.reports[0].description, "Type mismatch: Columns \"abc\" is replaced by its default 2");
+    EXPECT_EQ(log.reports[1].stage, "Set PaperBorder = 3");
+    EXPECT_EQ(log.reports[1].description, "Invalid property value: Page Border \"12\" is out of range and is replaced by 3");
 }
 
-TEST_F(OptionModel, AMainWindowNumberOutOfRangeOverflows) {
+TEST_F(OptionModel, AMainWindowNumberOutOfRangeOverflowsToItsDefault) {
     store("Main Window", "Width", "3000000000");
+    store("Main Window", "Height", "6000");
     clsOptions options;
     options.LoadOptions();
     ASSERT_EQ(log.reports.size(), 1u);
     EXPECT_EQ(log.reports[0].number, 6);
-    EXPECT_EQ(options.MainWindowHeight, 0);
+    EXPECT_EQ(log.reports[0].stage, "Convert Main Window\\Width");
+    EXPECT_EQ(options.MainWindowWidth, qm::options::toLong(qm::options::PrimaryScreenTwips().width * 0.46));
+    EXPECT_EQ(options.MainWindowHeight, 6000);
+}
+
+// ---- Room for text on the sheet ----
+
+struct RoomCase {
+    const char *name;
+    std::vector<std::pair<std::string, std::string>> stored; // Margins or base value name, text
+    std::vector<double> margins;                            // left, right, top, bottom after the load
+    std::int32_t columns;
+    std::vector<std::string> stages; // of the corrections reported, in order
+};
+
+class RoomForText : public OptionModel, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(RoomForText, MarginsAndColumnsThatLeaveTooLittleFallBack) {
+    const RoomCase &row = GetParam();
+    surfaces.surface.sheet = qm::options::PageExtent{12240, 15840, 360}; // Letter
+    store("", "ZoomMode", "0");
+    store("", "Page Orientation", "0");
+    for (const auto &[name, text] : row.stored)
+        store(name == "Columns" ? "" : "Margins", name, text);
+    clsOptions options;
+    options.LoadOptions();
+    EXPECT_EQ((std::vector<double>{options.MarginLeft, options.MarginRight, options.MarginTop, options.MarginBottom}),
+              row.margins);
+    EXPECT_EQ(options.Columns, row.columns);
+    std::vector<std::string> stages;
+    for (const qm::ErrorReport &report : log.reports) {
+        EXPECT_EQ(report.number, 380) << report.description;
+        stages.push_back(report.stage);
+    }
+    EXPECT_EQ(stages, row.stages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RoomForText,
+    ::testing::Values(
+        RoomCase{"five_inches_each_side_the_left_gives_way", {{"Left", "5"}, {"Right", "5"}}, {0.5, 5, 0.5, 0.5}, 2,
+                 {"Set MarginLeft= 0.5"}},
+        RoomCase{"the_wider_margin_gives_way", {{"Left", "1"}, {"Right", "7.6"}}, {1, 0.5, 0.5, 0.5}, 2,
+                 {"Set MarginRight= 0.5"}},
+        RoomCase{"both_when_one_is_not_enough", {{"Left", "7.9"}, {"Right", "7.8"}}, {0.5, 0.5, 0.5, 0.5}, 2,
+                 {"Set MarginLeft= 0.5", "Set MarginRight= 0.5"}},
+        RoomCase{"an_inch_of_width_is_enough", {{"Left", "4"}, {"Right", "3.5"}}, {4, 3.5, 0.5, 0.5}, 1,
+                 {"Set Columns = 1 "}},
+        RoomCase{"top_and_bottom_over_the_page", {{"Top", "6"}, {"Bottom", "6"}}, {0.5, 0.5, 6, 0.5}, 2,
+                 {"Set MarginBottom= 0.5"}},
+        RoomCase{"centimetres_count_as_centimetres",
+                 {{"Measuring System", "cm"}, {"Left", "20"}, {"Right", "5"}}, {0.5, 5, 0.5, 0.5}, 2,
+                 {"Set MarginLeft= 0.5"}},
+        RoomCase{"five_columns_under_an_inch_each", {{"Left", "1.5"}, {"Right", "1.5"}, {"Columns", "5"}},
+                 {1.5, 1.5, 0.5, 0.5}, 1, {"Set Columns = 1 "}},
+        RoomCase{"four_columns_over_an_inch_each", {{"Left", "1.5"}, {"Right", "1.5"}, {"Columns", "4"}},
+                 {1.5, 1.5, 0.5, 0.5}, 4, {}},
+        RoomCase{"wide_margins_give_way_before_the_columns_are_judged",
+                 {{"Left", "7.5"}, {"Right", "0.5"}, {"Columns", "5"}}, {0.5, 0.5, 0.5, 0.5}, 5,
+                 {"Set MarginLeft= 0.5"}}),
+    qm::tests::RowName{});
+
+TEST_F(OptionModel, AnUnknownSheetLeavesTheMarginsAsStored) {
+    store("Margins", "Left", "9");
+    clsOptions options;
+    options.LoadOptions();
+    EXPECT_EQ(options.MarginLeft, 9);
+    EXPECT_TRUE(log.reports.empty());
+}
+
+TEST_F(OptionModel, ARefusedMarginIsReportedWithTheRoomItLeft) {
+    surfaces.surface.sheet = qm::options::PageExtent{12240, 15840, 360};
+    store("Margins", "Right", "10");
+    clsOptions options;
+    options.LoadOptions();   // landscape by default: 11 inches across
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(log.reports[0].module, "frmValidation");
+    EXPECT_EQ(log.reports[0].description,
+              "Invalid property value: Margins\\Right \"10\" leaves less than an inch of text width and is replaced by 0.5");
 }
 
 // ---- Fonts ----
@@ -335,28 +441,44 @@ struct FontSizeCase {
     const char *name;
     std::string stored;
     std::int16_t expected;
+    std::string reportedStage; // "" when the size is taken without a report
 };
 
 class StoredFontSize : public OptionModel, public ::testing::WithParamInterface<FontSizeCase> {};
 
 TEST_P(StoredFontSize, IsKeptFrom1To71Else8) {
-    store("Fonts\\Comment Text", "Size", GetParam().stored);
+    store("Fonts\\Heading 1 Text", "Size", GetParam().stored);
     clsOptions options;
     options.LoadOptions();
-    EXPECT_EQ(options.Fonts.Item("Comment Text").Size, GetParam().expected);
-    EXPECT_TRUE(log.reports.empty());
+    EXPECT_EQ(options.Fonts.Item("Heading 1 Text").Size, GetParam().expected);
+    if (GetParam().reportedStage.empty()) {
+        EXPECT_TRUE(log.reports.empty());
+    } else {
+        ASSERT_EQ(log.reports.size(), 1u);
+        EXPECT_EQ(log.reports[0].procedure, "ReadFont");
+        EXPECT_EQ(log.reports[0].stage, GetParam().reportedStage);
+        EXPECT_NE(log.reports[0].description.find("Fonts\\Heading 1 Text\\Size \"" + GetParam().stored + "\""),
+                  std::string::npos)
+            << log.reports[0].description;
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, StoredFontSize,
-                         ::testing::Values(FontSizeCase{"zero", "0", 8}, FontSizeCase{"seventy_two", "72", 8},
-                                           FontSizeCase{"two_hundred", "200", 8}, FontSizeCase{"seventy_one", "71", 71},
-                                           FontSizeCase{"one", "1", 1}, FontSizeCase{"beyond_an_integer", "40000", 8},
-                                           FontSizeCase{"no_number_in_a_new_font", "abc", 8}),
-                         qm::tests::RowName{});
+// Heading 1's default size is 10, so a size that does not convert (10) is told apart from one
+// out of range (8).
+INSTANTIATE_TEST_SUITE_P(
+    Options, StoredFontSize,
+    ::testing::Values(FontSizeCase{"zero", "0", 8, "Read font Size option for Heading 1 Text"},
+                      FontSizeCase{"seventy_two", "72", 8, "Read font Size option for Heading 1 Text"},
+                      FontSizeCase{"two_hundred", "200", 8, "Read font Size option for Heading 1 Text"},
+                      FontSizeCase{"seventy_one", "71", 71, ""}, FontSizeCase{"one", "1", 1, ""},
+                      FontSizeCase{"beyond_an_integer_takes_the_default", "40000", 10, "Convert Fonts\\Heading 1 Text\\Size"},
+                      FontSizeCase{"no_number_takes_the_default", "abc", 10, "Convert Fonts\\Heading 1 Text\\Size"}),
+    qm::tests::RowName{});
 
-TEST_F(OptionModel, AnUnconvertibleFontAttributeKeepsItsValueAndTheRestIsRead) {
+TEST_F(OptionModel, AnUnconvertibleFontAttributeTakesItsDefaultAndTheRestIsRead) {
     clsOptions options;
     options.LoadOptions();
+    options.Fonts.Item("Keyword Text").Color = 0x123456;
     store("Fonts\\Keyword Text", "Color", "red");
     store("Fonts\\Keyword Text", "Name", "Arial");
     store("Fonts\\Keyword Text", "Italic", "1");
@@ -365,7 +487,9 @@ TEST_F(OptionModel, AnUnconvertibleFontAttributeKeepsItsValueAndTheRestIsRead) {
     EXPECT_EQ(font.Color, 255);
     EXPECT_EQ(font.Name, "Arial");
     EXPECT_TRUE(font.Italic);
-    EXPECT_TRUE(log.reports.empty());
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(log.reports[0].description,
+              "Type mismatch: Fonts\\Keyword Text\\Color \"red\" is replaced by its default 255");
 }
 
 TEST_F(OptionModel, ResetFontDefaultsDeletesTheStoredFontsAndUpdatesTheFontsInPlace) {
@@ -502,6 +626,7 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     saved.WatermarkBitmapFile = "mark.bmp";
     saved.CoverSheetFileName = "cover.rtf";
     saved.EarlierBuildFileName = "release-1.0/shapes.tlb";
+    saved.CountCoverSheetPages = true;
     saved.ViewExportedFile = false;
     saved.MainWindowTop = -120;
     saved.MainWindowLeft = 300;
@@ -542,6 +667,7 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     EXPECT_EQ(loaded.WatermarkBitmapFile, saved.WatermarkBitmapFile);
     EXPECT_EQ(loaded.CoverSheetFileName, saved.CoverSheetFileName);
     EXPECT_EQ(loaded.EarlierBuildFileName, saved.EarlierBuildFileName);
+    EXPECT_EQ(loaded.CountCoverSheetPages, saved.CountCoverSheetPages);
     EXPECT_EQ(loaded.ViewExportedFile, saved.ViewExportedFile);
     EXPECT_EQ(loaded.MainWindowTop, saved.MainWindowTop);
     EXPECT_EQ(loaded.MainWindowLeft, saved.MainWindowLeft);

@@ -91,6 +91,8 @@ TEST_F(DialogTest, ListsCheckBoxesAndEditsWriteTheirOptions)
 
     control<QLineEdit>("txtCoversheetFileName").setText(QStringLiteral("/tmp/cover.rtf"));
     EXPECT_EQ(Options.CoverSheetFileName, "/tmp/cover.rtf");
+    control<QCheckBox>("chkCountCoverSheetPages").setChecked(true);
+    EXPECT_TRUE(Options.CountCoverSheetPages);
 }
 
 TEST_F(DialogTest, HeaderAndFooterListsWriteTheirSections)

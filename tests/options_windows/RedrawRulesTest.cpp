@@ -50,6 +50,7 @@ TEST_F(DialogTest, RedrawRules)
         {"footer list", select("cmbFooterLeft", 4), 1},
         {"print index", click("chkPrintIndex"), 0},
         {"print toc", click("chkPrintToc"), 0},
+        {"count cover sheet pages", click("chkCountCoverSheetPages"), 0},
         {"monochrome", click("chkMonochromePrinting"), 1},
         {"bold", click("chkFontBold"), 1},
         {"italic", click("chkFontItalic"), 1},

@@ -321,6 +321,10 @@ QWidget *frmOptions::buildGeneralPage()
         QStringLiteral("An earlier build of the libraries: the document then has a chapter of what changed since it"));
     cmdEarlierBuildFileName = named(new QPushButton(QStringLiteral("...")), "cmdEarlierBuildFileName");
     cmdEarlierBuildFileName->setFixedWidth(cmdCoversheetFileName->width());
+    chkCountCoverSheetPages =
+        named(new QCheckBox(QStringLiteral("Count the cover sheet in page numbers")), "chkCountCoverSheetPages");
+    chkCountCoverSheetPages->setToolTip(
+        QStringLiteral("Select this option to number the first page after the cover sheet as page 2, not page 1"));
 
     auto *group = new QGroupBox(QStringLiteral("General"));
     auto *column = new QVBoxLayout(group);
@@ -331,6 +335,7 @@ QWidget *frmOptions::buildGeneralPage()
     file->addWidget(txtCoversheetFileName, 1);
     file->addWidget(cmdCoversheetFileName);
     column->addLayout(file);
+    column->addWidget(chkCountCoverSheetPages);
     column->addWidget(labelFor(QStringLiteral("Changes since earlier build"), txtEarlierBuildFileName));
     auto *earlier = new QHBoxLayout;
     earlier->addWidget(txtEarlierBuildFileName, 1);
@@ -453,6 +458,7 @@ void frmOptions::ShowOptions()
         txtEarlierBuildFileName->setText(QString::fromStdString(options.EarlierBuildFileName));
         chkPrintIndex->setChecked(options.PrintIndex);
         chkPrintToc->setChecked(options.PrintToc);
+        chkCountCoverSheetPages->setChecked(options.CountCoverSheetPages);
         trace.Stage("Show fonts");
         if (lstFontFor->count() > 0) ShowFontsFor(lstFontFor->item(0)->text());
     });
@@ -523,6 +529,7 @@ void frmOptions::ConfigureTabOrder()
             order.Add(chkPrintToc);
             order.Add(txtCoversheetFileName);
             order.Add(cmdCoversheetFileName);
+            order.Add(chkCountCoverSheetPages);
             order.Add(txtEarlierBuildFileName);
             order.Add(cmdEarlierBuildFileName);
             break;

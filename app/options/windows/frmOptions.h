@@ -107,6 +107,7 @@ private:
     void txtScaleOutput_Change();
     void chkPrintIndex_Click();
     void chkPrintToc_Click();
+    void chkCountCoverSheetPages_Click();
     void txtCoversheetFileName_Change();
     void cmdCoversheetFileName_Click();
     void txtEarlierBuildFileName_Change();
@@ -167,6 +168,7 @@ private:
     // General
     QCheckBox *chkPrintIndex = nullptr;
     QCheckBox *chkPrintToc = nullptr;
+    QCheckBox *chkCountCoverSheetPages = nullptr;
     QLineEdit *txtCoversheetFileName = nullptr;
     QPushButton *cmdCoversheetFileName = nullptr;
     QLineEdit *txtEarlierBuildFileName = nullptr;

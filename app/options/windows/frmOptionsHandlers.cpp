@@ -57,6 +57,7 @@ void frmOptions::connectHandlers()
     connect(txtScaleOutput, &NumericEdit::changed, this, &frmOptions::txtScaleOutput_Change);
     connect(chkPrintIndex, &QCheckBox::toggled, this, &frmOptions::chkPrintIndex_Click);
     connect(chkPrintToc, &QCheckBox::toggled, this, &frmOptions::chkPrintToc_Click);
+    connect(chkCountCoverSheetPages, &QCheckBox::toggled, this, &frmOptions::chkCountCoverSheetPages_Click);
     connect(txtCoversheetFileName, &QLineEdit::textChanged, this, &frmOptions::txtCoversheetFileName_Change);
     connect(cmdCoversheetFileName, &QPushButton::clicked, this, &frmOptions::cmdCoversheetFileName_Click);
     connect(txtEarlierBuildFileName, &QLineEdit::textChanged, this, &frmOptions::txtEarlierBuildFileName_Change);
@@ -195,6 +196,12 @@ void frmOptions::chkPrintToc_Click()
 {
     if (fillingControls_) return;
     Options.PrintToc = chkPrintToc->isChecked();
+}
+
+void frmOptions::chkCountCoverSheetPages_Click()
+{
+    if (fillingControls_) return;
+    Options.CountCoverSheetPages = chkCountCoverSheetPages->isChecked();
 }
 
 void frmOptions::txtCoversheetFileName_Change()

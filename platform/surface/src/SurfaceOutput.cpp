@@ -104,6 +104,21 @@ std::optional<int> pageSizeIdForPaper(int paperSize)
     return std::nullopt;
 }
 
+std::optional<QSizeF> paperSizeTwips(int paperSize, int orientation)
+{
+    const std::optional<int> id = pageSizeIdForPaper(paperSize);
+    if (!id) return std::nullopt;
+    // From the size as defined: Qt rounds its converted sizes to hundredths of an inch.
+    const auto pageId = static_cast<QPageSize::PageSizeId>(*id);
+    const QSizeF defined = QPageSize::definitionSize(pageId);
+    const double perUnit =
+        QPageSize::definitionUnits(pageId) == QPageSize::Millimeter ? TwipsPerInch / 25.4 : TwipsPerInch;
+    double shortSide = std::round(std::min(defined.width(), defined.height()) * perUnit);
+    double longSide = std::round(std::max(defined.width(), defined.height()) * perUnit);
+    if (orientation == OrientationLandscape) std::swap(shortSide, longSide);
+    return QSizeF(shortSide, longSide);
+}
+
 std::optional<int> paperSourceForBin(int paperBin)
 {
     // Windows bins 1 to 11 follow QPrinter's order from OnlyOne (the upper bin); 14 and 15 skip
@@ -253,18 +268,10 @@ QString Surface::DeviceName(int index) const
 
 void Surface::applyPaper()
 {
-    const std::optional<int> id = pageSizeIdForPaper(paperSize_);
-    if (!id) return;
-    // From the size as defined: Qt rounds its converted sizes to hundredths of an inch.
-    const auto pageId = static_cast<QPageSize::PageSizeId>(*id);
-    const QSizeF defined = QPageSize::definitionSize(pageId);
-    const double perUnit =
-        QPageSize::definitionUnits(pageId) == QPageSize::Millimeter ? TwipsPerInch / 25.4 : TwipsPerInch;
-    double shortSide = std::round(std::min(defined.width(), defined.height()) * perUnit);
-    double longSide = std::round(std::max(defined.width(), defined.height()) * perUnit);
-    if (orientation_ == OrientationLandscape) std::swap(shortSide, longSide);
-    setPageWidth(shortSide);
-    setPageHeight(longSide);
+    const std::optional<QSizeF> sheet = paperSizeTwips(paperSize_, orientation_);
+    if (!sheet) return;
+    setPageWidth(sheet->width());
+    setPageHeight(sheet->height());
 }
 
 void Surface::setPaperSize(int paperSize)

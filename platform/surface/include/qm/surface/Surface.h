@@ -21,6 +21,7 @@
 #include <qm/surface/PageModel.h>
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -90,6 +91,9 @@ enum Orientation : int { OrientationPortrait = 0, OrientationLandscape = 1 };
 
 // Windows paper size numbers (`PaperSize`) to Qt page sizes; nullopt for a number not known.
 std::optional<int> pageSizeIdForPaper(int paperSize); // a QPageSize::PageSizeId value
+// The sheet of a Windows paper size number in twips, turned for `orientation` (Orientation);
+// nullopt for a number not known.
+std::optional<QSizeF> paperSizeTwips(int paperSize, int orientation);
 // Windows paper bin numbers (`PaperBin`) to QPrinter paper sources; nullopt when not known.
 std::optional<int> paperSourceForBin(int paperBin); // a QPrinter::PaperSource value
 // `Duplex` numbers to QPrinter::DuplexMode values; anything but 2 and 3 prints one-sided.
