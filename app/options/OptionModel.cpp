@@ -176,6 +176,7 @@ void clsOptions::LoadOptions() {
         trace.Stage("Set g_vsPrinter object");
         if (OptionSurfaces *surfaces = optionSurfaces()) surfaces->ActivatePreviewSurface();
 
+        const SettingsBatch batch;
         const std::string &base = OptionsKey;
         Device = ReadOption(base, "Device", " ");
         PageBorder = toLong(ReadOption(base, "Page Border", 7));
@@ -239,6 +240,7 @@ void clsOptions::LoadOptions() {
 void clsOptions::SaveOptions() {
     ProcedureTrace trace(Module, "SaveOptions");
     try {
+        const SettingsBatch batch;
         trace.Stage("Validate Options ");
         ValidateOptions();
 

@@ -134,6 +134,8 @@ void SaveOption(const std::string &keyPath, const std::string &valueName, const 
     SaveOption(keyPath, valueName, OptionValue(std::string(value)));
 }
 
+SettingsBatch::SettingsBatch() : batch_(qm::registry::Registry::instance()) {}
+
 bool StringToBoolean(const std::string &text) { return text == "-1" || text == "1" || text == "True"; }
 
 std::string BooleanToString(bool value) { return value ? "1" : "0"; }

@@ -193,6 +193,7 @@ TEST(ExportFile, WritesAsRegistryEditorsDo) {
 
     const std::string expected =
         "Windows Registry Editor Version 5.00\r\n"
+        "; Quillmark hive: whole when its last line is \"; End of hive\"\r\n"
         "\r\n"
         "[HKEY_CURRENT_USER\\Software]\r\n"
         "\r\n"
@@ -209,7 +210,8 @@ TEST(ExportFile, WritesAsRegistryEditorsDo) {
         "[HKEY_CURRENT_USER\\Software\\Probe\\Next]\r\n"
         "\r\n"
         "[HKEY_CURRENT_USER\\Software\\Probe\\sub]\r\n"
-        "\r\n";
+        "\r\n"
+        "; End of hive\r\n";
     EXPECT_EQ(writeExportFile(hive, "HKEY_CURRENT_USER"), encode(expected, Encoding::Utf16WithMark));
 }
 
