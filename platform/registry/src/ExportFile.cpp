@@ -97,6 +97,17 @@ Expected<Section> readSection(std::string_view line, std::size_t number, std::st
 }
 
 
+// The note, or the start of it in a file cut within it (the half character of a cut between the
+// two bytes of one decodes as a replacement character, after the carriage return when the cut
+// halved the line feed).
+bool isWholeFileNote(std::string_view line) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    if (line.size() >= kReplacement.size() && line.substr(line.size() - kReplacement.size()) == kReplacement)
+        line.remove_suffix(kReplacement.size());
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.size() >= 3 && startsWith(kWholeFileNote, line);
+}
+
 // Text types in hex are UTF-16LE in 5.00 files and ANSI in REGEDIT4 files.
 std::string readHexText(const std::vector<std::uint8_t> &bytes, bool unicode) {
     return unicode ? text::utf16leToUtf8(bytes) : text::ansiToUtf8(asChars(bytes));
@@ -241,7 +252,7 @@ Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_v
         line = trim(line);
         if (line.empty()) continue;
         if (line.front() == ';') {
-            if (lines.number() == 2 && line == kWholeFileNote) endExpected = true;
+            if (lines.number() == 2 && isWholeFileNote(line)) endExpected = true;
             if (line == kEndLine) endSeen = true;
             continue;
         }
