@@ -2,6 +2,7 @@
 // merged with what other programs saved meanwhile; reads within the batch see its writes.
 
 #include "RegistryTestSupport.h"
+#include "SaveCounter.h"
 
 #include "qm/registry/HiveFile.h"
 #include "qm/registry/Registry.h"
@@ -17,25 +18,13 @@ namespace {
 using test::readBytes;
 using test::TempFolder;
 
-// Counts the saves that put a new hive in place while it lives.
-class SaveCounter {
+// Saves are counted, and a failure made for one test is turned off after it.
+class SaveCounter : public qm::testing::SaveCounter {
 public:
-    SaveCounter() {
-        HiveFile::onSaveStepForTesting([this](SaveStep step) {
-            if (step == SaveStep::Renamed) ++saves_;
-        });
-    }
-    ~SaveCounter() {
-        HiveFile::onSaveStepForTesting({});
-        HiveFile::failSavesAfterBytesForTesting(-1);
-    }
-    int saves() const { return saves_; }
-
-private:
-    int saves_ = 0;
+    ~SaveCounter() { HiveFile::failSavesAfterBytesForTesting(-1); }
 };
 
-class RegistryBatch : public testing::Test {
+class RegistryBatch : public ::testing::Test {
 protected:
     RegistryBatch() : location_(test::locationIn(folder_.path())), registry_(location_) {
         registry_.setProblemHandler([this](const std::string &message) { problems_.push_back(message); });
