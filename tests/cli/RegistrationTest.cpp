@@ -7,6 +7,7 @@
 #include "qm/registry/HiveFile.h"
 #include "qm/registry/Registry.h"
 
+#include "../registry/RegistryTestSupport.h"
 #include "CliSupport.h"
 #include "RowName.h"
 
@@ -32,13 +33,7 @@ namespace fs = std::filesystem;
 using qm::registry::Registry;
 using qm::registry::RegistryLocation;
 using qm::registry::Root;
-
-RegistryLocation locationIn(const fs::path &folder) {
-    RegistryLocation location;
-    location.machineHive = folder / "HKEY_LOCAL_MACHINE.reg";
-    location.userHive = folder / "HKEY_CURRENT_USER.reg";
-    return location;
-}
+using qm::registry::test::locationIn;
 
 // Library `number` as registered the `generation`-th time, from a file of that generation: every
 // value of a registration tells which registration wrote it.
