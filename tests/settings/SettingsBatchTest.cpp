@@ -70,6 +70,20 @@ INSTANTIATE_TEST_SUITE_P(
                                     Root::LocalMachine}),
     qm::testing::RowName{});
 
+TEST(Settings, OutsideABatchAReadSavesNothingAndASaveOnce) {
+    qm::testing::TempRegistry temp({.machineReadOnly = true});
+    SaveOption(BaseKey, "Columns", "3");   // the first access also makes the probe's key
+    qm::testing::SaveCounter counter;
+    EXPECT_EQ(ReadOption(BaseKey, "Columns", std::string()), "3");
+    EXPECT_EQ(counter.saves(), 0);
+    SaveOption(BaseKey, "Columns", "4");
+    EXPECT_EQ(counter.saves(), 1);
+    EXPECT_EQ(qm::options::SettingsRoot, "HKEY_CURRENT_USER");
+    const qm::registry::Registry reread(temp.registry().location());
+    EXPECT_EQ(reread.value(Root::CurrentUser, BaseKey, "Columns")->text(), "4");
+    EXPECT_FALSE(reread.value(Root::CurrentUser, "SOFTWARE\\Ferrowick", "Testing").has_value());
+}
+
 TEST(Settings, ABatchKeepsWhatAnotherProgramSavedMeanwhile) {
     qm::testing::TempRegistry temp;
     qm::registry::Registry other(temp.registry().location());
