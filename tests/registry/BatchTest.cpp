@@ -143,5 +143,23 @@ TEST_F(RegistryBatch, AnUpdateReplacesAWholeSubtreeInOneSave) {
     EXPECT_EQ(reread.subkeys(Root::CurrentUser, "Software\\App\\Tree"), std::vector<std::string>{"New"});
 }
 
+TEST_F(RegistryBatch, AnUpdateThatSaysNoLeavesNoKeyBehind) {
+    const auto userBefore = readBytes(location_.userHive);
+    const SaveCounter counter;
+    {
+        const Registry::Batch batch(registry_);
+        // HKEY_CLASSES_ROOT's writes go to the user's Software\Classes, which does not exist yet.
+        EXPECT_FALSE(registry_.update(Root::ClassesRoot, [](Key &) { return false; }));
+        EXPECT_FALSE(registry_.keyExists(Root::CurrentUser, "Software\\Classes"));
+        EXPECT_TRUE(registry_.update(Root::ClassesRoot, [](Key &classes) {
+            classes.create("TypeLib");
+            return true;
+        }));
+    }
+    EXPECT_EQ(counter.saves(), 1);
+    EXPECT_TRUE(registry_.keyExists(Root::CurrentUser, "Software\\Classes\\TypeLib"));
+    EXPECT_NE(readBytes(location_.userHive), userBefore);
+}
+
 } // namespace
 } // namespace qm::registry

@@ -299,7 +299,17 @@ bool Registry::update(Root root, const std::function<bool(Key &rootKey)> &edit) 
     const auto target = impl_->target(root, "");
     if (!target) return false;
     return target->hive->modify(
-        [base = target->path, edit](Key &hive) { return edit(splitKeyPath(base).empty() ? hive : hive.create(base)); },
+        [base = target->path, edit](Key &hive) {
+            // Keys of the path that are missing (the user's Software\Classes) are made for the edit
+            // and taken away again when it changes nothing: a change that says no changes nothing.
+            const std::vector<std::string> names = splitKeyPath(base);
+            Key *parent = &hive;
+            std::size_t existing = 0;
+            while (existing < names.size() && parent->find(names[existing])) parent = parent->find(names[existing++]);
+            if (edit(hive.create(base))) return true;
+            if (existing < names.size()) parent->removeSubkey(names[existing]);
+            return false;
+        },
         impl_->problem);
 }
 
