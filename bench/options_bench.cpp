@@ -1,6 +1,7 @@
 // The option model over its settings store: a load (every option read, each read first probing
 // which root can be written) and a save (every option written), as start-up and the options
-// dialog's OK run them, on a registry of the benchmark's own in a temporary folder.
+// dialog's OK run them, on a registry of the benchmark's own in a temporary folder. A save of
+// unchanged options saves no file; a save after a change saves one.
 
 #include "OptionModel.h"
 #include "ProcedureTrace.h"
@@ -25,6 +26,16 @@ void BM_SaveOptions(benchmark::State &state)
     for (auto _ : state) qm::options::Options.SaveOptions();
 }
 BENCHMARK(BM_SaveOptions)->Unit(benchmark::kMillisecond);
+
+// As OK in the options dialog after a change: every round changes one option, so every round saves.
+void BM_SaveChangedOptions(benchmark::State &state)
+{
+    for (auto _ : state) {
+        qm::options::Options.Columns = qm::options::Options.Columns == 2 ? 3 : 2;
+        qm::options::Options.SaveOptions();
+    }
+}
+BENCHMARK(BM_SaveChangedOptions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,16 +1,16 @@
 #include "Registration.h"
 
-#include "Regtools.h"
-
 #include "qm/registry/Registry.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace qm::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using qm::registry::Key;
 using qm::registry::Registry;
 using qm::registry::Root;
 using qm::registry::Value;
@@ -23,8 +23,14 @@ std::string hexNumber(unsigned number) {
     return text;
 }
 
-bool writeDefault(Registry &registry, const std::string &key, const std::string &text) {
-    return registry.createKey(Root::CurrentUser, key) && registry.setValue(Root::CurrentUser, key, "", Value::string(text));
+// The version key of a registration with everything below it, as it is put in place.
+std::unique_ptr<Key> versionTree(const TypeLibRegistration &registration) {
+    auto version = std::make_unique<Key>(registration.version);
+    version->setValue("", Value::string(registration.name));
+    version->create("0\\" + registration.platform).setValue("", Value::string(registration.file));
+    version->create("FLAGS").setValue("", Value::string(std::to_string(registration.flags)));
+    version->create("HELPDIR").setValue("", Value::string(registration.helpDir));
+    return version;
 }
 
 } // namespace
@@ -51,29 +57,33 @@ TypeLibRegistration registrationOf(const qm::typelib::TypeLibraryInfo &library, 
     return registration;
 }
 
+// Each is one change of the hive in one save: a registration killed at any moment leaves the
+// library registered as before or as after, never half of it.
 bool writeRegistration(const TypeLibRegistration &registration) {
-    Registry &registry = Registry::instance();
-    if (!registry.isWritable(Root::CurrentUser)) return false;
-    const std::string versionKey = registration.versionKey();
-    if (registry.keyExists(Root::CurrentUser, versionKey) &&
-        !ui::Regtools::instance().DeleteKey("HKEY_CURRENT_USER", versionKey))
-        return false;
-    return writeDefault(registry, versionKey, registration.name) &&
-           writeDefault(registry, versionKey + "\\0\\" + registration.platform, registration.file) &&
-           writeDefault(registry, versionKey + "\\FLAGS", std::to_string(registration.flags)) &&
-           writeDefault(registry, versionKey + "\\HELPDIR", registration.helpDir);
+    return Registry::instance().update(Root::CurrentUser, [registration](Key &user) {
+        user.create(registration.guidKey()).setSubkey(versionTree(registration));
+        return true;
+    });
 }
 
 RemovalResult removeRegistration(const TypeLibRegistration &registration) {
     Registry &registry = Registry::instance();
-    if (!registry.keyExists(Root::CurrentUser, registration.versionKey())) return RemovalResult::NotRegistered;
-    if (!ui::Regtools::instance().DeleteKey("HKEY_CURRENT_USER", registration.versionKey()))
-        return RemovalResult::WriteFailed;
-    const auto versionsLeft = registry.subkeys(Root::CurrentUser, registration.guidKey());
-    if (versionsLeft && versionsLeft->empty() &&
-        registry.deleteKey(Root::CurrentUser, registration.guidKey()) != Registry::DeleteResult::Deleted)
-        return RemovalResult::WriteFailed;
-    return RemovalResult::Removed;
+    auto result = std::make_shared<RemovalResult>(RemovalResult::WriteFailed);
+    const bool saved = registry.update(Root::CurrentUser, [registration, result](Key &user) {
+        Key *guid = user.find(registration.guidKey());
+        if (!guid || !guid->removeSubkey(registration.version)) {
+            *result = RemovalResult::NotRegistered;
+            return false;
+        }
+        *result = RemovalResult::Removed;
+        if (guid->subkeys().empty()) user.find(TypeLibKey)->removeSubkey(registration.guid);
+        return true;
+    });
+    if (saved) return RemovalResult::Removed;
+    if (*result == RemovalResult::NotRegistered) return RemovalResult::NotRegistered;
+    // Not written: a hive that cannot be written still tells whether there was anything to remove.
+    return registry.keyExists(Root::CurrentUser, registration.versionKey()) ? RemovalResult::WriteFailed
+                                                                            : RemovalResult::NotRegistered;
 }
 
 } // namespace qm::cli

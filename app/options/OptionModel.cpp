@@ -107,6 +107,7 @@ void clsOptions::LoadOptions() {
 
         // Each number converts on its own: one that does not is reported and takes its default.
         StoredOptionReader read(trace);
+        const SettingsBatch batch;
         const std::string &base = OptionsKey;
         Device = ReadOption(base, "Device", " ");
         PageBorder = read.Long(base, "Page Border", 7);
@@ -172,6 +173,7 @@ void clsOptions::LoadOptions() {
 void clsOptions::SaveOptions() {
     ProcedureTrace trace(Module, "SaveOptions");
     try {
+        const SettingsBatch batch;
         trace.Stage("Validate Options ");
         ValidateOptions();
 

@@ -38,7 +38,10 @@ std::string stageText(const OptionValue &value) {
     return storedText(value);
 }
 
+// The test value is written and deleted in one batch, so the probe costs no save (only the
+// first one, which creates the probe key) and its value never reaches the file.
 bool probe(const char *root) {
+    const qm::registry::Registry::Batch batch(qm::registry::Registry::instance());
     const ui::Regtools &regtools = ui::Regtools::instance();
     if (!regtools.UpdateKey(root, ProbeKey, ProbeValue, ProbeValue)) return false;
     regtools.DeleteKey(root, ProbeKey, ProbeValue);
@@ -133,6 +136,8 @@ void SaveOption(const std::string &keyPath, const std::string &valueName, const 
 void SaveOption(const std::string &keyPath, const std::string &valueName, const char *value) {
     SaveOption(keyPath, valueName, OptionValue(std::string(value)));
 }
+
+SettingsBatch::SettingsBatch() : batch_(qm::registry::Registry::instance()) {}
 
 bool StringToBoolean(const std::string &text) { return text == "-1" || text == "1" || text == "True"; }
 

@@ -10,6 +10,8 @@
 
 #include "ProcedureTrace.h"
 
+#include "qm/registry/Registry.h"
+
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -48,6 +50,20 @@ void SaveOption(const std::string &keyPath, const std::string &valueName, const 
                 ProcedureTrace &trace);
 void SaveOption(const std::string &keyPath, const std::string &valueName, const OptionValue &value);
 void SaveOption(const std::string &keyPath, const std::string &valueName, const char *value);
+
+// The reads and writes of one operation on many settings (a whole load or save of the options)
+// as one read of each hive and at most one save of it, while it lives: every probe and every
+// value still goes through the steps above, against the registry as this process shows it, and
+// the writes are saved together at the end, merged under the hive's lock with what other
+// programs saved meanwhile. The probe's value, written and deleted again, never reaches the file.
+// A failed save is told to the registry's problem handler; the stage texts were set before it.
+class SettingsBatch {
+public:
+    SettingsBatch();
+
+private:
+    qm::registry::Registry::Batch batch_;
+};
 
 // True only for exactly "-1", "1" and "True".
 bool StringToBoolean(const std::string &text);

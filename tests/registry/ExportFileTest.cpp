@@ -174,6 +174,54 @@ INSTANTIATE_TEST_SUITE_P(
         StoredValue{"key that looks like a deletion", "-x", "V", Value::dword(1)}),
     RowName{});
 
+// ---- A hive we wrote knows whether it is whole: cut short anywhere after its opening note,
+// even exactly at the end of a line, it is refused; files of other writers, without the note,
+// are read as they are. ----
+
+TEST(ExportFile, HiveCutShortAnywhereIsRefused) {
+    Key hive;
+    hive.create("Software\\A").setValue("One", Value::string("1"));
+    hive.create("Software\\A").setValue("Bin", Value{ValueType::Binary, std::vector<std::uint8_t>(40, 0x5A)});
+    hive.create("Software\\B").setValue("", Value::dword(2));
+    hive.create("Software\\C");
+    const std::vector<std::uint8_t> whole = writeExportFile(hive, "HKEY_CURRENT_USER");
+    const std::string endLine = "; End of hive\r\n";
+    const std::size_t endLineBytes = 2 * endLine.size();
+    // Two bytes a character; the first three characters of the note are where a cut can be told.
+    const std::size_t noteStart = 2 + 2 * std::string("Windows Registry Editor Version 5.00\r\n").size();
+
+    std::size_t cutAtLineEnd = 0;
+    for (std::size_t size = noteStart + 6; size < whole.size() - endLineBytes + 2 * std::string("; End of hive").size();
+         ++size) {
+        const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+        const auto parsed = parseUser(cut);
+        EXPECT_FALSE(parsed) << "cut to " << size << " of " << whole.size() << " bytes";
+        const bool atLineEnd = size >= 4 && cut[size - 4] == '\r' && cut[size - 2] == '\n';
+        if (!parsed && atLineEnd) {
+            ++cutAtLineEnd;
+            // After a continued line of hex data the cut shows there first.
+            const std::string &message = parsed.error().message;
+            EXPECT_TRUE(message.ends_with("the file ends without its last line \"; End of hive\": it was cut short") ||
+                        message.ends_with("hex data continued past the end of the file"))
+                << message;
+        }
+    }
+    EXPECT_GT(cutAtLineEnd, 5u);
+
+    for (const std::size_t size : {whole.size() - 4, whole.size()}) {   // with or without the last line break
+        const auto parsed = parseUser(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+        ASSERT_TRUE(parsed) << parsed.error().message;
+        EXPECT_EQ(listing(*parsed), listing(hive));
+    }
+}
+
+TEST(ExportFile, FilesWithoutTheNoteNeedNoEndLine) {
+    const auto parsed = parseUser(bytesOf("Windows Registry Editor Version 5.00\r\n; a comment of our own\r\n\r\n"
+                                          "[HKEY_CURRENT_USER\\Software\\K]\r\n\"V\"=\"1\"\r\n"));
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(listing(*parsed), (std::vector<std::string>{"Software", "Software\\K", "Software\\K | V | 1: \"1\\0\""}));
+}
+
 // ---- What we write is what registry editors write ----
 
 TEST(ExportFile, WritesAsRegistryEditorsDo) {
@@ -193,6 +241,7 @@ TEST(ExportFile, WritesAsRegistryEditorsDo) {
 
     const std::string expected =
         "Windows Registry Editor Version 5.00\r\n"
+        "; Quillmark hive: whole when its last line is \"; End of hive\"\r\n"
         "\r\n"
         "[HKEY_CURRENT_USER\\Software]\r\n"
         "\r\n"
@@ -209,7 +258,8 @@ TEST(ExportFile, WritesAsRegistryEditorsDo) {
         "[HKEY_CURRENT_USER\\Software\\Probe\\Next]\r\n"
         "\r\n"
         "[HKEY_CURRENT_USER\\Software\\Probe\\sub]\r\n"
-        "\r\n";
+        "\r\n"
+        "; End of hive\r\n";
     EXPECT_EQ(writeExportFile(hive, "HKEY_CURRENT_USER"), encode(expected, Encoding::Utf16WithMark));
 }
 

@@ -21,6 +21,12 @@ namespace {
 
 constexpr std::string_view kHeader5 = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kHeader4 = "REGEDIT4";
+// Comment lines, which registry editors skip. A file we write opens with the first and ends with
+// the second; a file that opens so but lacks the end was cut short (a copy that stopped, a disk
+// that filled), however cleanly it ends at a line. Files without the opening line (older hives,
+// files from other programs) are read as they are.
+constexpr std::string_view kWholeFileNote = "; Quillmark hive: whole when its last line is \"; End of hive\"";
+constexpr std::string_view kEndLine = "; End of hive";
 
 std::string_view asChars(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
@@ -90,6 +96,17 @@ Expected<Section> readSection(std::string_view line, std::size_t number, std::st
     return Section{true, key};
 }
 
+
+// The note, or the start of it in a file cut within it (the half character of a cut between the
+// two bytes of one decodes as a replacement character, after the carriage return when the cut
+// halved the line feed).
+bool isWholeFileNote(std::string_view line) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    if (line.size() >= kReplacement.size() && line.substr(line.size() - kReplacement.size()) == kReplacement)
+        line.remove_suffix(kReplacement.size());
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.size() >= 3 && startsWith(kWholeFileNote, line);
+}
 
 // Text types in hex are UTF-16LE in 5.00 files and ANSI in REGEDIT4 files.
 std::string readHexText(const std::vector<std::uint8_t> &bytes, bool unicode) {
@@ -229,9 +246,16 @@ Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_v
 
     Key hive;
     Section section;
+    bool endExpected = false;
+    bool endSeen = false;
     while (lines.next(line)) {
         line = trim(line);
-        if (line.empty() || line.front() == ';') continue;
+        if (line.empty()) continue;
+        if (line.front() == ';') {
+            if (lines.number() == 2 && isWholeFileNote(line)) endExpected = true;
+            if (line == kEndLine) endSeen = true;
+            continue;
+        }
         if (line.front() == '[') {
             auto read = readSection(line, lines.number(), root, hive);
             if (!read) return read.error();
@@ -243,11 +267,16 @@ Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_v
             return Error{lineError(lines.number(), "unrecognized line \"" + std::string(line.substr(0, 20)) + "\"")};
         }
     }
+    if (endExpected && !endSeen)
+        return Error{lineError(lines.number(), "the file ends without its last line \"" + std::string(kEndLine) +
+                                                   "\": it was cut short")};
     return hive;
 }
 
 std::vector<std::uint8_t> writeExportFile(const Key &hive, std::string_view root) {
     std::string out(kHeader5);
+    out += "\r\n";
+    out += kWholeFileNote;
     out += "\r\n\r\n";
     // Depth first, each key before its subkeys, without recursion.
     std::vector<std::pair<const Key *, std::string>> pending{{&hive, std::string(root)}};
@@ -263,6 +292,8 @@ std::vector<std::uint8_t> writeExportFile(const Key &hive, std::string_view root
         for (auto it = subkeys.rbegin(); it != subkeys.rend(); ++it)
             pending.emplace_back(it->second.get(), path + '\\' + it->second->name());
     }
+    out += kEndLine;
+    out += "\r\n";
     std::vector<std::uint8_t> bytes{0xFF, 0xFE};
     const auto encoded = text::utf8ToUtf16le(out);
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,8 @@
 namespace qm::registry::detail {
 
 namespace {
+
+constexpr const char *kTemporaryInfix = ".new-";
 
 std::string systemError(const std::string &what, int error) { return what + ": " + std::strerror(error); }
 
@@ -112,13 +115,25 @@ Expected<FileLock> FileLock::acquire(const std::filesystem::path &lockPath) {
     return FileLock(fd.release());
 }
 
+std::optional<FileLock> FileLock::tryAcquire(const std::filesystem::path &lockPath) {
+    Descriptor fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return std::nullopt;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    return FileLock(fd.release());
+}
+
 FileLock::~FileLock() {
     if (fd_ >= 0) ::close(fd_);   // closing releases the lock
 }
 
 std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
-                                         long failAfterBytes) {
-    std::string temporary = path.string() + ".new-XXXXXX";
+                                         const SaveFaults &faults) {
+    const auto reached = [&](SaveStep step) {
+        if (faults.reached) faults.reached(step);
+    };
+    std::string temporary = path.string() + kTemporaryInfix + "XXXXXX";
     Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) return Error{systemError("cannot create a file beside it", errno)};
     const auto fail = [&](Error error) {
@@ -131,20 +146,43 @@ std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std:
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     if (::fchmod(fd.get(), mode) != 0) return fail(Error{systemError("cannot set permissions", errno)});
 
-    if (failAfterBytes >= 0) {
-        const std::size_t written = std::min(bytes.size(), static_cast<std::size_t>(failAfterBytes));
+    reached(SaveStep::TemporaryCreated);
+
+    if (faults.failAfterBytes >= 0) {
+        const std::size_t written = std::min(bytes.size(), static_cast<std::size_t>(faults.failAfterBytes));
         if (auto error = writeAll(fd.get(), bytes.first(written))) return fail(*error);
         return fail(Error{"cannot write: simulated failure after " + std::to_string(written) + " bytes"});
     }
-    if (auto error = writeAll(fd.get(), bytes)) return fail(*error);
+    const std::size_t half = bytes.size() / 2;
+    if (auto error = writeAll(fd.get(), bytes.first(half))) return fail(*error);
+    reached(SaveStep::HalfWritten);
+    if (auto error = writeAll(fd.get(), bytes.subspan(half))) return fail(*error);
+    reached(SaveStep::Written);
     if (::fsync(fd.get()) != 0) return fail(Error{systemError("cannot flush", errno)});
     if (::close(fd.release()) != 0) return fail(Error{systemError("cannot close", errno)});
+    reached(SaveStep::Flushed);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(Error{systemError("cannot replace", errno)});
+    reached(SaveStep::Renamed);
 
     // The rename itself is only durable once the folder is flushed.
     Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
     return std::nullopt;
+}
+
+std::vector<std::filesystem::path> leftoverTemporaries(const std::filesystem::path &path) {
+    // mkostemp replaces the six X of the pattern above with letters and digits.
+    const std::string prefix = path.filename().string() + kTemporaryInfix;
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folderOf(path), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            found.push_back(it->path());
+    }
+    return found;
 }
 
 Expected<std::filesystem::path> moveAside(const std::filesystem::path &path) {

@@ -3,9 +3,11 @@
 // saving atomically, locking, moving a bad file aside, and whether this user may write.
 
 #include "qm/Expected.h"
+#include "qm/registry/SaveStep.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -36,6 +38,8 @@ Expected<FileContents> readFile(const std::filesystem::path &path);
 class FileLock {
 public:
     static Expected<FileLock> acquire(const std::filesystem::path &lockPath);
+    // Nullopt, without waiting, when another holds the lock or the lock file cannot be opened.
+    static std::optional<FileLock> tryAcquire(const std::filesystem::path &lockPath);
     FileLock(FileLock &&other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     FileLock &operator=(FileLock &&) = delete;
     ~FileLock();
@@ -45,10 +49,19 @@ private:
     int fd_;
 };
 
-// Writes a new file beside `path`, flushes it, renames it over `path` and flushes the folder.
-// `failAfterBytes` >= 0 makes the write stop with an error after that many bytes.
+struct SaveFaults {
+    long failAfterBytes = -1;                       // >= 0: the write stops with an error after so many bytes
+    std::function<void(SaveStep)> reached;          // called as each step is done
+};
+
+// Writes a new file beside `path` ("<path>.new-XXXXXX"), flushes it, renames it over `path` and
+// flushes the folder.
 std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
-                                         long failAfterBytes);
+                                         const SaveFaults &faults = {});
+
+// The new files that writers of `path` killed in the middle of a save left beside it. Only safe
+// to remove while holding the lock that every writer of `path` holds while it saves.
+std::vector<std::filesystem::path> leftoverTemporaries(const std::filesystem::path &path);
 
 // Renames `path` to "<path>.corrupt-YYYYMMDD-HHMMSS" (with "-2", "-3"... when that name is
 // taken: an earlier copy is never replaced).

@@ -12,6 +12,10 @@ namespace qm::registry {
 namespace {
 
 std::atomic<long> failSavesAfter{-1};
+std::function<void(SaveStep)> &saveStepHook() {
+    static std::function<void(SaveStep)> hook;
+    return hook;
+}
 
 } // namespace
 
@@ -20,15 +24,19 @@ HiveFile::HiveFile(std::filesystem::path path, std::string rootName)
 
 void HiveFile::failSavesAfterBytesForTesting(long bytes) { failSavesAfter = bytes; }
 
+void HiveFile::onSaveStepForTesting(std::function<void(SaveStep)> reached) { saveStepHook() = std::move(reached); }
+
 std::filesystem::path HiveFile::lockPath() const { return std::filesystem::path(path_.string() + ".lock"); }
 
-const Key &HiveFile::current(const std::function<void(const std::string &)> &problem) {
+const Key &HiveFile::current(const ProblemFn &problem) {
+    if (batchHive_) return *batchHive_;
+    if (!loaded_) removeLeftoverTemporaries(false);
     const detail::FileStamp now = detail::statFile(path_);
     if (!loaded_ || Stamp{now.exists, now.size, now.time, now.inode} != stamp_) load(problem, false);
     return hive_;
 }
 
-HiveFile::Load HiveFile::load(const std::function<void(const std::string &)> &problem, bool locked) {
+HiveFile::Load HiveFile::load(const ProblemFn &problem, bool locked) {
     const auto keep = [this](Key hive, const detail::FileStamp &stamp) {
         hive_ = std::move(hive);
         stamp_ = Stamp{stamp.exists, stamp.size, stamp.time, stamp.inode};
@@ -84,8 +92,43 @@ HiveFile::Load HiveFile::load(const std::function<void(const std::string &)> &pr
     return Load::Unusable;
 }
 
-bool HiveFile::modify(const std::function<bool(Key &)> &change,
-                      const std::function<void(const std::string &)> &problem) {
+void HiveFile::removeLeftoverTemporaries(bool locked) {
+    if (detail::leftoverTemporaries(path_).empty()) return;
+    // A writer holds the lock for as long as its new file exists: with the lock, every new file
+    // there is one whose writer died.
+    const std::optional<detail::FileLock> lock = locked ? std::nullopt : detail::FileLock::tryAcquire(lockPath());
+    if (!locked && !lock) return;   // a writer is at work; the next open or save cleans up
+    std::error_code ignored;
+    for (const auto &temporary : detail::leftoverTemporaries(path_)) std::filesystem::remove(temporary, ignored);
+}
+
+bool HiveFile::modify(const Change &change, const ProblemFn &problem) {
+    if (batchDepth_ == 0) return save(change, problem);
+    const Key &shown = current(problem);
+    if (!batchHive_) batchHive_ = shown.clone();
+    if (!change(*batchHive_)) return false;
+    batchChanges_.push_back(change);
+    return true;
+}
+
+void HiveFile::beginBatch() { ++batchDepth_; }
+
+bool HiveFile::endBatch(const ProblemFn &problem) {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return true;
+    const std::unique_ptr<Key> batched = std::move(batchHive_);
+    const std::vector<Change> changes = std::move(batchChanges_);
+    batchChanges_.clear();
+    // Changes that cancel out (a value written and deleted again) need no save at all.
+    if (changes.empty() || *batched == hive_) return true;
+    return save(
+        [&changes](Key &hive) {
+            for (const Change &change : changes) change(hive);
+            return true;
+        },
+        problem);
+}
+
+bool HiveFile::save(const Change &change, const ProblemFn &problem) {
     std::error_code error;
     const std::filesystem::path folder = path_.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
@@ -98,14 +141,16 @@ bool HiveFile::modify(const std::function<bool(Key &)> &change,
         problem(path_.string() + ": could not be saved: " + lock.error().message);
         return false;
     }
+    removeLeftoverTemporaries(true);
     // Always read again under the lock: another program may have saved a file of the same size
     // within the same clock tick.
     if (load(problem, true) != Load::Ok) return false;
 
     const std::unique_ptr<Key> changed = hive_.clone();
     if (!change(*changed)) return false;
+    if (*changed == hive_) return true;
     const std::vector<std::uint8_t> bytes = writeExportFile(*changed, rootName_);
-    if (auto failure = detail::writeFileAtomically(path_, bytes, failSavesAfter.load())) {
+    if (auto failure = detail::writeFileAtomically(path_, bytes, {failSavesAfter.load(), saveStepHook()})) {
         problem(path_.string() + ": could not be saved: " + failure->message);
         return false;
     }

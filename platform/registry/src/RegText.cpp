@@ -79,17 +79,17 @@ Expected<std::vector<std::uint8_t>> parseHexBytes(std::string_view rest, LineCur
     }
 }
 
-std::optional<Expected<HexForm>> parseHexForm(std::string_view &rest) {
+HexForm parseHexForm(std::string_view &rest) {
     if (startsWith(rest, "hex:")) {
         rest.remove_prefix(4);
-        return Expected<HexForm>(HexForm{3});
+        return HexForm{HexForm::Kind::Typed, 3, {}};
     }
-    if (!startsWith(rest, "hex(")) return std::nullopt;
+    if (!startsWith(rest, "hex(")) return HexForm{};
     const std::size_t close = rest.find("):");
     const auto type = close == std::string_view::npos ? std::nullopt : parseHexNumber(rest.substr(4, close - 4));
-    if (!type) return Expected<HexForm>(Error{"bad value type in \"" + std::string(rest.substr(0, 12)) + "\""});
+    if (!type) return HexForm{HexForm::Kind::Malformed, 0, "bad value type in \"" + std::string(rest.substr(0, 12)) + "\""};
     rest.remove_prefix(close + 2);
-    return Expected<HexForm>(HexForm{*type});
+    return HexForm{HexForm::Kind::Typed, *type, {}};
 }
 
 bool isTextType(ValueType type) {
@@ -103,13 +103,14 @@ std::optional<Expected<Value>> parseNumberOrHexValue(std::string_view rest, Line
         if (!number32) return Expected<Value>(Error{lineError(number, "bad double word \"" + std::string(trim(rest)) + "\"")});
         return Expected<Value>(Value::dword(*number32));
     }
-    auto form = parseHexForm(rest);
-    if (!form) return std::nullopt;
-    if (!*form) return Expected<Value>(form->error().within("line " + std::to_string(number)));
+    const HexForm form = parseHexForm(rest);
+    if (form.kind == HexForm::Kind::Absent) return std::nullopt;
+    if (form.kind == HexForm::Kind::Malformed)
+        return Expected<Value>(Error{form.error}.within("line " + std::to_string(number)));
     auto bytes = parseHexBytes(rest, lines);
     if (!bytes) return Expected<Value>(bytes.error());
     Value value;
-    value.type = static_cast<ValueType>((*form)->type);
+    value.type = static_cast<ValueType>(form.type);
     if (isTextType(value.type)) {
         const std::string converted = hexText(*bytes);
         value.data.assign(converted.begin(), converted.end());

@@ -45,12 +45,15 @@ std::optional<std::uint32_t> parseDword(std::string_view rest);
 // line, which the cursor reads.
 Expected<std::vector<std::uint8_t>> parseHexBytes(std::string_view rest, LineCursor &lines);
 
-// "hex:" gives 3 (binary), "hex(n):" gives n; `rest` is moved past the colon. Nullopt when the
-// text does not start with a hex form; an Error when its type number is malformed.
+// "hex:" gives 3 (binary), "hex(n):" gives n; `rest` is moved past the colon. Absent when the
+// text does not start with a hex form; with an error message when its type number is malformed.
+// (A plain struct: an optional of an Expected trips g++'s may-be-uninitialized check at -O2.)
 struct HexForm {
-    std::uint32_t type;
+    enum class Kind { Absent, Typed, Malformed } kind = Kind::Absent;
+    std::uint32_t type = 0;
+    std::string error;
 };
-std::optional<Expected<HexForm>> parseHexForm(std::string_view &rest);
+HexForm parseHexForm(std::string_view &rest);
 
 bool isTextType(ValueType type);
 

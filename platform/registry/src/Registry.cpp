@@ -8,6 +8,7 @@
 
 #include <array>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -225,8 +226,8 @@ bool Registry::createKey(Root root, std::string_view path) {
     if (!target) return false;
     if (target->hive->current(impl_->problem).find(target->path)) return true;
     return target->hive->modify(
-        [&](Key &hive) {
-            hive.create(target->path);
+        [path = target->path](Key &hive) {
+            hive.create(path);
             return true;
         },
         impl_->problem);
@@ -241,8 +242,8 @@ bool Registry::setValue(Root root, std::string_view path, std::string_view name,
         if (stored && *stored == value) return true;
     }
     return target->hive->modify(
-        [&](Key &hive) {
-            hive.create(target->path).setValue(name, value);
+        [path = target->path, name = std::string(name), value](Key &hive) {
+            hive.create(path).setValue(name, value);
             return true;
         },
         impl_->problem);
@@ -254,8 +255,8 @@ bool Registry::deleteValue(Root root, std::string_view path, std::string_view na
     const Key *key = target->hive->current(impl_->problem).find(target->path);
     if (!key || !key->value(name)) return false;
     return target->hive->modify(
-        [&](Key &hive) {
-            Key *changed = hive.find(target->path);
+        [path = target->path, name = std::string(name)](Key &hive) {
+            Key *changed = hive.find(path);
             return changed && changed->removeValue(name);
         },
         impl_->problem);
@@ -274,24 +275,57 @@ Registry::DeleteResult Registry::deleteKey(Root root, std::string_view path) {
 
     // The hive is read again under the lock: the key may have changed in between.
     std::vector<std::string> parentNames = splitKeyPath(target->path);
-    const std::string last = std::move(parentNames.back());
+    std::string last = std::move(parentNames.back());
     parentNames.pop_back();
-    DeleteResult result = DeleteResult::Denied;
+    const auto result = std::make_shared<DeleteResult>(DeleteResult::Denied);
     const bool saved = target->hive->modify(
-        [&](Key &hive) {
+        [parentNames, last, result](Key &hive) {
             Key *parent = &hive;
             for (const std::string &name : parentNames) parent = parent ? parent->find(name) : nullptr;
             const Key *changed = parent ? parent->find(last) : nullptr;
             if (!changed)
-                result = DeleteResult::NotFound;
+                *result = DeleteResult::NotFound;
             else if (!changed->subkeys().empty())
-                result = DeleteResult::HasSubkeys;
+                *result = DeleteResult::HasSubkeys;
             else
-                result = parent->removeSubkey(last) ? DeleteResult::Deleted : DeleteResult::NotFound;
-            return result == DeleteResult::Deleted;
+                *result = parent->removeSubkey(last) ? DeleteResult::Deleted : DeleteResult::NotFound;
+            return *result == DeleteResult::Deleted;
         },
         impl_->problem);
-    return saved || result != DeleteResult::Deleted ? result : DeleteResult::Denied;
+    return saved || *result != DeleteResult::Deleted ? *result : DeleteResult::Denied;
+}
+
+bool Registry::update(Root root, const std::function<bool(Key &rootKey)> &edit) {
+    const auto target = impl_->target(root, "");
+    if (!target) return false;
+    return target->hive->modify(
+        [base = target->path, edit](Key &hive) {
+            // Keys of the path that are missing (the user's Software\Classes) are made for the edit
+            // and taken away again when it changes nothing: a change that says no changes nothing.
+            const std::vector<std::string> names = splitKeyPath(base);
+            Key *parent = &hive;
+            std::size_t existing = 0;
+            while (existing < names.size() && parent->find(names[existing])) parent = parent->find(names[existing++]);
+            if (edit(hive.create(base))) return true;
+            if (existing < names.size()) parent->removeSubkey(names[existing]);
+            return false;
+        },
+        impl_->problem);
+}
+
+Registry::Batch::Batch(Registry &registry) : registry_(&registry) {
+    registry_->impl_->machine.beginBatch();
+    registry_->impl_->user.beginBatch();
+}
+
+Registry::Batch::~Batch() { commit(); }
+
+bool Registry::Batch::commit() {
+    if (!registry_) return true;
+    Impl &impl = *registry_->impl_;
+    registry_ = nullptr;
+    const bool machineSaved = impl.machine.endBatch(impl.problem);
+    return impl.user.endBatch(impl.problem) && machineSaved;
 }
 
 } // namespace qm::registry

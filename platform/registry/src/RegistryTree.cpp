@@ -70,6 +70,13 @@ Key &Key::create(std::string_view path) {
 
 bool Key::removeSubkey(std::string_view name) { return subkeys_.erase(std::string(name)) > 0; }
 
+Key &Key::setSubkey(std::unique_ptr<Key> subkey) {
+    Key &placed = *subkey;
+    subkeys_.erase(subkey->name());
+    subkeys_.emplace(subkey->name(), std::move(subkey));
+    return placed;
+}
+
 std::vector<std::string> Key::subkeyNames() const {
     std::vector<std::string> names;
     names.reserve(subkeys_.size());
@@ -107,6 +114,12 @@ std::unique_ptr<Key> Key::clone() const {
     copy->values_ = values_;
     for (const auto &entry : subkeys_) copy->subkeys_.emplace(entry.first, entry.second->clone());
     return copy;
+}
+
+bool operator==(const Key &a, const Key &b) {
+    if (a.name_ != b.name_ || a.values_ != b.values_ || a.subkeys_.size() != b.subkeys_.size()) return false;
+    return std::equal(a.subkeys_.begin(), a.subkeys_.end(), b.subkeys_.begin(),
+                      [](const auto &x, const auto &y) { return *x.second == *y.second; });
 }
 
 std::vector<std::string> splitKeyPath(std::string_view path) {

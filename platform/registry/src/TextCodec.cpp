@@ -76,32 +76,66 @@ void appendUtf8(std::string &out, char32_t cp) {
     }
 }
 
-std::string utf16ToUtf8(std::u16string_view units) {
-    std::string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t unit = units[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-            units[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{units[i + 1]} - 0xDC00));
-            ++i;
-        } else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF) {
-            out += static_cast<char>(unit - kEscapedByteBase);
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            appendUtf8(out, kReplacement);
-        } else {
-            appendUtf8(out, unit);
-        }
+namespace {
+
+// Writes the UTF-8 of `cp` at `out` and returns the end; at most four bytes.
+char *putUtf8(char *out, char32_t cp) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
     return out;
 }
 
+// UTF-16 code units, from wherever `unitAt` takes them, as UTF-8. Hives are megabytes of mostly
+// ASCII text, so the output is sized once (three bytes a unit at most) and written in place.
+template <class UnitAt>
+std::string unitsToUtf8(std::size_t count, const UnitAt &unitAt) {
+    std::string out(count * 3, '\0');
+    char *end = out.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t unit = unitAt(i);
+        if (unit < 0x80) {
+            *end++ = static_cast<char>(unit);
+            continue;
+        }
+        const char16_t next = i + 1 < count ? unitAt(i + 1) : char16_t{0};
+        if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            end = putUtf8(end, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{next} - 0xDC00));
+            ++i;
+        } else if (unit >= kEscapedByteBase + 0x80 && unit <= kEscapedByteBase + 0xFF) {
+            *end++ = static_cast<char>(unit - kEscapedByteBase);
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            end = putUtf8(end, kReplacement);
+        } else {
+            end = putUtf8(end, unit);
+        }
+    }
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+} // namespace
+
+std::string utf16ToUtf8(std::u16string_view units) {
+    return unitsToUtf8(units.size(), [&](std::size_t i) { return units[i]; });
+}
+
 std::string utf16leToUtf8(std::span<const std::uint8_t> bytes) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        units += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    std::string out = utf16ToUtf8(units);
+    std::string out = unitsToUtf8(bytes.size() / 2, [&](std::size_t i) {
+        return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    });
     if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
     return out;
 }
@@ -129,13 +163,36 @@ std::u16string utf8ToUtf16(std::string_view bytes) {
 }
 
 std::vector<std::uint8_t> utf8ToUtf16le(std::string_view bytes) {
-    const std::u16string units = utf8ToUtf16(bytes);
-    std::vector<std::uint8_t> out;
-    out.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(unit >> 8));
+    // Sized once: an input byte gives at most one unit, and four bytes at most two.
+    std::vector<std::uint8_t> out(bytes.size() * 2);
+    std::size_t end = 0;
+    const auto put = [&](char16_t unit) {
+        out[end++] = static_cast<std::uint8_t>(unit & 0xFF);
+        out[end++] = static_cast<std::uint8_t>(unit >> 8);
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<std::uint8_t>(bytes[i]);
+        if (lead < 0x80) {
+            put(lead);
+            ++i;
+            continue;
+        }
+        const auto decoded = decodeOne(bytes, i);
+        if (!decoded) {
+            put(static_cast<char16_t>(kEscapedByteBase + lead));
+            ++i;
+            continue;
+        }
+        const char32_t cp = decoded->codePoint;
+        if (cp >= 0x10000) {
+            put(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            put(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            put(static_cast<char16_t>(cp));
+        }
+        i += decoded->length;
     }
+    out.resize(end);
     return out;
 }
 

@@ -6,7 +6,8 @@
 //
 // Every call works on the current contents of the files: a write locks the hive's file, reads
 // it again, applies the change and saves it atomically, so two programs writing at once lose
-// nothing; a read re-reads a file that changed on disk.
+// nothing; a read re-reads a file that changed on disk. An operation of many reads and writes
+// runs in a Batch, which makes its writes one save of each hive.
 
 #include "qm/registry/RegistryTree.h"
 
@@ -83,6 +84,31 @@ public:
     // Under HKEY_CLASSES_ROOT only the user's key goes; a key that only the machine or Wine
     // holds is Denied.
     DeleteResult deleteKey(Root root, std::string_view path);
+
+    // One change of many keys and values as one save: `edit` gets the root's key (for
+    // HKEY_CLASSES_ROOT the user's Software\Classes) as the file holds it under the lock, and
+    // returns false when it changes nothing. A program killed at any moment leaves the hive as it
+    // was before or after the whole change. In a batch, `edit` runs again when the batch is saved,
+    // so it must own everything it uses. False when the root cannot be written, `edit` said no,
+    // or the save failed.
+    bool update(Root root, const std::function<bool(Key &rootKey)> &edit);
+
+    // While it lives, writes apply at once to the registry as this object shows it and are
+    // gathered; they are saved when it ends (or at commit()), replayed over each hive as the file
+    // holds it then, under its lock: one locked read and at most one save per hive, and none when
+    // the writes cancel out. Writes say whether they would succeed; whether the save did,
+    // commit() says, and a failed save is also told to the problem handler. Batches nest.
+    class Batch {
+    public:
+        explicit Batch(Registry &registry);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+        bool commit();
+
+    private:
+        Registry *registry_;
+    };
 
     struct Impl;
 

@@ -53,6 +53,8 @@ public:
     Key *find(std::string_view path);
     Key &create(std::string_view path);                 // creates missing keys on the way
     bool removeSubkey(std::string_view name);           // this key's direct subkey, with its subtree
+    // Puts `subkey` in place of the direct subkey of its name (and that one's subtree), in one step.
+    Key &setSubkey(std::unique_ptr<Key> subkey);
 
     std::vector<std::string> subkeyNames() const;       // registry order
     const std::map<std::string, std::unique_ptr<Key>, NameLess> &subkeys() const { return subkeys_; }
@@ -66,6 +68,10 @@ public:
 
     std::unique_ptr<Key> clone() const;
     bool empty() const { return subkeys_.empty() && values_.empty(); }
+
+    // The same names as spelt, the same values in the same order, and the same subtrees: what
+    // makes two hives save to the same file.
+    friend bool operator==(const Key &a, const Key &b);
 
 private:
     std::string name_;
