@@ -3,6 +3,7 @@
 // much of it opens a library and composes the declarations of its members; the document run
 // builds on it.
 
+#include "DocumentTargets.h"
 #include "PageComposer.h"
 #include "PreviewWindow.h"
 
@@ -73,10 +74,13 @@ public:
     void PrintMemberDescription(const std::string &text);
 
     // ---- Index and contents ----
-    void AddIndexEntry(const std::string &name, const std::string &kind);
+    // `target` is the key of the place the index row leads to ("" for none).
+    void AddIndexEntry(const std::string &name, const std::string &kind, const QString &target = {});
     void OutputIndex();
     void PrintTOC();
-    // One entry per documented class: component, TAB, class, TAB, page.
+    // One entry per documented class: component, TAB, class, TAB, page, TAB, the class's target key.
+    // The keys of the document's places, for its links and anchors.
+    DocumentTargets &targets() { return targets_; }
     std::vector<std::string> &contentsEntries() { return contentsEntries_; }
     std::int32_t indexRowCounter = 0;
 
@@ -89,6 +93,7 @@ private:
         std::string description;
     } openFailure_;
     std::vector<std::string> contentsEntries_;
+    DocumentTargets targets_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
 };
 

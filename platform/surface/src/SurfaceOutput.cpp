@@ -189,7 +189,7 @@ void ConvertToPdf(const Surface &surface, const QString &path)
 {
     if (surface.PageCount() < 1)
         throw Failure(FileAccessError, "The document has no pages to convert to PDF.", "ConvertToPdf");
-    if (!writePdf(surface.pages(), path))
+    if (!writePdf(surface.pages(), path, surface.DocumentTitle()))
         throw Failure(FileAccessError,
                       ("Cannot write the PDF file '" + path + "'.").toStdString(), "ConvertToPdf");
 }
