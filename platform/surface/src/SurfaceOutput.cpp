@@ -171,6 +171,7 @@ void Surface::writeExport()
     case ExportHtmlPaged: {
         HtmlOptions options;
         options.paged = exportFormat_ == ExportHtmlPaged || exportFormat_ == ExportHtmlPagedHidden;
+        options.title = documentTitle_;
         options.navigationTop = navigationTop_;
         options.navigationBottom = navigationBottom_;
         written = writeHtml(pages_, exportFile_, options, &error);
