@@ -78,10 +78,12 @@ public:
     void AddIndexEntry(const std::string &name, const std::string &kind, const QString &target = {});
     void OutputIndex();
     void PrintTOC();
-    // One entry per documented class: component, TAB, class, TAB, page, TAB, the class's target key.
+    // One entry per documented class: component, TAB, class, TAB, page.
+    std::vector<std::string> &contentsEntries() { return contentsEntries_; }
+    // The key of each contents entry's class, in the same order.
+    std::vector<QString> &contentsTargets() { return contentsTargets_; }
     // The keys of the document's places, for its links and anchors.
     DocumentTargets &targets() { return targets_; }
-    std::vector<std::string> &contentsEntries() { return contentsEntries_; }
     std::int32_t indexRowCounter = 0;
 
 private:
@@ -93,6 +95,7 @@ private:
         std::string description;
     } openFailure_;
     std::vector<std::string> contentsEntries_;
+    std::vector<QString> contentsTargets_;
     DocumentTargets targets_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
 };

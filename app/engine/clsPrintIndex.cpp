@@ -155,7 +155,8 @@ void clsPrint::PrintTOC()
 
         QString previousComponent;
         long length = 0; // of the current component's line before its page number
-        for (const std::string &entry : contentsEntries_) {
+        for (std::size_t n = 0; n < contentsEntries_.size(); ++n) {
+            const std::string &entry = contentsEntries_[n];
             if (entry.empty()) continue;
             trace.Stage("Contents entry " + entry);
             const QStringList parts = QString::fromStdString(entry).split(u'\t');
@@ -163,7 +164,7 @@ void clsPrint::PrintTOC()
             const QString &component = parts[0];
             const QString &className = parts[1];
             const std::string page = pageText(parts[2]);
-            const QString classKey = parts.size() > 3 ? parts[3] : QString();
+            const QString classKey = n < contentsTargets_.size() ? contentsTargets_[n] : QString();
             // The component's own key is the class key without its last two parts.
             const QString componentKey = classKey.section(u'/', 0, -3);
 

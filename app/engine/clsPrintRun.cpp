@@ -136,6 +136,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         trace.Stage("Initialise run");
         output::CancelRequested = 0;
         contentsEntries_.clear();
+        contentsTargets_.clear();
         targets_.clear();
         previewWindow.lvwMembers.Clear();
         previewWindow.buttonBarVisible = true;

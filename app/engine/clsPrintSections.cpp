@@ -185,8 +185,9 @@ void clsPrint::OutputClasses() {
             output::SetExportRtfHeader(window->surface());
             const QString classKey = targets_.typeKey(ChapterSection::Classes, name);
             contentsEntries_.push_back(output::CurrentComponentName + "\t" + output::CurrentClassName + "\t" +
-                                       std::to_string(window->surface().CurrentPage()) + "\t" +
-                                       classKey.toStdString());
+                                       std::to_string(window->surface().CurrentPage()));
+            contentsTargets_.resize(contentsEntries_.size() - 1);
+            contentsTargets_.push_back(classKey);
 
             trace.Stage("Get typeinfo for '" + name + "'");
             const TypeEntry type = library.TypeByName(name);

@@ -158,7 +158,7 @@ public:
     std::string css() const
     {
         std::string out = BaseCss;
-        if (!body_.empty()) out += ".page{" + body_ + "}\n";
+        if (!body_.empty()) out += "body{" + body_ + "}\n";
         for (const auto &[style, name] : runs_) out += "." + name + "{" + style + "}\n";
         for (const auto &[style, name] : gaps_) out += "." + name + "{" + style + "}\n";
         for (const auto &[style, name] : indents_) out += "." + name + "{" + style + "}\n";
@@ -178,11 +178,11 @@ private:
     }
 
     static constexpr const char *BaseCss =
-        "body{margin:0 auto;padding:0 1em;max-width:60em}\n"
+        "body{margin:0 auto;padding:0 1em;max-width:60em}\n#search,.to-contents{font:medium sans-serif}\n"
         "p,h1,h2,h3{margin:0;font-size:inherit;font-weight:inherit;white-space:pre-wrap;overflow-wrap:anywhere}\n"
         "a{color:inherit;text-decoration:none}a:hover,a:focus{text-decoration:underline}\n"
         "[class^=w]{display:inline-block;min-width:1em}\n"
-        ".page{margin:1em 0;border-bottom:1px dashed #ccc}\n"
+        ".page+.page{margin-top:1em}\n"
         "#search{position:sticky;top:0;z-index:1;background:#fff;padding:.4em 0;font-family:sans-serif}\n"
         "#search input{width:100%;max-width:30em;box-sizing:border-box;font-size:1em}\n"
         "#results{list-style:none;margin:0;padding:0;max-height:60vh;overflow-y:auto}\n"
@@ -502,11 +502,11 @@ QString defaultHtmlNavigation(HtmlNavigation position)
     const QString bar =
         QStringLiteral("<p style=\"background-color:#000099;color:#99CCFF;font-family:Tahoma,sans-serif;"
                        "font-size:small;font-weight:bold\"> ") +
-        link.arg(QStringLiteral("First page"), QStringLiteral("&laquo;&laquo;")) + u' ' +
-        link.arg(QStringLiteral("Previous page"), QStringLiteral("&laquo;")) +
+        link.arg(QStringLiteral("First page"), QStringLiteral("\u00ab\u00ab")) + u' ' +
+        link.arg(QStringLiteral("Previous page"), QStringLiteral("\u00ab")) +
         QStringLiteral(" |&nbsp;&nbsp;&nbsp;&nbsp;Page %d of %d&nbsp;&nbsp;&nbsp;&nbsp;| ") +
-        link.arg(QStringLiteral("Next page"), QStringLiteral("&raquo;")) + u' ' +
-        link.arg(QStringLiteral("Last page"), QStringLiteral("&raquo;&raquo;")) + QStringLiteral(" </p>");
+        link.arg(QStringLiteral("Next page"), QStringLiteral("\u00bb")) + u' ' +
+        link.arg(QStringLiteral("Last page"), QStringLiteral("\u00bb\u00bb")) + QStringLiteral(" </p>");
     return position == HtmlNavigation::Top ? bar : QStringLiteral("<br><br>") + bar;
 }
 
