@@ -220,6 +220,10 @@ void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left,
         for (const TextRun &run : line)
             for (std::int32_t i = run.firstTarget; run.firstTarget >= 0 && i < run.firstTarget + run.targetCount; ++i)
                 if (static_cast<std::size_t>(i) < page->targets.size()) targets.push_back(&page->targets[static_cast<std::size_t>(i)]);
+    // The line's element carries the most particular of its ids (the first class, not the
+    // Classes section that begins with it); the others mark the same place.
+    std::stable_sort(targets.begin(), targets.end(),
+                     [](const NavTarget *x, const NavTarget *y) { return x->level > y->level; });
     const bool blankLine =
         std::all_of(line.begin(), line.end(), [](const TextRun &run) { return run.text.isEmpty(); });
     if (blankLine && targets.empty() && !columnBreak) {
