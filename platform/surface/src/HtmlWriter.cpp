@@ -180,7 +180,9 @@ private:
     static constexpr const char *BaseCss =
         "body{margin:0 auto;padding:0 1em;max-width:60em}\n#search,.to-contents{font:medium sans-serif}\n"
         "p,h1,h2,h3{margin:0;font-size:inherit;font-weight:inherit;white-space:pre-wrap;overflow-wrap:anywhere}\n"
-        "a{color:inherit;text-decoration:none}a:hover,a:focus{text-decoration:underline}\n"
+        "a{color:inherit;text-decoration:underline dotted 1px}a:hover,a:focus{text-decoration:underline}\n"
+        // A place jumped to is not hidden under the search box that stays at the top.
+        "[id]{scroll-margin-top:5em}\n"
         "[class^=w]{display:inline-block;min-width:1em}\n"
         ".page+.page{margin-top:1em}\n"
         "#search{position:sticky;top:0;z-index:1;background:#fff;padding:.4em 0;font-family:sans-serif}\n"
