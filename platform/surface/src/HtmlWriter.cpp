@@ -134,14 +134,30 @@ std::string runStyle(const TextRun &run)
 // that a run carries a short class name instead of its whole style.
 class StyleSheet {
 public:
-    // The style most runs have is the body's: its runs need no element of their own.
-    void setBodyStyle(std::string style) { body_ = std::move(style); }
-    const std::string &bodyStyle() const { return body_; }
-    // "" for a run in the body's style.
-    std::string runClass(const TextRun &run)
+    // The style most of the text of pages `first` to `last` has becomes the body's: its runs need
+    // no element of their own.
+    void chooseBodyStyle(const std::vector<Page> &pages, std::size_t first, std::size_t last)
     {
-        std::string style = runStyle(run);
-        return style == body_ ? std::string() : classFor(runs_, style, 's');
+        std::vector<std::size_t> counts;
+        for (std::size_t p = first; p < last && p < pages.size(); ++p)
+            for (const DrawOp &op : pages[p].ops)
+                if (const auto *run = std::get_if<TextRun>(&op)) {
+                    const std::size_t index = styleIndex(*run);
+                    counts.resize(std::max(counts.size(), index + 1));
+                    counts[index] += static_cast<std::size_t>(run->text.size()) + 20;
+                }
+        const auto most = std::max_element(counts.begin(), counts.end());
+        body_ = most == counts.end() ? std::string() : styles_[static_cast<std::size_t>(most - counts.begin())].style;
+    }
+    // "" for a run in the body's style.
+    const std::string &runClass(const TextRun &run)
+    {
+        Style &style = styles_[styleIndex(run)];
+        if (!style.named) {
+            style.name = style.style == body_ ? std::string() : classFor(runs_, style.style, 's');
+            style.named = true;
+        }
+        return style.name;
     }
     // Gaps to the whole point: the index's right-aligned page numbers would otherwise need a
     // class for nearly every row.
@@ -170,6 +186,24 @@ public:
     }
 
 private:
+    // Each distinct font and colour once: composing a style for every run was most of the
+    // writer's time, and a document has only a handful of them.
+    struct Style {
+        FontSpec font;
+        Rgb color = 0;
+        std::string style;
+        std::string name;
+        bool named = false;
+    };
+    std::size_t styleIndex(const TextRun &run)
+    {
+        if (last_ < styles_.size() && styles_[last_].color == run.color && styles_[last_].font == run.font) return last_;
+        for (std::size_t i = 0; i < styles_.size(); ++i)
+            if (styles_[i].color == run.color && styles_[i].font == run.font) return last_ = i;
+        styles_.push_back(Style{run.font, run.color, runStyle(run), {}, false});
+        return last_ = styles_.size() - 1;
+    }
+
     static const std::string &classFor(std::map<std::string, std::string> &table, const std::string &style, char prefix)
     {
         const auto found = table.find(style);
@@ -191,6 +225,8 @@ private:
         "#results li{padding:.1em 0}#results .k{color:#666;font-size:.85em}\n"
         "@media (max-width:48em){[class^=w]{width:1em!important}body{padding:0 .4em}}\n";
     std::string body_;
+    std::vector<Style> styles_;
+    std::size_t last_ = 0;
 
     std::map<std::string, std::string> runs_;
     std::map<std::string, std::string> indents_;
@@ -266,12 +302,14 @@ void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left,
         if (!openLink.isEmpty()) out << "</a>";
         openLink.clear();
     };
-    const auto linkOf = [&](const TextRun &run) {
-        return run.link.isEmpty() || !context.href || context.href(run.link).empty() ? QString() : run.link;
-    };
+    // Each run's link when it leads somewhere, and the href that says where.
+    std::vector<std::string> hrefs(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (!line[i].link.isEmpty() && context.href) hrefs[i] = context.href(line[i].link);
+    const auto linkOf = [&](std::size_t i) { return hrefs[i].empty() ? QString() : line[i].link; };
     for (std::size_t i = 0; i < line.size(); ++i) {
         const TextRun &run = line[i];
-        const QString link = linkOf(run);
+        const QString link = linkOf(i);
         std::string cls = context.styles.runClass(run);
         if (cls == lineClass) cls.clear();
         const bool blank = run.text.trimmed().isEmpty() && !run.text.isEmpty();
@@ -280,11 +318,11 @@ void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left,
             return c == lineClass ? std::string() : c;
         };
         if (blank && i + 1 < line.size() && link == openLink && classOf(line[i + 1]) == openClass &&
-            linkOf(line[i + 1]) == link && line[i + 1].x - (run.x + run.width) <= GapTwips)
+            linkOf(i + 1) == link && line[i + 1].x - (run.x + run.width) <= GapTwips)
             cls = openClass;
         if (link != openLink) {
             closeLink();
-            if (!link.isEmpty()) out << "<a href=\"" << context.href(link) << "\">";
+            if (!link.isEmpty()) out << "<a href=\"" << hrefs[i] << "\">";
             openLink = link;
         }
         if (i > 0 && run.x - end > GapTwips) {
@@ -415,23 +453,6 @@ void writeHead(std::ostream &out, const QString &title, const StyleSheet &styles
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
         << htmlEscape(title) << "</title>\n<style>\n" << styles.css() << "</style>\n</head>\n<body>\n";
-}
-
-// The style of most of the text of `pages`.
-std::string commonStyle(const std::vector<Page> &pages, std::size_t first, std::size_t last)
-{
-    std::unordered_map<std::string, std::size_t> counts;
-    for (std::size_t p = first; p < last && p < pages.size(); ++p)
-        for (const DrawOp &op : pages[p].ops)
-            if (const auto *run = std::get_if<TextRun>(&op)) counts[runStyle(*run)] += static_cast<std::size_t>(run->text.size()) + 20;
-    std::string best;
-    std::size_t most = 0;
-    for (const auto &[style, count] : counts)
-        if (count > most || (count == most && style < best)) {
-            best = style;
-            most = count;
-        }
-    return best;
 }
 
 // The page (from 1) each target key lands on.
@@ -585,7 +606,7 @@ void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOpti
     // The body first: the style sheet in the head holds the classes the body uses.
     std::unordered_map<QString, int> places = targetPages(pages);
     StyleSheet styles;
-    styles.setBodyStyle(commonStyle(pages, 0, pages.size()));
+    styles.chooseBodyStyle(pages, 0, pages.size());
     WriteContext context{styles, [&places](const QString &key) {
                              return places.count(key) ? "#" + fragment(key) : std::string();
                          }};
@@ -611,7 +632,7 @@ void writePagedPage(const std::vector<Page> &pages, std::size_t index, const QSt
     const int number = static_cast<int>(index) + 1;
     const int count = static_cast<int>(pages.size());
     StyleSheet styles;
-    styles.setBodyStyle(commonStyle(pages, index, index + 1));
+    styles.chooseBodyStyle(pages, index, index + 1);
     // A link on the same page stays a fragment, so that the browser only scrolls.
     WriteContext context{styles, [&](const QString &key) {
                              const auto found = places.find(key);
