@@ -149,9 +149,9 @@ void BM_Layout(benchmark::State &state)
 BENCHMARK(BM_Layout)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 template <typename Write>
-void runOutput(benchmark::State &state, const QString &fileName, Write write)
+void runOutput(benchmark::State &state, const QString &fileName, Write write,
+               const std::vector<Page> &pages = outputDocument())
 {
-    const std::vector<Page> &pages = outputDocument();
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
     for (auto _ : state) {
@@ -207,31 +207,21 @@ const std::vector<Page> &linkedDocument()
 
 void BM_WritePdfLinked(benchmark::State &state)
 {
-    const std::vector<Page> &pages = linkedDocument();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("linked.pdf"));
-    for (auto _ : state)
-        if (!qm::surface::writePdf(pages, path, QStringLiteral("Surface benchmark"))) {
-            state.SkipWithError("the output could not be written");
-            break;
-        }
-    state.counters["bytes"] = static_cast<double>(QFile(path).size());
-    setPageRate(state, pages.size());
+    runOutput(
+        state, QStringLiteral("linked.pdf"),
+        [](const std::vector<Page> &pages, const QString &path) {
+            return qm::surface::writePdf(pages, path, QStringLiteral("Surface benchmark"));
+        },
+        linkedDocument());
 }
 BENCHMARK(BM_WritePdfLinked)->Unit(benchmark::kMillisecond);
 
 void BM_WriteHtmlLinked(benchmark::State &state)
 {
-    const std::vector<Page> &pages = linkedDocument();
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("linked.html"));
-    for (auto _ : state)
-        if (!qm::surface::writeHtml(pages, path)) {
-            state.SkipWithError("the output could not be written");
-            break;
-        }
-    state.counters["bytes"] = static_cast<double>(QFile(path).size());
-    setPageRate(state, pages.size());
+    runOutput(
+        state, QStringLiteral("linked.html"),
+        [](const std::vector<Page> &pages, const QString &path) { return qm::surface::writeHtml(pages, path); },
+        linkedDocument());
 }
 BENCHMARK(BM_WriteHtmlLinked)->Unit(benchmark::kMillisecond);
 
