@@ -201,6 +201,8 @@ std::string addPdfNavigation(const QByteArray &bytes, const std::vector<Page> &p
     writer.setOutputMemory();
     // Tens of thousands of small link objects pack well into compressed object streams.
     writer.setObjectStreamMode(qpdf_o_generate);
+    // Qt's streams are already compressed: copied as they are, not inflated and compressed again.
+    writer.setDecodeLevel(qpdf_dl_none);
     writer.write();
     const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
     return std::string(reinterpret_cast<const char *>(out->getBuffer()), out->getSize());
