@@ -100,7 +100,8 @@ bool writePdf(const std::vector<Page> &pages, const QString &path, const QString
         bytes = addPdfNavigation(qtPdf.data(), pages,
                                  PdfInfo{title, QStringLiteral("Reference of COM type libraries"), PdfCreator});
     } catch (const std::exception &) {
-        return false;
+        // The pages are all there; a PDF without its outline and links is better than none.
+        bytes = qtPdf.data().toStdString();
     }
     return writeOutputFile(path, bytes, nullptr);
 }
