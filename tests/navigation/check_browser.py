@@ -86,7 +86,7 @@ class Browser(unittest.TestCase):
             f.write(text.replace("</body>", PROBE + "</body>"))
 
     def test_as_phone_and_desktop(self):
-        for name, width in [("phone", 390), ("desktop", 1280)]:
+        for name, width in [("phone", 390), ("tablet", 900), ("desktop", 1280)]:
             with self.subTest(name):
                 results = open_in_chromium(self.probed, width)
                 failures = [line for line in results if not line.startswith("PASS")]

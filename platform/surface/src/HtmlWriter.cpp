@@ -217,7 +217,7 @@ private:
         "a{color:inherit;text-decoration:underline dotted 1px}a:hover,a:focus{text-decoration:underline}\n"
         // A place jumped to is not hidden under the search box that stays at the top.
         "[id]{scroll-margin-top:5em}\n"
-        "[class^=w]{display:inline-block;min-width:1em}\n"
+        "[class^=w]{display:inline-block;min-width:1em;max-width:40%}\n"
         ".page+.page{margin-top:1em}\n"
         "#search{position:sticky;top:0;z-index:1;background:#fff;padding:.4em 0;font-family:sans-serif}\n"
         "#search input{width:100%;max-width:30em;box-sizing:border-box;font-size:1em}\n"
