@@ -149,9 +149,9 @@ void BM_Layout(benchmark::State &state)
 BENCHMARK(BM_Layout)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 template <typename Write>
-void runOutput(benchmark::State &state, const QString &fileName, Write write)
+void runOutput(benchmark::State &state, const QString &fileName, Write write,
+               const std::vector<Page> &pages = outputDocument())
 {
-    const std::vector<Page> &pages = outputDocument();
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
     for (auto _ : state) {
@@ -172,6 +172,58 @@ void BM_WritePdf(benchmark::State &state)
     });
 }
 BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond);
+
+// The same pages with a place to land on every tenth run and a link on every fifth run to a place
+// on another page, more than a reference with its cross-links, index and contents has: what
+// the outline, the link annotations, the ids and the links cost over the plain output.
+const std::vector<Page> &linkedDocument()
+{
+    static const std::vector<Page> pages = [] {
+        std::vector<Page> linked = outputDocument();
+        std::vector<QString> keys;
+        for (std::size_t p = 0; p < linked.size(); ++p) {
+            int n = 0;
+            for (qm::surface::DrawOp &op : linked[p].ops) {
+                auto *run = std::get_if<qm::surface::TextRun>(&op);
+                if (!run || ++n % 10 != 0) continue;
+                const QString key = QStringLiteral("lib/classes/C%1/m%2").arg(p).arg(n);
+                run->firstTarget = static_cast<std::int32_t>(linked[p].targets.size());
+                run->targetCount = 1;
+                linked[p].targets.push_back(qm::surface::NavTarget{key, key, n == 10 ? 3 : 0, run->x, run->top});
+                keys.push_back(key);
+            }
+        }
+        std::size_t next = keys.size() / 2;
+        for (Page &page : linked) {
+            int n = 0;
+            for (qm::surface::DrawOp &op : page.ops)
+                if (auto *run = std::get_if<qm::surface::TextRun>(&op); run && ++n % 5 == 0 && !keys.empty())
+                    run->link = keys[next++ % keys.size()];
+        }
+        return linked;
+    }();
+    return pages;
+}
+
+void BM_WritePdfLinked(benchmark::State &state)
+{
+    runOutput(
+        state, QStringLiteral("linked.pdf"),
+        [](const std::vector<Page> &pages, const QString &path) {
+            return qm::surface::writePdf(pages, path, QStringLiteral("Surface benchmark"));
+        },
+        linkedDocument());
+}
+BENCHMARK(BM_WritePdfLinked)->Unit(benchmark::kMillisecond);
+
+void BM_WriteHtmlLinked(benchmark::State &state)
+{
+    runOutput(
+        state, QStringLiteral("linked.html"),
+        [](const std::vector<Page> &pages, const QString &path) { return qm::surface::writeHtml(pages, path); },
+        linkedDocument());
+}
+BENCHMARK(BM_WriteHtmlLinked)->Unit(benchmark::kMillisecond);
 
 void BM_WriteRtf(benchmark::State &state)
 {

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-comic-neue fonts-dejavu-core
   poppler-utils
+  libqpdf-dev qpdf python3 chromium
 )
 
 missing=()

@@ -68,6 +68,7 @@ surface::Surface &surfaceOf(surface::Surface *surface)
 void clsGrid::Initialise(surface::Surface &surface)
 {
     body_.clear();
+    rowLinks_.clear();
     surface_ = &surface;
     surface.setTableSeparators(QString(CellSeparator) + RowSeparator);
     cellCount_ = 0;
@@ -97,6 +98,7 @@ void clsGrid::SetColumns(const std::vector<std::string> &formats)
         }
         columnFormat_ = parts.join(CellSeparator) + RowSeparator;
         body_.clear();
+        rowLinks_.clear();
         cellCount_ = 0;
         lastColumn_ = static_cast<std::int16_t>(static_cast<int>(columns.size()) - 1);
     } catch (const std::exception &) {
@@ -124,11 +126,17 @@ void clsGrid::AddColumns(const std::vector<std::string> &cells)
         body_ += QString::fromStdString(cell);
         if (cellCount_ >= lastColumn_) {
             body_ += RowSeparator;
+            rowLinks_.emplace_back();
             cellCount_ = 0;
         } else {
             ++cellCount_;
         }
     }
+}
+
+void clsGrid::LinkLastRow(const QString &key)
+{
+    if (!rowLinks_.empty()) rowLinks_.back() = key;
 }
 
 void clsGrid::PrintGrid(const std::string &category, std::int16_t level)
@@ -165,12 +173,18 @@ void clsGrid::PrintGrid(const std::string &category, std::int16_t level)
         };
         styleRows(Header, Header, true);
         styleRows(FirstBodyRow, Surface::LastRow, false);
+        for (std::size_t row = 0; row < rowLinks_.size(); ++row)
+            if (!rowLinks_[row].isEmpty()) {
+                const int number = FirstBodyRow + static_cast<int>(row);
+                surface.TableCell(TableSetting::Link, number, FirstColumn, number, Surface::LastColumn, rowLinks_[row]);
+            }
 
         surface.EndTable();
         surface.setSpaceAfter(10);
         surface.setIndentLeft(savedIndent);
         surface.setCurrentX(surface.IndentLeft());
         body_.clear();
+        rowLinks_.clear();
         cellCount_ = 0;
     } catch (const std::exception &) {
         // The table is lost, the document goes on.

@@ -28,6 +28,8 @@ public:
     void SetHeader(const std::vector<std::string> &texts);
     // Appends cells to the row being gathered; the last column's cell closes the row.
     void AddColumns(const std::vector<std::string> &cells);
+    // The last row completed by AddColumns jumps to the target with this key when followed.
+    void LinkLastRow(const QString &key);
     // Writes the table in the font of `category`, indented by `level` steps, and empties the body.
     void PrintGrid(const std::string &category, std::int16_t level);
 
@@ -39,6 +41,7 @@ private:
     QString body_;
     QString columnFormat_;
     QString header_;
+    std::vector<QString> rowLinks_; // per body row, from the first
     std::int16_t lastColumn_ = 0;
     surface::Surface *surface_ = nullptr;
     std::int16_t cellCount_ = 0;

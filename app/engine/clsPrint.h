@@ -3,6 +3,7 @@
 // much of it opens a library and composes the declarations of its members; the document run
 // builds on it.
 
+#include "DocumentTargets.h"
 #include "PageComposer.h"
 #include "PreviewWindow.h"
 
@@ -82,11 +83,16 @@ public:
     static bool isEarlierBuildOf(const typelib::TypeLibraryInfo &earlier, const typelib::TypeLibraryInfo &current);
 
     // ---- Index and contents ----
-    void AddIndexEntry(const std::string &name, const std::string &kind);
+    // `target` is the key of the place the index row leads to ("" for none).
+    void AddIndexEntry(const std::string &name, const std::string &kind, const QString &target = {});
     void OutputIndex();
     void PrintTOC();
     // One entry per documented class: component, TAB, class, TAB, page.
     std::vector<std::string> &contentsEntries() { return contentsEntries_; }
+    // The key of each contents entry's class, in the same order.
+    std::vector<QString> &contentsTargets() { return contentsTargets_; }
+    // The keys of the document's places, for its links and anchors.
+    DocumentTargets &targets() { return targets_; }
     std::int32_t indexRowCounter = 0;
 
 private:
@@ -98,6 +104,8 @@ private:
         std::string description;
     } openFailure_;
     std::vector<std::string> contentsEntries_;
+    std::vector<QString> contentsTargets_;
+    DocumentTargets targets_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
     std::int32_t changeChaptersWritten_ = 0;
 };

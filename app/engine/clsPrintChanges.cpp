@@ -72,7 +72,7 @@ void clsPrint::OutputChanges() {
         output::SetExportRtfHeader(window.surface());
         output::CurrentClassName = heading;
         contentsEntries_.push_back(output::CurrentComponentName + "\t" + heading + "\t" +
-                                   std::to_string(window.surface().CurrentPage()));
+                                   std::to_string(output::ReaderPageNumber(window.surface().CurrentPage())));
         PrintHeading(1, heading);
         output::ApplyTextStyle("Heading 2 Text");
         PrintParagraph(summaryOf(comparison));

@@ -54,12 +54,12 @@ QString leader(const QString &text, long length)
 
 } // namespace
 
-void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind)
+void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, const QString &target)
 {
     ProcedureTrace trace("clsPrint", "AddIndexEntry");
     try {
         const std::string page = std::to_string(output::ReaderPageNumber(activePrinter().CurrentPage()));
-        previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page});
+        previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page, target});
     } catch (const Failure &failure) {
         trace.ShowError(failure);
     } catch (const std::exception &failure) {
@@ -92,6 +92,7 @@ void clsPrint::OutputIndex()
         grid.SetHeader({"Page #", "Name", "Type", "Class"});
 
         NewPageOrColumn(0);
+        markTarget(activePrinter(), targets_.sectionKey(ChapterSection::Index), "Index", 2);
         PrintHeading(1, "Index");
 
         trace.Stage(std::string("Set fonts for ") + IndexFontCategory);
@@ -107,6 +108,7 @@ void clsPrint::OutputIndex()
 
         for (const output::IndexEntry *entry : sorted) {
             grid.AddColumns({entry->page, entry->name, entry->kind, entry->className});
+            grid.LinkLastRow(entry->target);
             ++indexRowCounter;
             output::SetBarProgress(progress.bar, indexRowCounter);
             // Showing the word lets the Cancel button be seen; the row just added stays.
@@ -148,11 +150,13 @@ void clsPrint::PrintTOC()
         grid.SetColumns({"95"});
 
         output::SetFont("Microsoft Sans Serif", 14, 0, true, false, false);
+        markTarget(surface, QLatin1String(DocumentTargets::ContentsKey), "Table of Contents", 1);
         PrintParagraph("Table of Contents");
 
         QString previousComponent;
         long length = 0; // of the current component's line before its page number
-        for (const std::string &entry : contentsEntries_) {
+        for (std::size_t n = 0; n < contentsEntries_.size(); ++n) {
+            const std::string &entry = contentsEntries_[n];
             if (entry.empty()) continue;
             trace.Stage("Contents entry " + entry);
             const QStringList parts = QString::fromStdString(entry).split(u'\t');
@@ -160,6 +164,9 @@ void clsPrint::PrintTOC()
             const QString &component = parts[0];
             const QString &className = parts[1];
             const std::string page = pageText(parts[2]);
+            const QString classKey = n < contentsTargets_.size() ? contentsTargets_[n] : QString();
+            // The component's own key is the class key without its last two parts.
+            const QString componentKey = classKey.section(u'/', 0, -3);
 
             if (component != previousComponent) {
                 surface.LoadTextArea();
@@ -175,9 +182,11 @@ void clsPrint::PrintTOC()
                 const QString componentLeader = leader(component, std::lrint(dots) - LeaderReserve);
                 length = static_cast<long>(componentLeader.size());
                 grid.AddColumns({componentLeader.toStdString() + page});
+                grid.LinkLastRow(componentKey);
                 previousComponent = component;
             }
             grid.AddColumns({leader(QStringLiteral("    ") + className, length).toStdString() + page});
+            grid.LinkLastRow(classKey);
         }
 
         grid.PrintGrid(IndexFontCategory, 1);

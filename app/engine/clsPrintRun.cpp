@@ -131,6 +131,8 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         output::CancelRequested = 0;
         output::CoverSheetPages = 0;
         contentsEntries_.clear();
+        contentsTargets_.clear();
+        targets_.clear();
         previewWindow.lvwMembers.Clear();
         previewWindow.buttonBarVisible = true;
         previewWindow.closeCaption = output::PreviewWindow::CancelCaption;
@@ -318,7 +320,12 @@ void clsPrint::ProcessTypeLibrary()
 
         const std::string version = std::to_string(library.VersionMajor()) + "." + std::to_string(library.VersionMinor());
         trace.Stage("Print heading");
-        PrintHeading(1, "Name: " + library.Name() + " (" + version + ")");
+        targets_.beginComponent(library, version);
+        const std::string component = library.Name() + " (" + version + ")";
+        page.setDocumentTitle(page.DocumentTitle().isEmpty() ? QString::fromStdString(component)
+                                                             : page.DocumentTitle() + ", " + QString::fromStdString(component));
+        markTarget(page, targets_.componentKey(), component, 1);
+        PrintHeading(1, "Name: " + component);
 
         const auto fact = [&](const std::string &label, const std::string &value) {
             output::ApplyTextStyle("Heading 2 Text");

@@ -48,6 +48,8 @@ void clsPrint::OutputEnums() {
         ProgressWindow &progress = window->progress;
 
         window->DrawSeparatorLine();
+        surface::Surface &surface = window->surface();
+        markTarget(surface, targets_.sectionKey(ChapterSection::Enums), "Enums", 2);
         PrintHeading(1, "Enums");
         progress.UpdateStatusComponent(ClassBar, "Enum Defintions");
         progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
@@ -57,11 +59,14 @@ void clsPrint::OutputEnums() {
             const TypeEntry type = library.TypeByName(entry.name);
             if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Enum)) {
                 output::DefineTextStyle("Identifier Text");
+                markTarget(surface, targets_.typeKey(ChapterSection::Enums, type.Name()), type.Name(), 3);
                 PrintMemberName(type.Name());
                 if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
                 PrintCodeLine("Public Enum " + type.Name(), false);
                 for (const MemberEntry &member : type.MemberList()) {
-                    AddIndexEntry(member.Name(), "Enum Member");
+                    const QString key = targets_.memberKey(ChapterSection::Enums, type.Name(), member.Name());
+                    markTarget(surface, key, member.Name(), 0);
+                    AddIndexEntry(member.Name(), "Enum Member", key);
                     PrintCodeLine(enumMemberLine(member), false);
                 }
                 PrintCodeLine("End Enum", false);
@@ -86,6 +91,8 @@ void clsPrint::OutputRecords() {
         const TypeLibraryInfo &library = *currentLibrary_;
         ProgressWindow &progress = window->progress;
 
+        surface::Surface &surface = window->surface();
+        markTarget(surface, targets_.sectionKey(ChapterSection::Types), "Types", 2);
         PrintHeading(1, "Types");
         window->DrawSeparatorLine();
         progress.UpdateStatusComponent(ClassBar, "Type Defintions");
@@ -97,13 +104,17 @@ void clsPrint::OutputRecords() {
             const TypeEntry type = library.TypeByName(name);
             if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record)) continue;
 
-            AddIndexEntry(type.Name(), "Type");
+            const QString typeKey = targets_.typeKey(ChapterSection::Types, type.Name());
+            AddIndexEntry(type.Name(), "Type", typeKey);
             PrintParagraph(" ");
+            markTarget(surface, typeKey, type.Name(), 3);
             if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
             PrintCodeLine("Public Type " + type.Name(), false);
             trace.Stage("Processing Members in '" + name + "'");
             for (const MemberEntry &field : type.MemberList()) {
-                AddIndexEntry(field.Name(), "Type Member");
+                const QString key = targets_.memberKey(ChapterSection::Types, type.Name(), field.Name());
+                markTarget(surface, key, field.Name(), 0);
+                AddIndexEntry(field.Name(), "Type Member", key);
                 output::DefineTextStyle("Identifier Text");
                 trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
                 trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
@@ -141,13 +152,15 @@ void clsPrint::OutputClasses() {
             for (const MemberSearchItem &member : members.Items()) {
                 if (cancelled()) return false;
                 const std::int32_t kinds = member.InvokeKinds();
-                AddIndexEntry(member.Name(), kind);
+                const QString key = targets_.memberKey(ChapterSection::Classes, className, member.Name());
+                AddIndexEntry(member.Name(), kind, key);
                 progress.UpdateStatusComponent(MemberBar, member.Name());
                 progress.ShowProgress(MemberBar);
                 trace.Stage(stage + className + "'");
                 std::string help;
                 const std::string declaration =
                     PrototypeMember(searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
+                markTarget(window->surface(), key, member.Name(), 0);
                 PrintMemberName(member.Name());
                 PrintMemberDescription(help);
                 PrintCodeLine(declaration, false);
@@ -170,13 +183,18 @@ void clsPrint::OutputClasses() {
 
             window->PrepareNewPage();
             output::SetExportRtfHeader(window->surface());
+            const QString classKey = targets_.typeKey(ChapterSection::Classes, name);
             contentsEntries_.push_back(output::CurrentComponentName + "\t" + output::CurrentClassName + "\t" +
                                        std::to_string(output::ReaderPageNumber(window->surface().CurrentPage())));
+            contentsTargets_.resize(contentsEntries_.size() - 1);
+            contentsTargets_.push_back(classKey);
 
             trace.Stage("Get typeinfo for '" + name + "'");
             const TypeEntry type = library.TypeByName(name);
+            if (i == 0) markTarget(window->surface(), targets_.sectionKey(ChapterSection::Classes), "Classes", 2);
+            markTarget(window->surface(), classKey, type.Name(), 3);
             PrintHeading(1, "Class Name: " + type.Name());
-            AddIndexEntry(type.Name(), "Class");
+            AddIndexEntry(type.Name(), "Class", classKey);
             output::ApplyTextStyle("Heading 2 Text");
             PrintParagraph("GUID: \t" + type.TypeGuid());
             window->DrawSeparatorLine();

@@ -90,6 +90,14 @@ void PageComposer::PrintHeading(std::int16_t level, const std::string &text)
 
 void PageComposer::startContinuationLine(surface::Surface &surface) const
 {
+    // The mark belongs to no link: only the wrapped word's own pieces lead anywhere.
+    const QString link = surface.Link();
+    surface.setLink(QString());
+    struct RestoreLink {
+        surface::Surface &surface;
+        QString link;
+        ~RestoreLink() { surface.setLink(link); }
+    } restore{surface, link};
     surface.ParagraphText(QString());
     surface.LoadTextArea();
     surface.ContinueParagraph();

@@ -3,6 +3,8 @@
 // sees: the type names of the section being written, sorted without regard to case, and the rows
 // of the component's index.
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +39,7 @@ struct IndexEntry {
     std::string name;
     std::string kind; // "Enum Member", "Type", "Type Member", "Class", "Property", "Method"
     std::string page; // CurrentPage as decimal text
+    QString target;   // key of the place the row leads to; "" when it leads nowhere
 };
 
 // lvwMembers: the index rows of the component being written.

@@ -110,7 +110,7 @@ TEST_F(ExportRun, PagedHtmlGetsItsNavigationAndTheProgressText)
     EXPECT_EQ(surface.ExportFile(), QStringLiteral("/out/doc.html"));
     EXPECT_EQ(surface.ExportFormat(), 3);
     EXPECT_EQ(surface.AbortPageText(), QStringLiteral("Now Exporting Page %d to /out/doc.html"));
-    EXPECT_TRUE(surface.ExportHtmlNavigation(0).startsWith(QStringLiteral("<p style=\"background-color:#000099\";>")));
+    EXPECT_TRUE(surface.ExportHtmlNavigation(0).startsWith(QStringLiteral("<p style=\"background-color:#000099;")));
     EXPECT_EQ(surface.ExportHtmlNavigation(1), QStringLiteral("<br><br>") + surface.ExportHtmlNavigation(0));
     EXPECT_TRUE(surface.PreviewMode());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -55,8 +56,11 @@ TEST_F(ColumnExport, HtmlWritesAColumnBlock)
     qm::surface::writeHtml(surface.pages(), out);
     const std::string html = out.str();
     EXPECT_NE(html.find("column-count:2"), std::string::npos);
-    const auto breakAt = html.find("break-before:column");
-    ASSERT_NE(breakAt, std::string::npos);
+    EXPECT_NE(html.find(".cb{break-before:column}"), std::string::npos);
+    // The element that begins the second column carries the column break.
+    std::smatch mark;
+    ASSERT_TRUE(std::regex_search(html, mark, std::regex(R"(<p class="?([^">]* )?cb[ ">])")));
+    const auto breakAt = static_cast<std::size_t>(mark.position(0));
     EXPECT_LT(html.find("first column"), breakAt);
     EXPECT_LT(breakAt, html.find("second column"));
 }

@@ -55,8 +55,10 @@ TEST_F(Export, EachFormatWritesItsFilesAtEndDocument)
         {"rtf", ExportRtf, {QStringLiteral("doc.html")}, "{\\rtf1"},
         {"plain html", ExportHtmlPlain, {QStringLiteral("doc.html")}, ""},
         {"hidden plain html", ExportHtmlPlainHidden, {QStringLiteral("doc.html")}, ""},
-        {"paged html", ExportHtmlPaged, {QStringLiteral("doc1.html"), QStringLiteral("doc2.html")}, ""},
-        {"hidden paged html", ExportHtmlPagedHidden, {QStringLiteral("doc1.html"), QStringLiteral("doc2.html")}, ""},
+        // The named file is the way in to the page files.
+        {"paged html", ExportHtmlPaged, {QStringLiteral("doc.html"), QStringLiteral("doc1.html"), QStringLiteral("doc2.html")}, ""},
+        {"hidden paged html", ExportHtmlPagedHidden,
+         {QStringLiteral("doc.html"), QStringLiteral("doc1.html"), QStringLiteral("doc2.html")}, ""},
         {"pdf, left to ConvertToPdf", ExportPdf, {}, ""},
         {"any other number, plain text", 7, {QStringLiteral("doc.html")}, "Alpha"},
     };

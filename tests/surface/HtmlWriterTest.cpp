@@ -1,5 +1,6 @@
 // The HTML exports read back by a tolerant tag scanner (the navigation bars are not XML, so an XML
-// reader would refuse them): tags with their attributes, text with its entities decoded.
+// reader would refuse them): tags with their attributes, text with its entities decoded. A tag's
+// style is what its classes get from the style sheet followed by its own style attribute.
 
 #include <qm/surface/HtmlWriter.h>
 #include "SurfaceTestSupport.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -36,6 +38,7 @@ struct Token {
     std::map<QString, QString> attributes;
     QString text;                   // text, entities decoded
     QString raw;
+    bool rawText = false;           // the content of a script or style element
 };
 
 QString decodeEntities(const QString &raw)
@@ -65,7 +68,50 @@ QString decodeEntities(const QString &raw)
     return out;
 }
 
+// Declarations of every ".name{...}" rule of the style sheets, by class name.
+std::map<QString, QString> classRules(const std::vector<Token> &tokens)
+{
+    std::map<QString, QString> rules;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!tokens[i].isTag || tokens[i].closing || tokens[i].name != QLatin1String("style")) continue;
+        const QString &css = tokens[i + 1].raw;
+        // The body's style: its last rule, which the writer adds after its fixed ones.
+        const qsizetype bodyAt = css.lastIndexOf(QLatin1String("\nbody{"));
+        if (bodyAt >= 0) {
+            const qsizetype close = css.indexOf(u'}', bodyAt);
+            rules[QStringLiteral("body")] = css.mid(bodyAt + 6, close - bodyAt - 6);
+        }
+        for (qsizetype at = css.indexOf(u'.'); at >= 0; at = css.indexOf(u'.', at + 1)) {
+            const qsizetype open = css.indexOf(u'{', at);
+            const qsizetype close = css.indexOf(u'}', open);
+            if (open < 0 || close < 0) break;
+            const QString name = css.mid(at + 1, open - at - 1);
+            const QChar before = at > 0 ? css[at - 1] : QChar(u'\n');
+            if ((before == u'\n' || before == u'}' || before == u'{') && name.contains(QRegularExpression(QStringLiteral("^[A-Za-z0-9-]+$"))))
+                rules[name] += css.mid(open + 1, close - open - 1) + u';';
+        }
+    }
+    return rules;
+}
+
+std::vector<Token> scanTags(const QString &html);
+
 std::vector<Token> scan(const QString &html)
+{
+    std::vector<Token> tokens = scanTags(html);
+    const std::map<QString, QString> rules = classRules(tokens);
+    for (Token &t : tokens) {
+        const auto cls = t.attributes.find(QStringLiteral("class"));
+        if (!t.isTag || cls == t.attributes.end()) continue;
+        QString style;
+        for (const QString &name : cls->second.split(u' ', Qt::SkipEmptyParts))
+            if (rules.count(name)) style += rules.at(name);
+        if (!style.isEmpty()) t.attributes[QStringLiteral("style")] = style + t.attributes[QStringLiteral("style")];
+    }
+    return tokens;
+}
+
+std::vector<Token> scanTags(const QString &html)
 {
     std::vector<Token> tokens;
     qsizetype i = 0;
@@ -113,6 +159,14 @@ std::vector<Token> scan(const QString &html)
         t.raw = html.mid(i, j + 1 - i);
         tokens.push_back(t);
         i = j + 1;
+        if (!t.closing && (t.name == QLatin1String("script") || t.name == QLatin1String("style"))) {
+            const qsizetype end = html.indexOf(QLatin1String("</") + t.name, i);
+            Token content;
+            content.rawText = true;
+            content.raw = html.mid(i, (end < 0 ? html.size() : end) - i);
+            tokens.push_back(content);
+            i = end < 0 ? html.size() : end;
+        }
     }
     return tokens;
 }
@@ -144,39 +198,62 @@ struct ReadParagraph {
     }
 };
 
-// Paragraphs inside each <div class=...> of the given class, by div.
+bool isLineElement(const QString &name)
+{
+    return name == QLatin1String("p") || name == QLatin1String("h1") || name == QLatin1String("h2") ||
+           name == QLatin1String("h3");
+}
+
+std::map<QString, QString> merged(std::map<QString, QString> outer, const std::map<QString, QString> &inner)
+{
+    for (const auto &[property, value] : inner) outer[property] = value;
+    return outer;
+}
+
+// Paragraphs (lines) inside each <div class=...> of the given class, by div; each text with the
+// style it inherits from its page, line and spans.
 std::vector<std::vector<ReadParagraph>> paragraphsIn(const std::vector<Token> &tokens, const QString &divClass)
 {
     std::vector<std::vector<ReadParagraph>> divs;
     std::vector<QString> openDivs;
-    std::vector<std::map<QString, QString>> spans;
+    // The body's own style is where every text begins.
+    Token body;
+    const std::map<QString, QString> rules = classRules(tokens);
+    if (rules.count(QStringLiteral("body"))) body.attributes[QStringLiteral("style")] = rules.at(QStringLiteral("body"));
+    std::vector<std::map<QString, QString>> styles{styleOf(body)};
+    std::vector<QString> openElements;
     bool inParagraph = false;
     for (const Token &t : tokens) {
+        const bool inDiv = !openDivs.empty() && openDivs.back() == divClass;
         if (t.isTag && t.name == QLatin1String("div")) {
             if (t.closing) {
                 if (!openDivs.empty()) openDivs.pop_back();
+                if (styles.size() > 1) styles.pop_back();
             } else {
                 const auto cls = t.attributes.find(QStringLiteral("class"));
                 openDivs.push_back(cls == t.attributes.end() ? QString() : cls->second);
+                styles.push_back(merged(styles.back(), styleOf(t)));
                 if (openDivs.back() == divClass) divs.emplace_back();
             }
-        } else if (t.isTag && t.name == QLatin1String("p")) {
-            inParagraph = !t.closing;
-            if (inParagraph && !openDivs.empty() && openDivs.back() == divClass) divs.back().emplace_back();
-        } else if (t.isTag && t.name == QLatin1String("span")) {
+        } else if (t.isTag && t.name == QLatin1String("br") && inDiv && !inParagraph) {
+            divs.back().emplace_back();
+        } else if (t.isTag && (isLineElement(t.name) || t.name == QLatin1String("span") || t.name == QLatin1String("a"))) {
             if (t.closing) {
-                if (!spans.empty()) spans.pop_back();
+                if (styles.size() > 1) styles.pop_back();
+                if (isLineElement(t.name)) inParagraph = false;
             } else {
-                spans.push_back(styleOf(t));
+                styles.push_back(merged(styles.back(), styleOf(t)));
+                if (isLineElement(t.name)) {
+                    inParagraph = true;
+                    if (inDiv) divs.back().emplace_back();
+                }
             }
-        } else if (!t.isTag && inParagraph && !openDivs.empty() && openDivs.back() == divClass && !spans.empty()) {
-            divs.back().back().spans.push_back({t.text, spans.back()});
+        } else if (!t.isTag && inParagraph && inDiv) {
+            divs.back().back().spans.push_back({t.text, styles.back()});
         }
     }
     return divs;
 }
-
-
 
 QString html(const std::vector<Page> &pages, const HtmlOptions &options = {})
 {
@@ -219,11 +296,11 @@ TEST_P(HtmlEscaping, TextReadsBackUnchangedAndNeverAsMarkup)
         if (t.isTag) {
             EXPECT_TRUE(t.name == QLatin1String("!doctype") || t.name == QLatin1String("html") ||
                         t.name == QLatin1String("head") || t.name == QLatin1String("meta") ||
-                        t.name == QLatin1String("title") || t.name == QLatin1String("body") ||
-                        t.name == QLatin1String("div") || t.name == QLatin1String("p") ||
-                        t.name == QLatin1String("span"))
+                        t.name == QLatin1String("title") || t.name == QLatin1String("style") ||
+                        t.name == QLatin1String("body") || t.name == QLatin1String("div") ||
+                        t.name == QLatin1String("p") || t.name == QLatin1String("span"))
                 << "unexpected tag " << t.raw.toStdString();
-        } else {
+        } else if (!t.rawText) {
             EXPECT_FALSE(t.raw.contains(u'>')) << t.raw.toStdString();
         }
     }
@@ -282,9 +359,9 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, HtmlStyles,
     ::testing::Values(
         StyleRow{"family", font(QStringLiteral("Courier New"), 10), 0, QStringLiteral("font-family"),
-                 QStringLiteral("'Courier New'")},
+                 QStringLiteral("'Courier New',monospace")},
         StyleRow{"family with markup", font(QStringLiteral("Od'd\"<Font>;"), 10), 0,
-                 QStringLiteral("font-family"), QStringLiteral("'OddFont'")},
+                 QStringLiteral("font-family"), QStringLiteral("'OddFont',sans-serif")},
         StyleRow{"size", font(QStringLiteral("Arial"), 10.5), 0, QStringLiteral("font-size"), QStringLiteral("10.5pt")},
         StyleRow{"bold", font(QStringLiteral("Arial"), 10, true), 0, QStringLiteral("font-weight"), QStringLiteral("bold")},
         StyleRow{"italic", font(QStringLiteral("Arial"), 10, false, true), 0, QStringLiteral("font-style"),
@@ -384,7 +461,7 @@ std::vector<ReadPage> pagesIn(const std::vector<Token> &tokens)
             const auto cls = t.attributes.find(QStringLiteral("class"));
             openDivs.push_back(cls == t.attributes.end() ? QString() : cls->second);
             if (openDivs.back() == QLatin1String("page")) pages.push_back(ReadPage{styleOf(t), {}, {}, {}});
-        } else if (t.isTag && t.name == QLatin1String("p") && inPage) {
+        } else if (t.isTag && isLineElement(t.name) && inPage) {
             if (t.closing && paragraph) {
                 pages.back().items.push_back(*paragraph);
                 paragraph.reset();
@@ -707,20 +784,25 @@ TEST(HtmlNavigationText, BarsFollowTheExportTemplate)
 {
     const QString top = defaultHtmlNavigation(HtmlNavigation::Top);
     const QString bottom = defaultHtmlNavigation(HtmlNavigation::Bottom);
-    EXPECT_TRUE(top.startsWith(QLatin1String("<p style=\"background-color:#000099\";>")));
+    EXPECT_TRUE(top.startsWith(QLatin1String("<p style=\"background-color:#000099;")));
     EXPECT_TRUE(top.endsWith(QLatin1String("</p>")));
     EXPECT_EQ(top.count(QLatin1String("%s")), 4);
     EXPECT_EQ(top.count(QLatin1String("%d")), 2);
     EXPECT_EQ(bottom, QStringLiteral("<br><br>") + top);
-    // The arrows, in link order, as Wingdings shows them.
+    // The arrows, in link order, as text that every font has.
     QStringList arrows;
     bool inLink = false;
     for (const Token &t : scan(fillHtmlNavigation(top, QStringLiteral("d.html"), 2, 3))) {
         if (t.isTag && t.name == QLatin1String("a")) inLink = !t.closing;
         else if (!t.isTag && inLink) arrows << t.text;
     }
-    EXPECT_EQ(arrows, (QStringList{QStringLiteral("\u00e7\u00e7"), QStringLiteral("\u00e7"),
-                                   QStringLiteral("\u00e8"), QStringLiteral("\u00e8\u00e8")}));
+    EXPECT_EQ(arrows, (QStringList{QStringLiteral("\u00ab\u00ab"), QStringLiteral("\u00ab"),
+                                   QStringLiteral("\u00bb"), QStringLiteral("\u00bb\u00bb")}));
+    // Valid HTML5: no <font>, every attribute with a value.
+    for (const Token &t : scan(fillHtmlNavigation(top, QStringLiteral("d.html"), 2, 3))) {
+        EXPECT_NE(t.name, QLatin1String("font"));
+        for (const auto &[name, value] : t.attributes) EXPECT_FALSE(value.isEmpty()) << name.toStdString();
+    }
 }
 
 TEST(HtmlPaged, LinkToAFileNameWithASpaceIsEncoded)
@@ -746,8 +828,14 @@ TEST(HtmlPaged, EachPageGoesToItsOwnFileBetweenTheBars)
                            pageOf({run(1440, 1700, QStringLiteral("three"))})},
                           exportFile, options, &error))
         << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(exportFile));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("doc4.html"))));
+    // The file the user named is the way in: it leads to the first page.
+    bool linksFirstPage = false;
+    for (const Token &t : scan(readFile(exportFile)))
+        if (t.isTag && t.name == QLatin1String("a") && t.attributes.count(QStringLiteral("href")) &&
+            t.attributes.at(QStringLiteral("href")) == QLatin1String("doc1.html"))
+            linksFirstPage = true;
+    EXPECT_TRUE(linksFirstPage);
     const QStringList expected = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE(n);

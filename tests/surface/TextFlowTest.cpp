@@ -87,7 +87,9 @@ TEST_F(TextFlow, BlankParagraphsStayBlankLinesInTheExports)
 
     std::ostringstream html;
     qm::surface::writeHtml(surface.pages(), html);
-    EXPECT_NE(html.str().find("&nbsp;</p>"), std::string::npos);
+    const std::string text = html.str();
+    EXPECT_LT(text.find("Name"), text.find("<br>"));
+    EXPECT_LT(text.find("<br>"), text.find("Caption"));
     EXPECT_EQ(exported(), QStringLiteral("Name\n\nCaption"));
 }
 

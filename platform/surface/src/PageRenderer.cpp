@@ -2,6 +2,10 @@
 
 #include <qm/surface/Fonts.h>
 
+#include "OutputFile.h"
+#include "PdfNavigation.h"
+
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -13,6 +17,8 @@
 namespace qm::surface {
 
 namespace {
+
+const QString PdfCreator = QStringLiteral("Quillmark");
 
 void drawRun(QPainter &painter, const TextRun &run)
 {
@@ -44,6 +50,27 @@ QPageLayout layoutFor(const PageGeometry &geometry)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
+// The pages as Qt's PDF writer paints them, before the navigation is added.
+bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &title)
+{
+    QPdfWriter writer(&device);
+    writer.setTitle(title);
+    writer.setCreator(PdfCreator);
+    // One device unit per twip: positions reach the PDF unscaled.
+    writer.setResolution(static_cast<int>(TwipsPerInch));
+    writer.setPageLayout(layoutFor(pages.front().geometry));
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(layoutFor(pages[i].geometry));
+            writer.newPage();
+        }
+        renderPage(pages[i], painter, scaleForDpi(writer.resolution()));
+    }
+    return painter.end();
+}
+
 } // namespace
 
 void renderPage(const Page &page, QPainter &painter, double scale)
@@ -66,22 +93,17 @@ void renderPage(const Page &page, QPainter &painter, double scale)
 bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title)
 {
     if (pages.empty()) return false;
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Quillmark"));
-    // One device unit per twip: positions reach the PDF unscaled.
-    writer.setResolution(static_cast<int>(TwipsPerInch));
-    writer.setPageLayout(layoutFor(pages.front().geometry));
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(layoutFor(pages[i].geometry));
-            writer.newPage();
-        }
-        renderPage(pages[i], painter, scaleForDpi(writer.resolution()));
+    QBuffer qtPdf;
+    if (!qtPdf.open(QIODevice::WriteOnly) || !paintPdf(pages, qtPdf, title)) return false;
+    std::string bytes;
+    try {
+        bytes = addPdfNavigation(qtPdf.data(), pages,
+                                 PdfInfo{title, QStringLiteral("Reference of COM type libraries"), PdfCreator});
+    } catch (const std::exception &) {
+        // The pages are all there; a PDF without its outline and links is better than none.
+        bytes = qtPdf.data().toStdString();
     }
-    return painter.end();
+    return writeOutputFile(path, bytes, nullptr);
 }
 
 bool printPages(const std::vector<Page> &pages, QPrinter &printer, int firstPage, int lastPage)

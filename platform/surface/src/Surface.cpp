@@ -139,6 +139,9 @@ void Surface::StartDocument()
 {
     pages_.clear();
     pageRtfHeaders_.clear();
+    pendingTargets_.clear();
+    link_.clear();
+    documentTitle_.clear();
     open_ = true;
     beginPage();
 }
@@ -289,6 +292,22 @@ void Surface::writeRun(const QString &text)
     writePlainRun(text);
 }
 
+void Surface::AddTarget(NavTarget target) { pendingTargets_.push_back(std::move(target)); }
+
+void Surface::placeTargets(Page &page, TextRun &run)
+{
+    if (pendingTargets_.empty()) return;
+    run.firstTarget = static_cast<std::int32_t>(page.targets.size());
+    run.targetCount = static_cast<std::uint8_t>(std::min<std::size_t>(pendingTargets_.size(), 255));
+    for (std::size_t i = 0; i < run.targetCount; ++i) {
+        NavTarget &target = pendingTargets_[i];
+        target.x = run.x;
+        target.top = run.top;
+        page.targets.push_back(std::move(target));
+    }
+    pendingTargets_.clear();
+}
+
 void Surface::advanceToTabStop()
 {
     const double left = columnLeft(column_);
@@ -310,8 +329,14 @@ void Surface::writePlainRun(const QString &text)
         for (std::size_t i = lineFirstOp_; i < page->ops.size(); ++i)
             if (auto *run = std::get_if<TextRun>(&page->ops[i])) run->baseline = run->top + lineAscent_;
     }
-    page->ops.emplace_back(TextRun{x_, y_, y_ + lineAscent_, width, text, font_, textColor_, nextJoin_});
+    TextRun run{x_, y_, y_ + lineAscent_, width, text, font_, textColor_, nextJoin_};
     nextJoin_ = LineJoin::None;
+    // What a page event writes (a header, a watermark caption) is no place a link leads to.
+    if (eventDepth_ == 0) {
+        run.link = link_;
+        placeTargets(*page, run);
+    }
+    page->ops.emplace_back(std::move(run));
     x_ += width;
     lineHeight_ = std::max(lineHeight_, lineAdvance(font_));
 }

@@ -186,6 +186,7 @@ void Surface::writeExport()
     case ExportHtmlPaged: {
         HtmlOptions options;
         options.paged = exportFormat_ == ExportHtmlPaged || exportFormat_ == ExportHtmlPagedHidden;
+        options.title = documentTitle_;
         options.navigationTop = navigationTop_;
         options.navigationBottom = navigationBottom_;
         written = writeHtml(pages_, exportFile_, options, &error);
@@ -204,7 +205,7 @@ void ConvertToPdf(const Surface &surface, const QString &path)
 {
     if (surface.PageCount() < 1)
         throw Failure(FileAccessError, "The document has no pages to convert to PDF.", "ConvertToPdf");
-    if (!writePdf(surface.pages(), path))
+    if (!writePdf(surface.pages(), path, surface.DocumentTitle()))
         throw Failure(FileAccessError,
                       ("Cannot write the PDF file '" + path + "'.").toStdString(), "ConvertToPdf");
 }

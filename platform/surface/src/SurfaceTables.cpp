@@ -116,6 +116,13 @@ void Surface::TableCell(TableSetting setting, int row1, int col1, int row2, int 
         return;
     }
     const int rowCount = static_cast<int>(table.rows.size());
+    if (setting == TableSetting::Link) {
+        // A link belongs to a whole row: a reader clicks anywhere on it.
+        table.links.resize(table.rows.size());
+        const int last = std::min(row2 == LastRow ? rowCount - 1 : row2, rowCount - 1);
+        for (int row = std::max(0, row1); row <= last; ++row) table.links[static_cast<std::size_t>(row)] = value.toString();
+        return;
+    }
     const int columnCount = static_cast<int>(table.columns.size());
     const int lastRow = std::min(row2 == LastRow ? rowCount - 1 : row2, rowCount - 1);
     const int lastColumn = std::min(col2 == LastColumn ? columnCount : col2, columnCount);
@@ -130,7 +137,8 @@ void Surface::TableCell(TableSetting setting, int row1, int col1, int row2, int 
             case TableSetting::TextColor: cell.color = static_cast<Rgb>(value.toULongLong()); break;
             case TableSetting::Align: cell.align = value.toInt(); break;
             case TableSetting::Indent:
-            case TableSetting::RepeatHeader: break;
+            case TableSetting::RepeatHeader:
+            case TableSetting::Link: break;
             }
         }
     }
@@ -162,14 +170,19 @@ double Surface::layoutTableRow(const PendingTable &table, std::size_t row, doubl
         const QString text = static_cast<qsizetype>(column) < table.rows[row].size()
                                  ? table.rows[row][static_cast<qsizetype>(column)] : QString();
         const QFontMetricsF metrics = fontMetrics(style.font);
+        const QString link = row < table.links.size() ? table.links[row] : QString();
         double top = y_;
         for (const QString &line : wrapCell(text, style.font, width - 2 * TableCellPadding)) {
             const double advance = metrics.horizontalAdvance(line);
             double x = cellLeft + TableCellPadding;
             if (style.align == AlignRight) x = cellLeft + width - TableCellPadding - advance;
             else if (style.align == AlignCenter) x = cellLeft + (width - advance) / 2;
-            if (!line.isEmpty())
-                page->ops.emplace_back(TextRun{x, top, top + metrics.ascent(), advance, line, style.font, style.color});
+            if (!line.isEmpty()) {
+                TextRun run{x, top, top + metrics.ascent(), advance, line, style.font, style.color};
+                run.link = link;
+                if (eventDepth_ == 0) placeTargets(*page, run);
+                page->ops.emplace_back(std::move(run));
+            }
             top += lineAdvance(style.font);
         }
         cellLeft += width;

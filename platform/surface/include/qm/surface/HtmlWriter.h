@@ -1,7 +1,13 @@
 #pragma once
 // The HTML exports of the page model: plain HTML (one document holding every page) and paged HTML
 // (one file per page, each with navigation bars to the first, previous, next and last page).
-// Every text is HTML-escaped; fonts and colours are inline styles; files are UTF-8.
+// Every text is HTML-escaped; files are UTF-8. Fonts and colours are classes of one style sheet in
+// the head (the commonest style is the body's). The page model's targets become ids (a component,
+// section or type line its <h1>-<h3>), runs with a link <a href> to their target's id, on the page
+// file that holds it in paged HTML; a link whose target no page has stays plain text. Plain HTML
+// also carries a search box over its types and members, with their keys embedded in the page; paged
+// HTML writes the export file itself as the way in, listing the components, sections and types.
+// Below 48em wide the columns of a page become one.
 // Besides the text: each horizontal line of the page becomes an <hr> styled with its pen, at its
 // height among the lines of text; each picture an <img> (PNG in a data: URL, sized in points) placed
 // beneath the text where the preview draws it; the page border a CSS border of the page's <div> on

@@ -48,6 +48,25 @@ struct TextRun {
     FontSpec font;
     Rgb color = 0;
     LineJoin joinsPrevious = LineJoin::None;
+    // The key of the target this run jumps to when a reader follows it; empty for plain text.
+    QString link = {};
+    // The run a reader lands on: its targets are the page's `targets` from `firstTarget` on,
+    // `targetCount` of them (a section and its first type can begin at the same run).
+    std::int32_t firstTarget = -1;
+    std::uint8_t targetCount = 0;
+};
+
+// Where a heading, a type, a member or a finding aid begins: the place links lead to and that
+// the outline, the HTML ids and the search take their entries from. `key` is stable across runs
+// over the same libraries (component/section/type/member) and unique in a document. `level`
+// ranks it: 1 a component or the contents, 2 a section of a component, 3 a type, 0 a member,
+// which has no entry of its own in the outline.
+struct NavTarget {
+    QString key;
+    QString title;
+    int level = 0;
+    double x = 0;
+    double top = 0;
 };
 
 struct LineOp {
@@ -101,6 +120,7 @@ struct Page {
     int border = 0;                  // `PageBorder` kind 0-7 current when the page was dressed
     std::vector<LineOp> borderLines; // the lines that kind draws, laid out for this page
     double outputScale = 100;        // `ScaleOutput` in percent; printing shrinks or enlarges by it
+    std::vector<NavTarget> targets;  // in the order they were written
 };
 
 } // namespace qm::surface

@@ -21,8 +21,9 @@ void renderPage(const Page &page, QPainter &painter, double scale);
 constexpr double scaleForDpi(double dpi) { return dpi / TwipsPerInch; }
 
 // Writes the pages as a PDF through Qt's PDF writer: each page keeps its own size, fonts are
-// embedded and the text stays selectable. False when the file cannot be written or there are no
-// pages.
+// embedded and the text stays selectable. The pages' targets and links become the outline (it
+// opens shown) and link annotations, and `title` the document's title. False when the file cannot
+// be written or there are no pages.
 bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title = {});
 
 // Prints pages `firstPage` to `lastPage` (1-based, clamped to the pages there are) on `printer`,

@@ -62,6 +62,7 @@ enum class TableSetting : int {
     TextColor = 6,     // Rgb
     Align = 7,         // TextAlign of the cell text
     RepeatHeader = 11,
+    Link = 12,         // key of the target the rows' text jumps to (NavTarget), "" for none
 };
 
 class Surface;
@@ -293,6 +294,17 @@ public:
     TextStyle currentStyle() const;
     void applyStyle(const TextStyle &style);
 
+    // Navigation. AddTarget makes the next run written outside a page event the place `target`
+    // leads to (its position is taken from that run); targets added before one run all land on
+    // it. Runs written while Link is set jump to the target of that key.
+    void AddTarget(NavTarget target);
+    QString Link() const { return link_; }
+    void setLink(const QString &key) { link_ = key; }
+    // Names the document for its readers: the PDF's title, the HTML's <title>. StartDocument
+    // empties it.
+    QString DocumentTitle() const { return documentTitle_; }
+    void setDocumentTitle(const QString &title) { documentTitle_ = title; }
+
     // Tables. The separators are the cell separator then the row separator (the program sets TAB
     // then CR). AddTable takes the column format (per column an alignment code, "<" left,
     // ">" right, "^" centred, then the width in twips; any other code aligns left), the header row
@@ -421,6 +433,7 @@ private:
         std::vector<QStringList> rows; // rows[0] is the header, empty when there is none
         std::vector<std::vector<TableCellStyle>> styles;
         double indent = 0;
+        std::vector<QString> links; // per row, as TableSetting::Link sets them
         bool repeatHeader = true;
         bool added = false;
     };
@@ -436,6 +449,7 @@ private:
     void moveToColumnStart();
     void writeRun(const QString &text);
     void writePlainRun(const QString &text);
+    void placeTargets(Page &page, TextRun &run);
     void advanceToTabStop();
     void endLine();
     // Ends a paragraph's line, keeping it in the page's blank lines when nothing was written on it.
@@ -459,6 +473,9 @@ private:
     std::size_t lineFirstOp_ = 0; // where the current line's runs begin in the page's operations
     int eventDepth_ = 0;
     LineJoin nextJoin_ = LineJoin::None; // given to the next run written
+    std::vector<NavTarget> pendingTargets_; // land on the next run written outside page events
+    QString link_;
+    QString documentTitle_;
     PageHandler onNewPage_;
     PageHandler onEndPage_;
 

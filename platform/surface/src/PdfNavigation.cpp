@@ -1,0 +1,211 @@
+#include "PdfNavigation.h"
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace qm::surface {
+
+namespace {
+
+using Object = QPDFObjectHandle;
+
+struct Place {
+    std::size_t page = 0;
+    double top = 0; // twips from the page's top
+};
+
+// The page model's positions are twips from the top; a PDF's are points from the bottom.
+double pdfY(const Page &page, double twipsFromTop) { return (page.geometry.height - twipsFromTop) / TwipsPerPoint; }
+
+Object number(double value) { return Object::newReal(value, 2); }
+
+// Jumps to the place with its top edge at the top of the window, keeping the zoom.
+Object destination(const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Place &place)
+{
+    Object dest = Object::newArray();
+    dest.appendItem(pdfPages[place.page]);
+    dest.appendItem(Object::newName("/XYZ"));
+    dest.appendItem(Object::newNull());
+    dest.appendItem(number(pdfY(pages[place.page], place.top)));
+    dest.appendItem(Object::newNull());
+    return dest;
+}
+
+struct OutlineNode {
+    const NavTarget *target = nullptr;
+    Place place;
+    std::vector<std::size_t> children;
+};
+
+// Builds the outline items of `nodes[index]`'s children under `parent`; answers how many items
+// show below it when it is open. Components are open, so that their sections show; the sections
+// are closed, so that a long list of classes does not bury the next component.
+int buildChildren(QPDF &pdf, std::vector<OutlineNode> &nodes, std::size_t index, Object parent, int depth,
+                  const std::vector<Object> &pdfPages, const std::vector<Page> &pages)
+{
+    std::vector<Object> items;
+    int visible = 0;
+    for (const std::size_t child : nodes[index].children) {
+        Object item = pdf.makeIndirectObject(Object::newDictionary());
+        const OutlineNode &node = nodes[child];
+        item.replaceKey("/Title", Object::newUnicodeString(node.target->title.toStdString()));
+        item.replaceKey("/Parent", parent);
+        item.replaceKey("/Dest", destination(pdfPages, pages, node.place));
+        const int below = buildChildren(pdf, nodes, child, item, depth + 1, pdfPages, pages);
+        if (!nodes[child].children.empty()) {
+            const bool open = depth == 0;
+            item.replaceKey("/Count", Object::newInteger(open ? below : -static_cast<int>(nodes[child].children.size())));
+            if (open) visible += below;
+        }
+        items.push_back(item);
+        ++visible;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) items[i].replaceKey("/Prev", items[i - 1]);
+        if (i + 1 < items.size()) items[i].replaceKey("/Next", items[i + 1]);
+    }
+    if (!items.empty()) {
+        parent.replaceKey("/First", items.front());
+        parent.replaceKey("/Last", items.back());
+    }
+    return visible;
+}
+
+void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages)
+{
+    // A target's parent is the nearest earlier one of a lower level (1 is the top).
+    std::vector<OutlineNode> nodes(1);
+    std::vector<std::size_t> open{0};
+    std::vector<int> openLevels{0};
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (const NavTarget &target : pages[p].targets) {
+            if (target.level < 1) continue;
+            while (openLevels.back() >= target.level) {
+                open.pop_back();
+                openLevels.pop_back();
+            }
+            nodes.push_back(OutlineNode{&target, Place{p, target.top}, {}});
+            nodes[open.back()].children.push_back(nodes.size() - 1);
+            open.push_back(nodes.size() - 1);
+            openLevels.push_back(target.level);
+        }
+    if (nodes.front().children.empty()) return;
+    Object outlines = pdf.makeIndirectObject(Object::newDictionary());
+    outlines.replaceKey("/Type", Object::newName("/Outlines"));
+    const int visible = buildChildren(pdf, nodes, 0, outlines, 0, pdfPages, pages);
+    outlines.replaceKey("/Count", Object::newInteger(visible));
+    Object root = pdf.getRoot();
+    root.replaceKey("/Outlines", outlines);
+    root.replaceKey("/PageMode", Object::newName("/UseOutlines"));
+}
+
+// One link annotation for each stretch of runs on a line that lead to the same place (a wrapped
+// name is one link per line; an index row one across its cells).
+void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages)
+{
+    std::unordered_map<QString, Place> places;
+    for (std::size_t p = 0; p < pages.size(); ++p)
+        for (const NavTarget &target : pages[p].targets) places.emplace(target.key, Place{p, target.top});
+
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const Page &page = pages[p];
+        Object annots = Object::newArray();
+        const TextRun *first = nullptr;
+        double left = 0, right = 0, top = 0, bottom = 0;
+        const auto flush = [&] {
+            if (!first) return;
+            const auto found = places.find(first->link);
+            if (found != places.end()) {
+                Object link = pdf.makeIndirectObject(Object::newDictionary());
+                link.replaceKey("/Type", Object::newName("/Annot"));
+                link.replaceKey("/Subtype", Object::newName("/Link"));
+                link.replaceKey("/Rect", Object::newArray({number(left / TwipsPerPoint), number(pdfY(page, bottom)),
+                                                           number(right / TwipsPerPoint), number(pdfY(page, top))}));
+                link.replaceKey("/Border", Object::newArray({Object::newInteger(0), Object::newInteger(0), Object::newInteger(0)}));
+                link.replaceKey("/Dest", destination(pdfPages, pages, found->second));
+                annots.appendItem(link);
+            }
+            first = nullptr;
+        };
+        for (const DrawOp &op : page.ops) {
+            const auto *run = std::get_if<TextRun>(&op);
+            if (!run || run->link.isEmpty()) {
+                if (run) flush();
+                continue;
+            }
+            // Below the baseline by the descent of the font, about a quarter of its size.
+            const double runBottom = run->baseline + run->font.pointSize * TwipsPerPoint / 4;
+            if (first && first->link == run->link && first->top == run->top) {
+                left = std::min(left, run->x);
+                right = std::max(right, run->x + run->width);
+                bottom = std::max(bottom, runBottom);
+                continue;
+            }
+            flush();
+            first = run;
+            left = run->x;
+            right = run->x + run->width;
+            top = run->top;
+            bottom = runBottom;
+        }
+        flush();
+        if (annots.getArrayNItems() == 0) continue;
+        Object pageObject = pdfPages[p];
+        Object existing = pageObject.getKey("/Annots");
+        if (existing.isArray())
+            for (int i = 0; i < annots.getArrayNItems(); ++i) existing.appendItem(annots.getArrayItem(i));
+        else
+            pageObject.replaceKey("/Annots", annots);
+    }
+}
+
+void setInfo(QPDF &pdf, const PdfInfo &info)
+{
+    Object trailer = pdf.getTrailer();
+    Object dictionary = trailer.getKey("/Info");
+    if (!dictionary.isDictionary()) {
+        dictionary = pdf.makeIndirectObject(Object::newDictionary());
+        trailer.replaceKey("/Info", dictionary);
+    }
+    dictionary.replaceKey("/Title", Object::newUnicodeString(info.title.toStdString()));
+    dictionary.replaceKey("/Subject", Object::newUnicodeString(info.subject.toStdString()));
+    dictionary.replaceKey("/Creator", Object::newUnicodeString(info.creator.toStdString()));
+    dictionary.replaceKey("/Producer", Object::newUnicodeString(
+        "Qt " + std::string(qVersion()) + " and qpdf " + QPDF::QPDFVersion()));
+}
+
+} // namespace
+
+std::string addPdfNavigation(const QByteArray &bytes, const std::vector<Page> &pages, const PdfInfo &info)
+{
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processMemoryFile("document", bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::vector<Object> pdfPages = pdf.getAllPages();
+    // Qt writes one PDF page per page of the model; anything else is not our file.
+    if (pdfPages.size() != pages.size()) throw std::runtime_error("the PDF's pages do not match the document's");
+    addOutline(pdf, pdfPages, pages);
+    addLinks(pdf, pdfPages, pages);
+    setInfo(pdf, info);
+
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    // Tens of thousands of small link objects pack well into compressed object streams.
+    writer.setObjectStreamMode(qpdf_o_generate);
+    // Qt's streams are already compressed: copied as they are, not inflated and compressed again.
+    writer.setDecodeLevel(qpdf_dl_none);
+    writer.write();
+    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char *>(out->getBuffer()), out->getSize());
+}
+
+} // namespace qm::surface

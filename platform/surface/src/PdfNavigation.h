@@ -1,0 +1,27 @@
+#pragma once
+// What a reader of the PDF navigates by, added to the file Qt's PDF writer made (it has no API
+// for any of it): the outline, the links of the page model's runs to their targets, the document
+// information and the viewer's opening mode. The PDF is rewritten through libqpdf, whose object
+// model writes every object; no PDF syntax is composed here.
+
+#include <qm/surface/PageModel.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace qm::surface {
+
+struct PdfInfo {
+    QString title;
+    QString subject;
+    QString creator;
+};
+
+// The PDF `pdf` (as Qt wrote `pages`) with the outline, links and information added. Raises
+// std::exception (qpdf's) when `pdf` cannot be read.
+std::string addPdfNavigation(const QByteArray &pdf, const std::vector<Page> &pages, const PdfInfo &info);
+
+} // namespace qm::surface
