@@ -37,8 +37,8 @@ std::array<QString, 3> splitSections(const QString &text)
     return sections;
 }
 
-PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop,
-                    double bandHeight, double left, double right)
+PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color, double bandTop,
+                             double bandHeight, double left, double right)
 {
     PageBand band{text, {}};
     const QFontMetricsF metrics = fontMetrics(font);
@@ -71,6 +71,31 @@ PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double
         band.runs.push_back(TextRun{x, top, top + metrics.ascent(), width, sections[i], font, color});
     }
     return band;
+}
+
+// A page is dressed again whenever its header, footer or border changes, and most pages carry the
+// bands of the page before (only the page number differs): the bands laid out last are kept, so
+// that the same band is not elided and measured again.
+PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop,
+                    double bandHeight, double left, double right)
+{
+    struct Kept {
+        QString text;
+        FontSpec font;
+        Rgb color;
+        double bandTop, bandHeight, left, right;
+        PageBand band;
+    };
+    constexpr std::size_t KeptBands = 8;
+    thread_local std::vector<Kept> kept;
+    for (const Kept &k : kept)
+        if (k.text == text && k.font == font && k.color == color && k.bandTop == bandTop && k.bandHeight == bandHeight
+            && k.left == left && k.right == right)
+            return k.band;
+    if (kept.size() >= KeptBands) kept.erase(kept.begin());
+    kept.push_back({text, font, color, bandTop, bandHeight, left, right,
+                    layoutBandUncached(text, font, color, bandTop, bandHeight, left, right)});
+    return kept.back().band;
 }
 
 // x of the line between column `column` and the next: the middle of the gap between them.
