@@ -2,6 +2,8 @@
 
 #include <qm/surface/Fonts.h>
 
+#include "ShapedRuns.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -21,13 +23,20 @@ void drawRun(QPainter &painter, const TextRun &run)
     painter.drawText(QPointF(run.x, run.baseline), run.text);
 }
 
+// Paints one page; with `shaped`, runs are drawn from glyphs shaped once for the whole output.
 struct DrawOpPainter {
     QPainter &painter;
     double scale;
+    ShapedRuns *shaped = nullptr;
 
-    void operator()(const TextRun &run) const { drawRun(painter, run); }
+    void operator()(const TextRun &run) const
+    {
+        if (shaped) shaped->draw(run);
+        else drawRun(painter, run);
+    }
     void operator()(const LineOp &line) const
     {
+        if (shaped) shaped->flush();
         // At least one device unit wide, so that a hairline stays visible when zoomed out.
         QPen pen(qtColor(line.color));
         pen.setWidthF(std::max(line.penWidth, 1.0 / scale));
@@ -44,9 +53,7 @@ QPageLayout layoutFor(const PageGeometry &geometry)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-} // namespace
-
-void renderPage(const Page &page, QPainter &painter, double scale)
+void paintPage(const Page &page, QPainter &painter, double scale, ShapedRuns *shaped)
 {
     painter.save();
     painter.scale(scale, scale);
@@ -55,13 +62,18 @@ void renderPage(const Page &page, QPainter &painter, double scale)
     for (const PictureOp &picture : page.pictures)
         painter.drawImage(QRectF(QPointF(picture.left, picture.top), QPointF(picture.right, picture.bottom)),
                           picture.image);
-    const DrawOpPainter draw{painter, scale};
+    const DrawOpPainter draw{painter, scale, shaped};
     for (const DrawOp &op : page.ops) std::visit(draw, op);
     for (const LineOp &line : page.borderLines) draw(line);
-    for (const TextRun &run : page.header.runs) drawRun(painter, run);
-    for (const TextRun &run : page.footer.runs) drawRun(painter, run);
+    for (const TextRun &run : page.header.runs) draw(run);
+    for (const TextRun &run : page.footer.runs) draw(run);
+    if (shaped) shaped->flush();
     painter.restore();
 }
+
+} // namespace
+
+void renderPage(const Page &page, QPainter &painter, double scale) { paintPage(page, painter, scale, nullptr); }
 
 bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title)
 {
@@ -74,12 +86,13 @@ bool writePdf(const std::vector<Page> &pages, const QString &path, const QString
     writer.setPageLayout(layoutFor(pages.front().geometry));
     QPainter painter;
     if (!painter.begin(&writer)) return false;
+    ShapedRuns shaped(painter);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) {
             writer.setPageLayout(layoutFor(pages[i].geometry));
             writer.newPage();
         }
-        renderPage(pages[i], painter, scaleForDpi(writer.resolution()));
+        paintPage(pages[i], painter, scaleForDpi(writer.resolution()), &shaped);
     }
     return painter.end();
 }
