@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace qm::typelib {
 namespace {
@@ -19,9 +22,10 @@ bool isPlumbingInterface(const TypeInfo &type) {
 
 // Some dispatch interfaces list the methods of IUnknown and IDispatch among their own.
 bool isPlumbingName(const std::string &name) {
-    static const std::set<std::string> names = {"queryinterface", "addref", "release", "gettypeinfocount",
-                                                "gettypeinfo", "getidsofnames", "invoke"};
-    return names.count(lowerAscii(name)) != 0;
+    static constexpr std::string_view names[] = {"queryinterface", "addref", "release", "gettypeinfocount",
+                                                 "gettypeinfo", "getidsofnames", "invoke"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](std::string_view plumbing) { return equalsIgnoringAsciiCase(name, plumbing); });
 }
 
 bool hiddenFunc(const Func &f) { return (f.flags & (funcflag::Hidden | funcflag::Restricted)) != 0; }
@@ -102,18 +106,16 @@ private:
              MemberSearchItem::Accessor accessor, bool event) {
         auto &items = event ? events_ : items_;
         auto &byName = event ? eventByName_ : itemByName_;
-        const std::string key = lowerAscii(name);
-        auto found = byName.find(key);
-        if (found != byName.end()) {
+        const auto [found, added] = byName.try_emplace(lowerAscii(name), items.size());
+        if (!added) {
             items[found->second].addAccessor(kinds, std::move(accessor));
             return;
         }
-        byName.emplace(key, items.size());
         items.emplace_back(name, memid, kinds, std::vector<MemberSearchItem::Accessor>{std::move(accessor)});
     }
 
     std::vector<MemberSearchItem> items_, events_;
-    std::map<std::string, std::size_t> itemByName_, eventByName_;
+    std::unordered_map<std::string, std::size_t> itemByName_, eventByName_;
 };
 
 const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
@@ -185,12 +187,29 @@ MemberEntry::Data dataForVar(const Var &var) {
 }
 } // namespace
 
-MemberEntry memberEntryForFunc(const std::shared_ptr<const LoadedLibrary> &library, const Func &func) {
-    return MemberEntry(library, dataForFunc(func));
+namespace {
+// The kept view of member `index` of type `type`, made by `make` from the member the first time.
+template <class Member, class Make>
+std::shared_ptr<const MemberEntry::Data> keptView(std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> &views,
+                                                  std::size_t typeCount, std::int32_t type,
+                                                  const std::vector<Member> &members, std::size_t index, Make make) {
+    if (views.empty()) views.resize(typeCount);
+    auto &ofType = views[static_cast<std::size_t>(type)];
+    if (ofType.empty()) ofType.resize(members.size());
+    auto &view = ofType[index];
+    if (!view) view = std::make_shared<const MemberEntry::Data>(make(members[index]));
+    return view;
+}
+} // namespace
+
+std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
+    return keptView(library.funcViews, library.model.types.size(), type,
+                    library.model.types[static_cast<std::size_t>(type)].funcs, index, dataForFunc);
 }
 
-MemberEntry memberEntryForVar(const std::shared_ptr<const LoadedLibrary> &library, const Var &var) {
-    return MemberEntry(library, dataForVar(var));
+std::shared_ptr<const MemberEntry::Data> varData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
+    return keptView(library.varViews, library.model.types.size(), type,
+                    library.model.types[static_cast<std::size_t>(type)].vars, index, dataForVar);
 }
 
 MemberSearchList buildMemberSearch(const TypeEntry &type) {
@@ -228,6 +247,7 @@ MemberSearchList buildMemberSearch(const TypeEntry &type) {
 MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     const auto &accessors = item.accessors();
     std::vector<std::shared_ptr<const LoadedLibrary>> libraries;
+    libraries.reserve(accessors.size());
     for (const auto &a : accessors) {
         auto library = a.library.lock();
         if (!library)
@@ -248,7 +268,15 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     const bool property = (item.InvokeKinds() & propertyBits) != 0 && !(item.InvokeKinds() & invoke::Event);
 
     if (!property) {
-        MemberEntry::Data data = accessors.front().isVar ? dataForVar(varOf(0)) : dataForFunc(funcOf(0));
+        const auto &first = accessors.front();
+        std::shared_ptr<const MemberEntry::Data> kept =
+            first.isVar ? varData(*libraries.front(), first.typeIndex, static_cast<std::size_t>(first.index))
+                        : funcData(*libraries.front(), first.typeIndex, static_cast<std::size_t>(first.index));
+        // The item speaks for all its accessors: only when it says what the first one does is
+        // that one's view the item's.
+        if (kept->name == item.Name() && kept->invokeKinds == item.InvokeKinds())
+            return MemberEntry(libraries.front(), std::move(kept));
+        MemberEntry::Data data = *kept;
         data.name = item.Name();
         data.invokeKinds = item.InvokeKinds();
         return MemberEntry(libraries.front(), std::move(data));
