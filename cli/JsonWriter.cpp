@@ -78,13 +78,48 @@ template <typename T> NumberText shortestText(T number) {
 
 } // namespace
 
-JsonWriter::JsonWriter(std::ostream &out, int indent) : out_(out), indent_(indent < 0 ? 0 : indent) {}
+// What the writer gathers before it writes to the stream.
+constexpr std::size_t PieceSize = 64 * 1024;
+
+JsonWriter::JsonWriter(std::ostream &out, int indent) : out_(out), indent_(indent < 0 ? 0 : indent) {
+    buffer_.reserve(PieceSize + 4096);
+}
+
+JsonWriter::~JsonWriter() {
+    try {
+        flush();
+    } catch (...) {
+        // A stream that throws on failure: the caller sees the failure in the stream's state.
+    }
+}
+
+void JsonWriter::flush() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+}
 
 std::string JsonWriter::quoted(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
+}
+
+void JsonWriter::appendQuoted(std::string &out, std::string_view text) {
+    out.reserve(out.size() + text.size() + 2);
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        // Plain characters go in runs: nearly every name and help string is nothing else.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c == '"') out += "\\\"";
@@ -100,15 +135,17 @@ std::string JsonWriter::quoted(std::string_view text) {
         i += seq.length;
     }
     out += '"';
-    return out;
 }
 
-void JsonWriter::raw(std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+void JsonWriter::raw(std::string_view text) {
+    buffer_.append(text);
+    if (buffer_.size() >= PieceSize) flush();
+}
 
 void JsonWriter::newline(std::size_t depth) {
     if (indent_ == 0) return;
-    out_.put('\n');
-    for (std::size_t i = 0; i < depth * static_cast<std::size_t>(indent_); ++i) out_.put(' ');
+    put('\n');
+    buffer_.append(depth * static_cast<std::size_t>(indent_), ' ');
 }
 
 void JsonWriter::beforeValue() {
@@ -122,7 +159,7 @@ void JsonWriter::beforeValue() {
         top.keyPending = false;
         return;
     }
-    if (!top.empty) out_.put(',');
+    if (!top.empty) put(',');
     top.empty = false;
     newline(stack_.size());
 }
@@ -132,23 +169,23 @@ void JsonWriter::key(std::string_view name) {
         throw std::logic_error("JSON: a key outside an object");
     Level &top = stack_.back();
     if (top.keyPending) throw std::logic_error("JSON: two keys without a value");
-    if (!top.empty) out_.put(',');
+    if (!top.empty) put(',');
     top.empty = false;
     top.keyPending = true;
     newline(stack_.size());
-    raw(quoted(name));
+    appendQuoted(buffer_, name);
     raw(indent_ > 0 ? ": " : ":");
 }
 
 void JsonWriter::beginObject() {
     beforeValue();
-    out_.put('{');
+    put('{');
     stack_.push_back({Frame::Object});
 }
 
 void JsonWriter::beginArray() {
     beforeValue();
-    out_.put('[');
+    put('[');
     stack_.push_back({Frame::Array});
 }
 
@@ -158,8 +195,8 @@ void JsonWriter::endObject() {
     const bool empty = stack_.back().empty;
     stack_.pop_back();
     if (!empty) newline(stack_.size());
-    out_.put('}');
-    if (stack_.empty()) wroteTopLevel_ = true;
+    put('}');
+    if (stack_.empty()) completeTopLevel();
 }
 
 void JsonWriter::endArray() {
@@ -167,19 +204,29 @@ void JsonWriter::endArray() {
     const bool empty = stack_.back().empty;
     stack_.pop_back();
     if (!empty) newline(stack_.size());
-    out_.put(']');
-    if (stack_.empty()) wroteTopLevel_ = true;
+    put(']');
+    if (stack_.empty()) completeTopLevel();
+}
+
+void JsonWriter::completeTopLevel() {
+    wroteTopLevel_ = true;
+    flush();
 }
 
 void JsonWriter::scalar(std::string_view text) {
     beforeValue();
     raw(text);
-    if (stack_.empty()) wroteTopLevel_ = true;
+    if (stack_.empty()) completeTopLevel();
 }
 
 void JsonWriter::numberText(std::string_view text) { scalar(text); }
 
-void JsonWriter::value(std::string_view text) { scalar(quoted(text)); }
+void JsonWriter::value(std::string_view text) {
+    beforeValue();
+    appendQuoted(buffer_, text);
+    if (stack_.empty()) completeTopLevel();
+    else if (buffer_.size() >= PieceSize) flush();
+}
 
 void JsonWriter::value(bool flag) { scalar(flag ? "true" : "false"); }
 

@@ -190,3 +190,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
+
+namespace {
+
+// The writer hands the stream pieces of what it gathered: a document many pieces long must
+// arrive whole and in order, and what an unfinished one wrote must not be lost with the writer.
+TEST(JsonStreaming, ALongDocumentReachesTheStreamWholeAndInOrder) {
+    std::ostringstream out;
+    std::string expected = "[";
+    {
+        JsonWriter json(out, 0);
+        json.beginArray();
+        for (int i = 0; i < 20000; ++i) {
+            const std::string text = "member " + std::to_string(i);
+            json.value(text);
+            expected += (i > 0 ? ",\"" : "\"") + text + "\"";
+        }
+        json.endArray();
+        expected += "]";
+        EXPECT_EQ(out.str(), expected);
+    }
+    EXPECT_EQ(out.str(), expected);
+}
+
+TEST(JsonStreaming, AnUnfinishedDocumentIsOnTheStreamWhenTheWriterGoes) {
+    std::ostringstream out;
+    {
+        JsonWriter json(out, 0);
+        json.beginObject();
+        json.member("name", "Widget");
+    }
+    EXPECT_EQ(out.str(), "{\"name\":\"Widget\"");
+}
+
+} // namespace
