@@ -60,10 +60,28 @@ std::vector<TypeEntry> inheritanceChain(const TypeEntry &top) {
     return chain;
 }
 
+// Names compared as lowerAscii of both would compare them, without making either: the search
+// keys are views of the model's own names.
+struct AsciiCaseHash {
+    std::size_t operator()(std::string_view name) const {
+        std::size_t hash = 14695981039346656037ULL;
+        for (char c : name) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ULL;
+        return hash;
+    }
+};
+struct AsciiCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return equalsIgnoringAsciiCase(a, b); }
+};
+
 class SearchBuilder {
 public:
     void addInterface(const TypeEntry &top, bool events) {
-        for (const TypeEntry &type : inheritanceChain(top)) {
+        const std::vector<TypeEntry> chain = inheritanceChain(top);
+        std::size_t members = 0;
+        for (const TypeEntry &type : chain) members += type.model().funcs.size() + type.model().vars.size();
+        (events ? events_ : items_).reserve((events ? events_ : items_).size() + members);
+        (events ? eventByName_ : itemByName_).reserve((events ? eventByName_ : itemByName_).size() + members);
+        for (const TypeEntry &type : chain) {
             const TypeInfo &model = type.model();
             const bool dispatch = model.kind == TypeKind::Dispatch;
             for (std::size_t i : functionsInDeclarationOrder(model)) {
@@ -96,7 +114,7 @@ public:
 
     std::vector<MemberSearchItem> take() {
         std::vector<MemberSearchItem> all = std::move(items_);
-        all.insert(all.end(), events_.begin(), events_.end());
+        all.insert(all.end(), std::make_move_iterator(events_.begin()), std::make_move_iterator(events_.end()));
         return all;
     }
 
@@ -106,16 +124,18 @@ private:
              MemberSearchItem::Accessor accessor, bool event) {
         auto &items = event ? events_ : items_;
         auto &byName = event ? eventByName_ : itemByName_;
-        const auto [found, added] = byName.try_emplace(lowerAscii(name), items.size());
+        const auto [found, added] = byName.try_emplace(std::string_view(name), items.size());
         if (!added) {
             items[found->second].addAccessor(kinds, std::move(accessor));
             return;
         }
-        items.emplace_back(name, memid, kinds, std::vector<MemberSearchItem::Accessor>{std::move(accessor)});
+        std::vector<MemberSearchItem::Accessor> accessors;
+        accessors.push_back(std::move(accessor));
+        items.emplace_back(name, memid, kinds, std::move(accessors));
     }
 
     std::vector<MemberSearchItem> items_, events_;
-    std::unordered_map<std::string, std::size_t> itemByName_, eventByName_;
+    std::unordered_map<std::string_view, std::size_t, AsciiCaseHash, AsciiCaseEqual> itemByName_, eventByName_;
 };
 
 const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
@@ -132,16 +152,27 @@ const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
 
 BasicSignature basicSignature(const Func &func) {
     BasicSignature sig;
-    sig.result = func.result;
     sig.optionalCount = func.optionalCount;
+    // The last parameter that is not an [lcid] one is the result when it is [retval]; it and the
+    // [lcid] ones are left out, and each one kept is copied once.
+    const Param *last = nullptr;
+    std::size_t kept = 0;
     for (const Param &p : func.params)
-        if (!(p.flags & paramflag::Lcid)) sig.params.push_back(p);
-    if (!sig.params.empty() && (sig.params.back().flags & paramflag::RetVal)) {
-        const TypeDesc &retval = sig.params.back().type;
-        sig.result = (retval.vt == vt::Ptr && retval.element) ? *retval.element : retval;
-        sig.params.pop_back();
-    } else if (sig.result.vt == vt::HResult) {
+        if (!(p.flags & paramflag::Lcid)) {
+            last = &p;
+            ++kept;
+        }
+    const Param *retval = last && (last->flags & paramflag::RetVal) ? last : nullptr;
+    sig.params.reserve(retval ? kept - 1 : kept);
+    for (const Param &p : func.params)
+        if (!(p.flags & paramflag::Lcid) && &p != retval) sig.params.push_back(p);
+    if (retval) {
+        const TypeDesc &type = retval->type;
+        sig.result = (type.vt == vt::Ptr && type.element) ? *type.element : type;
+    } else if (func.result.vt == vt::HResult) {
         sig.result = TypeDesc{vt::Void, nullptr, {}, {}};
+    } else {
+        sig.result = func.result;
     }
     if (sig.optionalCount > static_cast<std::int16_t>(sig.params.size()))
         sig.optionalCount = static_cast<std::int16_t>(sig.params.size());
