@@ -81,9 +81,11 @@ template <typename T> NumberText shortestText(T number) {
 // What the writer gathers before it writes to the stream.
 constexpr std::size_t PieceSize = 64 * 1024;
 
-JsonWriter::JsonWriter(std::ostream &out, int indent) : out_(out), indent_(indent < 0 ? 0 : indent) {
+JsonWriter::JsonWriter(std::ostream &out, int indent) : out_(&out), text_(buffer_), indent_(indent < 0 ? 0 : indent) {
     buffer_.reserve(PieceSize + 4096);
 }
+
+JsonWriter::JsonWriter(std::string &out, int indent) : out_(nullptr), text_(out), indent_(indent < 0 ? 0 : indent) {}
 
 JsonWriter::~JsonWriter() {
     try {
@@ -94,7 +96,8 @@ JsonWriter::~JsonWriter() {
 }
 
 void JsonWriter::flush() {
-    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    if (!out_) return;
+    out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     buffer_.clear();
 }
 
@@ -138,14 +141,14 @@ void JsonWriter::appendQuoted(std::string &out, std::string_view text) {
 }
 
 void JsonWriter::raw(std::string_view text) {
-    buffer_.append(text);
-    if (buffer_.size() >= PieceSize) flush();
+    text_.append(text);
+    if (out_ && buffer_.size() >= PieceSize) flush();
 }
 
 void JsonWriter::newline(std::size_t depth) {
     if (indent_ == 0) return;
     put('\n');
-    buffer_.append(depth * static_cast<std::size_t>(indent_), ' ');
+    text_.append(depth * static_cast<std::size_t>(indent_), ' ');
 }
 
 void JsonWriter::beforeValue() {
@@ -173,7 +176,7 @@ void JsonWriter::key(std::string_view name) {
     top.empty = false;
     top.keyPending = true;
     newline(stack_.size());
-    appendQuoted(buffer_, name);
+    appendQuoted(text_, name);
     raw(indent_ > 0 ? ": " : ":");
 }
 
@@ -223,9 +226,9 @@ void JsonWriter::numberText(std::string_view text) { scalar(text); }
 
 void JsonWriter::value(std::string_view text) {
     beforeValue();
-    appendQuoted(buffer_, text);
+    appendQuoted(text_, text);
     if (stack_.empty()) completeTopLevel();
-    else if (buffer_.size() >= PieceSize) flush();
+    else if (out_ && buffer_.size() >= PieceSize) flush();
 }
 
 void JsonWriter::value(bool flag) { scalar(flag ? "true" : "false"); }

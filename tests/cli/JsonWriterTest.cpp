@@ -213,6 +213,26 @@ TEST(JsonStreaming, ALongDocumentReachesTheStreamWholeAndInOrder) {
     EXPECT_EQ(out.str(), expected);
 }
 
+TEST(JsonStreaming, AStringGetsWhatAStreamGets) {
+    std::ostringstream stream;
+    std::string text;
+    {
+        JsonWriter toStream(stream);
+        JsonWriter toText(text);
+        for (JsonWriter *json : {&toStream, &toText}) {
+            json->beginObject();
+            json->member("name", "Widget \"1\"");
+            json->key("members");
+            json->beginArray();
+            json->value(7);
+            json->endArray();
+            json->endObject();
+        }
+    }
+    EXPECT_EQ(text, stream.str());
+    EXPECT_EQ(text, "{\n  \"name\": \"Widget \\\"1\\\"\",\n  \"members\": [\n    7\n  ]\n}");
+}
+
 TEST(JsonStreaming, AnUnfinishedDocumentIsOnTheStreamWhenTheWriterGoes) {
     std::ostringstream out;
     {
