@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -172,9 +173,36 @@ void JsonWriter::key(std::string_view name) {
         throw std::logic_error("JSON: a key outside an object");
     Level &top = stack_.back();
     if (top.keyPending) throw std::logic_error("JSON: two keys without a value");
-    if (!top.empty) put(',');
+    const bool comma = !top.empty;
     top.empty = false;
     top.keyPending = true;
+    // A dump writes more than a million keys, nearly all short plain names at a shallow depth:
+    // those are put together here and appended at once, the same text as the pieces below.
+    const std::size_t indent = indent_ > 0 ? stack_.size() * static_cast<std::size_t>(indent_) : 0;
+    constexpr std::size_t Room = 128;
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    });
+    if (plain && name.size() + indent + 6 <= Room) {
+        std::array<char, Room> piece;
+        std::size_t n = 0;
+        if (comma) piece[n++] = ',';
+        if (indent_ > 0) {
+            piece[n++] = '\n';
+            std::fill_n(piece.begin() + static_cast<std::ptrdiff_t>(n), indent, ' ');
+            n += indent;
+        }
+        piece[n++] = '"';
+        std::copy(name.begin(), name.end(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+        n += name.size();
+        piece[n++] = '"';
+        piece[n++] = ':';
+        if (indent_ > 0) piece[n++] = ' ';
+        raw(std::string_view(piece.data(), n));
+        return;
+    }
+    if (comma) put(',');
     newline(stack_.size());
     appendQuoted(text_, name);
     raw(indent_ > 0 ? ": " : ":");

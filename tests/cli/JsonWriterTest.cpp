@@ -135,7 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
                       json.member("a\"b\n", false);
                       json.endObject();
                   },
-                  R"({"a\"b\n":false})"}),
+                  R"({"a\"b\n":false})"},
+        // Plain short keys are written in one piece, the others piece by piece: side by side
+        // they must still be separated and indented alike.
+        ShapeCase{"LongAndEscapedKeysBesidePlainOnes", 2,
+                  [](JsonWriter &json) {
+                      json.beginObject();
+                      json.member("plain", 1);
+                      json.member("a\tb", 2);
+                      json.member(std::string(130, 'k'), 3);
+                      json.member("last", 4);
+                      json.endObject();
+                  },
+                  "{\n  \"plain\": 1,\n  \"a\\tb\": 2,\n  \"" + std::string(130, 'k') + "\": 3,\n  \"last\": 4\n}"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct MisuseCase {
