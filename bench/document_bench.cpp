@@ -1,7 +1,10 @@
 // Whole document runs, as quillmark-doc runs them: the largest test fixture, the bundled example
 // and generated libraries of 125, 250 and 500 classes with 40 members each (bench/data), so that
 // the growth of time with the member count shows. Reports pages per second, members per second
-// and the peak resident memory so far; the last run also exports the 500-class document to PDF.
+// and the peak resident memory so far. The export runs write the 500-class document to PDF, and
+// a library of the size of mshtml.tlb (benchlarge: 60 classes of 120 members and 30 events, some
+// 380 pages) and Wine's mshtml.tlb itself, when it is installed, as text (the layout alone) and
+// as PDF (the layout and the PDF writer).
 
 #include "ComponentTree.h"
 #include "EngineBenchSupport.h"
@@ -24,6 +27,8 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,7 @@ const std::vector<Library> &libraries()
         {"bench125", QM_SOURCE_DIR "/bench/data/bench125.tlb", 125 * 40},
         {"bench250", QM_SOURCE_DIR "/bench/data/bench250.tlb", 250 * 40},
         {"bench500", QM_SOURCE_DIR "/bench/data/bench500.tlb", 500 * 40},
+        {"benchlarge", QM_SOURCE_DIR "/bench/data/benchlarge.tlb", 60 * (120 + 30)},
     };
     return all;
 }
@@ -82,7 +88,7 @@ void BM_DocumentRun(benchmark::State &state)
         state.counters["members/s"] = benchmark::Counter(runs * library.members, benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
-BENCHMARK(BM_DocumentRun)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DocumentRun)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ExportPdf500(benchmark::State &state)
 {
@@ -95,6 +101,36 @@ void BM_ExportPdf500(benchmark::State &state)
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
 BENCHMARK(BM_ExportPdf500)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+const std::string WineMshtml = "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/mshtml.tlb";
+// Any format number the surface does not know writes plain text, as `--format txt` does with 5.
+constexpr int PlainText = 5;
+const std::string BenchLarge = QM_SOURCE_DIR "/bench/data/benchlarge.tlb";
+
+// A document run exported as `quillmark-doc document FILE --format ...` exports it.
+void BM_Export(benchmark::State &state, const std::string &file, int format, const char *extension)
+{
+    if (!std::filesystem::is_regular_file(file)) {
+        state.SkipWithError(("not installed: " + file).c_str());
+        return;
+    }
+    QTemporaryDir folder;
+    int pages = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        qm::options::Options.ExportFormat = format;
+        qm::output::ExportFileName = folder.filePath(QStringLiteral("export.") + QLatin1String(extension)).toStdString();
+        pages = documentPages(file);
+    }
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    state.counters["pages"] = pages;
+    if (pages > 0) state.counters["ms/page"] = elapsed.count() / static_cast<double>(state.iterations()) / pages;
+    state.counters["peak_MB"] = peakResidentMegabytes();
+}
+BENCHMARK_CAPTURE(BM_Export, benchlarge_txt, BenchLarge, PlainText, "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, benchlarge_pdf, BenchLarge, qm::surface::ExportPdf, "pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, mshtml_txt, WineMshtml, PlainText, "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, mshtml_pdf, WineMshtml, qm::surface::ExportPdf, "pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,8 +1,10 @@
-// How fast a whole library is read through the type information service and composed into
-// declarations. Run: build/bench/typelib_bench; the largest fixture always, Wine's mshtml.tlb
-// (tens of thousands of members) when it is installed.
+// How fast a whole library is read through the type information service, composed into
+// declarations and dumped as JSON. Run: build/bench/typelib_bench; the largest fixture always,
+// Wine's mshtml.tlb (tens of thousands of members) when it is installed.
 
 #include "DeclarationLines.h"
+#include "DumpJson.h"
+#include "JsonWriter.h"
 #include "ProcedureTrace.h"
 #include "UserMessage.h"
 #include "clsPrint.h"
@@ -145,11 +147,30 @@ void ComposeDeclarations(benchmark::State &state, const std::string &path) {
     state.counters["reports"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
 }
 
+// Opening, then the library as `quillmark-doc dump` writes it: JSON composed in memory.
+void DumpLibrary(benchmark::State &state, const std::string &path) {
+    if (!available(state, path)) return;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        TypeInfoService service;
+        service.setSearchPath(SearchPath);
+        std::string text;
+        qm::cli::JsonWriter json(text);
+        qm::cli::dumpLibrary(service.OpenLibraryFile(path), json);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 BENCHMARK_CAPTURE(OpenLibrary, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OpenLibrary, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkLibrary, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WalkLibrary, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ComposeDeclarations, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ComposeDeclarations, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DumpLibrary, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DumpLibrary, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
 
 } // namespace

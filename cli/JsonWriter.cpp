@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -78,13 +79,51 @@ template <typename T> NumberText shortestText(T number) {
 
 } // namespace
 
-JsonWriter::JsonWriter(std::ostream &out, int indent) : out_(out), indent_(indent < 0 ? 0 : indent) {}
+// What the writer gathers before it writes to the stream.
+constexpr std::size_t PieceSize = 64 * 1024;
+
+JsonWriter::JsonWriter(std::ostream &out, int indent) : out_(&out), text_(buffer_), indent_(indent < 0 ? 0 : indent) {
+    buffer_.reserve(PieceSize + 4096);
+}
+
+JsonWriter::JsonWriter(std::string &out, int indent) : out_(nullptr), text_(out), indent_(indent < 0 ? 0 : indent) {}
+
+JsonWriter::~JsonWriter() {
+    try {
+        flush();
+    } catch (...) {
+        // A stream that throws on failure: the caller sees the failure in the stream's state.
+    }
+}
+
+void JsonWriter::flush() {
+    if (!out_) return;
+    out_->write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    buffer_.clear();
+}
 
 std::string JsonWriter::quoted(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + 2);
+    appendQuoted(out, text);
+    return out;
+}
+
+void JsonWriter::appendQuoted(std::string &out, std::string_view text) {
+    out.reserve(out.size() + text.size() + 2);
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
+        // Plain characters go in runs: nearly every name and help string is nothing else.
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto p = static_cast<unsigned char>(text[plain]);
+            if (p < 0x20 || p >= 0x80 || p == '"' || p == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(text.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             if (c == '"') out += "\\\"";
@@ -100,15 +139,17 @@ std::string JsonWriter::quoted(std::string_view text) {
         i += seq.length;
     }
     out += '"';
-    return out;
 }
 
-void JsonWriter::raw(std::string_view text) { out_.write(text.data(), static_cast<std::streamsize>(text.size())); }
+void JsonWriter::raw(std::string_view text) {
+    text_.append(text);
+    if (out_ && buffer_.size() >= PieceSize) flush();
+}
 
 void JsonWriter::newline(std::size_t depth) {
     if (indent_ == 0) return;
-    out_.put('\n');
-    for (std::size_t i = 0; i < depth * static_cast<std::size_t>(indent_); ++i) out_.put(' ');
+    put('\n');
+    text_.append(depth * static_cast<std::size_t>(indent_), ' ');
 }
 
 void JsonWriter::beforeValue() {
@@ -122,7 +163,7 @@ void JsonWriter::beforeValue() {
         top.keyPending = false;
         return;
     }
-    if (!top.empty) out_.put(',');
+    if (!top.empty) put(',');
     top.empty = false;
     newline(stack_.size());
 }
@@ -132,23 +173,50 @@ void JsonWriter::key(std::string_view name) {
         throw std::logic_error("JSON: a key outside an object");
     Level &top = stack_.back();
     if (top.keyPending) throw std::logic_error("JSON: two keys without a value");
-    if (!top.empty) out_.put(',');
+    const bool comma = !top.empty;
     top.empty = false;
     top.keyPending = true;
+    // A dump writes more than a million keys, nearly all short plain names at a shallow depth:
+    // those are put together here and appended at once, the same text as the pieces below.
+    const std::size_t indent = indent_ > 0 ? stack_.size() * static_cast<std::size_t>(indent_) : 0;
+    constexpr std::size_t Room = 128;
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
+    });
+    if (plain && name.size() + indent + 6 <= Room) {
+        std::array<char, Room> piece;
+        std::size_t n = 0;
+        if (comma) piece[n++] = ',';
+        if (indent_ > 0) {
+            piece[n++] = '\n';
+            std::fill_n(piece.begin() + static_cast<std::ptrdiff_t>(n), indent, ' ');
+            n += indent;
+        }
+        piece[n++] = '"';
+        std::copy(name.begin(), name.end(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+        n += name.size();
+        piece[n++] = '"';
+        piece[n++] = ':';
+        if (indent_ > 0) piece[n++] = ' ';
+        raw(std::string_view(piece.data(), n));
+        return;
+    }
+    if (comma) put(',');
     newline(stack_.size());
-    raw(quoted(name));
+    appendQuoted(text_, name);
     raw(indent_ > 0 ? ": " : ":");
 }
 
 void JsonWriter::beginObject() {
     beforeValue();
-    out_.put('{');
+    put('{');
     stack_.push_back({Frame::Object});
 }
 
 void JsonWriter::beginArray() {
     beforeValue();
-    out_.put('[');
+    put('[');
     stack_.push_back({Frame::Array});
 }
 
@@ -158,8 +226,8 @@ void JsonWriter::endObject() {
     const bool empty = stack_.back().empty;
     stack_.pop_back();
     if (!empty) newline(stack_.size());
-    out_.put('}');
-    if (stack_.empty()) wroteTopLevel_ = true;
+    put('}');
+    if (stack_.empty()) completeTopLevel();
 }
 
 void JsonWriter::endArray() {
@@ -167,19 +235,29 @@ void JsonWriter::endArray() {
     const bool empty = stack_.back().empty;
     stack_.pop_back();
     if (!empty) newline(stack_.size());
-    out_.put(']');
-    if (stack_.empty()) wroteTopLevel_ = true;
+    put(']');
+    if (stack_.empty()) completeTopLevel();
+}
+
+void JsonWriter::completeTopLevel() {
+    wroteTopLevel_ = true;
+    flush();
 }
 
 void JsonWriter::scalar(std::string_view text) {
     beforeValue();
     raw(text);
-    if (stack_.empty()) wroteTopLevel_ = true;
+    if (stack_.empty()) completeTopLevel();
 }
 
 void JsonWriter::numberText(std::string_view text) { scalar(text); }
 
-void JsonWriter::value(std::string_view text) { scalar(quoted(text)); }
+void JsonWriter::value(std::string_view text) {
+    beforeValue();
+    appendQuoted(text_, text);
+    if (stack_.empty()) completeTopLevel();
+    else if (out_ && buffer_.size() >= PieceSize) flush();
+}
 
 void JsonWriter::value(bool flag) { scalar(flag ? "true" : "false"); }
 

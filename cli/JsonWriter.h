@@ -1,6 +1,8 @@
 #pragma once
-// A small streaming JSON writer: values go straight to the stream as they are given, so a large
-// library never has to exist twice in memory. Misuse (a key outside an object, a value where a
+// A small streaming JSON writer: values go to the stream as they are given, gathered into pieces
+// of some kilobytes (a stream write per character cost more than all the rest of a dump), so a
+// large library never has to exist twice in memory. A complete top-level value is on the stream
+// at once; the rest of a partial one when the writer goes. Misuse (a key outside an object, a value where a
 // key is due, unbalanced ends) raises std::logic_error rather than writing broken JSON.
 
 #include <concepts>
@@ -17,6 +19,11 @@ class JsonWriter {
 public:
     // indent 0 writes everything on one line; otherwise each member on its own line.
     explicit JsonWriter(std::ostream &out, int indent = 2);
+    // Appends to `out` instead, with no stream between: for JSON composed in memory first.
+    explicit JsonWriter(std::string &out, int indent = 2);
+    ~JsonWriter();
+    JsonWriter(const JsonWriter &) = delete;
+    JsonWriter &operator=(const JsonWriter &) = delete;
 
     void beginObject();
     void endObject();
@@ -66,9 +73,15 @@ private:
     void writeInteger(std::int64_t number);
     void writeUnsigned(std::uint64_t number);
     void raw(std::string_view text);
+    void put(char c) { text_ += c; }
     void scalar(std::string_view json);
+    void flush();
+    void completeTopLevel();
+    static void appendQuoted(std::string &out, std::string_view text);
 
-    std::ostream &out_;
+    std::ostream *out_;    // none when writing to a string
+    std::string buffer_;   // written, not yet on the stream
+    std::string &text_;    // where the writer appends: buffer_, or the string written to
     int indent_;
     std::vector<Level> stack_;
     bool wroteTopLevel_ = false;

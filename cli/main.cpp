@@ -18,6 +18,8 @@
 #include "RegisteredLibraries.h"
 
 #include <exception>
+#include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -65,7 +67,13 @@ int finishOutput() {
 
 int dump(const std::string &file) {
     // Composed in memory first, so that a failure leaves no half-written JSON on the output.
-    std::ostringstream text;
+    std::string text;
+    // The JSON runs to about ten times the library's size: room made at once spares growing the
+    // text step by step, each step copying it and touching fresh memory. Untouched room costs
+    // nothing.
+    std::error_code sizeError;
+    if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError)
+        text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size * 16, std::uintmax_t{256} << 20)));
     try {
         qm::typelib::TypeInfoService service;
         service.addLocator(qm::ui::registeredLibraryLocator());
@@ -77,7 +85,7 @@ int dump(const std::string &file) {
     } catch (const std::exception &error) {
         return unreadable(file + ": " + error.what());
     }
-    std::cout << text.view() << '\n';
+    std::cout << text << '\n';
     return finishOutput();
 }
 

@@ -85,3 +85,7 @@ for classes in 125 250 500; do
   python3 tools/make-bench-library.py "$classes" > "bench/data/bench$classes.idl"
   compile "bench/data/bench$classes.tlb" "bench/data/bench$classes.idl" --win32
 done
+# and one of the size of a browser's object model (mshtml.tlb): 60 classes, each with an
+# interface of 120 members and a source interface of 30 events, some 380 pages
+python3 tools/make-bench-library.py 60 --interfaces 60 --members 120 --events 30 > bench/data/benchlarge.idl
+compile bench/data/benchlarge.tlb bench/data/benchlarge.idl --win32

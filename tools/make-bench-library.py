@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the IDL of a generated benchmark library: CLASSES classes of 40 members each.
-
-The classes share their default interfaces, eight of them, because widl cannot write a library of
-much more than 500 type descriptions; every class still documents 40 members.
+"""Writes the IDL of a generated benchmark library: CLASSES classes of MEMBERS members each.
 
     tools/make-bench-library.py CLASSES > bench/data/benchN.idl
-"""
-import sys
+    tools/make-bench-library.py CLASSES --interfaces N --members M --events E > bench/data/benchlarge.idl
 
-MEMBERS = 40
-INTERFACES = 8
+By default the classes share eight default interfaces of 40 members, because widl cannot write a
+library of much more than 500 type descriptions; every class still documents 40 members. With
+--interfaces equal to CLASSES every class has an interface of its own, and with --events each
+class also has a source interface of that many events, as the classes of a browser's object
+model have: 70 classes of 140 members and 30 events make a library of the size of mshtml.tlb.
+"""
+import argparse
+import sys
 
 
 def member_lines(m):
@@ -27,28 +29,51 @@ def member_lines(m):
             f'[in, defaultvalue("x")] BSTR text);']
 
 
+def event_lines(e):
+    if e % 2 == 0:
+        return [f'        [id({e + 1}), helpstring("Event {e}: raised when the state changes")] void OnChange{e}();']
+    return [f'        [id({e + 1})] VARIANT_BOOL OnBefore{e}([in] long reason, [in] BSTR detail);']
+
+
 def main():
-    classes = int(sys.argv[1])
+    parser = argparse.ArgumentParser()
+    parser.add_argument('classes', type=int)
+    parser.add_argument('--interfaces', type=int, default=8)
+    parser.add_argument('--members', type=int, default=40)
+    parser.add_argument('--events', type=int, default=0)
+    args = parser.parse_args()
+    classes, interfaces, members = args.classes, args.interfaces, args.members
     out = ['import "oaidl.idl";',
            '[',
            '    uuid(7E57B000-0000-4000-8000-000000000000),',
            '    version(1.0),',
-           f'    helpstring("Benchmark library: {classes} classes of {MEMBERS} members")',
+           f'    helpstring("Benchmark library: {classes} classes of {members} members")',
            ']',
            f'library BenchLibrary{classes}',
            '{',
            '    importlib("stdole2.tlb");']
-    for i in range(INTERFACES):
+    for i in range(interfaces):
         out.append(f'    [uuid(7E57C{i:03X}-0000-4000-8000-000000000000), dual, oleautomation, '
-                   f'helpstring("Members shared by one class in {INTERFACES}")]')
+                   f'helpstring("Members shared by one class in {interfaces}")]')
         out.append(f'    interface IThing{i} : IDispatch')
         out.append('    {')
-        for m in range(MEMBERS):
+        for m in range(members):
             out.extend(member_lines(m))
         out.append('    };')
+    if args.events:
+        for c in range(classes):
+            out.append(f'    [uuid(7E57E{c:03X}-0000-4000-8000-000000000000), helpstring("Events of class {c}")]')
+            out.append(f'    dispinterface DThingEvents{c}')
+            out.append('    {')
+            out.append('    properties:')
+            out.append('    methods:')
+            for e in range(args.events):
+                out.extend(event_lines(e))
+            out.append('    };')
     for c in range(classes):
         out.append(f'    [uuid(7E57{0xD000 + c:04X}-0000-4000-8000-000000000000), helpstring("Class {c}")]')
-        out.append(f'    coclass Thing{c:03d} {{ [default] interface IThing{c % INTERFACES}; }};')
+        events = f' [default, source] dispinterface DThingEvents{c};' if args.events else ''
+        out.append(f'    coclass Thing{c:03d} {{ [default] interface IThing{c % interfaces};{events} }};')
     out.append('};')
     sys.stdout.write('\n'.join(out) + '\n')
 

@@ -135,7 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
                       json.member("a\"b\n", false);
                       json.endObject();
                   },
-                  R"({"a\"b\n":false})"}),
+                  R"({"a\"b\n":false})"},
+        // Plain short keys are written in one piece, the others piece by piece: side by side
+        // they must still be separated and indented alike.
+        ShapeCase{"LongAndEscapedKeysBesidePlainOnes", 2,
+                  [](JsonWriter &json) {
+                      json.beginObject();
+                      json.member("plain", 1);
+                      json.member("a\tb", 2);
+                      json.member(std::string(130, 'k'), 3);
+                      json.member("last", 4);
+                      json.endObject();
+                  },
+                  "{\n  \"plain\": 1,\n  \"a\\tb\": 2,\n  \"" + std::string(130, 'k') + "\": 3,\n  \"last\": 4\n}"}),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct MisuseCase {
@@ -188,5 +200,59 @@ INSTANTIATE_TEST_SUITE_P(
                                    json.value(2);
                                }}),
     [](const auto &row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+// The writer hands the stream pieces of what it gathered: a document many pieces long must
+// arrive whole and in order, and what an unfinished one wrote must not be lost with the writer.
+TEST(JsonStreaming, ALongDocumentReachesTheStreamWholeAndInOrder) {
+    std::ostringstream out;
+    std::string expected = "[";
+    {
+        JsonWriter json(out, 0);
+        json.beginArray();
+        for (int i = 0; i < 20000; ++i) {
+            const std::string text = "member " + std::to_string(i);
+            json.value(text);
+            expected += (i > 0 ? ",\"" : "\"") + text + "\"";
+        }
+        json.endArray();
+        expected += "]";
+        EXPECT_EQ(out.str(), expected);
+    }
+    EXPECT_EQ(out.str(), expected);
+}
+
+TEST(JsonStreaming, AStringGetsWhatAStreamGets) {
+    std::ostringstream stream;
+    std::string text;
+    {
+        JsonWriter toStream(stream);
+        JsonWriter toText(text);
+        for (JsonWriter *json : {&toStream, &toText}) {
+            json->beginObject();
+            json->member("name", "Widget \"1\"");
+            json->key("members");
+            json->beginArray();
+            json->value(7);
+            json->endArray();
+            json->endObject();
+        }
+    }
+    EXPECT_EQ(text, stream.str());
+    EXPECT_EQ(text, "{\n  \"name\": \"Widget \\\"1\\\"\",\n  \"members\": [\n    7\n  ]\n}");
+}
+
+TEST(JsonStreaming, AnUnfinishedDocumentIsOnTheStreamWhenTheWriterGoes) {
+    std::ostringstream out;
+    {
+        JsonWriter json(out, 0);
+        json.beginObject();
+        json.member("name", "Widget");
+    }
+    EXPECT_EQ(out.str(), "{\"name\":\"Widget\"");
+}
 
 } // namespace

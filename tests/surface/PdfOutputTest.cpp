@@ -186,6 +186,70 @@ TEST(PageRendering, LinesAreDrawnInTheirPenColour)
     EXPECT_EQ(image.pixelColor(image.width() / 2, static_cast<int>(y * scale) + 10), QColor(Qt::white));
 }
 
+// The words of a PDF page with their boxes, in the order the page draws them, as pdftotext reads them.
+QStringList wordBoxes(const QString &pdftotext, const QString &path)
+{
+    QStringList words;
+    const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (auto match = word.globalMatch(runTool(pdftotext, {"-bbox", path, "-"})); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        // To a hundredth of a point: the writers round differently in the last digits.
+        QStringList box;
+        for (int i = 1; i <= 4; ++i) box << QString::number(found.captured(i).toDouble(), 'f', 2);
+        words << found.captured(5) + u' ' + box.join(u' ');
+    }
+    return words;
+}
+
+// The PDF writer draws runs from glyphs it shaped once, runs of one font and colour together;
+// a printer draws each run with drawText. Both must put every word in the same place.
+TEST(PdfWriter, WordsLandWhereDrawTextPutsThem)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+
+    Surface surface;
+    surface.setFont(FontSpec{QStringLiteral("Liberation Mono"), 10});
+    surface.StartDocument();
+    surface.setHeaderText(QStringLiteral("Page header||Class Names"));
+    for (int line = 0; line < 3; ++line) {
+        // Keywords, names and punctuation as a code line paints them: a run per token, colours
+        // changing between some and not others, the same texts again on every line.
+        surface.setTextColor(0x800000);
+        surface.InlineText(QStringLiteral("Function "));
+        surface.setTextColor(0);
+        surface.InlineText(QStringLiteral("Parse"));
+        surface.InlineText(QStringLiteral("(Text "));
+        surface.setTextColor(0x800000);
+        surface.InlineText(QStringLiteral("As "));
+        surface.setFontBold(true);
+        surface.InlineText(QStringLiteral("String"));
+        surface.setFontBold(false);
+        surface.setFontUnderline(line == 1);
+        surface.InlineText(QStringLiteral(") As Long"));
+        surface.setFontUnderline(false);
+        surface.ParagraphText(QString());
+    }
+    surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 12, false, true});
+    surface.ParagraphText(QStringLiteral("A description long enough to wrap: the quick brown fox jumps over "
+                                         "the lazy dog, and then it jumps over the lazy dog once more."));
+    surface.EndDocument();
+
+    QTemporaryDir folder;
+    const QString written = folder.filePath(QStringLiteral("written.pdf"));
+    const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+    ASSERT_TRUE(writePdf(surface.pages(), written));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    ASSERT_TRUE(printPages(surface.pages(), printer, 1, 1));
+
+    const QStringList expected = wordBoxes(pdftotext, printed);
+    ASSERT_GE(expected.size(), 30);
+    EXPECT_EQ(wordBoxes(pdftotext, written), expected);
+}
+
 TEST(PdfWriter, RefusesAnEmptyDocument)
 {
     QTemporaryDir folder;

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -440,6 +441,9 @@ void decodeDoubleByte(std::span<const std::uint8_t> bytes, std::size_t index, st
 } // namespace
 
 std::string decodeText(std::span<const std::uint8_t> bytes, std::uint32_t codePage) {
+    // Names and help strings are nearly always ASCII, which every code page keeps as it is.
+    if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte < 0x80; }))
+        return std::string(bytes.begin(), bytes.end());
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t index = 0; index < kDoubleByte.size(); ++index)

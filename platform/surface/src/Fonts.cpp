@@ -24,9 +24,9 @@ MeasuredFont::MeasuredFont(const FontSpec &font) : metrics_(qtFont(font)), lineS
 double MeasuredFont::width(QStringView text) const
 {
     if (text.size() > LongestKeptText) return metrics_.horizontalAdvance(text.toString());
-    const QString key = text.toString();
-    if (const auto found = widths_.find(key); found != widths_.end()) return found->second;
+    if (const auto found = widths_.find(text); found != widths_.end()) return found->second;
     if (widths_.size() >= static_cast<std::size_t>(KeptTexts)) widths_.clear();
+    const QString key = text.toString();
     const double measured = metrics_.horizontalAdvance(key);
     widths_.emplace(key, measured);
     return measured;

@@ -4,6 +4,7 @@
 
 #include "OutputFile.h"
 #include "PdfNavigation.h"
+#include "ShapedRuns.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -27,13 +28,20 @@ void drawRun(QPainter &painter, const TextRun &run)
     painter.drawText(QPointF(run.x, run.baseline), run.text);
 }
 
+// Paints one page; with `shaped`, runs are drawn from glyphs shaped once for the whole output.
 struct DrawOpPainter {
     QPainter &painter;
     double scale;
+    ShapedRuns *shaped = nullptr;
 
-    void operator()(const TextRun &run) const { drawRun(painter, run); }
+    void operator()(const TextRun &run) const
+    {
+        if (shaped) shaped->draw(run);
+        else drawRun(painter, run);
+    }
     void operator()(const LineOp &line) const
     {
+        if (shaped) shaped->flush();
         // At least one device unit wide, so that a hairline stays visible when zoomed out.
         QPen pen(qtColor(line.color));
         pen.setWidthF(std::max(line.penWidth, 1.0 / scale));
@@ -50,7 +58,26 @@ QPageLayout layoutFor(const PageGeometry &geometry)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-// The pages as Qt's PDF writer paints them, before the navigation is added.
+void paintPage(const Page &page, QPainter &painter, double scale, ShapedRuns *shaped)
+{
+    painter.save();
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const PictureOp &picture : page.pictures)
+        painter.drawImage(QRectF(QPointF(picture.left, picture.top), QPointF(picture.right, picture.bottom)),
+                          picture.image);
+    const DrawOpPainter draw{painter, scale, shaped};
+    for (const DrawOp &op : page.ops) std::visit(draw, op);
+    for (const LineOp &line : page.borderLines) draw(line);
+    for (const TextRun &run : page.header.runs) draw(run);
+    for (const TextRun &run : page.footer.runs) draw(run);
+    if (shaped) shaped->flush();
+    painter.restore();
+}
+
+// The pages as Qt's PDF writer paints them, before the navigation is added; each font and
+// text is shaped once for the whole document.
 bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &title)
 {
     QPdfWriter writer(&device);
@@ -61,34 +88,20 @@ bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &
     writer.setPageLayout(layoutFor(pages.front().geometry));
     QPainter painter;
     if (!painter.begin(&writer)) return false;
+    ShapedRuns shaped(painter);
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) {
             writer.setPageLayout(layoutFor(pages[i].geometry));
             writer.newPage();
         }
-        renderPage(pages[i], painter, scaleForDpi(writer.resolution()));
+        paintPage(pages[i], painter, scaleForDpi(writer.resolution()), &shaped);
     }
     return painter.end();
 }
 
 } // namespace
 
-void renderPage(const Page &page, QPainter &painter, double scale)
-{
-    painter.save();
-    painter.scale(scale, scale);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const PictureOp &picture : page.pictures)
-        painter.drawImage(QRectF(QPointF(picture.left, picture.top), QPointF(picture.right, picture.bottom)),
-                          picture.image);
-    const DrawOpPainter draw{painter, scale};
-    for (const DrawOp &op : page.ops) std::visit(draw, op);
-    for (const LineOp &line : page.borderLines) draw(line);
-    for (const TextRun &run : page.header.runs) drawRun(painter, run);
-    for (const TextRun &run : page.footer.runs) drawRun(painter, run);
-    painter.restore();
-}
+void renderPage(const Page &page, QPainter &painter, double scale) { paintPage(page, painter, scale, nullptr); }
 
 bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title)
 {

@@ -37,40 +37,74 @@ std::array<QString, 3> splitSections(const QString &text)
     return sections;
 }
 
-PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop,
-                    double bandHeight, double left, double right)
+PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color, double bandTop,
+                             double bandHeight, double left, double right)
 {
     PageBand band{text, {}};
-    const QFontMetricsF metrics = fontMetrics(font);
+    const std::shared_ptr<const MeasuredFont> measured = measuredFont(font);
+    const QFontMetricsF &metrics = measured->metrics();
     const double top = bandTop + (bandHeight - metrics.height()) / 2;
     std::array<QString, 3> sections = splitSections(text);
     // A blank section ("{Blank}" is one space) draws nothing.
     for (QString &section : sections)
         if (section.trimmed().isEmpty()) section.clear();
+    std::array<double, 3> widths{};
+    for (std::size_t i = 0; i < sections.size(); ++i) widths[i] = measured->width(sections[i]);
 
     // The centre keeps its place; a side section too long for the room beside it loses its far
     // end (the left one) or its beginning (the right one: a path keeps its file name), so that
     // sections never overlap.
     constexpr double SectionGap = 120;
-    const double centreWidth = std::min(metrics.horizontalAdvance(sections[1]), right - left);
+    const double centreWidth = std::min(widths[1], right - left);
     const double centreLeft = left + (right - left - centreWidth) / 2;
     double leftRoom = sections[1].isEmpty() ? right - left : centreLeft - SectionGap - left;
     double rightRoom = sections[1].isEmpty() ? right - left : right - (centreLeft + centreWidth + SectionGap);
     if (sections[1].isEmpty() && !sections[0].isEmpty())
-        rightRoom = right - left - metrics.horizontalAdvance(sections[0]) - SectionGap;
+        rightRoom = right - left - widths[0] - SectionGap;
     leftRoom = std::max(0.0, leftRoom);
     rightRoom = std::max(0.0, rightRoom);
-    sections[0] = metrics.elidedText(sections[0], Qt::ElideRight, leftRoom);
-    sections[1] = metrics.elidedText(sections[1], Qt::ElideRight, right - left);
-    sections[2] = metrics.elidedText(sections[2], Qt::ElideLeft, rightRoom);
+    // A section that fits is what eliding would give back; only one that does not is elided.
+    const auto elide = [&](std::size_t i, Qt::TextElideMode mode, double room) {
+        if (widths[i] <= room) return;
+        sections[i] = metrics.elidedText(sections[i], mode, room);
+        widths[i] = measured->width(sections[i]);
+    };
+    elide(0, Qt::ElideRight, leftRoom);
+    elide(1, Qt::ElideRight, right - left);
+    elide(2, Qt::ElideLeft, rightRoom);
 
     for (std::size_t i = 0; i < sections.size(); ++i) {
         if (sections[i].isEmpty()) continue;
-        const double width = metrics.horizontalAdvance(sections[i]);
+        const double width = widths[i];
         const double x = i == 0 ? left : i == 1 ? left + (right - left - width) / 2 : right - width;
         band.runs.push_back(TextRun{x, top, top + metrics.ascent(), width, sections[i], font, color});
     }
     return band;
+}
+
+// A page is dressed again whenever its header, footer or border changes, and most pages carry the
+// bands of the page before (only the page number differs): the bands laid out last are kept, so
+// that the same band is not elided and measured again.
+PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop,
+                    double bandHeight, double left, double right)
+{
+    struct Kept {
+        QString text;
+        FontSpec font;
+        Rgb color;
+        double bandTop, bandHeight, left, right;
+        PageBand band;
+    };
+    constexpr std::size_t KeptBands = 8;
+    thread_local std::vector<Kept> kept;
+    for (const Kept &k : kept)
+        if (k.text == text && k.font == font && k.color == color && k.bandTop == bandTop && k.bandHeight == bandHeight
+            && k.left == left && k.right == right)
+            return k.band;
+    if (kept.size() >= KeptBands) kept.erase(kept.begin());
+    kept.push_back({text, font, color, bandTop, bandHeight, left, right,
+                    layoutBandUncached(text, font, color, bandTop, bandHeight, left, right)});
+    return kept.back().band;
 }
 
 // x of the line between column `column` and the next: the middle of the gap between them.

@@ -25,10 +25,9 @@ QString withoutTrailing(const QString &text, QChar separator)
     return text.endsWith(separator) ? text.left(text.size() - 1) : text;
 }
 
-std::vector<QString> wrapCell(const QString &text, const FontSpec &font, double available)
+std::vector<QString> wrapCell(const QString &text, const MeasuredFont &font, double available)
 {
-    const QFontMetricsF metrics = fontMetrics(font);
-    const MeasureText measure = [&metrics](QStringView part) { return metrics.horizontalAdvance(part.toString()); };
+    const MeasureText measure = [&font](QStringView part) { return font.width(part); };
     std::vector<QString> lines;
     QStringView rest = text;
     while (!rest.isEmpty()) {
@@ -144,36 +143,37 @@ void Surface::TableCell(TableSetting setting, int row1, int col1, int row2, int 
     }
 }
 
-double Surface::tableRowHeight(const PendingTable &table, std::size_t row) const
+Surface::WrappedRow Surface::wrapTableRow(const PendingTable &table, std::size_t row) const
 {
-    double height = 0;
+    WrappedRow wrapped;
     for (std::size_t column = 0; column < table.columns.size(); ++column) {
         const TableCellStyle &style = table.styles[row][column];
         const QString text = static_cast<qsizetype>(column) < table.rows[row].size()
                                  ? table.rows[row][static_cast<qsizetype>(column)] : QString();
         const double available = table.columns[column].width - 2 * TableCellPadding;
-        const double lines = static_cast<double>(wrapCell(text, style.font, available).size());
-        height = std::max(height, lines * lineAdvance(style.font));
+        std::vector<QString> lines = wrapCell(text, *measuredFont(style.font), available);
+        wrapped.height = std::max(wrapped.height, static_cast<double>(lines.size()) * lineAdvance(style.font));
+        wrapped.cells.push_back(std::move(lines));
     }
-    return height;
+    return wrapped;
 }
 
-double Surface::layoutTableRow(const PendingTable &table, std::size_t row, double left, bool topEdge)
+double Surface::layoutTableRow(const PendingTable &table, std::size_t row, const WrappedRow &wrapped, double left,
+                               bool topEdge)
 {
     Page *page = openPage();
     if (!page) return 0;
-    const double height = tableRowHeight(table, row);
+    const double height = wrapped.height;
     double cellLeft = left;
     for (std::size_t column = 0; column < table.columns.size(); ++column) {
         const TableCellStyle &style = table.styles[row][column];
         const double width = table.columns[column].width;
-        const QString text = static_cast<qsizetype>(column) < table.rows[row].size()
-                                 ? table.rows[row][static_cast<qsizetype>(column)] : QString();
-        const QFontMetricsF metrics = fontMetrics(style.font);
+        const std::shared_ptr<const MeasuredFont> measured = measuredFont(style.font);
+        const QFontMetricsF &metrics = measured->metrics();
         const QString link = row < table.links.size() ? table.links[row] : QString();
         double top = y_;
-        for (const QString &line : wrapCell(text, style.font, width - 2 * TableCellPadding)) {
-            const double advance = metrics.horizontalAdvance(line);
+        for (const QString &line : wrapped.cells[column]) {
+            const double advance = measured->width(line);
             double x = cellLeft + TableCellPadding;
             if (style.align == AlignRight) x = cellLeft + width - TableCellPadding - advance;
             else if (style.align == AlignCenter) x = cellLeft + (width - advance) / 2;
@@ -209,20 +209,23 @@ void Surface::EndTable()
     if (lineHeight_ > 0) endLine(); // a table starts on a line of its own
 
     const bool hasHeader = !table.rows.front().isEmpty();
+    // Each row is wrapped once: for its height, then for its runs (the header for each repeat).
+    const WrappedRow header = hasHeader ? wrapTableRow(table, 0) : WrappedRow{};
     bool topEdge = true;
     for (std::size_t row = hasHeader ? 0 : 1; row < table.rows.size(); ++row) {
-        const double height = tableRowHeight(table, row);
+        const WrappedRow wrapped = row == 0 ? header : wrapTableRow(table, row);
+        const double height = wrapped.height;
         // A row that is first in its column stays, however tall: breaking would not help.
         if (line_ >= 2 && y_ + height > textBottom() && eventDepth_ < MaxEventDepth) {
             BreakColumn();
             topEdge = true;
             if (row > 0 && hasHeader && table.repeatHeader) {
-                y_ += layoutTableRow(table, 0, columnLeft(column_) + indentLeft_ + table.indent, true);
+                y_ += layoutTableRow(table, 0, header, columnLeft(column_) + indentLeft_ + table.indent, true);
                 ++line_;
                 topEdge = false;
             }
         }
-        y_ += layoutTableRow(table, row, columnLeft(column_) + indentLeft_ + table.indent, topEdge);
+        y_ += layoutTableRow(table, row, wrapped, columnLeft(column_) + indentLeft_ + table.indent, topEdge);
         ++line_;
         topEdge = false;
     }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace qm::typelib {
 namespace {
@@ -19,9 +22,10 @@ bool isPlumbingInterface(const TypeInfo &type) {
 
 // Some dispatch interfaces list the methods of IUnknown and IDispatch among their own.
 bool isPlumbingName(const std::string &name) {
-    static const std::set<std::string> names = {"queryinterface", "addref", "release", "gettypeinfocount",
-                                                "gettypeinfo", "getidsofnames", "invoke"};
-    return names.count(lowerAscii(name)) != 0;
+    static constexpr std::string_view names[] = {"queryinterface", "addref", "release", "gettypeinfocount",
+                                                 "gettypeinfo", "getidsofnames", "invoke"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](std::string_view plumbing) { return equalsIgnoringAsciiCase(name, plumbing); });
 }
 
 bool hiddenFunc(const Func &f) { return (f.flags & (funcflag::Hidden | funcflag::Restricted)) != 0; }
@@ -56,10 +60,28 @@ std::vector<TypeEntry> inheritanceChain(const TypeEntry &top) {
     return chain;
 }
 
+// Names compared as lowerAscii of both would compare them, without making either: the search
+// keys are views of the model's own names.
+struct AsciiCaseHash {
+    std::size_t operator()(std::string_view name) const {
+        std::size_t hash = 14695981039346656037ULL;
+        for (char c : name) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ULL;
+        return hash;
+    }
+};
+struct AsciiCaseEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return equalsIgnoringAsciiCase(a, b); }
+};
+
 class SearchBuilder {
 public:
     void addInterface(const TypeEntry &top, bool events) {
-        for (const TypeEntry &type : inheritanceChain(top)) {
+        const std::vector<TypeEntry> chain = inheritanceChain(top);
+        std::size_t members = 0;
+        for (const TypeEntry &type : chain) members += type.model().funcs.size() + type.model().vars.size();
+        (events ? events_ : items_).reserve((events ? events_ : items_).size() + members);
+        (events ? eventByName_ : itemByName_).reserve((events ? eventByName_ : itemByName_).size() + members);
+        for (const TypeEntry &type : chain) {
             const TypeInfo &model = type.model();
             const bool dispatch = model.kind == TypeKind::Dispatch;
             for (std::size_t i : functionsInDeclarationOrder(model)) {
@@ -92,7 +114,7 @@ public:
 
     std::vector<MemberSearchItem> take() {
         std::vector<MemberSearchItem> all = std::move(items_);
-        all.insert(all.end(), events_.begin(), events_.end());
+        all.insert(all.end(), std::make_move_iterator(events_.begin()), std::make_move_iterator(events_.end()));
         return all;
     }
 
@@ -102,18 +124,18 @@ private:
              MemberSearchItem::Accessor accessor, bool event) {
         auto &items = event ? events_ : items_;
         auto &byName = event ? eventByName_ : itemByName_;
-        const std::string key = lowerAscii(name);
-        auto found = byName.find(key);
-        if (found != byName.end()) {
+        const auto [found, added] = byName.try_emplace(std::string_view(name), items.size());
+        if (!added) {
             items[found->second].addAccessor(kinds, std::move(accessor));
             return;
         }
-        byName.emplace(key, items.size());
-        items.emplace_back(name, memid, kinds, std::vector<MemberSearchItem::Accessor>{std::move(accessor)});
+        std::vector<MemberSearchItem::Accessor> accessors;
+        accessors.push_back(std::move(accessor));
+        items.emplace_back(name, memid, kinds, std::move(accessors));
     }
 
     std::vector<MemberSearchItem> items_, events_;
-    std::map<std::string, std::size_t> itemByName_, eventByName_;
+    std::unordered_map<std::string_view, std::size_t, AsciiCaseHash, AsciiCaseEqual> itemByName_, eventByName_;
 };
 
 const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
@@ -130,16 +152,27 @@ const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
 
 BasicSignature basicSignature(const Func &func) {
     BasicSignature sig;
-    sig.result = func.result;
     sig.optionalCount = func.optionalCount;
+    // The last parameter that is not an [lcid] one is the result when it is [retval]; it and the
+    // [lcid] ones are left out, and each one kept is copied once.
+    const Param *last = nullptr;
+    std::size_t kept = 0;
     for (const Param &p : func.params)
-        if (!(p.flags & paramflag::Lcid)) sig.params.push_back(p);
-    if (!sig.params.empty() && (sig.params.back().flags & paramflag::RetVal)) {
-        const TypeDesc &retval = sig.params.back().type;
-        sig.result = (retval.vt == vt::Ptr && retval.element) ? *retval.element : retval;
-        sig.params.pop_back();
-    } else if (sig.result.vt == vt::HResult) {
+        if (!(p.flags & paramflag::Lcid)) {
+            last = &p;
+            ++kept;
+        }
+    const Param *retval = last && (last->flags & paramflag::RetVal) ? last : nullptr;
+    sig.params.reserve(retval ? kept - 1 : kept);
+    for (const Param &p : func.params)
+        if (!(p.flags & paramflag::Lcid) && &p != retval) sig.params.push_back(p);
+    if (retval) {
+        const TypeDesc &type = retval->type;
+        sig.result = (type.vt == vt::Ptr && type.element) ? *type.element : type;
+    } else if (func.result.vt == vt::HResult) {
         sig.result = TypeDesc{vt::Void, nullptr, {}, {}};
+    } else {
+        sig.result = func.result;
     }
     if (sig.optionalCount > static_cast<std::int16_t>(sig.params.size()))
         sig.optionalCount = static_cast<std::int16_t>(sig.params.size());
@@ -185,12 +218,29 @@ MemberEntry::Data dataForVar(const Var &var) {
 }
 } // namespace
 
-MemberEntry memberEntryForFunc(const std::shared_ptr<const LoadedLibrary> &library, const Func &func) {
-    return MemberEntry(library, dataForFunc(func));
+namespace {
+// The kept view of member `index` of type `type`, made by `make` from the member the first time.
+template <class Member, class Make>
+std::shared_ptr<const MemberEntry::Data> keptView(std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> &views,
+                                                  std::size_t typeCount, std::int32_t type,
+                                                  const std::vector<Member> &members, std::size_t index, Make make) {
+    if (views.empty()) views.resize(typeCount);
+    auto &ofType = views[static_cast<std::size_t>(type)];
+    if (ofType.empty()) ofType.resize(members.size());
+    auto &view = ofType[index];
+    if (!view) view = std::make_shared<const MemberEntry::Data>(make(members[index]));
+    return view;
+}
+} // namespace
+
+std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
+    return keptView(library.funcViews, library.model.types.size(), type,
+                    library.model.types[static_cast<std::size_t>(type)].funcs, index, dataForFunc);
 }
 
-MemberEntry memberEntryForVar(const std::shared_ptr<const LoadedLibrary> &library, const Var &var) {
-    return MemberEntry(library, dataForVar(var));
+std::shared_ptr<const MemberEntry::Data> varData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
+    return keptView(library.varViews, library.model.types.size(), type,
+                    library.model.types[static_cast<std::size_t>(type)].vars, index, dataForVar);
 }
 
 MemberSearchList buildMemberSearch(const TypeEntry &type) {
@@ -228,6 +278,7 @@ MemberSearchList buildMemberSearch(const TypeEntry &type) {
 MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     const auto &accessors = item.accessors();
     std::vector<std::shared_ptr<const LoadedLibrary>> libraries;
+    libraries.reserve(accessors.size());
     for (const auto &a : accessors) {
         auto library = a.library.lock();
         if (!library)
@@ -248,7 +299,15 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     const bool property = (item.InvokeKinds() & propertyBits) != 0 && !(item.InvokeKinds() & invoke::Event);
 
     if (!property) {
-        MemberEntry::Data data = accessors.front().isVar ? dataForVar(varOf(0)) : dataForFunc(funcOf(0));
+        const auto &first = accessors.front();
+        std::shared_ptr<const MemberEntry::Data> kept =
+            first.isVar ? varData(*libraries.front(), first.typeIndex, static_cast<std::size_t>(first.index))
+                        : funcData(*libraries.front(), first.typeIndex, static_cast<std::size_t>(first.index));
+        // The item speaks for all its accessors: only when it says what the first one does is
+        // that one's view the item's.
+        if (kept->name == item.Name() && kept->invokeKinds == item.InvokeKinds())
+            return MemberEntry(libraries.front(), std::move(kept));
+        MemberEntry::Data data = *kept;
         data.name = item.Name();
         data.invokeKinds = item.InvokeKinds();
         return MemberEntry(libraries.front(), std::move(data));

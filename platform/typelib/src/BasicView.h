@@ -18,8 +18,9 @@ BasicSignature basicSignature(const Func &func);
 // functions bound through the vtable (files do not always store them so), else as stored.
 std::vector<std::size_t> functionsInDeclarationOrder(const TypeInfo &type);
 
-MemberEntry memberEntryForFunc(const std::shared_ptr<const LoadedLibrary> &library, const Func &func);
-MemberEntry memberEntryForVar(const std::shared_ptr<const LoadedLibrary> &library, const Var &var);
+// The member entry data of function or variable `index` of a type, kept by the library.
+std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index);
+std::shared_ptr<const MemberEntry::Data> varData(const LoadedLibrary &library, std::int32_t type, std::size_t index);
 
 MemberSearchList buildMemberSearch(const TypeEntry &type);
 MemberEntry memberEntryForItem(const MemberSearchItem &item);

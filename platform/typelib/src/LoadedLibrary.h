@@ -44,7 +44,15 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
         std::shared_ptr<const LoadedLibrary> owned;
     };
     mutable std::map<std::int32_t, Import> imports;
-    mutable std::map<std::int32_t, MemberSearchList> searchCache;
+    // A type's member search with its items' ids, in order of id and then of the search.
+    struct CachedSearch {
+        MemberSearchList list;
+        std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
+    };
+    mutable std::map<std::int32_t, CachedSearch> searchCache;
+    // The Basic view of each function and variable, by type and member index: made when first
+    // asked for, then shared by every member entry of it.
+    mutable std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> funcViews, varViews;
 
     void buildIndexes();
     std::optional<std::int32_t> findType(const std::string &name) const;

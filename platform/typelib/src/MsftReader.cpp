@@ -28,12 +28,14 @@ private:
     void readImports();
     void readType(int index);
     void readMembers(int typeIndex, const TypeInfoBase &base, TypeInfo &type);
+    // `owner` and `index` name the member in warnings, composed only when one is given: a large
+    // library has tens of thousands of members and nearly never a warning.
     std::optional<Func> readFunc(const ByteReader &records, std::uint32_t recordOffset,
                                  std::int32_t memid, std::int32_t nameOffset,
-                                 const std::string &where);
+                                 const std::string &owner, std::uint32_t index);
     std::optional<Var> readVar(const ByteReader &records, std::uint32_t recordOffset,
                                std::int32_t memid, std::int32_t nameOffset,
-                               const std::string &where);
+                               const std::string &owner, std::uint32_t index);
 
     Expected<std::string> name(std::int32_t offset) const;
     Expected<std::string> string(std::int32_t offset) const;   // "" for -1
@@ -167,7 +169,7 @@ Expected<std::string> Parser::string(std::int32_t offset) const {
 
 std::string Parser::optionalString(std::int32_t offset, const std::string &where) {
     auto text = string(offset);
-    if (text) return *text;
+    if (text) return std::move(*text);
     warn(text.error().within(where).message);
     return {};
 }
@@ -488,9 +490,10 @@ void Parser::readMembers(int typeIndex, const TypeInfoBase &base, TypeInfo &type
         return out;
     };
 
+    type.funcs.reserve(funcCount);
+    type.vars.reserve(varCount);
     for (std::uint32_t i = 0; i < funcCount; ++i) {
-        auto func = readFunc(*records, static_cast<std::uint32_t>(entry(2, i)), entry(0, i), entry(1, i),
-                             where + " function " + std::to_string(i));
+        auto func = readFunc(*records, static_cast<std::uint32_t>(entry(2, i)), entry(0, i), entry(1, i), where, i);
         if (!func) continue;
         // The second accessor of a property pair may carry no name of its own.
         if (func->name.empty())
@@ -500,17 +503,18 @@ void Parser::readMembers(int typeIndex, const TypeInfoBase &base, TypeInfo &type
     }
     for (std::uint32_t i = 0; i < varCount; ++i) {
         auto var = readVar(*records, static_cast<std::uint32_t>(entry(2, funcCount + i)), entry(0, funcCount + i),
-                           entry(1, funcCount + i), where + " variable " + std::to_string(i));
+                           entry(1, funcCount + i), where, i);
         if (var) type.vars.push_back(std::move(*var));
     }
 }
 
 std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t recordOffset,
                                      std::int32_t memid, std::int32_t nameOffset,
-                                     const std::string &where) {
+                                     const std::string &owner, std::uint32_t index) {
+    const auto where = [&] { return owner + " function " + std::to_string(index); };
     auto head = records.read<FuncRecordHead>(recordOffset);
     if (!head) {
-        warn(where + ": record offset " + hex(recordOffset) + " past the member records; left out");
+        warn(where() + ": record offset " + hex(recordOffset) + " past the member records; left out");
         return std::nullopt;
     }
     const std::uint32_t size = head->info & 0xFFFF;
@@ -529,10 +533,11 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
     else if (tail > std::int64_t{size} - std::int64_t{sizeof(FuncRecordHead)})
         problem = sized() + " cannot hold " + std::to_string(params) + " parameters";
     if (!problem.empty()) {
-        warn(where + ": " + problem + "; left out");
+        warn(where() + ": " + problem + "; left out");
         return std::nullopt;
     }
-    auto record = *records.sub(recordOffset, size, where);
+    // Checked above to lie inside the records: reads from it cannot fail and need no name.
+    const ByteReader record(records.span().subspan(recordOffset, size), std::string());
     const std::uint32_t optionalEnd = size - static_cast<std::uint32_t>(tail);
     auto optionalField = [&](std::uint32_t at) -> std::optional<std::int32_t> {
         if (at + 4 > optionalEnd) return std::nullopt;
@@ -543,8 +548,8 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
     func.memid = memid;
     if (nameOffset != -1) {
         auto n = name(nameOffset);
-        if (n) func.name = *n;
-        else warn(n.error().within(where + " name").message);
+        if (n) func.name = std::move(*n);
+        else warn(n.error().within(where() + " name").message);
     }
     func.funcKind = static_cast<FuncKind>(head->fkccic & 0x7);
     func.invokeKind = static_cast<std::int32_t>((head->fkccic >> 3) & 0xF);
@@ -553,31 +558,36 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
     func.flags = head->flags & 0xFFFF;
     func.optionalCount = head->optionalCount;
     if (auto help = optionalField(24)) func.helpContext = static_cast<std::uint32_t>(*help);
-    if (auto doc = optionalField(28)) func.doc = optionalString(*doc, where + " help string");
+    if (auto doc = optionalField(28); doc && *doc != -1) {
+        auto text = string(*doc);
+        if (text) func.doc = std::move(*text);
+        else warn(text.error().within(where() + " help string").message);
+    }
 
     auto result = typeDesc(head->dataType, 0);
-    if (result) func.result = *result;
-    else warn(result.error().within(where + " result type").message);
+    if (result) func.result = std::move(*result);
+    else warn(result.error().within(where() + " result type").message);
 
     const std::uint32_t paramsAt = size - static_cast<std::uint32_t>(params) * ParamInfoSize;
     const std::uint32_t defaultsAt = paramsAt - static_cast<std::uint32_t>(params) * 4;
+    func.params.reserve(static_cast<std::size_t>(params));
     for (std::int32_t p = 0; p < params; ++p) {
-        const std::string paramWhere = where + " parameter " + std::to_string(p);
+        const auto paramWhere = [&] { return where() + " parameter " + std::to_string(p); };
         auto info = *record.read<ParamInfo>(paramsAt + static_cast<std::uint32_t>(p) * ParamInfoSize);
         Param param;
         param.flags = info.flags;
         if (info.nameOffset != -1) {
             auto n = name(info.nameOffset);
-            if (n) param.name = *n;
-            else warn(n.error().within(paramWhere + " name").message);
+            if (n) param.name = std::move(*n);
+            else warn(n.error().within(paramWhere() + " name").message);
         }
         auto type = typeDesc(info.dataType, 0);
-        if (type) param.type = *type;
-        else warn(type.error().within(paramWhere + " type").message);
+        if (type) param.type = std::move(*type);
+        else warn(type.error().within(paramWhere() + " type").message);
         if ((param.flags & paramflag::HasDefault) && hasDefaults) {
             auto v = value(*record.i32(defaultsAt + static_cast<std::uint32_t>(p) * 4));
-            if (v) param.defaultValue = *v;
-            else warn(v.error().within(paramWhere + " default value").message);
+            if (v) param.defaultValue = std::move(*v);
+            else warn(v.error().within(paramWhere() + " default value").message);
         }
         if ((param.flags & paramflag::HasDefault) && !param.defaultValue) param.flags &= ~paramflag::HasDefault;
         func.params.push_back(std::move(param));
@@ -587,14 +597,15 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
 
 std::optional<Var> Parser::readVar(const ByteReader &records, std::uint32_t recordOffset,
                                    std::int32_t memid, std::int32_t nameOffset,
-                                   const std::string &where) {
+                                   const std::string &owner, std::uint32_t index) {
+    const auto where = [&] { return owner + " variable " + std::to_string(index); };
     auto head = records.read<VarRecordHead>(recordOffset);
     const std::uint32_t size = head ? (head->info & 0xFFFF) : 0;
     if (!head || size < sizeof(VarRecordHead) || !records.contains(recordOffset, size)) {
-        warn(where + ": record at " + hex(recordOffset) + " does not fit the member records; left out");
+        warn(where() + ": record at " + hex(recordOffset) + " does not fit the member records; left out");
         return std::nullopt;
     }
-    auto record = *records.sub(recordOffset, size, where);
+    const ByteReader record(records.span().subspan(recordOffset, size), std::string());
     auto optionalField = [&](std::uint32_t at) -> std::optional<std::int32_t> {
         if (at + 4 > size) return std::nullopt;
         return *record.i32(at);
@@ -604,20 +615,24 @@ std::optional<Var> Parser::readVar(const ByteReader &records, std::uint32_t reco
     var.memid = memid;
     if (nameOffset != -1) {
         auto n = name(nameOffset);
-        if (n) var.name = *n;
-        else warn(n.error().within(where + " name").message);
+        if (n) var.name = std::move(*n);
+        else warn(n.error().within(where() + " name").message);
     }
     var.varKind = static_cast<VarKind>(head->varKind & 0x3);
     var.flags = head->flags & 0xFFFF;
     if (auto help = optionalField(20)) var.helpContext = static_cast<std::uint32_t>(*help);
-    if (auto doc = optionalField(24)) var.doc = optionalString(*doc, where + " help string");
+    if (auto doc = optionalField(24); doc && *doc != -1) {
+        auto text = string(*doc);
+        if (text) var.doc = std::move(*text);
+        else warn(text.error().within(where() + " help string").message);
+    }
     auto type = typeDesc(head->dataType, 0);
-    if (type) var.type = *type;
-    else warn(type.error().within(where + " type").message);
+    if (type) var.type = std::move(*type);
+    else warn(type.error().within(where() + " type").message);
     if (var.varKind == VarKind::Const) {
         auto v = value(head->offsValue);
-        if (v) var.value = *v;
-        else warn(v.error().within(where + " value").message);
+        if (v) var.value = std::move(*v);
+        else warn(v.error().within(where() + " value").message);
     } else {
         var.instanceOffset = static_cast<std::uint32_t>(head->offsValue);
     }

@@ -5,6 +5,7 @@
 #include "qm/typelib/LibraryFile.h"
 #include "qm/DataFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -268,42 +269,55 @@ TypeEntry TypeReference::UserDefinedDesc() const {
 // ---- Parameters and members ------------------------------------------------------------------
 
 ParameterEntry::ParameterEntry(std::shared_ptr<const LoadedLibrary> library, Param param)
+    : library_(std::move(library)), param_(std::make_shared<const Param>(std::move(param))) {}
+
+ParameterEntry::ParameterEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Param> param)
     : library_(std::move(library)), param_(std::move(param)) {}
 
-bool ParameterEntry::IsOptional() const { return (param_.flags & paramflag::Optional) != 0; }
-bool ParameterEntry::HasDefault() const { return (param_.flags & paramflag::HasDefault) && param_.defaultValue; }
-Variant ParameterEntry::DefaultValue() const { return param_.defaultValue.value_or(Variant{}); }
-TypeReference ParameterEntry::ValueType() const { return TypeReference(library_, param_.type); }
+bool ParameterEntry::IsOptional() const { return (param_->flags & paramflag::Optional) != 0; }
+bool ParameterEntry::HasDefault() const { return (param_->flags & paramflag::HasDefault) && param_->defaultValue; }
+Variant ParameterEntry::DefaultValue() const { return param_->defaultValue.value_or(Variant{}); }
+TypeReference ParameterEntry::ValueType() const { return TypeReference(library_, param_->type); }
 
 ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params,
                              std::int16_t optionalCount)
+    : library_(std::move(library)), params_(std::make_shared<const std::vector<Param>>(std::move(params))),
+      optionalCount_(optionalCount) {}
+
+ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library,
+                             std::shared_ptr<const std::vector<Param>> params, std::int16_t optionalCount)
     : library_(std::move(library)), params_(std::move(params)), optionalCount_(optionalCount) {}
 
 ParameterEntry ParameterList::Item(std::int32_t index) const {
     if (index < 0 || index >= Count()) raise(failure::BadIndex, "parameter " + std::to_string(index) + " out of range");
-    return ParameterEntry(library_, params_[static_cast<std::size_t>(index)]);
+    return ParameterEntry(library_, std::shared_ptr<const Param>(params_, &(*params_)[static_cast<std::size_t>(index)]));
 }
 
 std::vector<ParameterEntry> ParameterList::Items() const {
     std::vector<ParameterEntry> items;
-    for (const Param &p : params_) items.emplace_back(library_, p);
+    items.reserve(params_->size());
+    for (const Param &p : *params_) items.emplace_back(library_, std::shared_ptr<const Param>(params_, &p));
     return items;
 }
 
 MemberEntry::MemberEntry(std::shared_ptr<const LoadedLibrary> library, Data data)
+    : library_(std::move(library)), data_(std::make_shared<const Data>(std::move(data))) {}
+
+MemberEntry::MemberEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Data> data)
     : library_(std::move(library)), data_(std::move(data)) {}
 
-std::string MemberEntry::DescriptionText(std::int32_t) const { return data_.doc; }
+std::string MemberEntry::DescriptionText(std::int32_t) const { return data_->doc; }
 
 Variant MemberEntry::Value() const {
-    if (!data_.value) raise(failure::WrongTypeKind, "member '" + data_.name + "' is not a constant");
-    return *data_.value;
+    if (!data_->value) raise(failure::WrongTypeKind, "member '" + data_->name + "' is not a constant");
+    return *data_->value;
 }
 
-TypeReference MemberEntry::ValueType() const { return TypeReference(library_, data_.type); }
+TypeReference MemberEntry::ValueType() const { return TypeReference(library_, data_->type); }
 
 typelib::ParameterList MemberEntry::ParameterList() const {
-    return typelib::ParameterList(library_, data_.params, data_.optionalCount);
+    return typelib::ParameterList(library_, std::shared_ptr<const std::vector<Param>>(data_, &data_->params),
+                                  data_->optionalCount);
 }
 
 // ---- TypeEntry -------------------------------------------------------------------------------
@@ -334,8 +348,10 @@ TypeEntry TypeEntry::AliasedType() const {
 std::vector<MemberEntry> TypeEntry::MemberList() const {
     std::vector<MemberEntry> members;
     const TypeInfo &type = model();
-    for (std::size_t i : functionsInDeclarationOrder(type)) members.push_back(memberEntryForFunc(library_, type.funcs[i]));
-    for (const Var &v : type.vars) members.push_back(memberEntryForVar(library_, v));
+    members.reserve(type.funcs.size() + type.vars.size());
+    for (std::size_t i : functionsInDeclarationOrder(type))
+        members.emplace_back(library_, funcData(*library_, index_, i));
+    for (std::size_t i = 0; i < type.vars.size(); ++i) members.emplace_back(library_, varData(*library_, index_, i));
     return members;
 }
 
@@ -350,25 +366,28 @@ void MemberSearchItem::addAccessor(std::int32_t kinds, Accessor accessor) {
     accessors_.push_back(std::move(accessor));
 }
 
-MemberSearchList::MemberSearchList(std::vector<MemberSearchItem> items) : items_(std::move(items)) {}
+MemberSearchList::MemberSearchList(std::vector<MemberSearchItem> items)
+    : items_(std::make_shared<const std::vector<MemberSearchItem>>(std::move(items))) {}
+
+MemberSearchList::MemberSearchList(std::shared_ptr<const std::vector<MemberSearchItem>> items) : items_(std::move(items)) {}
 
 const MemberSearchItem &MemberSearchList::Item(std::int32_t index) const {
     if (index < 0 || index >= Count()) raise(failure::BadIndex, "member search item " + std::to_string(index) + " out of range");
-    return items_[static_cast<std::size_t>(index)];
+    return (*items_)[static_cast<std::size_t>(index)];
 }
 
 MemberSearchList MemberSearchList::FilterWith(CustomFilter &filter) {
-    std::vector<MemberSearchItem> wanted;
-    remaining_.clear();
-    for (const MemberSearchItem &item : items_) {
+    std::vector<MemberSearchItem> wanted, remaining;
+    for (const MemberSearchItem &item : *items_) {
         std::int32_t action = 0;
         filter.Visit(item, action);
-        (action == 2 ? wanted : remaining_).push_back(item);
+        (action == 2 ? wanted : remaining).push_back(item);
     }
+    remaining_ = std::make_shared<const std::vector<MemberSearchItem>>(std::move(remaining));
     return MemberSearchList(std::move(wanted));
 }
 
-MemberSearchList MemberSearchList::Remaining() const { return MemberSearchList(remaining_); }
+MemberSearchList MemberSearchList::Remaining() const { return remaining_ ? MemberSearchList(remaining_) : MemberSearchList(); }
 
 // ---- TypeLibraryInfo -------------------------------------------------------------------------
 
@@ -415,22 +434,35 @@ std::int32_t TypeLibraryInfo::SearchKeyOfType(const std::string &className) cons
 namespace {
 // The member search of a type, built once per library. Lookups read it in place: copying it for
 // each member made composing a class quadratic in its member count.
-const MemberSearchList &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
+const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
     auto &cache = library.library()->searchCache;
     auto cached = cache.find(searchKey);
-    if (cached == cache.end()) cached = cache.emplace(searchKey, buildMemberSearch(library.typeAt(searchKey - 1))).first;
+    if (cached == cache.end()) {
+        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(searchKey - 1)), {}};
+        const auto &items = search.list.Items();
+        search.byId.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i)
+            search.byId.emplace_back(items[i].MemberId(), static_cast<std::uint32_t>(i));
+        std::sort(search.byId.begin(), search.byId.end());
+        cached = cache.emplace(searchKey, std::move(search)).first;
+    }
     return cached->second;
 }
 } // namespace
 
-MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const { return cachedSearch(*this, searchKey); }
+MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const { return cachedSearch(*this, searchKey).list; }
 
 MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds) const {
-    const MemberSearchList &list = cachedSearch(*this, searchKey);
+    const LoadedLibrary::CachedSearch &search = cachedSearch(*this, searchKey);
+    const auto &items = search.list.Items();
     const bool wantEvent = (invokeKinds & invoke::Event) != 0;
-    for (const MemberSearchItem &item : list.Items()) {
+    // The first item in search order with the id: the index lists an id's items in that order.
+    const std::pair<std::int32_t, std::uint32_t> from{memberId, 0};
+    for (auto at = std::lower_bound(search.byId.begin(), search.byId.end(), from);
+         at != search.byId.end() && at->first == memberId; ++at) {
+        const MemberSearchItem &item = items[at->second];
         const bool isEvent = (item.InvokeKinds() & invoke::Event) != 0;
-        if (item.MemberId() == memberId && (invokeKinds == 0 || isEvent == wantEvent)) return memberEntryForItem(item);
+        if (invokeKinds == 0 || isEvent == wantEvent) return memberEntryForItem(item);
     }
     raise(failure::ElementNotFound, "type '" + typeAt(searchKey - 1).Name() + "' has no member with id " +
                                         std::to_string(memberId));

@@ -33,11 +33,22 @@ public:
     double width(QStringView text) const;
 
 private:
+    // Looked up by view, so that a width already kept costs no copy of the text.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    struct TextEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
+    };
     static constexpr qsizetype LongestKeptText = 48;
-    static constexpr qsizetype KeptTexts = 4096;
+    // Enough for the distinct names of a large library, so that the widths are not dropped and
+    // measured again in the middle of a document.
+    static constexpr qsizetype KeptTexts = 32768;
     QFontMetricsF metrics_;
     double lineSpacing_;
-    mutable std::unordered_map<QString, double> widths_;
+    mutable std::unordered_map<QString, double, TextHash, TextEqual> widths_;
 };
 
 // The measurements of `font`, from a small per-thread cache of the fonts used last.

@@ -437,8 +437,14 @@ private:
         bool repeatHeader = true;
         bool added = false;
     };
-    double layoutTableRow(const PendingTable &table, std::size_t row, double left, bool topEdge);
-    double tableRowHeight(const PendingTable &table, std::size_t row) const;
+    // A row's cells wrapped to their columns, and the height of its tallest cell.
+    struct WrappedRow {
+        std::vector<std::vector<QString>> cells;
+        double height = 0;
+    };
+    WrappedRow wrapTableRow(const PendingTable &table, std::size_t row) const;
+    double layoutTableRow(const PendingTable &table, std::size_t row, const WrappedRow &wrapped, double left,
+                          bool topEdge);
     void alignLine();
 
     Page *openPage();

@@ -58,23 +58,28 @@ private:
 class ParameterEntry {
 public:
     ParameterEntry(std::shared_ptr<const LoadedLibrary> library, Param param);
-    const std::string &Name() const { return param_.name; }
+    // A parameter kept by its member: shared, not copied.
+    ParameterEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Param> param);
+    const std::string &Name() const { return param_->name; }
     bool IsOptional() const;
     bool HasDefault() const;
     Variant DefaultValue() const;                // Empty when there is none
     TypeReference ValueType() const;
-    std::uint32_t Flags() const { return param_.flags; }
+    std::uint32_t Flags() const { return param_->flags; }
 
 private:
     std::shared_ptr<const LoadedLibrary> library_;
-    Param param_;
+    std::shared_ptr<const Param> param_;
 };
 
 class ParameterList {
 public:
     ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params,
                   std::int16_t optionalCount);
-    std::int32_t Count() const { return static_cast<std::int32_t>(params_.size()); }
+    // The parameters kept by a member: shared, not copied.
+    ParameterList(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const std::vector<Param>> params,
+                  std::int16_t optionalCount);
+    std::int32_t Count() const { return static_cast<std::int32_t>(params_->size()); }
     // -1: the last parameter takes all remaining arguments.
     std::int32_t OptionalCount() const { return optionalCount_; }
     ParameterEntry Item(std::int32_t index) const;   // 0-based; raises when out of range
@@ -82,7 +87,7 @@ public:
 
 private:
     std::shared_ptr<const LoadedLibrary> library_;
-    std::vector<Param> params_;
+    std::shared_ptr<const std::vector<Param>> params_;
     std::int16_t optionalCount_;
 };
 
@@ -101,18 +106,20 @@ public:
         std::int16_t optionalCount = 0;
     };
     MemberEntry(std::shared_ptr<const LoadedLibrary> library, Data data);
+    // Data the library keeps for the member: shared, not copied.
+    MemberEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Data> data);
 
-    const std::string &Name() const { return data_.name; }
+    const std::string &Name() const { return data_->name; }
     std::string DescriptionText(std::int32_t locale = 0) const;
     Variant Value() const;                       // raises unless the member is a constant
     TypeReference ValueType() const;
     typelib::ParameterList ParameterList() const;
-    std::int32_t MemberId() const { return data_.memid; }
-    std::int32_t InvokeKinds() const { return data_.invokeKinds; }
+    std::int32_t MemberId() const { return data_->memid; }
+    std::int32_t InvokeKinds() const { return data_->invokeKinds; }
 
 private:
     std::shared_ptr<const LoadedLibrary> library_;
-    Data data_;
+    std::shared_ptr<const Data> data_;
 };
 
 class TypeEntry {
@@ -173,21 +180,38 @@ private:
     std::vector<Accessor> accessors_;
 };
 
+// The items of a member search, shared by every copy of the list: a library keeps each type's
+// search, and handing it out must not copy it.
+class MemberSearchItems {
+public:
+    explicit MemberSearchItems(std::shared_ptr<const std::vector<MemberSearchItem>> items) : items_(std::move(items)) {}
+    std::vector<MemberSearchItem>::const_iterator begin() const { return items_->begin(); }
+    std::vector<MemberSearchItem>::const_iterator end() const { return items_->end(); }
+    std::size_t size() const { return items_->size(); }
+    bool empty() const { return items_->empty(); }
+    const MemberSearchItem &operator[](std::size_t index) const { return (*items_)[index]; }
+
+private:
+    std::shared_ptr<const std::vector<MemberSearchItem>> items_;
+};
+
 class MemberSearchList {
 public:
     explicit MemberSearchList(std::vector<MemberSearchItem> items = {});
-    std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
+    std::int32_t Count() const { return static_cast<std::int32_t>(items_->size()); }
     const MemberSearchItem &Item(std::int32_t index) const;   // 0-based
-    const std::vector<MemberSearchItem> &Items() const & { return items_; }
-    // A copy when the list is a temporary, so that `for (item : x.MembersOfType(k).Items())` is safe.
-    std::vector<MemberSearchItem> Items() && { return std::move(items_); }
+    const std::vector<MemberSearchItem> &Items() const & { return *items_; }
+    // Keeps the items alive when the list is a temporary, so that
+    // `for (item : x.MembersOfType(k).Items())` is safe.
+    MemberSearchItems Items() && { return MemberSearchItems(items_); }
     // The items the filter wants; Remaining() then gives the others.
     MemberSearchList FilterWith(CustomFilter &filter);
     MemberSearchList Remaining() const;
 
 private:
-    std::vector<MemberSearchItem> items_;
-    std::vector<MemberSearchItem> remaining_;
+    explicit MemberSearchList(std::shared_ptr<const std::vector<MemberSearchItem>> items);
+    std::shared_ptr<const std::vector<MemberSearchItem>> items_;
+    std::shared_ptr<const std::vector<MemberSearchItem>> remaining_;
 };
 
 struct TypeListEntry {
