@@ -92,7 +92,7 @@ void clsPrint::OutputIndex()
         grid.SetHeader({"Page #", "Name", "Type", "Class"});
 
         NewPageOrColumn(0);
-        PrintHeading(1, "Index");
+        PrintHeading(1, "Index", 2);
 
         trace.Stage(std::string("Set fonts for ") + IndexFontCategory);
         const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
@@ -148,7 +148,9 @@ void clsPrint::PrintTOC()
         grid.SetColumns({"95"});
 
         output::SetFont("Microsoft Sans Serif", 14, 0, true, false, false);
+        surface.setOutlineLevel(1);
         PrintParagraph("Table of Contents");
+        surface.setOutlineLevel(0);
 
         QString previousComponent;
         long length = 0; // of the current component's line before its page number

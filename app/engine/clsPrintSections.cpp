@@ -48,7 +48,7 @@ void clsPrint::OutputEnums() {
         ProgressWindow &progress = window->progress;
 
         window->DrawSeparatorLine();
-        PrintHeading(1, "Enums");
+        PrintHeading(1, "Enums", 2);
         progress.UpdateStatusComponent(ClassBar, "Enum Defintions");
         progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
         for (const auto &entry : window->lstTypeInfos) {
@@ -86,7 +86,7 @@ void clsPrint::OutputRecords() {
         const TypeLibraryInfo &library = *currentLibrary_;
         ProgressWindow &progress = window->progress;
 
-        PrintHeading(1, "Types");
+        PrintHeading(1, "Types", 2);
         window->DrawSeparatorLine();
         progress.UpdateStatusComponent(ClassBar, "Type Defintions");
         progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
@@ -175,7 +175,7 @@ void clsPrint::OutputClasses() {
 
             trace.Stage("Get typeinfo for '" + name + "'");
             const TypeEntry type = library.TypeByName(name);
-            PrintHeading(1, "Class Name: " + type.Name());
+            PrintHeading(1, "Class Name: " + type.Name(), 2);
             AddIndexEntry(type.Name(), "Class");
             output::ApplyTextStyle("Heading 2 Text");
             PrintParagraph("GUID: \t" + type.TypeGuid());
@@ -185,7 +185,7 @@ void clsPrint::OutputClasses() {
 
             const std::int32_t searchKey = names.item(i).searchKey;
             if (properties.Count() > 0) {
-                PrintHeading(1, "Properties");
+                PrintHeading(1, "Properties", 3);
                 progress.StartProgress(MemberBar, properties.Count());
                 const bool finished = writeMembers(properties, searchKey, name, false);
                 progress.EndProgress(MemberBar);
@@ -195,7 +195,7 @@ void clsPrint::OutputClasses() {
 
             progress.StartProgress(MemberBar, methods.Count());
             if (methods.Count() > 0) {
-                PrintHeading(1, "Methods");
+                PrintHeading(1, "Methods", 3);
                 writeMembers(methods, searchKey, name, true);
                 progress.ShowProgress(MemberBar);
             }

@@ -54,9 +54,14 @@ struct ReadParagraph {
     long indent = 0;
     long rightIndent = 0;
     long lineSpacing = 0; // \slN
+    bool exactLines = false; // \slmult0 after \sl
+    long spaceBefore = 0;    // \sbN
+    int style = 0;           // \sN
+    int outlineLevel = -1;   // \outlinelevelN
     int fontHalfPoints = 24; // \fs in effect at \par
     std::optional<ReadBorder> bottomBorder;
     std::vector<long> tabStops;
+    std::vector<long> rightDotTabs; // \tqr\tldot\txN
     QString text() const
     {
         QString all;
@@ -83,6 +88,10 @@ struct ReadDocument {
     std::vector<std::vector<ReadParagraph>> pages{1};
     std::vector<QString> headers;
     std::vector<std::size_t> headerPages; // the page each header group begins on
+    std::vector<QString> footers;         // fields as [INSTRUCTION], their cached results left out
+    std::vector<long> headerY, footerY;   // \headeryN, \footeryN of each section that has them
+    std::map<int, QString> styles;        // the style sheet: number -> name
+    std::map<int, int> styleOutlineLevels; // number -> \outlinelevel
     int rtfGroups = 0;
     int sections = 1;
     std::vector<std::map<char, ReadBorder>> pageBorders; // by \sectd: side (t, b, l, r) -> border
@@ -95,7 +104,10 @@ struct ReadDocument {
     }
 };
 
-enum class Destination { Body, FontTable, FontEntry, ColorTable, Header, Field, Skip, Picture, PropName, PropValue };
+enum class Destination {
+    Body, FontTable, FontEntry, ColorTable, StyleSheet, StyleEntry, Header, Footer, Field, Skip, Picture, PropName,
+    PropValue
+};
 
 struct State {
     Destination destination = Destination::Body;
@@ -157,6 +169,19 @@ private:
             doc_.headers.back() += u'[' + field_.trimmed() + u']';
             field_.clear();
         }
+        if (inner.destination == Destination::Field && state_.destination == Destination::Footer) {
+            doc_.footers.back() += u'[' + field_.trimmed() + u']';
+            field_.clear();
+        }
+        if (inner.destination == Destination::StyleEntry && state_.destination != Destination::StyleEntry) {
+            QString name = styleName_.trimmed();
+            if (name.endsWith(u';')) name.chop(1);
+            doc_.styles[styleNumber_] = name;
+            if (styleOutline_ >= 0) doc_.styleOutlineLevels[styleNumber_] = styleOutline_;
+            styleName_.clear();
+            styleNumber_ = 0;
+            styleOutline_ = -1;
+        }
     }
 
     void controlWord()
@@ -204,6 +229,18 @@ private:
         if (word == "rtf") ++doc_.rtfGroups;
         else if (word == "fonttbl") state_.destination = Destination::FontTable;
         else if (word == "colortbl") state_.destination = Destination::ColorTable;
+        else if (word == "stylesheet") state_.destination = Destination::StyleSheet;
+        else if ((state_.destination == Destination::StyleSheet || state_.destination == Destination::StyleEntry) &&
+                 (word == "s" || word == "outlinelevel" || word == "sbasedon" || word == "snext")) {
+            state_.destination = Destination::StyleEntry;
+            if (word == "s") styleNumber_ = static_cast<int>(value);
+            if (word == "outlinelevel") styleOutline_ = static_cast<int>(value);
+        } else if (word == "footer") {
+            state_.destination = Destination::Footer;
+            doc_.footers.emplace_back();
+        } else if (word == "fldrslt") state_.destination = Destination::Skip;
+        else if (word == "headery") doc_.headerY.push_back(value);
+        else if (word == "footery") doc_.footerY.push_back(value);
         else if (word == "header") {
             state_.destination = Destination::Header;
             doc_.headers.emplace_back();
@@ -275,13 +312,29 @@ private:
             paragraph_.indent = 0;
             paragraph_.rightIndent = 0;
             paragraph_.lineSpacing = 0;
+            paragraph_.exactLines = false;
+            paragraph_.spaceBefore = 0;
+            paragraph_.style = 0;
+            paragraph_.outlineLevel = -1;
             paragraph_.bottomBorder.reset();
             paragraph_.tabStops.clear();
+            paragraph_.rightDotTabs.clear();
+            rightTab_ = dotLeader_ = false;
             border_ = nullptr;
         } else if (word == "li") paragraph_.indent = value;
         else if (word == "ri") paragraph_.rightIndent = value;
         else if (word == "sl") paragraph_.lineSpacing = value;
-        else if (word == "tx") paragraph_.tabStops.push_back(value);
+        else if (word == "slmult") paragraph_.exactLines = value == 0 && paragraph_.lineSpacing < 0;
+        else if (word == "sb") paragraph_.spaceBefore = value;
+        else if (word == "s") paragraph_.style = static_cast<int>(value);
+        else if (word == "outlinelevel") paragraph_.outlineLevel = static_cast<int>(value);
+        else if (word == "tqr") rightTab_ = true;
+        else if (word == "tldot") dotLeader_ = true;
+        else if (word == "tx") {
+            if (rightTab_ && dotLeader_) paragraph_.rightDotTabs.push_back(value);
+            else if (!rightTab_) paragraph_.tabStops.push_back(value);
+            rightTab_ = dotLeader_ = false;
+        }
         else if (word == "tab") character(u'\t');
         else if (word == "par") endParagraph();
         else if (word == "page") newPage();
@@ -312,6 +365,8 @@ private:
             }
             break;
         case Destination::Header: doc_.headers.back() += c; break;
+        case Destination::Footer: doc_.footers.back() += c; break;
+        case Destination::StyleEntry: styleName_ += c; break;
         case Destination::Field: field_ += c; break;
         case Destination::Body: bodyCharacter(c); break;
         case Destination::Picture:
@@ -370,6 +425,10 @@ private:
     QString field_;
     QString propName_, propValue_;
     ReadBorder *border_ = nullptr; // the border \brdrs, \brdrw... describe
+    bool rightTab_ = false, dotLeader_ = false; // the kind of the next \tx
+    QString styleName_;
+    int styleNumber_ = 0;
+    int styleOutline_ = -1;
     Rgb red_ = 0, green_ = 0, blue_ = 0;
 };
 
@@ -760,11 +819,10 @@ TEST(RtfPictures, APictureIsAShapeBehindTheTextWhereThePreviewDrawsIt)
     EXPECT_EQ(read.size(), QSize(4, 2));
     EXPECT_EQ(read.pixelColor(0, 0), QColor(255, 0, 0));
     EXPECT_EQ(read.pixelColor(3, 1), QColor(0, 0, 255));
-    // The shape's anchor is a paragraph one point high before the page's text; the text is intact.
-    ASSERT_EQ(doc.pages[1].size(), 2u);
-    EXPECT_TRUE(doc.pages[1][0].runs.empty());
-    EXPECT_EQ(doc.pages[1][0].lineSpacing, -20);
-    EXPECT_EQ(doc.pages[1][1].text(), QStringLiteral("text"));
+    // The shape is anchored in the page's first paragraph, whose text is intact: a paragraph of
+    // its own would take room from the page that the word processor then lacks at its foot.
+    ASSERT_EQ(doc.pages[1].size(), 1u);
+    EXPECT_EQ(doc.pages[1][0].text(), QStringLiteral("text"));
 }
 
 TEST(RtfPictures, AnEmptyImageWritesNothing)
@@ -819,8 +877,7 @@ TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument)
         std::vector<QString> found;
         for (const ReadParagraph &p : paragraphs)
             found.push_back(p.bottomBorder ? QStringLiteral("-") : p.text());
-        EXPECT_EQ(found, (std::vector<QString>{QString(), QStringLiteral("a {b}"), QStringLiteral("-"),
-                                               QStringLiteral("c")}));
+        EXPECT_EQ(found, (std::vector<QString>{QStringLiteral("a {b}"), QStringLiteral("-"), QStringLiteral("c")}));
     }
 }
 

@@ -310,7 +310,7 @@ void Surface::writePlainRun(const QString &text)
         for (std::size_t i = lineFirstOp_; i < page->ops.size(); ++i)
             if (auto *run = std::get_if<TextRun>(&page->ops[i])) run->baseline = run->top + lineAscent_;
     }
-    page->ops.emplace_back(TextRun{x_, y_, y_ + lineAscent_, width, text, font_, textColor_, nextJoin_});
+    page->ops.emplace_back(TextRun{x_, y_, y_ + lineAscent_, width, text, font_, textColor_, nextJoin_, outlineLevel_});
     nextJoin_ = LineJoin::None;
     x_ += width;
     lineHeight_ = std::max(lineHeight_, lineAdvance(font_));
@@ -378,6 +378,7 @@ void Surface::ParagraphText(const QString &text)
     }
     endParagraphLine();
     y_ += spaceAfter_;
+    outlineLevel_ = 0;
 }
 
 void Surface::endParagraphLine()

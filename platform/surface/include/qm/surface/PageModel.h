@@ -48,6 +48,7 @@ struct TextRun {
     FontSpec font;
     Rgb color = 0;
     LineJoin joinsPrevious = LineJoin::None;
+    std::uint8_t outlineLevel = 0;
 };
 
 struct LineOp {

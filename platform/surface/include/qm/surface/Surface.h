@@ -26,6 +26,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -249,6 +251,10 @@ public:
     // The next run written continues the paragraph of the line above (a code line that its
     // composer wrapped), for exports that flow text.
     void ContinueParagraph() { nextJoin_ = LineJoin::Direct; }
+    // The next paragraph written is a heading of this outline level (1 to 9; 0 none), until it
+    // ends: its runs carry the level for the exports.
+    void setOutlineLevel(int level) { outlineLevel_ = static_cast<std::uint8_t>(std::clamp(level, 0, 9)); }
+    int OutlineLevel() const { return outlineLevel_; }
     // Writes an RTF document (a cover sheet saved by a word processor) from the current position:
     // its paragraphs, with their alignment, and its runs in their fonts, sizes, styles and
     // colours, wrapped like ParagraphText. The text properties are put back afterwards. Text
@@ -455,6 +461,7 @@ private:
     std::size_t lineFirstOp_ = 0; // where the current line's runs begin in the page's operations
     int eventDepth_ = 0;
     LineJoin nextJoin_ = LineJoin::None; // given to the next run written
+    std::uint8_t outlineLevel_ = 0;      // given to the runs of the paragraph being written
     PageHandler onNewPage_;
     PageHandler onEndPage_;
 
