@@ -3,6 +3,7 @@
 // in the tables shows as wrong text or formatting rather than as a different byte string.
 
 #include <qm/surface/RtfWriter.h>
+#include <qm/surface/Surface.h>
 #include "SurfaceTestSupport.h"
 
 #include "RowName.h"
@@ -879,6 +880,210 @@ TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument)
             found.push_back(p.bottomBorder ? QStringLiteral("-") : p.text());
         EXPECT_EQ(found, (std::vector<QString>{QStringLiteral("a {b}"), QStringLiteral("-"), QStringLiteral("c")}));
     }
+}
+
+// --- Flow in a word processor --------------------------------------------------------------------
+
+// Source of a document written on a real surface, so that lines, blank lines and breaks are as
+// the layout makes them.
+std::string rtf(const Surface &surface) { return rtf(surface.pages()); }
+
+TEST(RtfFlow, EveryParagraphHasAnExactLineHeightAndItsSize)
+{
+    Surface surface;
+    surface.StartDocument();
+    surface.setFont(font(QStringLiteral("Courier New"), 8));
+    surface.ParagraphText(QStringLiteral("code"));
+    surface.ParagraphText(QString()); // a blank line: the reader's default 12 points made these tall
+    surface.setFont(font(QStringLiteral("Arial"), 14, true));
+    surface.ParagraphText(QStringLiteral("big"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    ASSERT_EQ(doc.pages[0].size(), 3u);
+    const std::vector<int> sizes = {16, 16, 28};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ReadParagraph &p = doc.pages[0][i];
+        EXPECT_TRUE(p.exactLines) << i;
+        EXPECT_LT(p.lineSpacing, 0) << i;
+        EXPECT_EQ(p.fontHalfPoints, sizes[i]) << i;
+    }
+}
+
+TEST(RtfFlow, LineHeightsAreTheDistancesBetweenThePagesLines)
+{
+    // Tops 1500, 1800 and 2300 below a top margin of 1440: the room above the first line is part
+    // of its height, as a word processor may drop space before at the top of a page.
+    const Page page = pageOf({run(1440, 1700, QStringLiteral("a")), run(1440, 2000, QStringLiteral("b")),
+                              run(1440, 2500, QStringLiteral("c"))});
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 3u);
+    EXPECT_EQ(doc.pages[0][0].lineSpacing, -(300 + 60));
+    EXPECT_EQ(doc.pages[0][1].lineSpacing, -500);
+    EXPECT_EQ(doc.pages[0][0].spaceBefore, 0);
+    EXPECT_EQ(doc.pages[0][1].spaceBefore, 0);
+}
+
+TEST(RtfFlow, CellsOfOneRowInDifferentFontsStayOneParagraph)
+{
+    // Same top, different baselines: one line, not two of no height.
+    Page page = pageOf({run(1440, 1700, QStringLiteral("12")),
+                        run(3000, 1710, QStringLiteral("Name"), font(QStringLiteral("Arial"), 12))});
+    page.ops.emplace_back(run(1440, 2000, QStringLiteral("next")));
+    std::get<TextRun>(page.ops[1]).top = 1500;
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 2u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("12\tName"));
+    EXPECT_EQ(doc.pages[0][0].lineSpacing, -(300 + 60));
+}
+
+struct BreakRow {
+    std::string name;
+    int columns;
+    bool early;               // the column (or page) ends before it is full
+    std::string breakWord;    // written before the second column's or page's text, or not at all
+};
+
+void PrintTo(const BreakRow &row, std::ostream *out) { *out << row.name; }
+
+class RtfBreaks : public ::testing::TestWithParam<BreakRow> {};
+
+// A column that ends because the next line does not fit ends the same way in the word processor:
+// a hard break there would push everything after a line that came out taller onto a new page.
+// A column that ends early keeps its break.
+TEST_P(RtfBreaks, OnlyAColumnThatEndsEarlyHasABreak)
+{
+    const BreakRow &row = GetParam();
+    Surface surface;
+    surface.setColumns(row.columns);
+    surface.StartDocument();
+    if (row.early) {
+        surface.ParagraphText(QStringLiteral("first"));
+        surface.BreakColumn();
+    } else {
+        while (surface.CurrentColumn() == 1 && surface.PageCount() == 1) surface.ParagraphText(QStringLiteral("fill"));
+    }
+    surface.ParagraphText(QStringLiteral("second"));
+    surface.EndDocument();
+    const std::string source = rtf(surface);
+    const std::string before = source.substr(0, source.find("second"));
+    for (const std::string word : {"\\column", "\\page"}) {
+        const bool found = before.find(word + "\n") != std::string::npos;
+        EXPECT_EQ(found, word == row.breakWord) << word;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RtfBreaks,
+    ::testing::Values(BreakRow{"full column flows on", 2, false, ""},
+                      BreakRow{"full page flows on", 1, false, ""},
+                      BreakRow{"early column break kept", 2, true, "\\column"},
+                      BreakRow{"early page break kept", 1, true, "\\page"}),
+    qm::tests::RowName{});
+
+TEST(RtfFlow, AFullColumnOfTheSurfaceFitsTheWordProcessorsColumn)
+{
+    // What the word processor is told a column holds never exceeds the text area, so a column
+    // that ends because it is full cannot spill a line into the next one.
+    Surface surface;
+    surface.StartDocument();
+    surface.setFont(font(QStringLiteral("Courier New"), 8));
+    while (surface.PageCount() == 1) surface.ParagraphText(QStringLiteral("line"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    const PageGeometry &g = surface.page(1).geometry;
+    long used = 0;
+    std::size_t lines = 0;
+    for (const ReadParagraph &p : doc.pages[0]) {
+        if (p.text() != QStringLiteral("line")) continue;
+        used += -p.lineSpacing + p.spaceBefore;
+        if (++lines == testing::textRuns(surface.page(1)).size()) break;
+    }
+    EXPECT_LE(used, std::lround(g.height - g.marginTop - g.marginBottom));
+    EXPECT_GT(used, std::lround(g.height - g.marginTop - g.marginBottom) - 300);
+}
+
+TEST(RtfFlow, FooterIsAFooterGroupWithThePageNumberAsAField)
+{
+    Surface surface;
+    surface.setNewPageHandler([&surface] {
+        surface.setFooterText(QStringLiteral("Page %1|centre|right").arg(surface.CurrentPage()));
+        surface.setHeaderText(QStringLiteral("left||"));
+    });
+    surface.StartDocument();
+    surface.ParagraphText(QStringLiteral("one"));
+    surface.BreakPage();
+    surface.ParagraphText(QStringLiteral("two"));
+    surface.EndDocument();
+    RtfOptions options;
+    options.header = QStringLiteral("{\\rtf1\\pard left\\par }");
+    const ReadDocument doc = RtfReader().read(rtf(surface.pages(), options));
+    // One footer for both pages: the number is the word processor's, not a text per page.
+    ASSERT_EQ(doc.footers.size(), 1u);
+    EXPECT_EQ(doc.footers[0], QStringLiteral("Page [PAGE]\tcentre\tright"));
+    EXPECT_EQ(doc.sections, 1);
+    ASSERT_EQ(doc.pages.size(), 2u);
+    // In the margins where the page draws them.
+    const Page &page = surface.page(1);
+    ASSERT_EQ(doc.headerY.size(), 1u);
+    ASSERT_EQ(doc.footerY.size(), 1u);
+    EXPECT_EQ(doc.headerY[0], std::lround(page.header.runs.front().top));
+    EXPECT_GT(doc.footerY[0], 0);
+    EXPECT_LT(doc.footerY[0], std::lround(page.geometry.marginBottom));
+}
+
+TEST(RtfFlow, AFooterThatChangesBeyondItsPageNumberStartsASection)
+{
+    Surface surface;
+    surface.setNewPageHandler([&surface] {
+        surface.setFooterText(QStringLiteral("Page %1||class %2").arg(surface.CurrentPage()).arg(surface.PageCount() > 1 ? 2 : 1));
+    });
+    surface.StartDocument();
+    surface.ParagraphText(QStringLiteral("one"));
+    surface.BreakPage();
+    surface.ParagraphText(QStringLiteral("two"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    EXPECT_EQ(doc.footers, (std::vector<QString>{QStringLiteral("Page [PAGE]\t\tclass 1"),
+                                                 QStringLiteral("Page [PAGE]\t\tclass 2")}));
+    EXPECT_EQ(doc.sections, 2);
+}
+
+TEST(RtfFlow, HeadingsHaveHeadingStylesWithTheirOutlineLevels)
+{
+    Surface surface;
+    surface.StartDocument();
+    surface.setOutlineLevel(1);
+    surface.ParagraphText(QStringLiteral("Chapter"));
+    surface.setOutlineLevel(2);
+    surface.ParagraphText(QStringLiteral("Section"));
+    surface.ParagraphText(QStringLiteral("body"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    ASSERT_EQ(doc.pages[0].size(), 3u);
+    const ReadParagraph &chapter = doc.pages[0][0];
+    const ReadParagraph &section = doc.pages[0][1];
+    EXPECT_EQ(chapter.style, 1);
+    EXPECT_EQ(chapter.outlineLevel, 0);
+    EXPECT_EQ(section.style, 2);
+    EXPECT_EQ(section.outlineLevel, 1);
+    EXPECT_EQ(doc.pages[0][2].style, 0) << "a heading's level ends with its paragraph";
+    EXPECT_EQ(doc.pages[0][2].outlineLevel, -1);
+    EXPECT_EQ(doc.styles.at(1), QStringLiteral("heading 1"));
+    EXPECT_EQ(doc.styles.at(2), QStringLiteral("heading 2"));
+    EXPECT_EQ(doc.styleOutlineLevels.at(2), 1);
+}
+
+TEST(RtfFlow, AContentsLineIsADotLeaderToARightAlignedPageNumber)
+{
+    TextRun line = run(1440, 1700, QStringLiteral("Albums..........12"));
+    const ReadDocument doc = RtfReader().read(rtf({pageOf({line})}));
+    ASSERT_EQ(doc.pages[0].size(), 1u);
+    const ReadParagraph &p = doc.pages[0][0];
+    EXPECT_EQ(p.text(), QStringLiteral("Albums\t12"));
+    EXPECT_EQ(p.rightDotTabs, (std::vector<long>{std::lround(line.width)}));
+    // A few dots in running text are no leader.
+    const ReadDocument prose = RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("Wait... 3"))})}));
+    EXPECT_EQ(prose.pages[0][0].text(), QStringLiteral("Wait... 3"));
 }
 
 // --- Files ---------------------------------------------------------------------------------------

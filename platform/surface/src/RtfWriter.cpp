@@ -318,8 +318,8 @@ std::string bandText(const QString &text, int pageNumber)
     const QString page = QStringLiteral("Page ") + number;
     const qsizetype at = text.indexOf(page);
     if (at < 0 || (at + page.size() < text.size() && text[at + page.size()].isDigit())) return rtfEscape(text);
-    return rtfEscape(text.left(at)) + "Page {\\field{\\*\\fldinst PAGE}{\\fldrslt " + number.toStdString() + "}}" +
-           rtfEscape(text.mid(at + page.size()));
+    // No cached result: the same footer then serves every page of a section.
+    return rtfEscape(text.left(at)) + "Page {\\field{\\*\\fldinst PAGE}}" + rtfEscape(text.mid(at + page.size()));
 }
 
 // The footer of a page as RTF: its sections at the left margin, centred and at the right
