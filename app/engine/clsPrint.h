@@ -73,7 +73,8 @@ public:
     void PrintMemberDescription(const std::string &text);
 
     // ---- Index and contents ----
-    void AddIndexEntry(const std::string &name, const std::string &kind);
+    // An index row for a name printed on the current page, or on `page` when it is given.
+    void AddIndexEntry(const std::string &name, const std::string &kind, int page = 0);
     void OutputIndex();
     void PrintTOC();
     // One entry per documented class: component, TAB, class, TAB, page.

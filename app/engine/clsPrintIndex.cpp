@@ -54,11 +54,11 @@ QString leader(const QString &text, long length)
 
 } // namespace
 
-void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind)
+void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, int onPage)
 {
     ProcedureTrace trace("clsPrint", "AddIndexEntry");
     try {
-        const std::string page = std::to_string(activePrinter().CurrentPage());
+        const std::string page = std::to_string(onPage > 0 ? onPage : activePrinter().CurrentPage());
         previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page});
     } catch (const Failure &failure) {
         trace.ShowError(failure);

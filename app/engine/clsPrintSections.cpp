@@ -26,6 +26,17 @@ constexpr int MemberBar = ProgressWindow::LevelMember;
 
 bool cancelled() { return CancelRequested != 0; }
 
+// Writes with `print` and answers the page its first text went to: a line that no longer fits
+// moves to the next column or page before any of it is written.
+template <typename Print>
+int pageOfPrinted(surface::Surface &surface, Print &&print) {
+    const int before = surface.PageCount();
+    const std::size_t written = before > 0 ? surface.page(before).ops.size() : 0;
+    print();
+    if (before == 0 || surface.page(before).ops.size() > written) return before;
+    return std::min(surface.PageCount(), before + 1);
+}
+
 // Reports a section's failure; `recover` puts the progress window right for the next section.
 template <typename Recover>
 void reportSectionFailure(const ProcedureTrace &trace, const std::exception &failure, Recover &&recover) {
@@ -61,8 +72,8 @@ void clsPrint::OutputEnums() {
                 if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
                 PrintCodeLine("Public Enum " + type.Name(), false);
                 for (const MemberEntry &member : type.MemberList()) {
-                    AddIndexEntry(member.Name(), "Enum Member");
-                    PrintCodeLine(enumMemberLine(member), false);
+                    const int page = pageOfPrinted(window->surface(), [&] { PrintCodeLine(enumMemberLine(member), false); });
+                    AddIndexEntry(member.Name(), "Enum Member", page);
                 }
                 PrintCodeLine("End Enum", false);
             }
@@ -97,17 +108,17 @@ void clsPrint::OutputRecords() {
             const TypeEntry type = library.TypeByName(name);
             if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record)) continue;
 
-            AddIndexEntry(type.Name(), "Type");
             PrintParagraph(" ");
             if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
-            PrintCodeLine("Public Type " + type.Name(), false);
+            const int typePage = pageOfPrinted(window->surface(), [&] { PrintCodeLine("Public Type " + type.Name(), false); });
+            AddIndexEntry(type.Name(), "Type", typePage);
             trace.Stage("Processing Members in '" + name + "'");
             for (const MemberEntry &field : type.MemberList()) {
-                AddIndexEntry(field.Name(), "Type Member");
                 output::DefineTextStyle("Identifier Text");
                 trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
                 trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
-                PrintCodeLine(recordFieldLine(*this, field), false);
+                const int page = pageOfPrinted(window->surface(), [&] { PrintCodeLine(recordFieldLine(*this, field), false); });
+                AddIndexEntry(field.Name(), "Type Member", page);
                 if (cancelled()) break;
             }
             PrintCodeLine("End Type", false);
@@ -141,7 +152,6 @@ void clsPrint::OutputClasses() {
             for (const MemberSearchItem &member : members.Items()) {
                 if (cancelled()) return false;
                 const std::int32_t kinds = member.InvokeKinds();
-                AddIndexEntry(member.Name(), kind);
                 progress.UpdateStatusComponent(MemberBar, member.Name());
                 progress.ShowProgress(MemberBar);
                 trace.Stage(stage + className + "'");
@@ -149,6 +159,8 @@ void clsPrint::OutputClasses() {
                 const std::string declaration =
                     PrototypeMember(searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
                 PrintMemberName(member.Name());
+                // Indexed once the name is printed: the page it landed on, which may be the next.
+                AddIndexEntry(member.Name(), (kinds & invoke::Event) != 0 ? "Event" : kind);
                 PrintMemberDescription(help);
                 PrintCodeLine(declaration, false);
             }
