@@ -171,7 +171,6 @@ void clsPrint::OutputClasses() {
         for (std::size_t i = 0; i < names.ListCount(); ++i) {
             const std::string name = names.item(i).name;
             progress.ShowProgress(ClassBar);
-            output::CurrentClassName = name;
             progress.UpdateStatusComponent(ClassBar, name);
 
             trace.Stage("Get all class members for '" + name + "'");
@@ -181,6 +180,9 @@ void clsPrint::OutputClasses() {
             const MemberSearchList properties = all.Remaining();
 
             window->PrepareNewPage();
+            // Named only now: the page that PrepareNewPage ended is dressed as it ends, and its
+            // header must name the class on it, not the one that begins on the next.
+            output::CurrentClassName = name;
             output::SetExportRtfHeader(window->surface());
             contentsEntries_.push_back(output::CurrentComponentName + "\t" + output::CurrentClassName + "\t" +
                                        std::to_string(window->surface().CurrentPage()));

@@ -115,6 +115,50 @@ TEST_F(TypeSections, ClassesFollowTheListEachOnAFreshPage) {
     ASSERT_EQ(surface.pages().size(), 3u);
 }
 
+// The right section of each page's header, with "{Class Name}" there.
+Lines classHeaders(const qm::surface::Surface &surface) {
+    Lines headers;
+    for (const qm::surface::Page &page : surface.pages())
+        headers.push_back(page.header.text.section(u'|', 2).toStdString());
+    return headers;
+}
+
+struct RunningHeaderCase {
+    const char *name;
+    int columns;
+    double pageHeight;
+    Lines classes;
+    Lines headers; // per page
+};
+
+void PrintTo(const RunningHeaderCase &row, std::ostream *out) { *out << row.name; }
+
+class RunningHeaders : public TypeSections, public ::testing::WithParamInterface<RunningHeaderCase> {};
+
+// A page's header names the class on it: the one continued from the page before, or the last
+// that begins on it; never one that begins only on the next page.
+TEST_P(RunningHeaders, NameTheClassOnThePage) {
+    const RunningHeaderCase &row = GetParam();
+    qm::options::Options.HeaderCodes.Item("Header Codes").Right = "{Class Name}";
+    surface.setColumns(row.columns);
+    surface.setPageHeight(row.pageHeight);
+    list(row.classes);
+    engine.OutputClasses();
+    EXPECT_EQ(classHeaders(surface), row.headers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prototypes, RunningHeaders,
+    ::testing::Values(
+        // Listed in name order: Empty, RawThing, Settings, each on a page of its own.
+        RunningHeaderCase{"a class on each page", 1, 15840, {"Settings", "Empty", "RawThing"},
+                          {"Empty", "RawThing", "Settings"}},
+        // Empty in the first column, RawThing in the second: the page names RawThing.
+        RunningHeaderCase{"two classes on one page", 2, 15840, {"Empty", "RawThing"}, {"RawThing"}},
+        RunningHeaderCase{"a class continued on the next page", 1, 5000, {"Empty", "Settings"},
+                          {"Empty", "Settings", "Settings"}}),
+    qm::tests::RowName());
+
 TEST_F(TypeSections, EnumsWriteEachEnumerationAsABlock) {
     engine.PrintParagraph("Chapter");
     list({"SizeEnum", "NegativeEnum"});
