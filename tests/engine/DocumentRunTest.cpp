@@ -132,6 +132,24 @@ TEST_F(DocumentRun, TickedNodesAreDocumentedInTreeOrderAndMissingFilesAreNamed)
     EXPECT_FALSE(has("Name: Prototypes (1.2)"));
 }
 
+TEST_F(DocumentRun, ARegisteredResourceOfAFileIsDocumented)
+{
+    // Registered as the second type library resource of a DLL, as VBScript's RegExp libraries are.
+    const std::string registered = QM_FIXTURE_DIR "/pe/two-typelibs-pe32.dll\\2";
+    qm::testing::TempRegistry registry;
+    registry.put(Root::ClassesRoot, "TypeLib\\{5A1C7E0E-8F44-4D7A-9B1E-3C2F6A0D1F02}\\2.0", "", Value::string("Second"));
+    registry.put(Root::ClassesRoot, "TypeLib\\{5A1C7E0E-8F44-4D7A-9B1E-3C2F6A0D1F02}\\2.0\\0\\win32", "",
+                 Value::string(registered));
+    qm::ui::LoadComponentTree(nodes);
+    qm::ui::ExpandNode(nodes, *nodes.Item("TypeLibraries"));
+    nodes.forEach([](qm::ui::ComponentNode &node) { node.checked = node.parent != nullptr; });
+
+    engine.ProcessObjects(nodes, true);
+
+    EXPECT_FALSE(toldUser("does not exist")) << messages.front().text;
+    EXPECT_TRUE(has("Name: Second (2.0)"));
+}
+
 TEST_F(DocumentRun, AFileThatDoesNotOpenIsNamedAndTheRunGoesOn)
 {
     const std::string broken = QM_FIXTURE_DIR "/typelib/README.md";
