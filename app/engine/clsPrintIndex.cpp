@@ -52,6 +52,73 @@ QString leader(const QString &text, long length)
     return (text + QString(LeaderDotCount, u'.')).left(length);
 }
 
+// Entries of `needs` (sorted) larger than `width`.
+std::size_t countAbove(const std::vector<double> &needs, double width)
+{
+    return static_cast<std::size_t>(needs.end() - std::upper_bound(needs.begin(), needs.end(), width));
+}
+
+// The index's columns (page, name, kind, class) as widths in twips, which clsGrid takes as
+// relative widths: the page and the kind as wide as their texts (at most a tenth and a fifth),
+// and the rest shared between name and class so that as few identifiers as possible break inside
+// their cell: evenly when all fit, else where the fewest names and classes are wider than their
+// cell, each column keeping at least a fifth of the width.
+std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries)
+{
+    constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
+    const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
+    const surface::FontSpec saved = surface.font();
+    surface::FontSpec cells = saved;
+    cells.family = QString::fromStdString(font.Name);
+    cells.pointSize = font.Size;
+    cells.italic = false;
+    // One twip more than text and padding: widths are rounded to whole twips on the way.
+    const double padding = 2 * surface::Surface::TableCellPadding + 1;
+    const auto need = [&](const std::string &text) { return surface.MeasureWidth(QString::fromStdString(text)) + padding; };
+    // The header row is bold, the rows are not.
+    cells.bold = true;
+    surface.setFont(cells);
+    double pageNeed = need("Page #");
+    double kindNeed = need("Type");
+    cells.bold = false;
+    surface.setFont(cells);
+    std::vector<double> names, classes;
+    for (const output::IndexEntry &entry : entries) {
+        pageNeed = std::max(pageNeed, need(entry.page));
+        kindNeed = std::max(kindNeed, need(entry.kind));
+        names.push_back(need(entry.name));
+        classes.push_back(need(entry.className));
+    }
+    surface.setFont(saved);
+    std::sort(names.begin(), names.end());
+    std::sort(classes.begin(), classes.end());
+
+    surface.LoadTextArea();
+    const double usable = surface.RectRight() - surface.RectLeft() - clsGrid::ColumnMarginTwips;
+    // The page and kind columns need no more than their texts; what they leave goes to the
+    // identifiers.
+    const double page = std::min(pageNeed, usable * PageShare);
+    const double kind = std::min(kindNeed, usable * KindShare);
+    const double room = usable - page - kind;
+    const double least = usable * LeastShare;
+    const auto splits = [&](double name) { return countAbove(names, name) + countAbove(classes, room - name); };
+    double name = room / 2;
+    std::size_t fewest = splits(name);
+    std::vector<double> candidates{least, room - least};
+    for (const double width : names) candidates.push_back(width);
+    for (const double width : classes) candidates.push_back(room - width);
+    for (const double candidate : candidates) {
+        if (candidate < least || candidate > room - least || fewest == 0) continue;
+        const std::size_t count = splits(candidate);
+        if (count < fewest) {
+            fewest = count;
+            name = candidate;
+        }
+    }
+    const auto width = [](double twips) { return std::to_string(std::lround(twips)); };
+    return {"> " + width(page), width(name), width(kind), width(room - name)};
+}
+
 } // namespace
 
 void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, int onPage)
@@ -87,7 +154,7 @@ void clsPrint::OutputIndex()
         grid.Initialise(activePrinter());
         output::DefineTextStyles();
         trace.Stage("Set Columns");
-        grid.SetColumns({"> 10", "35", "20", "35"});
+        grid.SetColumns(indexColumns(activePrinter(), entries));
         trace.Stage("Set Header");
         grid.SetHeader({"Page #", "Name", "Type", "Class"});
 

@@ -25,15 +25,24 @@ QString withoutTrailing(const QString &text, QChar separator)
     return text.endsWith(separator) ? text.left(text.size() - 1) : text;
 }
 
-std::vector<QString> wrapCell(const QString &text, const FontSpec &font, double available)
+// One line of a cell's text, and how it continues the line above (a wrap at a space, or inside
+// a word too wide for the cell), so that the text export can put the cell together again.
+struct CellLine {
+    QString text;
+    LineJoin join = LineJoin::None;
+};
+
+std::vector<CellLine> wrapCell(const QString &text, const FontSpec &font, double available)
 {
     const QFontMetricsF metrics = fontMetrics(font);
     const MeasureText measure = [&metrics](QStringView part) { return metrics.horizontalAdvance(part.toString()); };
-    std::vector<QString> lines;
+    std::vector<CellLine> lines;
     QStringView rest = text;
+    LineJoin join = LineJoin::None;
     while (!rest.isEmpty()) {
         const TakenLine taken = takeLine(rest, available, true, measure);
-        if (!taken.text.isEmpty() || lines.empty()) lines.push_back(taken.text);
+        if (!taken.text.isEmpty() || lines.empty()) lines.push_back(CellLine{taken.text, lines.empty() ? LineJoin::None : join});
+        join = taken.consumed > taken.text.size() ? LineJoin::Space : LineJoin::Direct;
         rest = rest.mid(std::max<qsizetype>(1, taken.consumed));
     }
     if (lines.empty()) lines.emplace_back();
@@ -163,13 +172,14 @@ double Surface::layoutTableRow(const PendingTable &table, std::size_t row, doubl
                                  ? table.rows[row][static_cast<qsizetype>(column)] : QString();
         const QFontMetricsF metrics = fontMetrics(style.font);
         double top = y_;
-        for (const QString &line : wrapCell(text, style.font, width - 2 * TableCellPadding)) {
-            const double advance = metrics.horizontalAdvance(line);
+        for (const CellLine &line : wrapCell(text, style.font, width - 2 * TableCellPadding)) {
+            const double advance = metrics.horizontalAdvance(line.text);
             double x = cellLeft + TableCellPadding;
             if (style.align == AlignRight) x = cellLeft + width - TableCellPadding - advance;
             else if (style.align == AlignCenter) x = cellLeft + (width - advance) / 2;
-            if (!line.isEmpty())
-                page->ops.emplace_back(TextRun{x, top, top + metrics.ascent(), advance, line, style.font, style.color});
+            if (!line.text.isEmpty())
+                page->ops.emplace_back(
+                    TextRun{x, top, top + metrics.ascent(), advance, line.text, style.font, style.color, line.join});
             top += lineAdvance(style.font);
         }
         cellLeft += width;
