@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -16,6 +17,14 @@ namespace {
 
 void drawRun(QPainter &painter, const TextRun &run)
 {
+    if (isContinuationMark(run)) {
+        // As the glyph's outline: it looks the same, but a reader who copies the wrapped line
+        // out of a PDF does not get the mark in the middle of the declaration.
+        QPainterPath outline;
+        outline.addText(QPointF(run.x, run.baseline), qtFont(run.font), run.text);
+        painter.fillPath(outline, qtColor(run.color));
+        return;
+    }
     painter.setFont(qtFont(run.font));
     painter.setPen(qtColor(run.color));
     painter.drawText(QPointF(run.x, run.baseline), run.text);

@@ -83,7 +83,6 @@ bool writePlainText(const std::vector<Page> &pages, const QString &path, QString
     // code line's continuation mark is dropped with its wrap. A line made only of the wrapped
     // ends of table cells joins each to its cell in the row above, so that a cell reads as one
     // text and the row stays one row.
-    static const QString continuationMark(QChar(0x00BB));
     QStringList out;
     // The runs of the last line written, while it may be a row of cells (runs apart, not a code
     // line's touching tokens).
@@ -96,7 +95,7 @@ bool writePlainText(const std::vector<Page> &pages, const QString &path, QString
             LineJoin join = LineJoin::None;
             bool allJoin = true;
             for (const TextRun &run : line) {
-                if (runs.empty() && run.text == continuationMark) {
+                if (runs.empty() && isContinuationMark(run)) {
                     join = LineJoin::Direct; // the mark's line continues the code line above
                     continue;
                 }
