@@ -3,6 +3,7 @@
 
 #include "clsPrint.h"
 
+#include "ExportOutput.h"
 #include "OptionModel.h"
 #include "PrinterSetup.h"
 #include "ProcedureTrace.h"
@@ -159,6 +160,8 @@ void clsPrint::OutputIndex()
         grid.SetHeader({"Page #", "Name", "Type", "Class"});
 
         NewPageOrColumn(0);
+        // The RTF header of the index's pages is the index's own, as their printed header is.
+        output::SetExportRtfHeader(activePrinter());
         PrintHeading(1, "Index", 2);
 
         trace.Stage(std::string("Set fonts for ") + IndexFontCategory);
@@ -207,6 +210,7 @@ void clsPrint::PrintTOC()
         surface.setColumns(1);
         surface.setFooterText(QString());
         surface.setHeaderText(QString());
+        surface.setExportRtfHeader(QString()); // nor a header of the last class in the RTF
 
         trace.Stage("Initialise grid");
         clsGrid grid;

@@ -312,4 +312,33 @@ TEST_F(DocumentRun, AnRtfExportCarriesTheComponentInItsPageHeader)
     EXPECT_NE(rtf.find("QuillmarkGallery (1.0) \\tab   \\tab Album"), std::string::npos);
 }
 
+TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
+{
+    // As printed: the index names no class, the contents have no header at all.
+    QTemporaryDir folder;
+    auto &codes = Options.HeaderCodes.Item("Header Codes");
+    codes.Left = "{Component Name}";
+    codes.Centre = "{Blank}";
+    codes.Right = "{Class Name}";
+    Options.PrintIndex = true;
+    Options.ExportFormat = 4;
+    qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
+    engine.ProcessObjects(nodes, true, {Gallery});
+    std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
+    std::ostringstream text;
+    text << file.rdbuf();
+    const std::string rtf = text.str();
+    const auto index = rtf.find(" Index}{\\fs"); // the heading, not a parameter of that name
+    ASSERT_NE(index, std::string::npos);
+    const auto indexHeader = rtf.rfind("{\\header", index);
+    ASSERT_NE(indexHeader, std::string::npos);
+    const std::string withoutClass = "QuillmarkGallery (1.0) \\tab   \\tab \\par";
+    EXPECT_EQ(rtf.compare(rtf.find("QuillmarkGallery", indexHeader), withoutClass.size(), withoutClass), 0)
+        << rtf.substr(indexHeader, 200);
+    const auto contents = rtf.find("Table of Contents");
+    ASSERT_NE(contents, std::string::npos);
+    const auto lastSection = rtf.rfind("\\sectd", contents);
+    EXPECT_EQ(rtf.find("{\\header", lastSection), std::string::npos);
+}
+
 } // namespace
