@@ -338,7 +338,9 @@ TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
     const auto contents = rtf.find("Table of Contents");
     ASSERT_NE(contents, std::string::npos);
     const auto lastSection = rtf.rfind("\\sectd", contents);
-    EXPECT_EQ(rtf.find("{\\header", lastSection), std::string::npos);
+    const std::string emptyHeader = "{\\header\\pard\\plain\\fs2\\par}";
+    EXPECT_EQ(rtf.compare(rtf.find("{\\header", lastSection), emptyHeader.size(), emptyHeader), 0)
+        << rtf.substr(lastSection, 400);
 }
 
 } // namespace

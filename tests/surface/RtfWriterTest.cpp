@@ -635,10 +635,21 @@ TEST(RtfHeader, AChangedHeaderStartsANewSectionWithItsOwnHeader)
     EXPECT_EQ(doc.pages.size(), 3u);
 }
 
-TEST(RtfHeader, NoHeaderWritesNoHeaderGroup)
+TEST(RtfHeader, NoHeaderWritesNoHeaderText)
 {
     const ReadDocument doc = RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
-    EXPECT_TRUE(doc.headers.empty());
+    EXPECT_EQ(doc.headers, std::vector<QString>{QString()});
+}
+
+TEST(RtfHeader, ASectionWithoutAHeaderDoesNotShowThePreviousOne)
+{
+    // A word processor gives a section without a header group the header of the section before.
+    RtfOptions options;
+    options.pageHeaders = {QStringLiteral("{\\rtf1 A\\par }"), QString()};
+    const ReadDocument doc = RtfReader().read(rtf({pageOf({}), pageOf({})}, options));
+    EXPECT_EQ(doc.headers, (std::vector<QString>{QStringLiteral("A"), QString()}));
+    EXPECT_EQ(doc.footers, (std::vector<QString>{QString(), QString()}));
+    EXPECT_EQ(doc.headerY.size(), 2u) << "each section places its header";
 }
 
 // --- Rules, page borders, pictures -----------------------------------------------------------------

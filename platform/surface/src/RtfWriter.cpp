@@ -341,17 +341,19 @@ std::string footerSource(const Page &page, int pageNumber, Tables &tables)
 }
 
 // Where the header's text begins below the top of the page and the footer's ends above its
-// bottom, as the page lays them out.
+// bottom, as the page lays them out; without a laid-out band, a quarter of the margin, so that a
+// header or footer of one line stays out of the text area.
 std::string bandPlaces(const Page &page)
 {
-    std::string out;
-    if (!page.header.runs.empty()) out += "\\headery" + number(twips(std::max(0.0, page.header.runs.front().top)));
+    const PageGeometry &g = page.geometry;
+    double headerY = g.marginTop / 4;
+    double footerY = g.marginBottom / 4;
+    if (!page.header.runs.empty()) headerY = page.header.runs.front().top;
     if (!page.footer.runs.empty()) {
         const TextRun &run = page.footer.runs.front();
-        const double bottom = run.top + fontMetrics(run.font).height();
-        out += "\\footery" + number(twips(std::max(0.0, page.geometry.height - bottom)));
+        footerY = g.height - (run.top + fontMetrics(run.font).height());
     }
-    return out;
+    return "\\headery" + number(twips(std::max(0.0, headerY))) + "\\footery" + number(twips(std::max(0.0, footerY)));
 }
 
 QString headerOf(const RtfOptions &options, std::size_t page)
@@ -470,9 +472,12 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
             columns != currentColumns) {
             if (i > 0) body << "\\sect";
             body << "\\sectd" << sectionGeometry(g) << bandPlaces(page) << sectionBorder(border, tables) << "\n";
-            if (!header.trimmed().isEmpty())
-                body << "{\\header\\pard\\plain " << headerWithStops(header, g) << "}\n";
-            if (!footer.empty()) body << "{\\footer" << footer << "}\n";
+            // A section without a header or footer of its own would show the previous section's:
+            // it gets an empty one, a paragraph of one point.
+            const std::string none = "\\pard\\plain\\fs2\\par";
+            body << "{\\header" << (header.trimmed().isEmpty() ? none : "\\pard\\plain " + headerWithStops(header, g))
+                 << "}\n";
+            body << "{\\footer" << (footer.empty() ? none : footer) << "}\n";
             currentHeader = header;
             currentFooter = footer;
             currentBorder = border;
