@@ -311,33 +311,38 @@ std::string headerWithStops(const QString &header, const PageGeometry &g)
 }
 
 // A section of a header or footer with its page number as a field: the "Page N" that the
-// dressing writes for this page reads the word processor's own page number.
-std::string bandText(const QString &text, int pageNumber)
+// dressing writes for this page reads the word processor's own page number. The field carries
+// the run's formatting (a reader gives a field its own otherwise) and `shown` as its last
+// result, for readers that do not update fields.
+std::string bandText(const QString &text, int pageNumber, const std::string &properties, const std::string &shown)
 {
     const QString number = QString::number(pageNumber);
     const QString page = QStringLiteral("Page ") + number;
     const qsizetype at = text.indexOf(page);
     if (at < 0 || (at + page.size() < text.size() && text[at + page.size()].isDigit())) return rtfEscape(text);
-    // No cached result: the same footer then serves every page of a section.
-    return rtfEscape(text.left(at)) + "Page {\\field{\\*\\fldinst PAGE}}" + rtfEscape(text.mid(at + page.size()));
+    return rtfEscape(text.left(at)) + "Page {\\field{\\*\\fldinst{" + properties + " PAGE}}{\\fldrslt{" + properties +
+           " " + shown + "}}}" + rtfEscape(text.mid(at + page.size()));
 }
 
 // The footer of a page as RTF: its sections at the left margin, centred and at the right
-// margin, in their font. Empty when the page has no footer.
-std::string footerSource(const Page &page, int pageNumber, Tables &tables)
+// margin, in their font, the page number's field showing `shownPage` (none when 0: pages whose
+// footers differ only in their number then compare equal). Empty when the page has no footer.
+std::string footerSource(const Page &page, int pageNumber, int shownPage, Tables &tables)
 {
     const PageBand &band = page.footer;
     if (band.runs.empty()) return {};
     const PageGeometry &g = page.geometry;
     const double left = g.marginLeft;
     const double right = g.width - g.marginRight;
+    const std::string properties = runProperties(band.runs.front().font, band.runs.front().color, tables);
+    const std::string shown = shownPage > 0 ? std::to_string(shownPage) : std::string();
     std::array<std::string, 3> sections;
     for (const TextRun &run : band.runs) {
         const std::size_t section = std::fabs(run.x - left) < 1 ? 0 : std::fabs(run.x + run.width - right) < 1 ? 2 : 1;
-        sections[section] += bandText(run.text, pageNumber);
+        sections[section] += bandText(run.text, pageNumber, properties, shown);
     }
-    return "\\pard\\plain\\nowidctlpar" + bandStops(g) + runProperties(band.runs.front().font, band.runs.front().color, tables) +
-           " " + sections[0] + "\\tab " + sections[1] + "\\tab " + sections[2] + "\\par";
+    return "\\pard\\plain\\nowidctlpar" + bandStops(g) + properties + " " + sections[0] + "\\tab " + sections[1] +
+           "\\tab " + sections[2] + "\\par";
 }
 
 // Where the header's text begins below the top of the page and the footer's ends above its
@@ -464,7 +469,8 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
         const Page &page = pages[i];
         const PageGeometry &g = page.geometry;
         const QString header = headerOf(options, i);
-        const std::string footer = footerSource(page, static_cast<int>(i + 1), tables);
+        const int number = static_cast<int>(i + 1);
+        const std::string footer = footerSource(page, number, 0, tables);
         // The page border is a section property too: a change of it starts a section.
         const SectionBorder border = sectionBorderOf(page);
         const int columns = std::max(1, g.columns);
@@ -477,7 +483,7 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
             const std::string none = "\\pard\\plain\\fs2\\par";
             body << "{\\header" << (header.trimmed().isEmpty() ? none : "\\pard\\plain " + headerWithStops(header, g))
                  << "}\n";
-            body << "{\\footer" << (footer.empty() ? none : footer) << "}\n";
+            body << "{\\footer" << (footer.empty() ? none : footerSource(page, number, number, tables)) << "}\n";
             currentHeader = header;
             currentFooter = footer;
             currentBorder = border;
