@@ -71,6 +71,23 @@ protected:
         EXPECT_EQ(preview.mousePointer, 0);
     }
 
+    // The RTF export of the gallery with the header "{Component Name}", "{Blank}", "{Class Name}".
+    std::string galleryRtf()
+    {
+        QTemporaryDir folder;
+        auto &codes = Options.HeaderCodes.Item("Header Codes");
+        codes.Left = "{Component Name}";
+        codes.Centre = "{Blank}";
+        codes.Right = "{Class Name}";
+        Options.ExportFormat = 4;
+        qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
+        engine.ProcessObjects(nodes, true, {Gallery});
+        std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
     qm::ui::ComponentNodes nodes;
 };
 
@@ -297,37 +314,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, Exports,
 
 TEST_F(DocumentRun, AnRtfExportCarriesTheComponentInItsPageHeader)
 {
-    QTemporaryDir folder;
-    auto &codes = Options.HeaderCodes.Item("Header Codes");
-    codes.Left = "{Component Name}";
-    codes.Centre = "{Blank}";
-    codes.Right = "{Class Name}";
-    Options.ExportFormat = 4;
-    qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
-    engine.ProcessObjects(nodes, true, {Gallery});
-    std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::string rtf = text.str();
+    const std::string rtf = galleryRtf();
     EXPECT_NE(rtf.find("QuillmarkGallery (1.0) \\tab   \\tab Album"), std::string::npos);
 }
 
 TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
 {
     // As printed: the index names no class, the contents have no header at all.
-    QTemporaryDir folder;
-    auto &codes = Options.HeaderCodes.Item("Header Codes");
-    codes.Left = "{Component Name}";
-    codes.Centre = "{Blank}";
-    codes.Right = "{Class Name}";
     Options.PrintIndex = true;
-    Options.ExportFormat = 4;
-    qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
-    engine.ProcessObjects(nodes, true, {Gallery});
-    std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::string rtf = text.str();
+    const std::string rtf = galleryRtf();
     const auto index = rtf.find(" Index}{\\fs"); // the heading, not a parameter of that name
     ASSERT_NE(index, std::string::npos);
     const auto indexHeader = rtf.rfind("{\\header", index);

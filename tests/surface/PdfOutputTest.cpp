@@ -204,12 +204,7 @@ TEST(PdfWriter, AContinuationMarkIsDrawnButNotCopied)
 
     // Still drawn where the model puts it.
     const double scale = scaleForDpi(72);
-    QImage image(static_cast<int>(surface.PageWidth() * scale), static_cast<int>(surface.PageHeight() * scale),
-                 QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderPage(surface.page(1), painter, scale);
-    painter.end();
+    const QImage image = testing::renderedPage(surface.page(1), 72);
     int dark = 0;
     for (int y = static_cast<int>(mark.top * scale); y < static_cast<int>(mark.baseline * scale); ++y)
         for (int x = static_cast<int>(mark.x * scale); x < static_cast<int>((mark.x + mark.width) * scale); ++x)
