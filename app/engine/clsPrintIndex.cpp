@@ -96,10 +96,11 @@ std::vector<std::string> indexColumns(surface::Surface &surface, const std::vect
 
     surface.LoadTextArea();
     const double usable = surface.RectRight() - surface.RectLeft() - clsGrid::ColumnMarginTwips;
-    // The page and kind columns need no more than their texts; what they leave goes to the
-    // identifiers.
-    const double page = std::min(pageNeed, usable * PageShare);
-    const double kind = std::min(kindNeed, usable * KindShare);
+    // The page and kind columns need no more than their texts and a gap that keeps the page
+    // number apart from the name; what they leave goes to the identifiers.
+    constexpr double Gap = 120;
+    const double page = std::min(pageNeed + Gap, usable * PageShare);
+    const double kind = std::min(kindNeed + Gap, usable * KindShare);
     const double room = usable - page - kind;
     const double least = usable * LeastShare;
     const auto splits = [&](double name) { return countAbove(names, name) + countAbove(classes, room - name); };
