@@ -60,10 +60,10 @@ std::size_t countAbove(const std::vector<double> &needs, double width)
 }
 
 // The index's columns (page, name, kind, class) as widths in twips, which clsGrid takes as
-// relative widths: the page and the kind as wide as their texts (at most a tenth and a fifth),
-// and the rest shared between name and class so that as few identifiers as possible break inside
-// their cell: evenly when all fit, else where the fewest names and classes are wider than their
-// cell, each column keeping at least a fifth of the width.
+// relative widths: the page and the kind as wide as their texts and a gap (at most a tenth and a
+// fifth), and the rest shared between name and class so that as few identifiers as possible
+// break inside their cell: evenly when all fit, else where the fewest names and classes are wider
+// than their cell, each column keeping at least a fifth of the width.
 std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries)
 {
     constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
