@@ -83,8 +83,9 @@ public:
     static bool isEarlierBuildOf(const typelib::TypeLibraryInfo &earlier, const typelib::TypeLibraryInfo &current);
 
     // ---- Index and contents ----
-    // `target` is the key of the place the index row leads to ("" for none).
-    void AddIndexEntry(const std::string &name, const std::string &kind, const QString &target = {});
+    // An index row for a name printed on the current page, or on `page` when it is given;
+    // `target` is the key of the place the row leads to ("" for none).
+    void AddIndexEntry(const std::string &name, const std::string &kind, const QString &target = {}, int page = 0);
     void OutputIndex();
     void PrintTOC();
     // One entry per documented class: component, TAB, class, TAB, page.

@@ -3,6 +3,7 @@
 
 #include "clsPrint.h"
 
+#include "ExportOutput.h"
 #include "OptionModel.h"
 #include "PrinterSetup.h"
 #include "ProcedureTrace.h"
@@ -52,13 +53,82 @@ QString leader(const QString &text, long length)
     return (text + QString(LeaderDotCount, u'.')).left(length);
 }
 
+// Entries of `needs` (sorted) larger than `width`.
+std::size_t countAbove(const std::vector<double> &needs, double width)
+{
+    return static_cast<std::size_t>(needs.end() - std::upper_bound(needs.begin(), needs.end(), width));
+}
+
+// The index's columns (page, name, kind, class) as widths in twips, which clsGrid takes as
+// relative widths: the page and the kind as wide as their texts and a gap (at most a tenth and a
+// fifth), and the rest shared between name and class so that as few identifiers as possible
+// break inside their cell: evenly when all fit, else where the fewest names and classes are wider
+// than their cell, each column keeping at least a fifth of the width.
+std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries)
+{
+    constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
+    const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
+    const surface::FontSpec saved = surface.font();
+    surface::FontSpec cells = saved;
+    cells.family = QString::fromStdString(font.Name);
+    cells.pointSize = font.Size;
+    cells.italic = false;
+    // One twip more than text and padding: widths are rounded to whole twips on the way.
+    const double padding = 2 * surface::Surface::TableCellPadding + 1;
+    const auto need = [&](const std::string &text) { return surface.MeasureWidth(QString::fromStdString(text)) + padding; };
+    // The header row is bold, the rows are not.
+    cells.bold = true;
+    surface.setFont(cells);
+    double pageNeed = need("Page #");
+    double kindNeed = need("Type");
+    cells.bold = false;
+    surface.setFont(cells);
+    std::vector<double> names, classes;
+    for (const output::IndexEntry &entry : entries) {
+        pageNeed = std::max(pageNeed, need(entry.page));
+        kindNeed = std::max(kindNeed, need(entry.kind));
+        names.push_back(need(entry.name));
+        classes.push_back(need(entry.className));
+    }
+    surface.setFont(saved);
+    std::sort(names.begin(), names.end());
+    std::sort(classes.begin(), classes.end());
+
+    surface.LoadTextArea();
+    const double usable = surface.RectRight() - surface.RectLeft() - clsGrid::ColumnMarginTwips;
+    // The page and kind columns need no more than their texts and a gap that keeps the page
+    // number apart from the name; what they leave goes to the identifiers.
+    constexpr double Gap = 120;
+    const double page = std::min(pageNeed + Gap, usable * PageShare);
+    const double kind = std::min(kindNeed + Gap, usable * KindShare);
+    const double room = usable - page - kind;
+    const double least = usable * LeastShare;
+    const auto splits = [&](double name) { return countAbove(names, name) + countAbove(classes, room - name); };
+    double name = room / 2;
+    std::size_t fewest = splits(name);
+    std::vector<double> candidates{least, room - least};
+    for (const double width : names) candidates.push_back(width);
+    for (const double width : classes) candidates.push_back(room - width);
+    for (const double candidate : candidates) {
+        if (candidate < least || candidate > room - least || fewest == 0) continue;
+        const std::size_t count = splits(candidate);
+        if (count < fewest) {
+            fewest = count;
+            name = candidate;
+        }
+    }
+    const auto width = [](double twips) { return std::to_string(std::lround(twips)); };
+    return {"> " + width(page), width(name), width(kind), width(room - name)};
+}
+
 } // namespace
 
-void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, const QString &target)
+void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, const QString &target, int onPage)
 {
     ProcedureTrace trace("clsPrint", "AddIndexEntry");
     try {
-        const std::string page = std::to_string(output::ReaderPageNumber(activePrinter().CurrentPage()));
+        const std::string page =
+            std::to_string(output::ReaderPageNumber(onPage > 0 ? onPage : activePrinter().CurrentPage()));
         previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page, target});
     } catch (const Failure &failure) {
         trace.ShowError(failure);
@@ -87,13 +157,15 @@ void clsPrint::OutputIndex()
         grid.Initialise(activePrinter());
         output::DefineTextStyles();
         trace.Stage("Set Columns");
-        grid.SetColumns({"> 10", "35", "20", "35"});
+        grid.SetColumns(indexColumns(activePrinter(), entries));
         trace.Stage("Set Header");
         grid.SetHeader({"Page #", "Name", "Type", "Class"});
 
         NewPageOrColumn(0);
         markTarget(activePrinter(), targets_.sectionKey(ChapterSection::Index), "Index", 2);
-        PrintHeading(1, "Index");
+        // The RTF header of the index's pages is the index's own, as their printed header is.
+        output::SetExportRtfHeader(activePrinter());
+        PrintHeading(1, "Index", 2);
 
         trace.Stage(std::string("Set fonts for ") + IndexFontCategory);
         const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
@@ -142,6 +214,7 @@ void clsPrint::PrintTOC()
         surface.setColumns(1);
         surface.setFooterText(QString());
         surface.setHeaderText(QString());
+        surface.setExportRtfHeader(QString()); // nor a header of the last class in the RTF
 
         trace.Stage("Initialise grid");
         clsGrid grid;
@@ -151,7 +224,9 @@ void clsPrint::PrintTOC()
 
         output::SetFont("Microsoft Sans Serif", 14, 0, true, false, false);
         markTarget(surface, QLatin1String(DocumentTargets::ContentsKey), "Table of Contents", 1);
+        surface.setOutlineLevel(1);
         PrintParagraph("Table of Contents");
+        surface.setOutlineLevel(0);
 
         QString previousComponent;
         long length = 0; // of the current component's line before its page number

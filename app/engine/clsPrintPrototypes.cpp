@@ -150,7 +150,10 @@ std::string clsPrint::PrototypeMember(std::int32_t SearchData, std::int32_t Invo
         trace.Stage("Invoke kind for member '" + member.Name() + "'" + kindsText(InvokeKinds));
         text = InvokeInfo(InvokeKinds) + " " + MemberName;
 
-        if (bMethod) {
+        // A method's parameters; an event's too, and those a property's accessors take beyond
+        // its value (an indexed property), which a reader needs as much to call it.
+        const bool withParameters = bMethod || (InvokeKinds & invoke::Event) != 0 || member.ParameterList().Count() > 0;
+        if (withParameters) {
             std::optional<typelib::ParameterList> params;
             std::int32_t count = 0;
             try {

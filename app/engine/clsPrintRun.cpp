@@ -20,6 +20,7 @@
 #include "qm/AsciiCase.h"
 #include "qm/CodePage.h"
 #include "qm/surface/Surface.h"
+#include "qm/typelib/LibraryFile.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -242,7 +243,9 @@ void clsPrint::PrintNode(const ui::ComponentNode &node)
         GetNodeDetails(node, file, version, guid);
         if (!node.checked || file.empty()) return;
         trace.Stage("Print " + file);
-        if (FileExists(file)) {
+        // A registration may name a type library resource of the file ("x.dll\2"): the file
+        // is what must exist, and the reader opens the resource.
+        if (FileExists(typelib::splitResourceSuffix(file).file)) {
             output::CurrentFileName = file;
             if (GetTypeLibInfo(file) && output::CancelRequested == 0) {
                 output::DocumentSection = output::SectionBody;

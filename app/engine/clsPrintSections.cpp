@@ -26,6 +26,17 @@ constexpr int MemberBar = ProgressWindow::LevelMember;
 
 bool cancelled() { return CancelRequested != 0; }
 
+// Writes with `print` and answers the page its first text went to: a line that no longer fits
+// moves to the next column or page before any of it is written.
+template <typename Print>
+int pageOfPrinted(surface::Surface &surface, Print &&print) {
+    const int before = surface.PageCount();
+    const std::size_t written = before > 0 ? surface.page(before).ops.size() : 0;
+    print();
+    if (before == 0 || surface.page(before).ops.size() > written) return before;
+    return std::min(surface.PageCount(), before + 1);
+}
+
 // Reports a section's failure; `recover` puts the progress window right for the next section.
 template <typename Recover>
 void reportSectionFailure(const ProcedureTrace &trace, const std::exception &failure, Recover &&recover) {
@@ -50,7 +61,7 @@ void clsPrint::OutputEnums() {
         window->DrawSeparatorLine();
         surface::Surface &surface = window->surface();
         markTarget(surface, targets_.sectionKey(ChapterSection::Enums), "Enums", 2);
-        PrintHeading(1, "Enums");
+        PrintHeading(1, "Enums", 2);
         progress.UpdateStatusComponent(ClassBar, "Enum Defintions");
         progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
         for (const auto &entry : window->lstTypeInfos) {
@@ -66,8 +77,8 @@ void clsPrint::OutputEnums() {
                 for (const MemberEntry &member : type.MemberList()) {
                     const QString key = targets_.memberKey(ChapterSection::Enums, type.Name(), member.Name());
                     markTarget(surface, key, member.Name(), 0);
-                    AddIndexEntry(member.Name(), "Enum Member", key);
-                    PrintCodeLine(enumMemberLine(member), false);
+                    const int page = pageOfPrinted(window->surface(), [&] { PrintCodeLine(enumMemberLine(member), false); });
+                    AddIndexEntry(member.Name(), "Enum Member", key, page);
                 }
                 PrintCodeLine("End Enum", false);
             }
@@ -93,7 +104,7 @@ void clsPrint::OutputRecords() {
 
         surface::Surface &surface = window->surface();
         markTarget(surface, targets_.sectionKey(ChapterSection::Types), "Types", 2);
-        PrintHeading(1, "Types");
+        PrintHeading(1, "Types", 2);
         window->DrawSeparatorLine();
         progress.UpdateStatusComponent(ClassBar, "Type Defintions");
         progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
@@ -105,20 +116,20 @@ void clsPrint::OutputRecords() {
             if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record)) continue;
 
             const QString typeKey = targets_.typeKey(ChapterSection::Types, type.Name());
-            AddIndexEntry(type.Name(), "Type", typeKey);
             PrintParagraph(" ");
             markTarget(surface, typeKey, type.Name(), 3);
             if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
-            PrintCodeLine("Public Type " + type.Name(), false);
+            const int typePage = pageOfPrinted(window->surface(), [&] { PrintCodeLine("Public Type " + type.Name(), false); });
+            AddIndexEntry(type.Name(), "Type", typeKey, typePage);
             trace.Stage("Processing Members in '" + name + "'");
             for (const MemberEntry &field : type.MemberList()) {
                 const QString key = targets_.memberKey(ChapterSection::Types, type.Name(), field.Name());
                 markTarget(surface, key, field.Name(), 0);
-                AddIndexEntry(field.Name(), "Type Member", key);
                 output::DefineTextStyle("Identifier Text");
                 trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
                 trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
-                PrintCodeLine(recordFieldLine(*this, field), false);
+                const int page = pageOfPrinted(window->surface(), [&] { PrintCodeLine(recordFieldLine(*this, field), false); });
+                AddIndexEntry(field.Name(), "Type Member", key, page);
                 if (cancelled()) break;
             }
             PrintCodeLine("End Type", false);
@@ -153,7 +164,6 @@ void clsPrint::OutputClasses() {
                 if (cancelled()) return false;
                 const std::int32_t kinds = member.InvokeKinds();
                 const QString key = targets_.memberKey(ChapterSection::Classes, className, member.Name());
-                AddIndexEntry(member.Name(), kind, key);
                 progress.UpdateStatusComponent(MemberBar, member.Name());
                 progress.ShowProgress(MemberBar);
                 trace.Stage(stage + className + "'");
@@ -162,6 +172,8 @@ void clsPrint::OutputClasses() {
                     PrototypeMember(searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
                 markTarget(window->surface(), key, member.Name(), 0);
                 PrintMemberName(member.Name());
+                // Indexed once the name is printed: the page it landed on, which may be the next.
+                AddIndexEntry(member.Name(), (kinds & invoke::Event) != 0 ? "Event" : kind, key);
                 PrintMemberDescription(help);
                 PrintCodeLine(declaration, false);
             }
@@ -172,7 +184,6 @@ void clsPrint::OutputClasses() {
         for (std::size_t i = 0; i < names.ListCount(); ++i) {
             const std::string name = names.item(i).name;
             progress.ShowProgress(ClassBar);
-            output::CurrentClassName = name;
             progress.UpdateStatusComponent(ClassBar, name);
 
             trace.Stage("Get all class members for '" + name + "'");
@@ -182,6 +193,9 @@ void clsPrint::OutputClasses() {
             const MemberSearchList properties = all.Remaining();
 
             window->PrepareNewPage();
+            // Named only now: the page that PrepareNewPage ended is dressed as it ends, and its
+            // header must name the class on it, not the one that begins on the next.
+            output::CurrentClassName = name;
             output::SetExportRtfHeader(window->surface());
             const QString classKey = targets_.typeKey(ChapterSection::Classes, name);
             contentsEntries_.push_back(output::CurrentComponentName + "\t" + output::CurrentClassName + "\t" +
@@ -193,7 +207,7 @@ void clsPrint::OutputClasses() {
             const TypeEntry type = library.TypeByName(name);
             if (i == 0) markTarget(window->surface(), targets_.sectionKey(ChapterSection::Classes), "Classes", 2);
             markTarget(window->surface(), classKey, type.Name(), 3);
-            PrintHeading(1, "Class Name: " + type.Name());
+            PrintHeading(1, "Class Name: " + type.Name(), 2);
             AddIndexEntry(type.Name(), "Class", classKey);
             output::ApplyTextStyle("Heading 2 Text");
             PrintParagraph("GUID: \t" + type.TypeGuid());
@@ -203,7 +217,7 @@ void clsPrint::OutputClasses() {
 
             const std::int32_t searchKey = names.item(i).searchKey;
             if (properties.Count() > 0) {
-                PrintHeading(1, "Properties");
+                PrintHeading(1, "Properties", 3);
                 progress.StartProgress(MemberBar, properties.Count());
                 const bool finished = writeMembers(properties, searchKey, name, false);
                 progress.EndProgress(MemberBar);
@@ -213,7 +227,7 @@ void clsPrint::OutputClasses() {
 
             progress.StartProgress(MemberBar, methods.Count());
             if (methods.Count() > 0) {
-                PrintHeading(1, "Methods");
+                PrintHeading(1, "Methods", 3);
                 writeMembers(methods, searchKey, name, true);
                 progress.ShowProgress(MemberBar);
             }

@@ -68,7 +68,7 @@ void PageComposer::PrintParagraph(const std::string &text)
     }
 }
 
-void PageComposer::PrintHeading(std::int16_t level, const std::string &text)
+void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int outline)
 {
     ProcedureTrace trace("clsPrint", "PrintHeading");
     try {
@@ -79,7 +79,9 @@ void PageComposer::PrintHeading(std::int16_t level, const std::string &text)
         if (options::Options.ColorMode == ColorModeMonochrome) surface.setTextColor(0);
         surface.setCurrentY(surface.CurrentY() + surface.MeasureHeight(QStringLiteral("Tg")) / 2);
         surface.setCurrentX(surface.RectLeft() + (level * HeadingIndentStep - HeadingIndentStep));
+        surface.setOutlineLevel(outline > 0 ? outline : level);
         PrintParagraph(text);
+        surface.setOutlineLevel(0); // also when the paragraph wrote nothing
         surface.setIndentLeft(level * HeadingIndentStep);
     } catch (const Failure &failure) {
         trace.ShowError(failure);

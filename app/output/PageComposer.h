@@ -33,7 +33,9 @@ public:
     // Writes `text` as one paragraph, first moving on when it would not fit.
     void PrintParagraph(const std::string &text);
     // A heading of level 1 or 2 in its text style; what follows is indented by 180 per level.
-    void PrintHeading(std::int16_t level, const std::string &text);
+    // `outline` is its place in the document's structure (1 a chapter, 2 a section in it, 3 a
+    // part of a section), kept on its runs for the exports; 0 takes `level`.
+    void PrintHeading(std::int16_t level, const std::string &text, int outline = 0);
     // Writes one token on the current line, wrapping first when it does not fit, and splitting
     // a token wider than the whole line by counts of "W" widths.
     void DrawText(const std::string &text);

@@ -4,6 +4,7 @@
 
 #include "qm/registry/Registry.h"
 #include "qm/registry/WinePrefix.h"
+#include "qm/typelib/LibraryFile.h"
 
 namespace qm::ui {
 
@@ -80,8 +81,13 @@ TextTable GetControls() {
 std::string resolveRegisteredPath(const std::string &registeredPath) {
     const auto &prefix = qm::registry::Registry::instance().location().winePrefix;
     if (!prefix) return registeredPath;
-    const auto resolved = qm::registry::resolveWindowsPath(*prefix, registeredPath);
-    return resolved ? resolved->string() : registeredPath;
+    if (const auto resolved = qm::registry::resolveWindowsPath(*prefix, registeredPath)) return resolved->string();
+    // "...\vbscript.dll\2" names the second type library resource of a file: the file is what
+    // the prefix has, and the number stays with it for the reader.
+    const qm::typelib::LibraryPath library = qm::typelib::splitResourceSuffix(registeredPath);
+    if (library.file == registeredPath) return registeredPath;
+    const auto file = qm::registry::resolveWindowsPath(*prefix, library.file);
+    return file ? file->string() + "\\" + std::to_string(library.resource) : registeredPath;
 }
 
 } // namespace qm::ui

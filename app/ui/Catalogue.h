@@ -68,7 +68,8 @@ extern TextTable ControlList;
 // The file a registration names, as a path of ours: a Windows path ("C:\windows\system32\x.tlb")
 // resolved through the Wine prefix whose registrations the registry shows. The text comes back
 // unchanged when it is no Windows path, when there is no prefix, or when no file answers in the
-// prefix (opening it then fails with the name as registered).
+// prefix (opening it then fails with the name as registered). A resource suffix ("x.dll\2")
+// stays on the resolved file.
 std::string resolveRegisteredPath(const std::string &registeredPath);
 
 } // namespace qm::ui

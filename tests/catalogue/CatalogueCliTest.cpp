@@ -226,4 +226,18 @@ TEST(CatalogueCli, WinePrefixRegistrationsAreListedAndTheirFilesFound) {
     EXPECT_TRUE(fs::equivalent(resolved, prefix / "drive_c/windows/system32/prototypes.tlb", ec)) << resolved;
 }
 
+TEST(CatalogueCli, AResourceSuffixStaysOnTheFileThePrefixResolves) {
+    CliWorld world;
+    const fs::path prefix = world.folder() / "wine";
+    makeWinePrefix(prefix);
+    world.overrides()["WINEPREFIX"] = prefix.string();
+    world.shareRegistry();
+    const fs::path file = prefix / "drive_c/windows/system32/prototypes.tlb";
+    EXPECT_EQ(qm::ui::resolveRegisteredPath("C:\\windows\\system32\\PROTOTYPES.TLB\\2"),
+              fs::canonical(file).string() + "\\2");
+    // Without a file by that name the registration stays as it is, suffix and all.
+    EXPECT_EQ(qm::ui::resolveRegisteredPath("C:\\windows\\system32\\missing.dll\\2"),
+              "C:\\windows\\system32\\missing.dll\\2");
+}
+
 } // namespace

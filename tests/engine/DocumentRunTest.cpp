@@ -71,6 +71,23 @@ protected:
         EXPECT_EQ(preview.mousePointer, 0);
     }
 
+    // The RTF export of the gallery with the header "{Component Name}", "{Blank}", "{Class Name}".
+    std::string galleryRtf()
+    {
+        QTemporaryDir folder;
+        auto &codes = Options.HeaderCodes.Item("Header Codes");
+        codes.Left = "{Component Name}";
+        codes.Centre = "{Blank}";
+        codes.Right = "{Class Name}";
+        Options.ExportFormat = 4;
+        qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
+        engine.ProcessObjects(nodes, true, {Gallery});
+        std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
     qm::ui::ComponentNodes nodes;
 };
 
@@ -130,6 +147,24 @@ TEST_F(DocumentRun, TickedNodesAreDocumentedInTreeOrderAndMissingFilesAreNamed)
     engine.ProcessObjects(nodes, true);
     EXPECT_FALSE(has("Name: QuillmarkGallery (1.0)"));
     EXPECT_FALSE(has("Name: Prototypes (1.2)"));
+}
+
+TEST_F(DocumentRun, ARegisteredResourceOfAFileIsDocumented)
+{
+    // Registered as the second type library resource of a DLL, as VBScript's RegExp libraries are.
+    const std::string registered = QM_FIXTURE_DIR "/pe/two-typelibs-pe32.dll\\2";
+    qm::testing::TempRegistry registry;
+    registry.put(Root::ClassesRoot, "TypeLib\\{5A1C7E0E-8F44-4D7A-9B1E-3C2F6A0D1F02}\\2.0", "", Value::string("Second"));
+    registry.put(Root::ClassesRoot, "TypeLib\\{5A1C7E0E-8F44-4D7A-9B1E-3C2F6A0D1F02}\\2.0\\0\\win32", "",
+                 Value::string(registered));
+    qm::ui::LoadComponentTree(nodes);
+    qm::ui::ExpandNode(nodes, *nodes.Item("TypeLibraries"));
+    nodes.forEach([](qm::ui::ComponentNode &node) { node.checked = node.parent != nullptr; });
+
+    engine.ProcessObjects(nodes, true);
+
+    EXPECT_FALSE(toldUser("does not exist")) << messages.front().text;
+    EXPECT_TRUE(has("Name: Second (2.0)"));
 }
 
 TEST_F(DocumentRun, AFileThatDoesNotOpenIsNamedAndTheRunGoesOn)
@@ -374,19 +409,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, Exports,
 
 TEST_F(DocumentRun, AnRtfExportCarriesTheComponentInItsPageHeader)
 {
-    QTemporaryDir folder;
-    auto &codes = Options.HeaderCodes.Item("Header Codes");
-    codes.Left = "{Component Name}";
-    codes.Centre = "{Blank}";
-    codes.Right = "{Class Name}";
-    Options.ExportFormat = 4;
-    qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
-    engine.ProcessObjects(nodes, true, {Gallery});
-    std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
-    std::ostringstream text;
-    text << file.rdbuf();
-    const std::string rtf = text.str();
+    const std::string rtf = galleryRtf();
     EXPECT_NE(rtf.find("QuillmarkGallery (1.0) \\tab   \\tab Album"), std::string::npos);
+}
+
+TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
+{
+    // As printed: the index names no class, the contents have no header at all.
+    Options.PrintIndex = true;
+    const std::string rtf = galleryRtf();
+    const auto index = rtf.find(" Index}{\\fs"); // the heading, not a parameter of that name
+    ASSERT_NE(index, std::string::npos);
+    const auto indexHeader = rtf.rfind("{\\header", index);
+    ASSERT_NE(indexHeader, std::string::npos);
+    const std::string withoutClass = "QuillmarkGallery (1.0) \\tab   \\tab \\par";
+    EXPECT_EQ(rtf.compare(rtf.find("QuillmarkGallery", indexHeader), withoutClass.size(), withoutClass), 0)
+        << rtf.substr(indexHeader, 200);
+    const auto contents = rtf.find("Table of Contents");
+    ASSERT_NE(contents, std::string::npos);
+    const auto lastSection = rtf.rfind("\\sectd", contents);
+    const std::string emptyHeader = "{\\header\\pard\\plain\\fs2\\par}";
+    EXPECT_EQ(rtf.compare(rtf.find("{\\header", lastSection), emptyHeader.size(), emptyHeader), 0)
+        << rtf.substr(lastSection, 400);
 }
 
 } // namespace

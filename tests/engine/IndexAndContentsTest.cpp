@@ -102,6 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1", "beta", "Enum Member"},
                    {"1", "Caption", "Property", "Form"},
                    {"1", "zeta", "Property", "Form"}}},
+        // Identifiers wider than an even share of the row, that still fit beside each other:
+        // neither breaks inside its cell.
+        IndexCase{"LongNameKeepsOneCell",
+                  {{"Form", "AnIdentifierFarLongerThanAThirdOfTheRowLeavesItsCellWholeAndUnbroken", "Method"}},
+                  {{"1", "AnIdentifierFarLongerThanAThirdOfTheRowLeavesItsCellWholeAndUnbroken", "Method", "Form"}}},
+        IndexCase{"LongNameAndLongClassShareTheRow",
+                  {{"FreeThreadedDocumentWithAVeryLongClassNameForTheIndex26", "createProcessingInstructionNodeWithItsOwnLongMethodName", "Method"}},
+                  {{"1", "createProcessingInstructionNodeWithItsOwnLongMethodName", "Method", "FreeThreadedDocumentWithAVeryLongClassNameForTheIndex26"}}},
         IndexCase{"EqualNamesBothKept",
                   {{"Form", "Caption", "Property"}, {"Button", "Top", "Property"}, {"Button", "caption", "Property"}},
                   {{"1", "Caption", "Property", "Form"},

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -113,6 +114,50 @@ TEST_F(TypeSections, ClassesFollowTheListEachOnAFreshPage) {
     EXPECT_EQ(output::CurrentClassName, "Settings");
     ASSERT_EQ(surface.pages().size(), 3u);
 }
+
+// The right section of each page's header, with "{Class Name}" there.
+Lines classHeaders(const qm::surface::Surface &surface) {
+    Lines headers;
+    for (const qm::surface::Page &page : surface.pages())
+        headers.push_back(page.header.text.section(u'|', 2).toStdString());
+    return headers;
+}
+
+struct RunningHeaderCase {
+    const char *name;
+    int columns;
+    double pageHeight;
+    Lines classes;
+    Lines headers; // per page
+};
+
+void PrintTo(const RunningHeaderCase &row, std::ostream *out) { *out << row.name; }
+
+class RunningHeaders : public TypeSections, public ::testing::WithParamInterface<RunningHeaderCase> {};
+
+// A page's header names the class on it: the one continued from the page before, or the last
+// that begins on it; never one that begins only on the next page.
+TEST_P(RunningHeaders, NameTheClassOnThePage) {
+    const RunningHeaderCase &row = GetParam();
+    qm::options::Options.HeaderCodes.Item("Header Codes").Right = "{Class Name}";
+    surface.setColumns(row.columns);
+    surface.setPageHeight(row.pageHeight);
+    list(row.classes);
+    engine.OutputClasses();
+    EXPECT_EQ(classHeaders(surface), row.headers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prototypes, RunningHeaders,
+    ::testing::Values(
+        // Listed in name order: Empty, RawThing, Settings, each on a page of its own.
+        RunningHeaderCase{"a class on each page", 1, 15840, {"Settings", "Empty", "RawThing"},
+                          {"Empty", "RawThing", "Settings"}},
+        // Empty in the first column, RawThing in the second: the page names RawThing.
+        RunningHeaderCase{"two classes on one page", 2, 15840, {"Empty", "RawThing"}, {"RawThing"}},
+        RunningHeaderCase{"a class continued on the next page", 1, 5000, {"Empty", "Settings"},
+                          {"Empty", "Settings", "Settings"}}),
+    qm::tests::RowName());
 
 TEST_F(TypeSections, EnumsWriteEachEnumerationAsABlock) {
     engine.PrintParagraph("Chapter");
@@ -237,6 +282,63 @@ TEST_F(TypeSections, IndexRowsNameEveryItemWithItsClass) {
     EXPECT_TRUE(std::all_of(rows.begin(), rows.begin() + 7, [](const auto &row) { return row.className.empty(); }));
     EXPECT_TRUE(std::all_of(rows.begin() + 7, rows.end(), [](const auto &row) { return row.className == "Settings"; }));
 }
+
+TEST_F(TypeSections, EventsAreIndexedAsEventsAndWrittenWithTheirParameters) {
+    list({"Widget"});
+    engine.OutputClasses();
+    const Lines rows = indexRows();
+    for (const char *event : {"Event:Changed", "Event:Closing", "Event:Captioned"})
+        EXPECT_NE(std::find(rows.begin(), rows.end(), event), rows.end()) << event;
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), "Property:Changed"), rows.end());
+    const Lines lines = layout();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Event Changed (ByVal n As Long)"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Property Get/Let Cell (ByVal Row As Long, ByVal Col As Long) As String"),
+              lines.end());
+}
+
+// The page each member's name line is printed on: the first run of that name in the member
+// name font.
+std::map<std::string, int> namePages(const qm::surface::Surface &surface) {
+    const auto &font = qm::options::Options.Fonts.Item("Member Name Text");
+    std::map<std::string, int> pages;
+    for (int number = 1; number <= surface.PageCount(); ++number)
+        for (const auto &run : qm::surface::testing::textRuns(surface.page(number)))
+            if (run.font.family.toStdString() == font.Name && run.font.pointSize == font.Size)
+                pages.emplace(run.text.toStdString(), number);
+    return pages;
+}
+
+class IndexPages : public TypeSections, public ::testing::WithParamInterface<double> {};
+
+// Short pages of several heights, so that member names and code lines fall on every place of
+// a page, the first line of the next one included.
+TEST_P(IndexPages, AnEntryGivesThePageItsNameIsPrintedOn) {
+    surface.setPageHeight(GetParam());
+    list({"SizeEnum"});
+    engine.OutputEnums();
+    preview.lstTypeInfos.Clear();
+    list({"Widget"});
+    engine.OutputClasses();
+    const std::map<std::string, int> pages = namePages(surface);
+    int checked = 0;
+    for (const auto &row : preview.lvwMembers.rows()) {
+        if (row.kind == "Method" || row.kind == "Property" || row.kind == "Event") {
+            const auto found = pages.find(row.name);
+            ASSERT_NE(found, pages.end()) << row.name;
+            EXPECT_EQ(row.page, std::to_string(found->second)) << row.kind << " " << row.name;
+            ++checked;
+        } else if (row.kind == "Enum Member") {
+            // The member's code line: the page of the run that names it.
+            const int page = surface.FindText(QString::fromStdString(row.name + " = "), 1);
+            const int named = page > 0 ? page : surface.FindText(QString::fromStdString(row.name), 1);
+            EXPECT_EQ(row.page, std::to_string(named)) << row.name;
+        }
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_GT(surface.PageCount(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, IndexPages, ::testing::Values(2600.0, 2750.0, 2900.0, 3050.0, 3200.0, 3350.0, 3500.0));
 
 TEST_F(TypeSections, ClassProgressCountsClassesAndFillsTheMemberBar) {
     Lines classLines;

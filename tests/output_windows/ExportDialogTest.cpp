@@ -107,7 +107,9 @@ TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack)
         ASSERT_FALSE(written.isEmpty()) << row.written;
         EXPECT_TRUE(written.startsWith(row.begins));
         if (row.format != 99) {
-            EXPECT_TRUE(written.contains("Album")) << row.written;
+            // The library's name: page 1 of a paged export holds no class (the first begins on
+            // page 2, which the running header no longer names on page 1).
+            EXPECT_TRUE(written.contains("QuillmarkGallery")) << row.written;
             EXPECT_TRUE(window->isVisible()); // the run is a preview of the export
         }
         if (row.format == 3) {

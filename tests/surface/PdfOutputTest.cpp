@@ -250,6 +250,41 @@ TEST(PdfWriter, WordsLandWhereDrawTextPutsThem)
     EXPECT_EQ(wordBoxes(pdftotext, written), expected);
 }
 
+TEST(PdfWriter, AContinuationMarkIsDrawnButNotCopied)
+{
+    // A code line wrapped as the composer wraps it: the second line begins with the mark.
+    Surface surface;
+    surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 20});
+    surface.StartDocument();
+    surface.InlineText(QStringLiteral("Method Open (Path,"));
+    surface.ParagraphText(QString());
+    surface.ContinueParagraph();
+    surface.InlineText(QString(QChar(ContinuationMark)));
+    surface.InlineText(QStringLiteral(" Mode)"));
+    surface.ParagraphText(QString());
+    surface.EndDocument();
+    const TextRun mark = textRuns(surface.page(1)).at(1);
+    ASSERT_TRUE(isContinuationMark(mark));
+
+    // Still drawn where the model puts it.
+    const double scale = scaleForDpi(72);
+    const QImage image = testing::renderedPage(surface.page(1), 72);
+    int dark = 0;
+    for (int y = static_cast<int>(mark.top * scale); y < static_cast<int>(mark.baseline * scale); ++y)
+        for (int x = static_cast<int>(mark.x * scale); x < static_cast<int>((mark.x + mark.width) * scale); ++x)
+            if (qGray(image.pixel(x, y)) < 128) ++dark;
+    EXPECT_GT(dark, 0);
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("mark.pdf"));
+    ASSERT_TRUE(writePdf(surface.pages(), path));
+    const QString text = runTool(pdftotext, {path, "-"});
+    EXPECT_TRUE(text.contains(QStringLiteral("Mode)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(ContinuationMark))) << text.toStdString();
+}
+
 TEST(PdfWriter, RefusesAnEmptyDocument)
 {
     QTemporaryDir folder;

@@ -3,6 +3,7 @@
 // in the tables shows as wrong text or formatting rather than as a different byte string.
 
 #include <qm/surface/RtfWriter.h>
+#include <qm/surface/Surface.h>
 #include "SurfaceTestSupport.h"
 
 #include "RowName.h"
@@ -54,9 +55,14 @@ struct ReadParagraph {
     long indent = 0;
     long rightIndent = 0;
     long lineSpacing = 0; // \slN
+    bool exactLines = false; // \slmult0 after \sl
+    long spaceBefore = 0;    // \sbN
+    int style = 0;           // \sN
+    int outlineLevel = -1;   // \outlinelevelN
     int fontHalfPoints = 24; // \fs in effect at \par
     std::optional<ReadBorder> bottomBorder;
     std::vector<long> tabStops;
+    std::vector<long> rightDotTabs; // \tqr\tldot\txN
     QString text() const
     {
         QString all;
@@ -83,6 +89,10 @@ struct ReadDocument {
     std::vector<std::vector<ReadParagraph>> pages{1};
     std::vector<QString> headers;
     std::vector<std::size_t> headerPages; // the page each header group begins on
+    std::vector<QString> footers;         // fields as [INSTRUCTION], their cached results left out
+    std::vector<long> headerY, footerY;   // \headeryN, \footeryN of each section that has them
+    std::map<int, QString> styles;        // the style sheet: number -> name
+    std::map<int, int> styleOutlineLevels; // number -> \outlinelevel
     int rtfGroups = 0;
     int sections = 1;
     std::vector<std::map<char, ReadBorder>> pageBorders; // by \sectd: side (t, b, l, r) -> border
@@ -95,7 +105,10 @@ struct ReadDocument {
     }
 };
 
-enum class Destination { Body, FontTable, FontEntry, ColorTable, Header, Field, Skip, Picture, PropName, PropValue };
+enum class Destination {
+    Body, FontTable, FontEntry, ColorTable, StyleSheet, StyleEntry, Header, Footer, Field, Skip, Picture, PropName,
+    PropValue
+};
 
 struct State {
     Destination destination = Destination::Body;
@@ -157,6 +170,19 @@ private:
             doc_.headers.back() += u'[' + field_.trimmed() + u']';
             field_.clear();
         }
+        if (inner.destination == Destination::Field && state_.destination == Destination::Footer) {
+            doc_.footers.back() += u'[' + field_.trimmed() + u']';
+            field_.clear();
+        }
+        if (inner.destination == Destination::StyleEntry && state_.destination != Destination::StyleEntry) {
+            QString name = styleName_.trimmed();
+            if (name.endsWith(u';')) name.chop(1);
+            doc_.styles[styleNumber_] = name;
+            if (styleOutline_ >= 0) doc_.styleOutlineLevels[styleNumber_] = styleOutline_;
+            styleName_.clear();
+            styleNumber_ = 0;
+            styleOutline_ = -1;
+        }
     }
 
     void controlWord()
@@ -204,6 +230,18 @@ private:
         if (word == "rtf") ++doc_.rtfGroups;
         else if (word == "fonttbl") state_.destination = Destination::FontTable;
         else if (word == "colortbl") state_.destination = Destination::ColorTable;
+        else if (word == "stylesheet") state_.destination = Destination::StyleSheet;
+        else if ((state_.destination == Destination::StyleSheet || state_.destination == Destination::StyleEntry) &&
+                 (word == "s" || word == "outlinelevel" || word == "sbasedon" || word == "snext")) {
+            state_.destination = Destination::StyleEntry;
+            if (word == "s") styleNumber_ = static_cast<int>(value);
+            if (word == "outlinelevel") styleOutline_ = static_cast<int>(value);
+        } else if (word == "footer") {
+            state_.destination = Destination::Footer;
+            doc_.footers.emplace_back();
+        } else if (word == "fldrslt") state_.destination = Destination::Skip;
+        else if (word == "headery") doc_.headerY.push_back(value);
+        else if (word == "footery") doc_.footerY.push_back(value);
         else if (word == "header") {
             state_.destination = Destination::Header;
             doc_.headers.emplace_back();
@@ -275,13 +313,29 @@ private:
             paragraph_.indent = 0;
             paragraph_.rightIndent = 0;
             paragraph_.lineSpacing = 0;
+            paragraph_.exactLines = false;
+            paragraph_.spaceBefore = 0;
+            paragraph_.style = 0;
+            paragraph_.outlineLevel = -1;
             paragraph_.bottomBorder.reset();
             paragraph_.tabStops.clear();
+            paragraph_.rightDotTabs.clear();
+            rightTab_ = dotLeader_ = false;
             border_ = nullptr;
         } else if (word == "li") paragraph_.indent = value;
         else if (word == "ri") paragraph_.rightIndent = value;
         else if (word == "sl") paragraph_.lineSpacing = value;
-        else if (word == "tx") paragraph_.tabStops.push_back(value);
+        else if (word == "slmult") paragraph_.exactLines = value == 0 && paragraph_.lineSpacing < 0;
+        else if (word == "sb") paragraph_.spaceBefore = value;
+        else if (word == "s") paragraph_.style = static_cast<int>(value);
+        else if (word == "outlinelevel") paragraph_.outlineLevel = static_cast<int>(value);
+        else if (word == "tqr") rightTab_ = true;
+        else if (word == "tldot") dotLeader_ = true;
+        else if (word == "tx") {
+            if (rightTab_ && dotLeader_) paragraph_.rightDotTabs.push_back(value);
+            else if (!rightTab_) paragraph_.tabStops.push_back(value);
+            rightTab_ = dotLeader_ = false;
+        }
         else if (word == "tab") character(u'\t');
         else if (word == "par") endParagraph();
         else if (word == "page") newPage();
@@ -312,6 +366,8 @@ private:
             }
             break;
         case Destination::Header: doc_.headers.back() += c; break;
+        case Destination::Footer: doc_.footers.back() += c; break;
+        case Destination::StyleEntry: styleName_ += c; break;
         case Destination::Field: field_ += c; break;
         case Destination::Body: bodyCharacter(c); break;
         case Destination::Picture:
@@ -370,6 +426,10 @@ private:
     QString field_;
     QString propName_, propValue_;
     ReadBorder *border_ = nullptr; // the border \brdrs, \brdrw... describe
+    bool rightTab_ = false, dotLeader_ = false; // the kind of the next \tx
+    QString styleName_;
+    int styleNumber_ = 0;
+    int styleOutline_ = -1;
     Rgb red_ = 0, green_ = 0, blue_ = 0;
 };
 
@@ -575,10 +635,21 @@ TEST(RtfHeader, AChangedHeaderStartsANewSectionWithItsOwnHeader)
     EXPECT_EQ(doc.pages.size(), 3u);
 }
 
-TEST(RtfHeader, NoHeaderWritesNoHeaderGroup)
+TEST(RtfHeader, NoHeaderWritesNoHeaderText)
 {
     const ReadDocument doc = RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
-    EXPECT_TRUE(doc.headers.empty());
+    EXPECT_EQ(doc.headers, std::vector<QString>{QString()});
+}
+
+TEST(RtfHeader, ASectionWithoutAHeaderDoesNotShowThePreviousOne)
+{
+    // A word processor gives a section without a header group the header of the section before.
+    RtfOptions options;
+    options.pageHeaders = {QStringLiteral("{\\rtf1 A\\par }"), QString()};
+    const ReadDocument doc = RtfReader().read(rtf({pageOf({}), pageOf({})}, options));
+    EXPECT_EQ(doc.headers, (std::vector<QString>{QStringLiteral("A"), QString()}));
+    EXPECT_EQ(doc.footers, (std::vector<QString>{QString(), QString()}));
+    EXPECT_EQ(doc.headerY.size(), 2u) << "each section places its header";
 }
 
 // --- Rules, page borders, pictures -----------------------------------------------------------------
@@ -760,11 +831,10 @@ TEST(RtfPictures, APictureIsAShapeBehindTheTextWhereThePreviewDrawsIt)
     EXPECT_EQ(read.size(), QSize(4, 2));
     EXPECT_EQ(read.pixelColor(0, 0), QColor(255, 0, 0));
     EXPECT_EQ(read.pixelColor(3, 1), QColor(0, 0, 255));
-    // The shape's anchor is a paragraph one point high before the page's text; the text is intact.
-    ASSERT_EQ(doc.pages[1].size(), 2u);
-    EXPECT_TRUE(doc.pages[1][0].runs.empty());
-    EXPECT_EQ(doc.pages[1][0].lineSpacing, -20);
-    EXPECT_EQ(doc.pages[1][1].text(), QStringLiteral("text"));
+    // The shape is anchored in the page's first paragraph, whose text is intact: a paragraph of
+    // its own would take room from the page that the word processor then lacks at its foot.
+    ASSERT_EQ(doc.pages[1].size(), 1u);
+    EXPECT_EQ(doc.pages[1][0].text(), QStringLiteral("text"));
 }
 
 TEST(RtfPictures, AnEmptyImageWritesNothing)
@@ -819,9 +889,212 @@ TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument)
         std::vector<QString> found;
         for (const ReadParagraph &p : paragraphs)
             found.push_back(p.bottomBorder ? QStringLiteral("-") : p.text());
-        EXPECT_EQ(found, (std::vector<QString>{QString(), QStringLiteral("a {b}"), QStringLiteral("-"),
-                                               QStringLiteral("c")}));
+        EXPECT_EQ(found, (std::vector<QString>{QStringLiteral("a {b}"), QStringLiteral("-"), QStringLiteral("c")}));
     }
+}
+
+// --- Flow in a word processor --------------------------------------------------------------------
+
+// Source of a document written on a real surface, so that lines, blank lines and breaks are as
+// the layout makes them.
+std::string rtf(const Surface &surface) { return rtf(surface.pages()); }
+
+TEST(RtfFlow, EveryParagraphHasAnExactLineHeightAndItsSize)
+{
+    Surface surface;
+    surface.StartDocument();
+    surface.setFont(font(QStringLiteral("Courier New"), 8));
+    surface.ParagraphText(QStringLiteral("code"));
+    surface.ParagraphText(QString()); // a blank line: the reader's default 12 points made these tall
+    surface.setFont(font(QStringLiteral("Arial"), 14, true));
+    surface.ParagraphText(QStringLiteral("big"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    ASSERT_EQ(doc.pages[0].size(), 3u);
+    const std::vector<int> sizes = {16, 16, 28};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ReadParagraph &p = doc.pages[0][i];
+        EXPECT_TRUE(p.exactLines) << i;
+        EXPECT_LT(p.lineSpacing, 0) << i;
+        EXPECT_EQ(p.fontHalfPoints, sizes[i]) << i;
+    }
+}
+
+TEST(RtfFlow, LineHeightsAreTheDistancesBetweenThePagesLines)
+{
+    // Tops 1500, 1800 and 2300 below a top margin of 1440: the room above the first line is part
+    // of its height, as a word processor may drop space before at the top of a page.
+    const Page page = pageOf({run(1440, 1700, QStringLiteral("a")), run(1440, 2000, QStringLiteral("b")),
+                              run(1440, 2500, QStringLiteral("c"))});
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 3u);
+    EXPECT_EQ(doc.pages[0][0].lineSpacing, -(300 + 60));
+    EXPECT_EQ(doc.pages[0][1].lineSpacing, -500);
+    EXPECT_EQ(doc.pages[0][0].spaceBefore, 0);
+    EXPECT_EQ(doc.pages[0][1].spaceBefore, 0);
+}
+
+TEST(RtfFlow, CellsOfOneRowInDifferentFontsStayOneParagraph)
+{
+    // Same top, different baselines: one line, not two of no height.
+    Page page = pageOf({run(1440, 1700, QStringLiteral("12")),
+                        run(3000, 1710, QStringLiteral("Name"), font(QStringLiteral("Arial"), 12))});
+    page.ops.emplace_back(run(1440, 2000, QStringLiteral("next")));
+    std::get<TextRun>(page.ops[1]).top = 1500;
+    const ReadDocument doc = RtfReader().read(rtf({page}));
+    ASSERT_EQ(doc.pages[0].size(), 2u);
+    EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("12\tName"));
+    EXPECT_EQ(doc.pages[0][0].lineSpacing, -(300 + 60));
+}
+
+struct BreakRow {
+    std::string name;
+    int columns;
+    bool early;               // the column (or page) ends before it is full
+    std::string breakWord;    // written before the second column's or page's text, or not at all
+};
+
+void PrintTo(const BreakRow &row, std::ostream *out) { *out << row.name; }
+
+class RtfBreaks : public ::testing::TestWithParam<BreakRow> {};
+
+// A column that ends because the next line does not fit ends the same way in the word processor:
+// a hard break there would push everything after a line that came out taller onto a new page.
+// A column that ends early keeps its break.
+TEST_P(RtfBreaks, OnlyAColumnThatEndsEarlyHasABreak)
+{
+    const BreakRow &row = GetParam();
+    Surface surface;
+    surface.setColumns(row.columns);
+    surface.StartDocument();
+    if (row.early) {
+        surface.ParagraphText(QStringLiteral("first"));
+        surface.BreakColumn();
+    } else {
+        while (surface.CurrentColumn() == 1 && surface.PageCount() == 1) surface.ParagraphText(QStringLiteral("fill"));
+    }
+    surface.ParagraphText(QStringLiteral("second"));
+    surface.EndDocument();
+    const std::string source = rtf(surface);
+    const std::string before = source.substr(0, source.find("second"));
+    for (const std::string word : {"\\column", "\\page"}) {
+        const bool found = before.find(word + "\n") != std::string::npos;
+        EXPECT_EQ(found, word == row.breakWord) << word;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RtfBreaks,
+    ::testing::Values(BreakRow{"full column flows on", 2, false, ""},
+                      BreakRow{"full page flows on", 1, false, ""},
+                      BreakRow{"early column break kept", 2, true, "\\column"},
+                      BreakRow{"early page break kept", 1, true, "\\page"}),
+    qm::tests::RowName{});
+
+TEST(RtfFlow, AFullColumnOfTheSurfaceFitsTheWordProcessorsColumn)
+{
+    // What the word processor is told a column holds never exceeds the text area, so a column
+    // that ends because it is full cannot spill a line into the next one.
+    Surface surface;
+    surface.StartDocument();
+    surface.setFont(font(QStringLiteral("Courier New"), 8));
+    while (surface.PageCount() == 1) surface.ParagraphText(QStringLiteral("line"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    const PageGeometry &g = surface.page(1).geometry;
+    long used = 0;
+    std::size_t lines = 0;
+    for (const ReadParagraph &p : doc.pages[0]) {
+        if (p.text() != QStringLiteral("line")) continue;
+        used += -p.lineSpacing + p.spaceBefore;
+        if (++lines == testing::textRuns(surface.page(1)).size()) break;
+    }
+    EXPECT_LE(used, std::lround(g.height - g.marginTop - g.marginBottom));
+    EXPECT_GT(used, std::lround(g.height - g.marginTop - g.marginBottom) - 300);
+}
+
+TEST(RtfFlow, FooterIsAFooterGroupWithThePageNumberAsAField)
+{
+    Surface surface;
+    surface.setNewPageHandler([&surface] {
+        surface.setFooterText(QStringLiteral("Page %1|centre|right").arg(surface.CurrentPage()));
+        surface.setHeaderText(QStringLiteral("left||"));
+    });
+    surface.StartDocument();
+    surface.ParagraphText(QStringLiteral("one"));
+    surface.BreakPage();
+    surface.ParagraphText(QStringLiteral("two"));
+    surface.EndDocument();
+    RtfOptions options;
+    options.header = QStringLiteral("{\\rtf1\\pard left\\par }");
+    const ReadDocument doc = RtfReader().read(rtf(surface.pages(), options));
+    // One footer for both pages: the number is the word processor's, not a text per page.
+    ASSERT_EQ(doc.footers.size(), 1u);
+    EXPECT_EQ(doc.footers[0], QStringLiteral("Page [PAGE]\tcentre\tright"));
+    EXPECT_EQ(doc.sections, 1);
+    ASSERT_EQ(doc.pages.size(), 2u);
+    // In the margins where the page draws them.
+    const Page &page = surface.page(1);
+    ASSERT_EQ(doc.headerY.size(), 1u);
+    ASSERT_EQ(doc.footerY.size(), 1u);
+    EXPECT_EQ(doc.headerY[0], std::lround(page.header.runs.front().top));
+    EXPECT_GT(doc.footerY[0], 0);
+    EXPECT_LT(doc.footerY[0], std::lround(page.geometry.marginBottom));
+}
+
+TEST(RtfFlow, AFooterThatChangesBeyondItsPageNumberStartsASection)
+{
+    Surface surface;
+    surface.setNewPageHandler([&surface] {
+        surface.setFooterText(QStringLiteral("Page %1||class %2").arg(surface.CurrentPage()).arg(surface.PageCount() > 1 ? 2 : 1));
+    });
+    surface.StartDocument();
+    surface.ParagraphText(QStringLiteral("one"));
+    surface.BreakPage();
+    surface.ParagraphText(QStringLiteral("two"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    EXPECT_EQ(doc.footers, (std::vector<QString>{QStringLiteral("Page [PAGE]\t\tclass 1"),
+                                                 QStringLiteral("Page [PAGE]\t\tclass 2")}));
+    EXPECT_EQ(doc.sections, 2);
+}
+
+TEST(RtfFlow, HeadingsHaveHeadingStylesWithTheirOutlineLevels)
+{
+    Surface surface;
+    surface.StartDocument();
+    surface.setOutlineLevel(1);
+    surface.ParagraphText(QStringLiteral("Chapter"));
+    surface.setOutlineLevel(2);
+    surface.ParagraphText(QStringLiteral("Section"));
+    surface.ParagraphText(QStringLiteral("body"));
+    surface.EndDocument();
+    const ReadDocument doc = RtfReader().read(rtf(surface));
+    ASSERT_EQ(doc.pages[0].size(), 3u);
+    const ReadParagraph &chapter = doc.pages[0][0];
+    const ReadParagraph &section = doc.pages[0][1];
+    EXPECT_EQ(chapter.style, 1);
+    EXPECT_EQ(chapter.outlineLevel, 0);
+    EXPECT_EQ(section.style, 2);
+    EXPECT_EQ(section.outlineLevel, 1);
+    EXPECT_EQ(doc.pages[0][2].style, 0) << "a heading's level ends with its paragraph";
+    EXPECT_EQ(doc.pages[0][2].outlineLevel, -1);
+    EXPECT_EQ(doc.styles.at(1), QStringLiteral("heading 1"));
+    EXPECT_EQ(doc.styles.at(2), QStringLiteral("heading 2"));
+    EXPECT_EQ(doc.styleOutlineLevels.at(2), 1);
+}
+
+TEST(RtfFlow, AContentsLineIsADotLeaderToARightAlignedPageNumber)
+{
+    TextRun line = run(1440, 1700, QStringLiteral("Albums..........12"));
+    const ReadDocument doc = RtfReader().read(rtf({pageOf({line})}));
+    ASSERT_EQ(doc.pages[0].size(), 1u);
+    const ReadParagraph &p = doc.pages[0][0];
+    EXPECT_EQ(p.text(), QStringLiteral("Albums\t12"));
+    EXPECT_EQ(p.rightDotTabs, (std::vector<long>{std::lround(line.width)}));
+    // A few dots in running text are no leader.
+    const ReadDocument prose = RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("Wait... 3"))})}));
+    EXPECT_EQ(prose.pages[0][0].text(), QStringLiteral("Wait... 3"));
 }
 
 // --- Files ---------------------------------------------------------------------------------------

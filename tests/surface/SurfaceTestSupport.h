@@ -2,10 +2,12 @@
 // What the surface tests share: reading the text runs and lines back out of a page.
 
 #include <qm/surface/PageModel.h>
+#include <qm/surface/PageRenderer.h>
 #include <qm/surface/Surface.h>
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +76,19 @@ inline QImage testImage()
     QImage image(4, 2, QImage::Format_RGB32);
     image.fill(QColor(0, 0, 255));
     image.setPixelColor(0, 0, QColor(255, 0, 0));
+    return image;
+}
+
+// `page` painted on white at `dpi`, as the preview paints it.
+inline QImage renderedPage(const Page &page, double dpi)
+{
+    const double scale = scaleForDpi(dpi);
+    QImage image(static_cast<int>(page.geometry.width * scale), static_cast<int>(page.geometry.height * scale),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderPage(page, painter, scale);
+    painter.end();
     return image;
 }
 

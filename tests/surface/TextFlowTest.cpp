@@ -5,6 +5,7 @@
 #include <qm/surface/HtmlWriter.h>
 #include <qm/surface/Surface.h>
 
+#include "RowName.h"
 #include "SurfaceTestSupport.h"
 
 #include <QFile>
@@ -92,6 +93,36 @@ TEST_F(TextFlow, BlankParagraphsStayBlankLinesInTheExports)
     EXPECT_LT(text.find("<br>"), text.find("Caption"));
     EXPECT_EQ(exported(), QStringLiteral("Name\n\nCaption"));
 }
+
+struct WrappedCellRow {
+    std::string name;
+    QString cell;     // the text of the narrow middle cell
+    QString exported; // the whole table as the text export writes it
+};
+
+void PrintTo(const WrappedCellRow &row, std::ostream *out) { *out << row.name; }
+
+class WrappedCells : public TextFlow, public ::testing::WithParamInterface<WrappedCellRow> {};
+
+// A cell too narrow for its text wraps on the page; the text export puts it together again in
+// its row instead of writing its end as a row of its own.
+TEST_P(WrappedCells, TheTextExportJoinsAWrappedCellInItsRow)
+{
+    surface.StartTable();
+    surface.AddTable(QStringLiteral("<600\t<900\t<1500\r"), QString(),
+                     QStringLiteral("12\t") + GetParam().cell + QStringLiteral("\tProperty\rnext\tx\ty\r"));
+    surface.EndTable();
+    ASSERT_GT(textRuns(surface.page(1)).size(), 6u) << "the cell wraps";
+    EXPECT_EQ(exported(), GetParam().exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, WrappedCells,
+    ::testing::Values(WrappedCellRow{"between words", QStringLiteral("alpha beta gamma"),
+                                     QStringLiteral("12\talpha beta gamma\tProperty\nnext\tx\ty")},
+                      WrappedCellRow{"inside a word too wide for the cell", QStringLiteral("FreeThreadedDOMDocument26"),
+                                     QStringLiteral("12\tFreeThreadedDOMDocument26\tProperty\nnext\tx\ty")}),
+    qm::tests::RowName{});
 
 TEST_F(TextFlow, APageOfTwoColumnsIsReadColumnByColumn)
 {

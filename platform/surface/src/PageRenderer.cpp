@@ -10,6 +10,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -23,6 +24,14 @@ const QString PdfCreator = QStringLiteral("Quillmark");
 
 void drawRun(QPainter &painter, const TextRun &run)
 {
+    if (isContinuationMark(run)) {
+        // As the glyph's outline: it looks the same, but a reader who copies the wrapped line
+        // out of a PDF does not get the mark in the middle of the declaration.
+        QPainterPath outline;
+        outline.addText(QPointF(run.x, run.baseline), qtFont(run.font), run.text);
+        painter.fillPath(outline, qtColor(run.color));
+        return;
+    }
     painter.setFont(qtFont(run.font));
     painter.setPen(qtColor(run.color));
     painter.drawText(QPointF(run.x, run.baseline), run.text);
@@ -36,8 +45,13 @@ struct DrawOpPainter {
 
     void operator()(const TextRun &run) const
     {
-        if (shaped) shaped->draw(run);
-        else drawRun(painter, run);
+        // The continuation mark is drawn as an outline, which shaped glyphs would not be.
+        if (shaped && !isContinuationMark(run)) {
+            shaped->draw(run);
+            return;
+        }
+        if (shaped) shaped->flush();
+        drawRun(painter, run);
     }
     void operator()(const LineOp &line) const
     {

@@ -364,6 +364,7 @@ void Surface::writePlainRun(const QString &text)
             if (auto *run = std::get_if<TextRun>(&page->ops[i])) run->baseline = run->top + lineAscent_;
     }
     TextRun run{x_, y_, y_ + lineAscent_, width, text, font_, textColor_, nextJoin_};
+    run.outlineLevel = outlineLevel_;
     nextJoin_ = LineJoin::None;
     // What a page event writes (a header, a watermark caption) is no place a link leads to.
     if (eventDepth_ == 0) {
@@ -437,6 +438,7 @@ void Surface::ParagraphText(const QString &text)
     }
     endParagraphLine();
     y_ += spaceAfter_;
+    outlineLevel_ = 0;
 }
 
 void Surface::endParagraphLine()

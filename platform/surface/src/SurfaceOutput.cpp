@@ -61,35 +61,67 @@ QPrinterInfo selectedPrinter(const QString &device)
     return device.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(device);
 }
 
+// The text of a line of runs: runs that touch are one text; a gap between runs (table cells,
+// tab stops) becomes a TAB.
+QString runsText(const std::vector<TextRun> &runs)
+{
+    QString text;
+    const TextRun *previous = nullptr;
+    for (const TextRun &run : runs) {
+        if (previous && run.x - (previous->x + previous->width) > 1) text += u'\t';
+        text += run.text;
+        previous = &run;
+    }
+    return text;
+}
+
 // Pages as plain text, for the formats that have no writer of their own: one line of text per
 // line of runs, a form feed between pages.
 bool writePlainText(const std::vector<Page> &pages, const QString &path, QString *error)
 {
     // One line per paragraph: lines that a wrap began are joined to the line above again, and a
-    // code line's continuation mark is dropped with its wrap. Runs that touch are one text;
-    // a gap between runs (table cells, tab stops) becomes a TAB.
-    static const QString continuationMark(QChar(0x00BB));
+    // code line's continuation mark is dropped with its wrap. A line made only of the wrapped
+    // ends of table cells joins each to its cell in the row above, so that a cell reads as one
+    // text and the row stays one row.
     QStringList out;
+    // The runs of the last line written, while it may be a row of cells (runs apart, not a code
+    // line's touching tokens).
+    std::vector<TextRun> row;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) out << QStringLiteral("\f");
+        row.clear();
         for (const std::vector<TextRun> &line : textLines(pages[i])) {
-            QString text;
+            std::vector<TextRun> runs;
             LineJoin join = LineJoin::None;
-            const TextRun *previous = nullptr;
+            bool allJoin = true;
             for (const TextRun &run : line) {
-                if (!previous && run.text == continuationMark) {
+                if (runs.empty() && isContinuationMark(run)) {
                     join = LineJoin::Direct; // the mark's line continues the code line above
                     continue;
                 }
-                if (!previous && run.joinsPrevious != LineJoin::None) join = run.joinsPrevious;
-                if (previous && run.x - (previous->x + previous->width) > 1) text += u'\t';
-                text += run.text;
-                previous = &run;
+                if (runs.empty() && run.joinsPrevious != LineJoin::None) join = run.joinsPrevious;
+                allJoin = allJoin && run.joinsPrevious != LineJoin::None;
+                runs.push_back(run);
             }
-            if (join != LineJoin::None && !out.isEmpty() && out.back() != QStringLiteral("\f"))
+            if (allJoin && !runs.empty() && runsText(row).contains(u'\t')) {
+                for (const TextRun &run : runs) {
+                    // The cell above: the last of the row that starts at or left of this run.
+                    std::size_t cell = 0;
+                    for (std::size_t c = 0; c < row.size(); ++c)
+                        if (row[c].x <= run.x + 1) cell = c;
+                    row[cell].text += (run.joinsPrevious == LineJoin::Space ? QStringLiteral(" ") : QString()) + run.text;
+                }
+                out.back() = runsText(row);
+                continue;
+            }
+            const QString text = runsText(runs);
+            if (join != LineJoin::None && !out.isEmpty() && out.back() != QStringLiteral("\f")) {
                 out.back() += (join == LineJoin::Space ? QStringLiteral(" ") : QString()) + text;
-            else
+                row.clear();
+            } else {
                 out << text;
+                row = std::move(runs);
+            }
         }
     }
     return writeOutputFile(path, out.join(u'\n').toUtf8().toStdString(), error);

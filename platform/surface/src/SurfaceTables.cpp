@@ -25,14 +25,16 @@ QString withoutTrailing(const QString &text, QChar separator)
     return text.endsWith(separator) ? text.left(text.size() - 1) : text;
 }
 
-std::vector<QString> wrapCell(const QString &text, const MeasuredFont &font, double available)
+std::vector<CellLine> wrapCell(const QString &text, const MeasuredFont &font, double available)
 {
     const MeasureText measure = [&font](QStringView part) { return font.width(part); };
-    std::vector<QString> lines;
+    std::vector<CellLine> lines;
     QStringView rest = text;
+    LineJoin join = LineJoin::None;
     while (!rest.isEmpty()) {
         const TakenLine taken = takeLine(rest, available, true, measure);
-        if (!taken.text.isEmpty() || lines.empty()) lines.push_back(taken.text);
+        if (!taken.text.isEmpty() || lines.empty()) lines.push_back(CellLine{taken.text, lines.empty() ? LineJoin::None : join});
+        join = taken.consumed > taken.text.size() ? LineJoin::Space : LineJoin::Direct;
         rest = rest.mid(std::max<qsizetype>(1, taken.consumed));
     }
     if (lines.empty()) lines.emplace_back();
@@ -151,7 +153,7 @@ Surface::WrappedRow Surface::wrapTableRow(const PendingTable &table, std::size_t
         const QString text = static_cast<qsizetype>(column) < table.rows[row].size()
                                  ? table.rows[row][static_cast<qsizetype>(column)] : QString();
         const double available = table.columns[column].width - 2 * TableCellPadding;
-        std::vector<QString> lines = wrapCell(text, *measuredFont(style.font), available);
+        std::vector<CellLine> lines = wrapCell(text, *measuredFont(style.font), available);
         wrapped.height = std::max(wrapped.height, static_cast<double>(lines.size()) * lineAdvance(style.font));
         wrapped.cells.push_back(std::move(lines));
     }
@@ -172,13 +174,13 @@ double Surface::layoutTableRow(const PendingTable &table, std::size_t row, const
         const QFontMetricsF &metrics = measured->metrics();
         const QString link = row < table.links.size() ? table.links[row] : QString();
         double top = y_;
-        for (const QString &line : wrapped.cells[column]) {
-            const double advance = measured->width(line);
+        for (const CellLine &line : wrapped.cells[column]) {
+            const double advance = measured->width(line.text);
             double x = cellLeft + TableCellPadding;
             if (style.align == AlignRight) x = cellLeft + width - TableCellPadding - advance;
             else if (style.align == AlignCenter) x = cellLeft + (width - advance) / 2;
-            if (!line.isEmpty()) {
-                TextRun run{x, top, top + metrics.ascent(), advance, line, style.font, style.color};
+            if (!line.text.isEmpty()) {
+                TextRun run{x, top, top + metrics.ascent(), advance, line.text, style.font, style.color, line.join};
                 run.link = link;
                 if (eventDepth_ == 0) placeTargets(*page, run);
                 page->ops.emplace_back(std::move(run));

@@ -54,6 +54,7 @@ struct TextRun {
     // `targetCount` of them (a section and its first type can begin at the same run).
     std::int32_t firstTarget = -1;
     std::uint8_t targetCount = 0;
+    std::uint8_t outlineLevel = 0;
 };
 
 // Where a heading, a type, a member or a finding aid begins: the place links lead to and that
@@ -68,6 +69,14 @@ struct NavTarget {
     double x = 0;
     double top = 0;
 };
+
+// The mark that begins a code line its composer wrapped ("»", drawn after ContinueParagraph):
+// layout, not text, so outputs that can keep it out of copied or exported text do.
+constexpr char16_t ContinuationMark = u'\u00BB';
+inline bool isContinuationMark(const TextRun &run)
+{
+    return run.joinsPrevious != LineJoin::None && run.text.size() == 1 && run.text.front() == QChar(ContinuationMark);
+}
 
 struct LineOp {
     double x1 = 0;

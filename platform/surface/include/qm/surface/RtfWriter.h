@@ -1,14 +1,20 @@
 #pragma once
-// The RTF export of the page model: a font table and a colour table gathered from the runs, one
-// paragraph per line of runs (runs that share a baseline), and a page break between pages. The
-// export's page header (the surface's ExportRtfHeader, already RTF source) becomes the header
-// group of the section it belongs to; no footer is written, as the export builds none.
+// The RTF export of the page model, written so that a word processor lays it out on the same
+// pages: a font table, a colour table and heading styles gathered from the runs, one paragraph per
+// line of runs (runs that share a baseline) with an exact line height (the distance to the next
+// line, so that a column's paragraphs add up to the column) and its size on the paragraph mark.
+// Text flows from column to column and page to page; only a column or page that ends before it is
+// full gets a break of its own. Runs with an outline level are heading paragraphs of that level;
+// a line ending in a dot leader and a number gets a right tab stop with dots.
+// The export's page header (the surface's ExportRtfHeader, already RTF source) becomes the header
+// group of the section it belongs to, the page's footer band the footer group, its "Page N" the
+// word processor's page number field; both sit in the margins where the page draws them.
 // Besides the text: each horizontal line of the page (a separator, a table's row edge) becomes a
 // paragraph one point high with that line as its bottom border, at its height among the lines of
-// text; each picture a shape behind the text at its place on the page (a watermark); the page border
-// the section's \pgbrdr borders on the sides its kind draws (a change of border starts a section).
-// Lines that are not horizontal, and the lines between columns, have no place in flowing text and
-// are left out.
+// text; each picture a shape behind the text at its place on the page (a watermark), anchored in
+// the page's first paragraph; the page border the section's \pgbrdr borders on the sides its kind
+// draws. A change of header, footer, border or columns starts a section. Lines that are not
+// horizontal, and the lines between columns, have no place in flowing text and are left out.
 
 #include <qm/surface/PageModel.h>
 

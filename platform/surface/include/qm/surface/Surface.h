@@ -27,6 +27,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,6 +118,13 @@ public:
 private:
     Surface &surface_;
     std::map<QString, TextStyle> styles_;
+};
+
+// One line of a table cell's text, and how it continues the line above (a wrap at a space, or
+// inside a word too wide for the cell), so that the text export can put the cell together again.
+struct CellLine {
+    QString text;
+    LineJoin join = LineJoin::None;
 };
 
 class Surface {
@@ -254,6 +263,10 @@ public:
     // The next run written continues the paragraph of the line above (a code line that its
     // composer wrapped), for exports that flow text.
     void ContinueParagraph() { nextJoin_ = LineJoin::Direct; }
+    // The next paragraph written is a heading of this outline level (1 to 9; 0 none), until it
+    // ends: its runs carry the level for the exports.
+    void setOutlineLevel(int level) { outlineLevel_ = static_cast<std::uint8_t>(std::clamp(level, 0, 9)); }
+    int OutlineLevel() const { return outlineLevel_; }
     // Writes an RTF document (a cover sheet saved by a word processor) from the current position:
     // its paragraphs, with their alignment, and its runs in their fonts, sizes, styles and
     // colours, wrapped like ParagraphText. The text properties are put back afterwards. Text
@@ -439,7 +452,7 @@ private:
     };
     // A row's cells wrapped to their columns, and the height of its tallest cell.
     struct WrappedRow {
-        std::vector<std::vector<QString>> cells;
+        std::vector<std::vector<CellLine>> cells;
         double height = 0;
     };
     WrappedRow wrapTableRow(const PendingTable &table, std::size_t row) const;
@@ -482,6 +495,7 @@ private:
     std::vector<NavTarget> pendingTargets_; // land on the next run written outside page events
     QString link_;
     QString documentTitle_;
+    std::uint8_t outlineLevel_ = 0;      // given to the runs of the paragraph being written
     PageHandler onNewPage_;
     PageHandler onEndPage_;
 
