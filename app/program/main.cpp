@@ -2,18 +2,9 @@
 // main window does the rest (splash, options, keywords, tree). The command line has no effect.
 
 #include "MessageBoxPresenter.h"
-#include "OptionsDialog.h"
-#include "ProgramContext.h"
-#include "frmExport.h"
-#include "frmMain.h"
-#include "frmPreview.h"
-
-#include "ComponentTree.h"
-#include "OutputSurfaces.h"
-#include "PreviewWindow.h"
+#include "OpenWith.h"
 #include "ProcedureTrace.h"
-#include "RegisteredLibraries.h"
-#include "clsPrint.h"
+#include "ProgramWindows.h"
 
 #include "qm/surface/FontAliases.h"
 
@@ -29,31 +20,12 @@ int main(int argc, char *argv[])
     if (!qm::surface::installFontAliases(&aliasProblem)) std::fprintf(stderr, "%s\n", qPrintable(aliasProblem));
     QApplication application(argc, argv);
     qm::output::installMessageBoxPresenter();
+    qm::output::installOpenWithDesktop();
     // Without the error-trace library no failure could be reported: end now, with a message.
     qm::requireErrorTrace();
 
-    qm::output::OutputSurfaces surfaces;
-    qm::output::PreviewWindow preview(surfaces.preview());
-    qm::typelib::TypeInfoService service;
-    service.addLocator(qm::ui::registeredLibraryLocator());
-    qm::engine::clsPrint engine(service);
-    engine.setPreviewWindow(&preview);
-    qm::ui::ComponentNodes nodes;
-
-    qm::ui::ProgramContext context{surfaces, preview, engine, nodes, {}, {}, {}};
-    context.showExportDialog = [](QWidget *owner, std::function<void(bool)> previewObjects) {
-        qm::output::showExportDialog(owner, std::move(previewObjects));
-    };
-    context.showOptionsDialog = [](QWidget *owner) { qm::options::windows::showOptionsDialog(owner); };
-    context.loadOptionsDialog = [] { qm::options::windows::loadOptionsDialog(); };
-
     // The main window's constructor runs the whole start-up and shows it; closing it saves the
     // options and ends the program.
-    qm::ui::frmMain mainWindow(context);
-    // The preview window belongs to the main window, which it gives back the foreground when it
-    // closes; it shows itself whenever a run opens it.
-    new qm::output::frmPreview(preview, &mainWindow);
-    const int status = application.exec();
-    qm::options::windows::unloadOptionsDialog();
-    return status;
+    qm::program::ProgramWindows windows;
+    return application.exec();
 }

@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -79,7 +80,8 @@ QToolButton *pageButton(QStyle::StandardPixmap picture, const char *tip, QWidget
 
 } // namespace
 
-frmPreview::frmPreview(PreviewWindow &model, QWidget *parent) : QWidget(parent, Qt::Window), model_(model)
+frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
+    : QWidget(nullptr, Qt::Window), model_(model), owner_(owner)
 {
     setObjectName(QString::fromLatin1(Module));
     surfaceView = new PreviewPageView(model_.surface(), this);
@@ -98,7 +100,9 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *parent) : QWidget(parent, 
         trace.Stage("Place window");
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            setGeometry(area.left() + 10, area.top() + 10, area.width() * 9 / 10, area.height() * 9 / 10);
+            // move() places the frame, so the title bar stays on the screen; the size is the client's.
+            resize(area.width() * 9 / 10, area.height() * 9 / 10);
+            move(area.left() + 10, area.top() + 10);
         }
         ui::ShowCaption(*this);
         trace.Stage("Load settings");
@@ -234,6 +238,7 @@ void frmPreview::installSurfaceEvents()
 void frmPreview::showModel()
 {
     if (model_.visible && !isVisible()) {
+        stackOverOwner();
         show();
         raise();
     } else if (!model_.visible && isVisible()) {
@@ -248,6 +253,18 @@ void frmPreview::showModel()
     else
         unsetCursor();
     surfaceView->refresh();
+}
+
+void frmPreview::stackOverOwner()
+{
+    if (!owner_) return;
+    winId(); // the native windows exist from here on, so that one can be made transient for the other
+    QWindow *ownerWindow = owner_->window()->windowHandle();
+    if (!ownerWindow) {
+        owner_->window()->winId();
+        ownerWindow = owner_->window()->windowHandle();
+    }
+    if (QWindow *own = windowHandle(); own && ownerWindow) own->setTransientParent(ownerWindow);
 }
 
 void frmPreview::cmbZoom_Click()
@@ -386,7 +403,7 @@ void frmPreview::closeEvent(QCloseEvent *event)
 
 void frmPreview::afterClosing()
 {
-    if (QWidget *mainWindow = parentWidget()) {
+    if (QWidget *mainWindow = owner_.data()) {
         mainWindow->setEnabled(true);
         mainWindow->show();
         mainWindow->raise();

@@ -4,8 +4,12 @@
 // shows its model (PreviewWindow), which document runs drive, and shows itself whenever a run
 // makes the model visible. It owns the progress windows, which show the model's progress.
 //
-// Its parent, when given, is the main window: closing the preview enables, shows and raises it.
+// Its owner, when given, is the main window: the preview is a window of its own, kept above its
+// owner and out of the task bar by the window manager, but not a child widget, so that disabling
+// the owner for a run leaves Cancel, zoom and paging working. Closing the preview enables, shows
+// and raises the owner.
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -27,7 +31,7 @@ class frmIndexProgress;
 
 class frmPreview : public QWidget {
 public:
-    explicit frmPreview(PreviewWindow &model, QWidget *parent = nullptr);
+    explicit frmPreview(PreviewWindow &model, QWidget *owner = nullptr);
     ~frmPreview() override;
     frmPreview(const frmPreview &) = delete;
     frmPreview &operator=(const frmPreview &) = delete;
@@ -74,7 +78,10 @@ private:
     bool runPrintDialog(int &firstPage, int &lastPage);
     std::unique_ptr<QPrinter> makePrinter() const;
 
+    void stackOverOwner();
+
     PreviewWindow &model_;
+    QPointer<QWidget> owner_;
     // What the last print dialog chose, for the printer that prints after it.
     QString chosenPrinter_;
     QString chosenOutputFile_;
