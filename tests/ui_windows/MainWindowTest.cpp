@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "MainState.h"
+#include "frmSplash.h"
 #include "OptionModel.h"
 #include "RunState.h"
 #include "ScreenTwips.h"
@@ -84,6 +85,40 @@ TEST_F(MainWindowTest, StartUpLoadsInOrderAndIgnoresCommandsUntilTheTreeIsLoaded
 
     main.tbMain_ButtonClick(QStringLiteral("Options"));
     EXPECT_EQ(calls, (Texts{"loadOptionsDialog", "showOptionsDialog"}));
+}
+
+TEST_F(MainWindowTest, TheSplashIsShownWithTheEventLoopRunning) {
+    // A timer can only fire while events run: it sees the splash on the screen.
+    bool splashShownWhileWaiting = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (dynamic_cast<ui::frmSplash *>(widget) && widget->isVisible()) splashShownWhileWaiting = true;
+    });
+    window = std::make_unique<ui::frmMain>(context, ui::MainWindowSettings{300, false});
+    EXPECT_TRUE(splashShownWhileWaiting);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<ui::frmSplash *>(widget), nullptr) << "the splash is unloaded before the tree loads";
+}
+
+TEST_F(MainWindowTest, TheDetailsPanelLiesInsideTheWindowFromTheStart) {
+    ui::frmMain &main = start();
+    const auto expectPanelInside = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QWidget &panel = *main.picPrintControl();
+        const QRect client = main.centralWidget()->rect();
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_GT(panel.height(), 0);
+        EXPECT_TRUE(client.contains(panel.geometry()))
+            << "panel at y " << panel.y() << ", window client " << client.height() << " high";
+        EXPECT_EQ(main.picLeft()->geometry().bottom() + 1, panel.y());
+        EXPECT_GT(main.lvListView()->height(), 0);
+    };
+    expectPanelInside("after start-up");
+    // A size given while the window is hidden is laid out as it is shown, as at start-up.
+    main.hide();
+    main.resize(main.width() + 40, main.height() + 60);
+    main.show();
+    expectPanelInside("after a size given while hidden");
 }
 
 TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
