@@ -6,6 +6,7 @@
 #include "ProcedureTrace.h"
 #include "ProgramWindows.h"
 
+#include "qm/shell/Shell.h"
 #include "qm/surface/FontAliases.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     qm::output::installMessageBoxPresenter();
     qm::output::installOpenWithDesktop();
+    // While the desktop's opener is waited for, the windows still paint; a click waits for it.
+    qm::shell::setWhileWaiting([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     // Without the error-trace library no failure could be reported: end now, with a message.
     qm::requireErrorTrace();
 

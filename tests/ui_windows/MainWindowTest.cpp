@@ -3,6 +3,10 @@
 
 #include "MainWindowFixture.h"
 
+#include "FakeDesktopOpener.h"
+#include "HelpFile.h"
+#include "UserMessage.h"
+
 #include "MainState.h"
 #include "frmSplash.h"
 #include "OptionModel.h"
@@ -119,6 +123,31 @@ TEST_F(MainWindowTest, TheDetailsPanelLiesInsideTheWindowFromTheStart) {
     main.resize(main.width() + 40, main.height() + 60);
     main.show();
     expectPanelInside("after a size given while hidden");
+}
+
+TEST_F(MainWindowTest, HelpTellsTheUserWhenTheDesktopCannotShowTheManual) {
+    struct Row {
+        const char *name;
+        const char *opener;
+        bool told;
+    };
+    const Row rows[] = {
+        {"opener shows the manual", "exit 0", false},
+        {"opener finds no method", FakeDesktopOpener::NoMethod, true},
+    };
+    ui::frmMain &main = start();
+    std::vector<std::string> told;
+    const MessagePresenter previous = setMessagePresenter([&](const UserMessage &m) { told.push_back(m.text); });
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        told.clear();
+        const FakeDesktopOpener opener(row.opener);
+        main.tbMain_ButtonClick(QStringLiteral("Help"));
+        const Texts expected = row.told ? Texts{"There is no program to show the help file " + ui::helpFilePath() + "."}
+                                        : Texts{};
+        EXPECT_EQ(told, expected);
+    }
+    setMessagePresenter(previous);
 }
 
 TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
