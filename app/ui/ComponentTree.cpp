@@ -168,4 +168,10 @@ void UncheckAllNodes(ComponentNodes &nodes) {
     nodes.forEach([](ComponentNode &node) { node.checked = false; });
 }
 
+bool AnyNodeChecked(const ComponentNodes &nodes) {
+    bool any = false;
+    nodes.forEach([&](ComponentNode &node) { any = any || node.checked; });
+    return any;
+}
+
 } // namespace qm::ui

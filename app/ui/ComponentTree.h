@@ -76,5 +76,7 @@ void FillTypeLibraries(ComponentNodes &nodes, ComponentNode &branch, const TreeS
 // The tree's expand event: fills an unfilled branch once; any other node does nothing.
 void ExpandNode(ComponentNodes &nodes, ComponentNode &node, const TreeStatus &status = {});
 void UncheckAllNodes(ComponentNodes &nodes);
+// Whether any node of the tree is ticked.
+bool AnyNodeChecked(const ComponentNodes &nodes);
 
 } // namespace qm::ui

@@ -10,6 +10,7 @@
 #include "MainState.h"
 #include "frmSplash.h"
 #include "OptionModel.h"
+#include "RunChecks.h"
 #include "RunState.h"
 #include "ScreenTwips.h"
 #include "SettingsStore.h"
@@ -248,6 +249,54 @@ TEST_F(MainWindowTest, PreviewOfATickedLibraryWritesPagesAndGivesTheWindowBack) 
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(main.tbMain()->isEnabled());
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
+}
+
+// A run that cannot succeed is refused before its first page, with a message saying why. The run
+// that may start comes last, as the rows before it look for a surface without pages.
+TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
+    const std::filesystem::path folder = registry.folder() / "exports";
+    std::filesystem::create_directory(folder);
+    struct Row {
+        const char *name;
+        bool tick;
+        std::string exportFile;
+        const char *command;
+        std::string toldBeginning; // "" when the run starts
+        bool needsNoPrinter = false;
+    };
+    const Row rows[] = {
+        {"nothing ticked", false, "", "Preview", output::NothingToDocumentMessage},
+        {"export into a missing folder", true, (folder / "missing" / "doc.rtf").string(), "Preview",
+         "The folder " + (folder / "missing").string() + " does not exist"},
+        {"export onto a folder", true, folder.string(), "Preview", "The export file " + folder.string() + " is a folder"},
+        {"print without a printer", true, "", "Print", output::NoPrinterMessage, true},
+        {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
+    };
+    options::Options.ViewExportedFile = false;
+    ui::frmMain &main = start();
+    item("TypeLibraries").setExpanded(true);
+    std::vector<UserMessage> told;
+    const MessagePresenter previous = setMessagePresenter([&](const UserMessage &m) { told.push_back(m); });
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsNoPrinter && output::anyPrinterInstalled()) continue;
+        told.clear();
+        item("TypeLibraries.1").setCheckState(0, row.tick ? Qt::Checked : Qt::Unchecked);
+        output::ExportFileName = row.exportFile;
+        main.tbMain_ButtonClick(QString::fromLatin1(row.command));
+        if (row.toldBeginning.empty()) {
+            EXPECT_TRUE(told.empty()) << told.front().text;
+            EXPECT_GT(surfaces.preview().PageCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().text.rfind(row.toldBeginning, 0), 0u) << told.front().text;
+        EXPECT_EQ(surfaces.preview().PageCount(), 0) << "no page is written";
+        EXPECT_FALSE(preview.visible);
+        EXPECT_EQ(output::ExportFileName, "");
+        EXPECT_TRUE(main.isEnabled());
+    }
+    setMessagePresenter(previous);
 }
 
 TEST_F(MainWindowTest, ExportRunsThroughTheExportDialogWithTheFileBox) {

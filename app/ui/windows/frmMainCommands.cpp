@@ -8,6 +8,8 @@
 #include "HelpFile.h"
 #include "MainState.h"
 #include "Reported.h"
+#include "RunChecks.h"
+#include "RunState.h"
 #include "UserMessage.h"
 #include "WindowUtilities.h"
 #include "clsOpenSave.h"
@@ -125,6 +127,14 @@ void frmMain::mnuHelpArray_Click(int index) {
 
 void frmMain::PreviewObjects(bool preview) {
     ProcedureTrace trace(Module, "PreviewObjects");
+    const std::string refusal = output::whyRunCannotStart(
+        {preview, output::ExportFileName, AnyNodeChecked(context_.nodes) || !txtFile_->text().trimmed().isEmpty(),
+         preview || !output::ExportFileName.empty() || output::anyPrinterInstalled()});
+    if (!refusal.empty()) {
+        showMessage(refusal, MessageIcon::Information, AppTitle());
+        output::ExportFileName.clear();
+        return;
+    }
     DisabledWhile window(*this);
     runReported(trace, [&] {
         trace.Stage(preview ? "Preview objects" : "Print objects");
