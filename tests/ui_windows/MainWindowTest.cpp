@@ -272,8 +272,8 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         {"print without a printer", true, "", "Print", output::NoPrinterMessage, true},
         {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
     };
-    options::Options.ViewExportedFile = false;
     ui::frmMain &main = start();
+    options::Options.ViewExportedFile = false; // start-up has loaded the options
     item("TypeLibraries").setExpanded(true);
     std::vector<UserMessage> told;
     const MessagePresenter previous = setMessagePresenter([&](const UserMessage &m) { told.push_back(m); });
