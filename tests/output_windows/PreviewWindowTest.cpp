@@ -24,6 +24,7 @@ using qm::options::Options;
 using qm::output::PreviewPageView;
 using qm::output::frmPreview;
 using qm::output::testing::Gallery;
+using qm::output::testing::Large;
 using qm::output::testing::Prototypes;
 
 class PreviewWindow : public qm::output::testing::PreviewFixture {
@@ -54,7 +55,7 @@ TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
                       window->progressWindow->isVisible() && window->buttonBar->isVisible();
         return true;
     });
-    run();
+    run({Large});
     EXPECT_TRUE(sawRunState);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->cmdClose->text(), "Close");
@@ -237,7 +238,7 @@ TEST_F(PreviewWindow, ThumbnailClickChoosesThePage)
 
 TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
 {
-    run({Gallery, Prototypes});
+    run({Large, Prototypes});
     const std::size_t fullRun = engine.contentsEntries().size();
     ASSERT_GT(fullRun, 4u);
 
@@ -246,7 +247,7 @@ TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
         QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
         return true;
     });
-    run({Gallery, Prototypes});
+    run({Large, Prototypes});
     EXPECT_LT(engine.contentsEntries().size(), fullRun);
     EXPECT_EQ(qm::output::CancelRequested, 0);
     EXPECT_EQ(window->cmdClose->text(), "Close");
@@ -276,7 +277,7 @@ TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
         stayed = window->isVisible();
         return true;
     });
-    run();
+    run({Large});
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(toldUser("Please cancel preview before closing this window"));
     messages.clear();

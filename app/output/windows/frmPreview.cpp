@@ -244,6 +244,20 @@ void frmPreview::showModel()
     } else if (!model_.visible && isVisible()) {
         hide();
     }
+    // The page label and the page view follow every page of a run; they may wait a moment.
+    // What a run turns on or off (Cancel, Print, the strip, the pointer) shows at once.
+    const bool runStateShown = buttonBar->isVisibleTo(this) == model_.buttonBarVisible &&
+                               cmdClose->text().toStdString() == model_.closeCaption &&
+                               cmdPrint->isEnabled() == model_.printEnabled &&
+                               (model_.mousePointer == 13) == testAttribute(Qt::WA_SetCursor);
+    if (PrintingInProgress && runStateShown)
+        controls_.request();
+    else
+        controls_.now();
+}
+
+void frmPreview::showControls()
+{
     buttonBar->setVisible(model_.buttonBarVisible);
     cmdClose->setText(QString::fromStdString(model_.closeCaption));
     cmdPrint->setEnabled(model_.printEnabled);

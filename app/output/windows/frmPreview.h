@@ -9,6 +9,8 @@
 // the owner for a run leaves Cancel, zoom and paging working. Closing the preview enables, shows
 // and raises the owner.
 
+#include "ThrottledUpdate.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -49,7 +51,8 @@ public:
     // The surface's Error event.
     void Vp_Error();
 
-    // Shows what the model holds now.
+    // Shows what the model holds: shown or hidden at once, the controls and the page view at
+    // most once a ProgressUpdateInterval while a document is written.
     void showModel();
 
     PreviewPageView *surfaceView;
@@ -80,8 +83,11 @@ private:
 
     void stackOverOwner();
 
+    void showControls();
+
     PreviewWindow &model_;
     QPointer<QWidget> owner_;
+    ThrottledUpdate controls_{ProgressUpdateInterval, [this] { showControls(); }};
     // What the last print dialog chose, for the printer that prints after it.
     QString chosenPrinter_;
     QString chosenOutputFile_;

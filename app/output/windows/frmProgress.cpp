@@ -101,6 +101,16 @@ frmProgress::~frmProgress() { model_.changed = nullptr; }
 
 void frmProgress::showModel()
 {
+    // A progress bar repaints itself at once on every new value; thousands of members a second
+    // would cost the run far more than its own work.
+    if (model_.visible == isVisible())
+        lines_.request();
+    else
+        lines_.now();
+}
+
+void frmProgress::showLines()
+{
     lblComponent->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelComponent]));
     lblClass->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelClass]));
     lblMember->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelMember]));
