@@ -172,6 +172,28 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
     EXPECT_EQ(surface.Zoom(), 50);
 }
 
+// Thumbnails are drawn once and kept; a new document must never show the pictures of the last.
+TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
+{
+    const auto settledPicture = [&] {
+        QImage picture;
+        for (int paint = 0; paint < 50; ++paint) { // the paints that draw the thumbnails left over
+            QApplication::processEvents();
+            picture = view().viewport()->grab().toImage();
+        }
+        return picture;
+    };
+    chooseZoomMode(PreviewPageView::Thumbnails);
+    run({Prototypes, Gallery});
+    const QImage first = settledPicture();
+    run({Gallery, Prototypes});
+    const QImage second = settledPicture();
+    view().forgetRenderedPages();
+    const QImage drawnAfresh = settledPicture();
+    EXPECT_NE(first, second) << "the two documents begin differently";
+    EXPECT_EQ(second, drawnAfresh);
+}
+
 TEST_F(PreviewWindow, KeysPageThroughTheUserPaging)
 {
     preview2Pages();

@@ -5,10 +5,12 @@
 #include "qm/surface/PageRenderer.h"
 #include "qm/surface/Surface.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -58,10 +60,44 @@ void PreviewPageView::refresh()
     viewport()->update();
 }
 
+void PreviewPageView::forgetRenderedPages()
+{
+    thumbnails_.clear();
+    pagesSeen_ = 0;
+}
+
+QImage PreviewPageView::thumbnail(const Placement &placement, bool mayDraw)
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size = (placement.rect.size() * ratio).toSize();
+    if (size != thumbnailSize_) {
+        thumbnails_.clear();
+        thumbnailSize_ = size;
+    }
+    // The last page may still be written to; every page before it is finished.
+    const bool finished = placement.page < surface_.PageCount();
+    if (finished)
+        if (const auto kept = thumbnails_.find(placement.page); kept != thumbnails_.end()) return kept->second;
+    if (!mayDraw) return {};
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(toQColor(surface_.BackColor()));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
+    painter.end();
+    if (finished) thumbnails_[placement.page] = picture;
+    return picture;
+}
+
 void PreviewPageView::layoutPages()
 {
     placements_.clear();
     const int count = surface_.PageCount();
+    // Fewer pages than before: a new document has started and the kept pictures are stale.
+    if (count < pagesSeen_) forgetRenderedPages();
+    pagesSeen_ = count;
     const int shownMode = mode();
     // Modes that fit the view have nothing to scroll; the two that fit the width scroll down.
     const bool fits = shownMode == WholePage || shownMode == TwoPages || shownMode == Stretch;
@@ -165,23 +201,37 @@ void PreviewPageView::paintEvent(QPaintEvent *)
     const int current = surface_.PreviewPage();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const bool thumbnails = mode() == Thumbnails;
+    QElapsedTimer drawing;
+    drawing.start();
+    bool leftOver = false;
     for (const Placement &placement : placements_) {
         if (placement.page < 1 || placement.page > surface_.PageCount()) continue;
         const QRectF shown = placement.rect.translated(-scrolled);
         if (!shown.intersects(visible)) continue;
         painter.fillRect(shown.translated(3, 3), QColor(0, 0, 0, 70)); // shadow
         painter.fillRect(shown, toQColor(surface_.BackColor()));
-        painter.save();
-        painter.setClipRect(shown);
-        painter.translate(shown.topLeft());
-        if (placement.scaleY != placement.scaleX) painter.scale(1.0, placement.scaleY / placement.scaleX);
-        surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
-        painter.restore();
+        if (thumbnails) {
+            const QImage picture =
+                thumbnail(placement, std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget);
+            if (picture.isNull())
+                leftOver = true;
+            else
+                painter.drawImage(shown.topLeft(), picture);
+        } else {
+            painter.save();
+            painter.setClipRect(shown);
+            painter.translate(shown.topLeft());
+            if (placement.scaleY != placement.scaleX) painter.scale(1.0, placement.scaleY / placement.scaleX);
+            surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
+            painter.restore();
+        }
         const bool marked = mode() == Thumbnails && placement.page == current;
         painter.setPen(marked ? QPen(palette().color(QPalette::Highlight), 3) : QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(shown);
     }
+    if (leftOver) QTimer::singleShot(0, viewport(), [this] { viewport()->update(); });
 }
 
 void PreviewPageView::resizeEvent(QResizeEvent *event)

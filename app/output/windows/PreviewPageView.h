@@ -6,8 +6,11 @@
 // changed; the view reads everything else from the surface as it paints.
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QRectF>
 
+#include <chrono>
+#include <unordered_map>
 #include <vector>
 
 namespace qm::surface {
@@ -30,6 +33,12 @@ public:
     surface::Surface &surface() { return surface_; }
     // Lays the pages out again and repaints.
     void refresh();
+    // Drops the pictures of pages kept for the thumbnails: call it when a new document starts.
+    void forgetRenderedPages();
+
+    // A paint draws pages not drawn before for at most this long; the thumbnails left over are
+    // drawn by the next paint, which it asks for, so that a run goes on between them.
+    static constexpr std::chrono::milliseconds ThumbnailPaintBudget{15};
 
     // The value a user change asks for, while the surface's Before handler runs.
     int requestedZoom() const { return requestedZoom_; }
@@ -64,12 +73,19 @@ private:
     int pageStep() const; // pages one paging key moves
     void layoutPages();
     void updateScrollBars(QSizeF content);
+    // The page drawn at `placement`'s size, from the kept pictures or drawn now; a null image
+    // when it is not kept and `mayDraw` is false.
+    QImage thumbnail(const Placement &placement, bool mayDraw);
 
     surface::Surface &surface_;
     std::vector<Placement> placements_;
     int requestedZoom_ = 0;
     int requestedPage_ = 0;
     int wheelRemainder_ = 0; // eighths of a degree not yet turned into a page
+    // Pictures of finished pages at the thumbnail size; the page being written is never kept.
+    std::unordered_map<int, QImage> thumbnails_;
+    QSize thumbnailSize_;
+    int pagesSeen_ = 0;
 };
 
 } // namespace qm::output

@@ -258,6 +258,9 @@ void frmPreview::showModel()
 
 void frmPreview::showControls()
 {
+    // A run begins: the pages kept for the thumbnails belong to the document before.
+    if (model_.closeCaption == PreviewWindow::CancelCaption && cmdClose->text() != QLatin1String(PreviewWindow::CancelCaption))
+        surfaceView->forgetRenderedPages();
     buttonBar->setVisible(model_.buttonBarVisible);
     cmdClose->setText(QString::fromStdString(model_.closeCaption));
     cmdPrint->setEnabled(model_.printEnabled);
