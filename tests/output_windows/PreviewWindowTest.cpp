@@ -61,7 +61,9 @@ TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
     EXPECT_EQ(window->cmdClose->text(), "Close");
     EXPECT_TRUE(window->cmdPrint->isEnabled());
     EXPECT_FALSE(window->progressWindow->isVisible());
-    EXPECT_EQ(window->lblPage->text().toInt(), surface.PageCount());
+    // The label followed the pages as they were written; afterwards it names the page in view.
+    EXPECT_EQ(surface.PreviewPage(), 1);
+    EXPECT_EQ(window->lblPage->text(), "1");
     EXPECT_TRUE(reports.empty()) << reports.front().stage;
 }
 
@@ -197,20 +199,47 @@ TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
 TEST_F(PreviewWindow, KeysPageThroughTheUserPaging)
 {
     preview2Pages();
-    int after = 0;
-    surface.setAfterUserPageHandler([&] { ++after; });
-    view().setFocus();
-    QTest::keyClick(view().viewport(), Qt::Key_PageDown);
-    EXPECT_EQ(surface.PreviewPage(), 2);
-    EXPECT_EQ(window->lblPage->text(), "2");
-    QTest::keyClick(view().viewport(), Qt::Key_End);
-    EXPECT_EQ(surface.PreviewPage(), surface.PageCount());
-    QTest::keyClick(view().viewport(), Qt::Key_PageUp);
-    EXPECT_EQ(surface.PreviewPage(), surface.PageCount() - 1);
-    EXPECT_EQ(window->lblPage->text(), QString::number(surface.PageCount() - 1));
-    QTest::keyClick(view().viewport(), Qt::Key_Home);
-    EXPECT_EQ(surface.PreviewPage(), 1);
-    EXPECT_EQ(after, 4);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    // Wherever the focus is in the window, the paging keys page.
+    QWidget *const focused[] = {view().viewport(), window->cmdClose, window->cmbZoomMode};
+    for (QWidget *focus : focused) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        surface.setPreviewPage(1);
+        int after = 0;
+        surface.setAfterUserPageHandler([&] { ++after; });
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_PageDown);
+        EXPECT_EQ(surface.PreviewPage(), 2);
+        EXPECT_EQ(window->lblPage->text(), "2");
+        QTest::keyClick(focus, Qt::Key_End);
+        EXPECT_EQ(surface.PreviewPage(), surface.PageCount());
+        QTest::keyClick(focus, Qt::Key_PageUp);
+        EXPECT_EQ(surface.PreviewPage(), surface.PageCount() - 1);
+        EXPECT_EQ(window->lblPage->text(), QString::number(surface.PageCount() - 1));
+        QTest::keyClick(focus, Qt::Key_Home);
+        EXPECT_EQ(surface.PreviewPage(), 1);
+        EXPECT_EQ(after, 4);
+        EXPECT_EQ(window->cmbZoomMode->currentIndex(), PreviewPageView::Percentage) << "the list kept its entry";
+    }
+}
+
+TEST_F(PreviewWindow, FirstAndLastScrollTheThumbnailOfTheirPageIntoView)
+{
+    run({Large});
+    chooseZoomMode(PreviewPageView::Thumbnails);
+    const QScrollBar &bar = *view().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "more thumbnails than the view holds";
+    const auto inView = [&](int page) {
+        const QRectF shown = view().placements().at(static_cast<std::size_t>(page - 1)).rect.translated(0, -bar.value());
+        return QRectF(view().viewport()->rect()).contains(shown);
+    };
+    window->cmdPage_Click(frmPreview::LastPage);
+    EXPECT_EQ(window->lblPage->text(), QString::number(surface.PageCount()));
+    EXPECT_TRUE(inView(surface.PageCount()));
+    window->cmdPage_Click(frmPreview::FirstPage);
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_TRUE(inView(1));
 }
 
 TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow)

@@ -299,17 +299,46 @@ void PreviewPageView::wheelEvent(QWheelEvent *event)
         bar->setValue(forward ? bar->minimum() : bar->maximum());
 }
 
-void PreviewPageView::keyPressEvent(QKeyEvent *event)
+bool PreviewPageView::pageKey(int key)
 {
     const int current = surface_.PreviewPage();
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_PageDown: pageTo(current + pageStep()); break;
     case Qt::Key_PageUp: pageTo(current - pageStep()); break;
     case Qt::Key_Home: pageTo(1); break;
     case Qt::Key_End: pageTo(surface_.PageCount()); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: return false;
     }
-    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    showCurrentPage();
+    return true;
+}
+
+void PreviewPageView::showCurrentPage()
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (mode() != Thumbnails) {
+        bar->setValue(bar->minimum());
+        return;
+    }
+    const int current = surface_.PreviewPage();
+    for (const Placement &placement : placements_) {
+        if (placement.page != current) continue;
+        const int top = static_cast<int>(std::floor(placement.rect.top())) - Gap;
+        const int bottom = static_cast<int>(std::ceil(placement.rect.bottom())) + Gap;
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (bottom > bar->value() + viewport()->height())
+            bar->setValue(bottom - viewport()->height());
+        return;
+    }
+}
+
+void PreviewPageView::keyPressEvent(QKeyEvent *event)
+{
+    if (!pageKey(event->key())) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     event->accept();
 }
 

@@ -58,6 +58,10 @@ public:
     // User paging and zoom, as the keys and the wheel do them.
     bool pageTo(int page);
     bool zoomTo(int percent);
+    // PageUp, PageDown, Home and End as the user pages with them; false for any other key.
+    bool pageKey(int key);
+    // Scrolls so that the surface's PreviewPage is in view: its thumbnail, or the top of the page.
+    void showCurrentPage();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -25,6 +25,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,7 +86,16 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
 {
     setObjectName(QString::fromLatin1(Module));
     surfaceView = new PreviewPageView(model_.surface(), this);
+    // Hidden while the print dialog is open, it keeps its place, so the strip stays at the bottom.
+    QSizePolicy keepsPlace = surfaceView->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    surfaceView->setSizePolicy(keepsPlace);
     buildStrip();
+    // The paging keys page wherever the focus is in the window, as the wheel does.
+    for (const int key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { surfaceView->pageKey(key); });
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 4);
@@ -258,9 +268,17 @@ void frmPreview::showModel()
 
 void frmPreview::showControls()
 {
-    // A run begins: the pages kept for the thumbnails belong to the document before.
-    if (model_.closeCaption == PreviewWindow::CancelCaption && cmdClose->text() != QLatin1String(PreviewWindow::CancelCaption))
+    const bool wasRunning = cmdClose->text() == QLatin1String(PreviewWindow::CancelCaption);
+    const bool running = model_.closeCaption == PreviewWindow::CancelCaption;
+    if (running && !wasRunning) {
+        // A run begins: the view starts on its first page, and the pages kept for the
+        // thumbnails belong to the document before.
         surfaceView->forgetRenderedPages();
+        model_.surface().setPreviewPage(1);
+    } else if (wasRunning && !running) {
+        // The label followed the pages as they were written; now it names the page in view.
+        model_.pageLabel = std::to_string(model_.surface().PreviewPage());
+    }
     buttonBar->setVisible(model_.buttonBarVisible);
     cmdClose->setText(QString::fromStdString(model_.closeCaption));
     cmdPrint->setEnabled(model_.printEnabled);
@@ -335,6 +353,7 @@ void frmPreview::cmdPage_Click(int index)
         default: return;
         }
         surfaceView->refresh();
+        surfaceView->showCurrentPage();
         model_.UpdateStatusPage();
     });
 }
