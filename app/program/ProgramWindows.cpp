@@ -12,8 +12,9 @@ ProgramWindows::ProgramWindows(ui::MainWindowSettings settings)
 {
     service_.addLocator(ui::registeredLibraryLocator());
     engine_.setPreviewWindow(&preview_);
-    context_.showExportDialog = [](QWidget *owner, std::function<void(bool)> previewObjects) {
-        output::showExportDialog(owner, std::move(previewObjects));
+    context_.showExportDialog = [](QWidget *owner, std::function<void(bool)> previewObjects,
+                                   const std::string &documentName) {
+        output::showExportDialog(owner, std::move(previewObjects), QString::fromStdString(documentName));
     };
     context_.showOptionsDialog = [](QWidget *owner) { options::windows::showOptionsDialog(owner); };
     context_.loadOptionsDialog = [] { options::windows::loadOptionsDialog(); };

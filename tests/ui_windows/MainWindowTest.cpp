@@ -306,6 +306,13 @@ TEST_F(MainWindowTest, ExportRunsThroughTheExportDialogWithTheFileBox) {
     EXPECT_EQ(calls, (Texts{"loadOptionsDialog", "showExportDialog"}));
     EXPECT_GT(surfaces.preview().PageCount(), 1) << "the file box alone is documented";
     EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(exportDocumentName, "prototypes") << "the export is named after what it documents";
+
+    // A ticked component is documented before the file box, and names the export.
+    item("TypeLibraries").setExpanded(true);
+    item("TypeLibraries.1").setCheckState(0, Qt::Checked);
+    main.tbMain_ButtonClick(QStringLiteral("Export"));
+    EXPECT_EQ(exportDocumentName, "Omega Prototypes");
 }
 
 TEST_F(MainWindowTest, AFailingCommandIsReportedAndLeavesTheToolbarEnabled) {

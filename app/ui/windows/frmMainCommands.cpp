@@ -156,8 +156,19 @@ void frmMain::DoExport() {
     ProcedureTrace trace(Module, "DoExport");
     runReported(trace, [&] {
         if (context_.showExportDialog)
-            context_.showExportDialog(this, [this](bool preview) { PreviewObjects(preview); });
+            context_.showExportDialog(
+                this, [this](bool preview) { PreviewObjects(preview); }, firstDocumentName());
     });
+}
+
+std::string frmMain::firstDocumentName() const {
+    // The run documents the ticked components in tree order, then the file in the file box.
+    std::string name;
+    context_.nodes.forEach([&](ComponentNode &node) {
+        if (name.empty() && node.checked && node.parent) name = node.text;
+    });
+    if (name.empty()) name = QFileInfo(txtFile_->text().trimmed()).completeBaseName().toStdString();
+    return name;
 }
 
 void frmMain::DoOptions() {
