@@ -427,6 +427,12 @@ void frmPreview::cmdClose_Click()
 
 void frmPreview::closeEvent(QCloseEvent *event)
 {
+    // Already closed: the main window's shut-down closes every window, and saves the options
+    // once itself; neither it nor the options need this window's closing again.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
     if (!model_.mayClose()) {
         showMessage(PreviewWindow::CloseRefusedMessage);
         event->ignore();
@@ -444,6 +450,9 @@ void frmPreview::afterClosing()
         mainWindow->show();
         mainWindow->raise();
         mainWindow->activateWindow();
+        // Painted before the options are saved, which waits for the disk: the main window
+        // would otherwise show the preview's last picture for as long.
+        mainWindow->repaint();
     }
     // Failures while saving are the option model's to report; closing goes on regardless.
     options::Options.SaveOptions();
