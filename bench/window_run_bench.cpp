@@ -30,33 +30,43 @@ namespace {
 
 const std::string Library = QM_SOURCE_DIR "/bench/data/bench250.tlb";
 
-// One preview run of the library; with a zoom mode, in a shown preview window in that mode.
-int previewRun(int zoomMode)
-{
-    qm::output::OutputSurfaces surfaces;
-    qm::output::PreviewWindow model(surfaces.preview());
-    std::unique_ptr<qm::output::frmPreview> window;
-    if (zoomMode >= 0) {
+// The preview window's model with the engine over it, and with a zoom mode, the preview window
+// shown in that mode; made once, so that the runs measure the run and not the window's making.
+class PreviewRuns {
+public:
+    explicit PreviewRuns(int zoomMode)
+    {
+        service_.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
+        engine_.setPreviewWindow(&model_);
+        qm::ui::LoadComponentTree(nodes_);
+        if (zoomMode < 0) return;
         qm::options::Options.ZoomMode = zoomMode;
         qm::options::Options.Zoom = 50;
-        window = std::make_unique<qm::output::frmPreview>(model);
-        window->resize(1200, 900);
+        window_ = std::make_unique<qm::output::frmPreview>(model_);
+        window_->resize(1200, 900);
     }
-    qm::typelib::TypeInfoService service;
-    service.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
-    qm::engine::clsPrint engine(service);
-    engine.setPreviewWindow(&model);
-    qm::ui::ComponentNodes nodes;
-    qm::ui::LoadComponentTree(nodes);
-    engine.ProcessObjects(nodes, true, {Library});
-    QApplication::processEvents(); // the last paint belongs to the run as a user sees it
-    return surfaces.preview().PageCount();
-}
+    // One preview run of the library; the pages it wrote.
+    int run()
+    {
+        engine_.ProcessObjects(nodes_, true, {Library});
+        QApplication::processEvents(); // the last paint belongs to the run as a user sees it
+        return surfaces_.preview().PageCount();
+    }
+
+private:
+    qm::output::OutputSurfaces surfaces_;
+    qm::output::PreviewWindow model_{surfaces_.preview()};
+    qm::typelib::TypeInfoService service_;
+    qm::engine::clsPrint engine_{service_};
+    qm::ui::ComponentNodes nodes_;
+    std::unique_ptr<qm::output::frmPreview> window_;
+};
 
 void BM_HeadlessRun(benchmark::State &state)
 {
+    PreviewRuns runs(-1);
     int pages = 0;
-    for (auto _ : state) pages = previewRun(-1);
+    for (auto _ : state) pages = runs.run();
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -65,8 +75,10 @@ void BM_WindowRun(benchmark::State &state)
 {
     const int mode = static_cast<int>(state.range(0));
     state.SetLabel(qm::output::frmPreview::ZoomModeNames[mode]);
+    PreviewRuns runs(mode);
+    runs.run(); // shows the window
     int pages = 0;
-    for (auto _ : state) pages = previewRun(mode);
+    for (auto _ : state) pages = runs.run();
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_WindowRun)->DenseRange(0, qm::output::PreviewPageView::ModeCount - 1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
