@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -56,8 +57,41 @@ int PreviewPageView::effectiveZoom() const
 
 void PreviewPageView::refresh()
 {
+    runAdding_ = false;
     layoutPages();
+    pagesAtLastRepaint_ = surface_.PageCount();
     viewport()->update();
+}
+
+void PreviewPageView::pagesAdded()
+{
+    if (!runAdding_) {
+        runAdding_ = true;
+        runClock_.start();
+        runThumbnailTime_ = {};
+    }
+    const std::vector<Placement> before = placements_;
+    const QPoint scrolledBefore(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int unchangedPages = pagesAtLastRepaint_;
+    layoutPages();
+    pagesAtLastRepaint_ = surface_.PageCount();
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    bool moved = scrolled != scrolledBefore || before.size() > placements_.size();
+    for (std::size_t i = 0; !moved && i < before.size(); ++i)
+        moved = before[i].page != placements_[i].page || before[i].rect != placements_[i].rect;
+    if (moved) {
+        viewport()->update();
+        return;
+    }
+    QRegion changed;
+    const auto left = [this](int page) {
+        return std::find(thumbnailsLeft_.begin(), thumbnailsLeft_.end(), page) != thumbnailsLeft_.end();
+    };
+    for (const Placement &placement : placements_)
+        if (placement.page > unchangedPages - 1 || left(placement.page)) // the last page then was still being written
+            changed += placement.rect.translated(-scrolled).toAlignedRect().adjusted(-3, -3, 6, 6);
+    changed &= viewport()->rect();
+    if (!changed.isEmpty()) viewport()->update(changed);
 }
 
 void PreviewPageView::forgetRenderedPages()
@@ -204,7 +238,14 @@ void PreviewPageView::paintEvent(QPaintEvent *)
     const bool thumbnails = mode() == Thumbnails;
     QElapsedTimer drawing;
     drawing.start();
-    bool leftOver = false;
+    // During a run, thumbnails wait while they have had their share of the run's time.
+    const auto mayDraw = [&] {
+        if (runAdding_)
+            return runThumbnailTime_ + std::chrono::nanoseconds(drawing.nsecsElapsed()) <
+                   std::chrono::nanoseconds(static_cast<qint64>(static_cast<double>(runClock_.nsecsElapsed()) * RunShareForThumbnails));
+        return std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget;
+    };
+    thumbnailsLeft_.clear();
     for (const Placement &placement : placements_) {
         if (placement.page < 1 || placement.page > surface_.PageCount()) continue;
         const QRectF shown = placement.rect.translated(-scrolled);
@@ -212,10 +253,9 @@ void PreviewPageView::paintEvent(QPaintEvent *)
         painter.fillRect(shown.translated(3, 3), QColor(0, 0, 0, 70)); // shadow
         painter.fillRect(shown, toQColor(surface_.BackColor()));
         if (thumbnails) {
-            const QImage picture =
-                thumbnail(placement, std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget);
+            const QImage picture = thumbnail(placement, mayDraw());
             if (picture.isNull())
-                leftOver = true;
+                thumbnailsLeft_.push_back(placement.page);
             else
                 painter.drawImage(shown.topLeft(), picture);
         } else {
@@ -231,7 +271,11 @@ void PreviewPageView::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(shown);
     }
-    if (leftOver) QTimer::singleShot(0, viewport(), [this] { viewport()->update(); });
+    if (runAdding_) {
+        runThumbnailTime_ += std::chrono::nanoseconds(drawing.nsecsElapsed());
+        return; // the next pages added repaint the thumbnails left
+    }
+    if (!thumbnailsLeft_.empty()) QTimer::singleShot(0, viewport(), [this] { viewport()->update(); });
 }
 
 void PreviewPageView::resizeEvent(QResizeEvent *event)

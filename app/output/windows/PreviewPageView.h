@@ -6,6 +6,7 @@
 // changed; the view reads everything else from the surface as it paints.
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRectF>
 
@@ -33,12 +34,18 @@ public:
     surface::Surface &surface() { return surface_; }
     // Lays the pages out again and repaints.
     void refresh();
+    // Lays the pages out again after a run added pages, and repaints only what may have changed
+    // since: the pages that were not finished or not there at the last call. Pages that a run
+    // has finished never change, so a run in any mode repaints little.
+    void pagesAdded();
     // Drops the pictures of pages kept for the thumbnails: call it when a new document starts.
     void forgetRenderedPages();
 
     // A paint draws pages not drawn before for at most this long; the thumbnails left over are
-    // drawn by the next paint, which it asks for, so that a run goes on between them.
+    // drawn by the next paint, which it asks for. While a run adds pages, drawing thumbnails
+    // takes at most a tenth of the run's time; the rest are drawn when it ends.
     static constexpr std::chrono::milliseconds ThumbnailPaintBudget{15};
+    static constexpr double RunShareForThumbnails = 0.1;
 
     // The value a user change asks for, while the surface's Before handler runs.
     int requestedZoom() const { return requestedZoom_; }
@@ -90,6 +97,13 @@ private:
     std::unordered_map<int, QImage> thumbnails_;
     QSize thumbnailSize_;
     int pagesSeen_ = 0;
+    int pagesAtLastRepaint_ = 0;
+    // While a run adds pages (pagesAdded since the last refresh): its clock, the time spent on
+    // thumbnails in it, and the pages whose thumbnails were left for later.
+    bool runAdding_ = false;
+    QElapsedTimer runClock_;
+    std::chrono::nanoseconds runThumbnailTime_{};
+    std::vector<int> thumbnailsLeft_;
 };
 
 } // namespace qm::output

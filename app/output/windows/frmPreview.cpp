@@ -287,7 +287,10 @@ void frmPreview::showControls()
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
-    surfaceView->refresh();
+    if (running && wasRunning)
+        surfaceView->pagesAdded();
+    else
+        surfaceView->refresh();
 }
 
 void frmPreview::stackOverOwner()
