@@ -305,6 +305,42 @@ TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
     EXPECT_TRUE(surface.PageCount() >= 1); // the contents still end the document
 }
 
+// A print run leaves the preview window hidden; its progress window is then one of its own,
+// and its Cancel stops the run.
+TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
+{
+    run({Large});
+    const int fullRun = surface.PageCount();
+    window->hide();
+    preview.visible = false;
+
+    bool ownWindowShown = false;
+    int pagesAtClick = 0;
+    whileRunning([&] {
+        if (surface.PageCount() < 3) return false;
+        ownWindowShown = window->progressWindow->isWindow() && window->progressWindow->isVisible() && !window->isVisible();
+        pagesAtClick = surface.PageCount();
+        QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
+        return true;
+    });
+    run({Large}, false);
+    EXPECT_TRUE(ownWindowShown);
+    ASSERT_GT(pagesAtClick, 0);
+    EXPECT_LE(surface.PageCount(), pagesAtClick + 3);
+    EXPECT_LT(surface.PageCount(), fullRun);
+    EXPECT_FALSE(window->progressWindow->isVisible());
+
+    // The next preview shows the progress over the page view again.
+    bool partOfThePreview = false;
+    whileRunning([&] {
+        if (!qm::output::PrintingInProgress) return false;
+        partOfThePreview = !window->progressWindow->isWindow() && window->progressWindow->isVisible();
+        return true;
+    });
+    run({Large});
+    EXPECT_TRUE(partOfThePreview);
+}
+
 TEST_F(PreviewWindow, CloseButtonReadingCancelStopsTheRunAndKeepsTheWindow)
 {
     whileRunning([&] {
