@@ -83,15 +83,18 @@ TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAF
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
     const QByteArray previousHome = qgetenv("HOME");
     qputenv("HOME", home.path().toLocal8Bit());
-    Options.ExportPath.clear();
-    Options.ExportFormat = 0; // what a first start loads
-    frmExport export_(nullptr, {}, QStringLiteral("Microsoft ActiveX Data Objects 2.8 Library"));
+    // Never saved, and saved as the settings store keeps an empty text.
+    for (const char *stored : {"", " "}) {
+        SCOPED_TRACE(std::string("ExportPath '") + stored + "'");
+        Options.ExportPath = stored;
+        Options.ExportFormat = 0; // what a first start loads
+        frmExport export_(nullptr, {}, QStringLiteral("Microsoft ActiveX Data Objects 2.8 Library"));
+        EXPECT_TRUE(export_.optFormat.at(1)->isChecked()) << "the shown button of plain HTML";
+        EXPECT_EQ(export_.txtExportFile->text(),
+                  home.filePath(QStringLiteral("Documents/Microsoft ActiveX Data Objects 2.8 Library.html")));
+        EXPECT_EQ(Options.ExportPath, home.filePath(QStringLiteral("Documents")).toStdString());
+    }
     qputenv("HOME", previousHome);
-
-    EXPECT_TRUE(export_.optFormat.at(1)->isChecked()) << "the shown button of plain HTML";
-    EXPECT_EQ(export_.txtExportFile->text(),
-              home.filePath(QStringLiteral("Documents/Microsoft ActiveX Data Objects 2.8 Library.html")));
-    EXPECT_EQ(Options.ExportPath, home.filePath(QStringLiteral("Documents")).toStdString());
 }
 
 TEST(ExportBaseName, KeepsWhatAFileNameMayHold)

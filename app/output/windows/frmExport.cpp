@@ -165,7 +165,9 @@ void frmExport::applyDefaultFileName()
 {
     options::clsOptions &options = options::Options;
     // The program's folder is seldom one a user may write to, or would look in.
-    if (options.ExportPath.empty()) options.ExportPath = defaultExportFolder().toStdString();
+    // Blank as well as empty: the settings store keeps an empty text as a single space.
+    if (QString::fromStdString(options.ExportPath).trimmed().isEmpty())
+        options.ExportPath = defaultExportFolder().toStdString();
     const QString name = joined(options.ExportPath, baseName_ + QString::fromStdString(exportExtension(selectedFormat())));
     txtExportFile->setText(name);
     ExportFileName = name.toStdString();
