@@ -1,5 +1,6 @@
 #include "PreviewPageView.h"
 
+#include "RunState.h"
 #include "SurfaceColors.h"
 
 #include "qm/surface/PageRenderer.h"
@@ -57,7 +58,6 @@ int PreviewPageView::effectiveZoom() const
 
 void PreviewPageView::refresh()
 {
-    runAdding_ = false;
     layoutPages();
     pagesAtLastRepaint_ = surface_.PageCount();
     viewport()->update();
@@ -65,11 +65,6 @@ void PreviewPageView::refresh()
 
 void PreviewPageView::pagesAdded()
 {
-    if (!runAdding_) {
-        runAdding_ = true;
-        runClock_.start();
-        runThumbnailTime_ = {};
-    }
     const std::vector<Placement> before = placements_;
     const QPoint scrolledBefore(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int unchangedPages = pagesAtLastRepaint_;
@@ -239,6 +234,11 @@ void PreviewPageView::paintEvent(QPaintEvent *)
     QElapsedTimer drawing;
     drawing.start();
     // During a run, thumbnails wait while they have had their share of the run's time.
+    if (PrintingInProgress != runAdding_) {
+        runAdding_ = PrintingInProgress;
+        runClock_.start();
+        runThumbnailTime_ = {};
+    }
     const auto mayDraw = [&] {
         if (runAdding_)
             return runThumbnailTime_ + std::chrono::nanoseconds(drawing.nsecsElapsed()) <

@@ -42,10 +42,10 @@ public:
     void forgetRenderedPages();
 
     // A paint draws pages not drawn before for at most this long; the thumbnails left over are
-    // drawn by the next paint, which it asks for. While a run adds pages, drawing thumbnails
-    // takes at most a tenth of the run's time; the rest are drawn when it ends.
+    // drawn by the next paint, which it asks for. While a document is written, drawing
+    // thumbnails takes at most a twentieth of the run's time; the rest are drawn when it ends.
     static constexpr std::chrono::milliseconds ThumbnailPaintBudget{15};
-    static constexpr double RunShareForThumbnails = 0.1;
+    static constexpr double RunShareForThumbnails = 0.05;
 
     // The value a user change asks for, while the surface's Before handler runs.
     int requestedZoom() const { return requestedZoom_; }
@@ -98,7 +98,7 @@ private:
     QSize thumbnailSize_;
     int pagesSeen_ = 0;
     int pagesAtLastRepaint_ = 0;
-    // While a run adds pages (pagesAdded since the last refresh): its clock, the time spent on
+    // While a document is written (as the last paint saw it): its clock, the time spent on
     // thumbnails in it, and the pages whose thumbnails were left for later.
     bool runAdding_ = false;
     QElapsedTimer runClock_;
