@@ -133,15 +133,13 @@ void ViewExportedFile(const std::string &file)
             if (QFileInfo::exists(first)) target = first.toStdString();
         }
         trace.Stage("Open " + target);
+        // An opener that fails or answers non-zero ("no method available") had no handler for
+        // the file, just as a type without a default application: the user may locate one.
         const OpenWithDesktop &openWith = openWithDesktop();
-        if (openWith.hasApplication && !openWith.hasApplication(target)) {
-            if (askYesNo(NoAssociationQuestion, MessageIcon::Question) && openWith.chooseApplication)
-                openWith.chooseApplication(target);
-            return;
-        }
-        if (!shell::openWithDesktop(target))
-            showMessage("Failure to open the exported file. This file type does not have a valid file association.",
-                        MessageIcon::Critical);
+        const bool associated = !openWith.hasApplication || openWith.hasApplication(target);
+        if (associated && shell::openWithDesktop(target)) return;
+        if (askYesNo(NoAssociationQuestion, MessageIcon::Question) && openWith.chooseApplication)
+            openWith.chooseApplication(target);
     } catch (const Failure &failure) {
         trace.ShowError(failure);
     } catch (const std::exception &failure) {

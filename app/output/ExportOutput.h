@@ -30,9 +30,9 @@ void SetExportRtfHeader(surface::Surface &surface);
 // pages; on failure tells the user and clears ExportFileName. False after a failure.
 bool ConvertExportToPdf(const surface::Surface &surface);
 
-// Opens an exported file with the desktop's handler for it (a paged export: its first page);
-// tells the user when that fails. When the desktop has no application for the file's type, asks
-// whether to locate one and, on Yes, lets the user choose it.
+// Opens an exported file with the desktop's handler for it (a paged export: its first page).
+// When the desktop has no application for the file's type, or its opener fails, asks whether to
+// locate one and, on Yes, lets the user choose it.
 void ViewExportedFile(const std::string &file);
 
 // The desktop's side of "open with", installed by the windowed program: whether an application

@@ -4,22 +4,14 @@
 #include "BundledComponents.h"
 #include "HelpFile.h"
 #include "MessageBoxPresenter.h"
-#include "OptionsDialog.h"
-#include "ProgramContext.h"
-#include "frmExport.h"
-#include "frmMain.h"
-#include "frmPreview.h"
-
-#include "ComponentTree.h"
-#include "OutputSurfaces.h"
-#include "PreviewWindow.h"
+#include "OpenWith.h"
 #include "ProcedureTrace.h"
-#include "RegisteredLibraries.h"
-#include "clsPrint.h"
+#include "ProgramWindows.h"
 
 #include "qm/linklabel/Tessavel.h"
 #include "qm/morvida/Morvida.h"
 #include "qm/registry/Registry.h"
+#include "qm/shell/Shell.h"
 #include "qm/surface/FontAliases.h"
 
 #include <QApplication>
@@ -66,34 +58,17 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     qm::output::installMessageBoxPresenter();
     registerBundledComponents();
+    qm::output::installOpenWithDesktop();
+    // While the desktop's opener is waited for, the windows still paint; a click waits for it.
+    qm::shell::setWhileWaiting([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     // Without the error-trace library no failure could be reported: end now, with a message.
     qm::requireErrorTrace();
     // The Help command would say so too, but only when asked; a broken install shows at once.
     if (const std::string manual = qm::ui::helpFilePath(); !QFileInfo(QString::fromStdString(manual)).isFile())
         std::fprintf(stderr, "Quillmark: the user manual is missing: %s\n", manual.c_str());
 
-    qm::output::OutputSurfaces surfaces;
-    qm::output::PreviewWindow preview(surfaces.preview());
-    qm::typelib::TypeInfoService service;
-    service.addLocator(qm::ui::registeredLibraryLocator());
-    qm::engine::clsPrint engine(service);
-    engine.setPreviewWindow(&preview);
-    qm::ui::ComponentNodes nodes;
-
-    qm::ui::ProgramContext context{surfaces, preview, engine, nodes, {}, {}, {}};
-    context.showExportDialog = [](QWidget *owner, std::function<void(bool)> previewObjects) {
-        qm::output::showExportDialog(owner, std::move(previewObjects));
-    };
-    context.showOptionsDialog = [](QWidget *owner) { qm::options::windows::showOptionsDialog(owner); };
-    context.loadOptionsDialog = [] { qm::options::windows::loadOptionsDialog(); };
-
     // The main window's constructor runs the whole start-up and shows it; closing it saves the
     // options and ends the program.
-    qm::ui::frmMain mainWindow(context);
-    // The preview window belongs to the main window, which it gives back the foreground when it
-    // closes; it shows itself whenever a run opens it.
-    new qm::output::frmPreview(preview, &mainWindow);
-    const int status = application.exec();
-    qm::options::windows::unloadOptionsDialog();
-    return status;
+    qm::program::ProgramWindows windows;
+    return application.exec();
 }

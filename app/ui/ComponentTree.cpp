@@ -84,9 +84,14 @@ void ComponentNodes::RemoveChildren(ComponentNode &node) {
 }
 
 void ComponentNodes::SortChildren(ComponentNode &node) {
-    // Stable, so children of equal text keep the order they were added in (row order).
-    std::stable_sort(node.children.begin(), node.children.end(),
-                     [](const auto &a, const auto &b) { return a->text < b->text; });
+    // Without regard to case, as a user reads a list ("Accessibility", "ADODB", "ATL"); texts
+    // equal but for case keep ordinal order between them. Stable, so children of equal text keep
+    // the order they were added in (row order).
+    std::stable_sort(node.children.begin(), node.children.end(), [](const auto &a, const auto &b) {
+        if (lessIgnoringAsciiCase(a->text, b->text)) return true;
+        if (lessIgnoringAsciiCase(b->text, a->text)) return false;
+        return a->text < b->text;
+    });
 }
 
 std::size_t ComponentNodes::Count() const { return byKey_.size(); }
@@ -161,6 +166,12 @@ void ExpandNode(ComponentNodes &nodes, ComponentNode &node, const TreeStatus &st
 
 void UncheckAllNodes(ComponentNodes &nodes) {
     nodes.forEach([](ComponentNode &node) { node.checked = false; });
+}
+
+bool AnyNodeChecked(const ComponentNodes &nodes) {
+    bool any = false;
+    nodes.forEach([&](ComponentNode &node) { any = any || node.checked; });
+    return any;
 }
 
 } // namespace qm::ui

@@ -45,7 +45,7 @@ public:
     ComponentNode *Item(const std::string &key) const; // nullptr when there is none
     void Clear();
     void RemoveChildren(ComponentNode &node);
-    // Sorts the node's children by text (ordinal, as the tree sorts).
+    // Sorts the node's children by text, without regard to case.
     void SortChildren(ComponentNode &node);
     const std::vector<std::unique_ptr<ComponentNode>> &roots() const { return roots_; }
     std::size_t Count() const; // every node at any depth
@@ -76,5 +76,7 @@ void FillTypeLibraries(ComponentNodes &nodes, ComponentNode &branch, const TreeS
 // The tree's expand event: fills an unfilled branch once; any other node does nothing.
 void ExpandNode(ComponentNodes &nodes, ComponentNode &node, const TreeStatus &status = {});
 void UncheckAllNodes(ComponentNodes &nodes);
+// Whether any node of the tree is ticked.
+bool AnyNodeChecked(const ComponentNodes &nodes);
 
 } // namespace qm::ui

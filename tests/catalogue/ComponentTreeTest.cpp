@@ -161,14 +161,17 @@ TEST_P(Branch, IsReadFromTheRegistryOnceUntilTheTreeIsLoadedAgain) {
 
 TEST_P(Branch, SortsChildrenByTextWhileKeysStillNameTheirRows) {
     const BranchCase &branch = GetParam();
-    registerOne(1, "Zeta");
-    registerOne(2, "alpha");
-    registerOne(3, "Mid");
-    registerOne(4, "Beta");
+    registerOne(1, "tom");
+    registerOne(2, "ATL 2.0 Type Library");
+    registerOne(3, "Accessibility");
+    registerOne(4, "ADODB");
+    registerOne(5, "Zeta");
+    registerOne(6, "zeta");
     expand(branch.key);
-    // Ordinal: capitals before small letters.
-    EXPECT_EQ(childTexts(branch.key), (Texts{"Beta", "Mid", "Zeta", "alpha"}));
-    EXPECT_EQ(childKeys(branch.key), (Texts{childKey(4), childKey(3), childKey(1), childKey(2)}));
+    // Without regard to case, as a user reads; texts equal but for case capitals first.
+    EXPECT_EQ(childTexts(branch.key), (Texts{"Accessibility", "ADODB", "ATL 2.0 Type Library", "tom", "Zeta", "zeta"}));
+    EXPECT_EQ(childKeys(branch.key),
+              (Texts{childKey(3), childKey(4), childKey(2), childKey(1), childKey(5), childKey(6)}));
     for (const auto &child : node(branch.key).children)
         EXPECT_EQ(branch.list->Cell(rowOf(*child), branch.nameColumn), child->text) << child->key;
 }

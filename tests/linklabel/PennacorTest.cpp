@@ -4,6 +4,8 @@
 
 #include "LinkLabelFixture.h"
 
+#include "FakeDesktopOpener.h"
+
 #include "qm/Failure.h"
 
 #include <QAccessible>
@@ -262,6 +264,27 @@ INSTANTIATE_TEST_SUITE_P(Rows, HyperJumpMethod, ::testing::Values(
     JumpRow{"started handler answers above 32", HomePage, true, Answer::Started, {"open " + HomePage}},
     JumpRow{"handler that cannot start answers 32 or less", HomePage, false, Answer::NotStarted,
             {"open " + HomePage}}), RowName{});
+
+// The same answer from the desktop's real opener: its exit status, not merely its start.
+TEST_F(LinkLabelTest, HyperJumpAnswersByTheOpenersExitStatus) {
+    struct Row {
+        const char *name;
+        const char *opener;
+        int result;
+    };
+    const Row rows[] = {
+        {"opener hands the address on", "exit 0", 33},
+        {"opener finds no method", qm::testing::FakeDesktopOpener::NoMethod, 31},
+        {"opener fails", "exit 1", 31},
+    };
+    const qm::shell::OpenHandler recording = qm::shell::setOpenHandler({});
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const qm::testing::FakeDesktopOpener opener(row.opener);
+        EXPECT_EQ(label->HyperJump(QString::fromStdString(HomePage)), row.result);
+    }
+    qm::shell::setOpenHandler(recording);
+}
 
 TEST_F(LinkLabelTest, HourglassShowsOnlyWhileTheDesktopStarts) {
     std::optional<Qt::CursorShape> during;

@@ -3,6 +3,10 @@
 
 #include "DialogFixture.h"
 
+#include "PageView.h"
+
+#include <QTimer>
+
 #include "PaperNames.h"
 
 #include "qm/surface/Surface.h"
@@ -145,6 +149,29 @@ TEST_F(DialogTest, SamplePageFollowsTheOptions)
     EXPECT_EQ(redrawn.geometry.columns, 3);
     EXPECT_EQ(redrawn.geometry.marginLeft, 2160);
     EXPECT_EQ(vp.PageCount(), 1);
+}
+
+TEST_F(DialogTest, TheSamplePageGrowsWithTheDialogAndAClickShowsItLarger)
+{
+    options::windows::PageView &sample = dialog->samplePageView();
+    dialog->show();
+    QApplication::processEvents();
+    const int designedZoom = sample.zoomPercent();
+    dialog->resize(dialog->width() + 300, dialog->height() + 300);
+    QApplication::processEvents();
+    EXPECT_GT(sample.zoomPercent(), designedZoom) << "the sample grows with the dialog";
+
+    int enlargedZoom = 0;
+    QTimer::singleShot(0, [&] {
+        QWidget *enlarged = QApplication::activeModalWidget();
+        if (!enlarged || enlarged->objectName() != QStringLiteral("SamplePageEnlarged")) return;
+        auto *view = enlarged->findChild<options::windows::PageView *>();
+        enlargedZoom = view ? view->zoomPercent() : 0;
+        if (view) QTest::mouseClick(view, Qt::LeftButton); // a click closes it again
+    });
+    QTest::mouseClick(&sample, Qt::LeftButton);
+    EXPECT_GT(enlargedZoom, sample.zoomPercent());
+    EXPECT_EQ(dialog->findChild<QWidget *>(QStringLiteral("SamplePageEnlarged")), nullptr) << "closed by the click";
 }
 
 TEST_F(DialogTest, MonochromePrintingDrawsTheSampleTextBlack)

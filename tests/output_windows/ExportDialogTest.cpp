@@ -77,6 +77,44 @@ TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions)
     EXPECT_EQ(qm::output::ExportFileName, inFolder("output_windows_tests.rtf").toStdString());
 }
 
+TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAFormatSelected)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    // Never saved, and saved as the settings store keeps an empty text.
+    for (const char *stored : {"", " "}) {
+        SCOPED_TRACE(std::string("ExportPath '") + stored + "'");
+        Options.ExportPath = stored;
+        Options.ExportFormat = 0; // what a first start loads
+        frmExport export_(nullptr, {}, QStringLiteral("Microsoft ActiveX Data Objects 2.8 Library"));
+        EXPECT_TRUE(export_.optFormat.at(1)->isChecked()) << "the shown button of plain HTML";
+        EXPECT_EQ(export_.txtExportFile->text(),
+                  home.filePath(QStringLiteral("Documents/Microsoft ActiveX Data Objects 2.8 Library.html")));
+        EXPECT_EQ(Options.ExportPath, home.filePath(QStringLiteral("Documents")).toStdString());
+    }
+    qputenv("HOME", previousHome);
+}
+
+TEST(ExportBaseName, KeepsWhatAFileNameMayHold)
+{
+    struct Row {
+        const char *name;
+        const char *base;
+    };
+    const Row rows[] = {
+        {"Omega Prototypes", "Omega Prototypes"},
+        {"Microsoft Scripting Runtime (1.0)", "Microsoft Scripting Runtime (1.0)"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"  .hidden  ", "hidden"},
+        {"Caf\xC3\xA9 Library", "Caf\xC3\xA9 Library"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(qm::output::exportBaseName(QString::fromUtf8(row.name)).toStdString(), row.base) << row.name;
+    EXPECT_EQ(qm::output::exportBaseName(QStringLiteral("  ")), qm::output::programBaseName());
+}
+
 TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack)
 {
     struct Row {

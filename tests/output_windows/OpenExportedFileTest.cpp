@@ -34,7 +34,7 @@ protected:
         Options.ExportFormat = 4;
         previousOpen_ = qm::shell::setOpenHandler([this](const std::string &address) {
             opened.push_back(address);
-            return true;
+            return openerSucceeds;
         });
         previousPresenter_ = qm::setMessagePresenter([this](const qm::UserMessage &message) { told.push_back(message); });
     }
@@ -52,6 +52,7 @@ protected:
                                         [this](const std::string &file) { chosenFor.push_back(file); }});
     }
 
+    bool openerSucceeds = true;
     std::vector<std::string> opened;
     std::vector<std::string> chosenFor;
     std::vector<qm::UserMessage> told;
@@ -92,6 +93,23 @@ TEST_F(OpenExportedFile, WithoutAnApplicationTheUserIsAskedToLocateOne)
     EXPECT_EQ(asked.front().icon, qm::MessageIcon::Question);
     EXPECT_EQ(chosenFor, std::vector<std::string>{firstPage}); // only after Yes, and the first page
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(OpenExportedFile, AnOpenerThatFailsCountsAsNoApplication)
+{
+    desktop(true);
+    openerSucceeds = false; // xdg-open: "no method available", exit status 3
+    std::vector<qm::UserMessage> asked;
+    qm::setQuestionPresenter([&](const qm::UserMessage &question) {
+        asked.push_back(question);
+        return true;
+    });
+    qm::output::ViewExportedFile("/out/doc.rtf");
+    EXPECT_EQ(opened, std::vector<std::string>{"/out/doc.rtf"});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().text, qm::output::NoAssociationQuestion);
+    EXPECT_EQ(chosenFor, std::vector<std::string>{"/out/doc.rtf"});
+    EXPECT_TRUE(told.empty()) << told.front().text;
 }
 
 TEST_F(OpenExportedFile, WithoutAScreenTheQuestionIsToldAndAnsweredNo)

@@ -31,6 +31,8 @@ namespace qm::output::testing {
 
 inline const std::string Gallery = QM_SOURCE_DIR "/examples/gallery/gallery.tlb";
 inline const std::string Prototypes = QM_FIXTURE_DIR "/typelib/prototypes.tlb";
+// Some 230 pages: a run long enough to let pending messages run many times on any machine.
+inline const std::string Large = QM_SOURCE_DIR "/bench/data/bench125.tlb";
 
 class PreviewFixture : public engine::testing::DocumentFixture {
 protected:

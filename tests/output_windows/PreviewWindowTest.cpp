@@ -24,6 +24,7 @@ using qm::options::Options;
 using qm::output::PreviewPageView;
 using qm::output::frmPreview;
 using qm::output::testing::Gallery;
+using qm::output::testing::Large;
 using qm::output::testing::Prototypes;
 
 class PreviewWindow : public qm::output::testing::PreviewFixture {
@@ -54,13 +55,15 @@ TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
                       window->progressWindow->isVisible() && window->buttonBar->isVisible();
         return true;
     });
-    run();
+    run({Large});
     EXPECT_TRUE(sawRunState);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->cmdClose->text(), "Close");
     EXPECT_TRUE(window->cmdPrint->isEnabled());
     EXPECT_FALSE(window->progressWindow->isVisible());
-    EXPECT_EQ(window->lblPage->text().toInt(), surface.PageCount());
+    // The label followed the pages as they were written; afterwards it names the page in view.
+    EXPECT_EQ(surface.PreviewPage(), 1);
+    EXPECT_EQ(window->lblPage->text(), "1");
     EXPECT_TRUE(reports.empty()) << reports.front().stage;
 }
 
@@ -171,23 +174,72 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
     EXPECT_EQ(surface.Zoom(), 50);
 }
 
+// Thumbnails are drawn once and kept; a new document must never show the pictures of the last.
+TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
+{
+    const auto settledPicture = [&] {
+        QImage picture;
+        for (int paint = 0; paint < 50; ++paint) { // the paints that draw the thumbnails left over
+            QApplication::processEvents();
+            picture = view().viewport()->grab().toImage();
+        }
+        return picture;
+    };
+    chooseZoomMode(PreviewPageView::Thumbnails);
+    run({Prototypes, Gallery});
+    const QImage first = settledPicture();
+    run({Gallery, Prototypes});
+    const QImage second = settledPicture();
+    view().forgetRenderedPages();
+    const QImage drawnAfresh = settledPicture();
+    EXPECT_NE(first, second) << "the two documents begin differently";
+    EXPECT_EQ(second, drawnAfresh);
+}
+
 TEST_F(PreviewWindow, KeysPageThroughTheUserPaging)
 {
     preview2Pages();
-    int after = 0;
-    surface.setAfterUserPageHandler([&] { ++after; });
-    view().setFocus();
-    QTest::keyClick(view().viewport(), Qt::Key_PageDown);
-    EXPECT_EQ(surface.PreviewPage(), 2);
-    EXPECT_EQ(window->lblPage->text(), "2");
-    QTest::keyClick(view().viewport(), Qt::Key_End);
-    EXPECT_EQ(surface.PreviewPage(), surface.PageCount());
-    QTest::keyClick(view().viewport(), Qt::Key_PageUp);
-    EXPECT_EQ(surface.PreviewPage(), surface.PageCount() - 1);
-    EXPECT_EQ(window->lblPage->text(), QString::number(surface.PageCount() - 1));
-    QTest::keyClick(view().viewport(), Qt::Key_Home);
-    EXPECT_EQ(surface.PreviewPage(), 1);
-    EXPECT_EQ(after, 4);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    // Wherever the focus is in the window, the paging keys page.
+    QWidget *const focused[] = {view().viewport(), window->cmdClose, window->cmbZoomMode};
+    for (QWidget *focus : focused) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        surface.setPreviewPage(1);
+        int after = 0;
+        surface.setAfterUserPageHandler([&] { ++after; });
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_PageDown);
+        EXPECT_EQ(surface.PreviewPage(), 2);
+        EXPECT_EQ(window->lblPage->text(), "2");
+        QTest::keyClick(focus, Qt::Key_End);
+        EXPECT_EQ(surface.PreviewPage(), surface.PageCount());
+        QTest::keyClick(focus, Qt::Key_PageUp);
+        EXPECT_EQ(surface.PreviewPage(), surface.PageCount() - 1);
+        EXPECT_EQ(window->lblPage->text(), QString::number(surface.PageCount() - 1));
+        QTest::keyClick(focus, Qt::Key_Home);
+        EXPECT_EQ(surface.PreviewPage(), 1);
+        EXPECT_EQ(after, 4);
+        EXPECT_EQ(window->cmbZoomMode->currentIndex(), PreviewPageView::Percentage) << "the list kept its entry";
+    }
+}
+
+TEST_F(PreviewWindow, FirstAndLastScrollTheThumbnailOfTheirPageIntoView)
+{
+    run({Large});
+    chooseZoomMode(PreviewPageView::Thumbnails);
+    const QScrollBar &bar = *view().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0) << "more thumbnails than the view holds";
+    const auto inView = [&](int page) {
+        const QRectF shown = view().placements().at(static_cast<std::size_t>(page - 1)).rect.translated(0, -bar.value());
+        return QRectF(view().viewport()->rect()).contains(shown);
+    };
+    window->cmdPage_Click(frmPreview::LastPage);
+    EXPECT_EQ(window->lblPage->text(), QString::number(surface.PageCount()));
+    EXPECT_TRUE(inView(surface.PageCount()));
+    window->cmdPage_Click(frmPreview::FirstPage);
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_TRUE(inView(1));
 }
 
 TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow)
@@ -237,7 +289,7 @@ TEST_F(PreviewWindow, ThumbnailClickChoosesThePage)
 
 TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
 {
-    run({Gallery, Prototypes});
+    run({Large, Prototypes});
     const std::size_t fullRun = engine.contentsEntries().size();
     ASSERT_GT(fullRun, 4u);
 
@@ -246,11 +298,47 @@ TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
         QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
         return true;
     });
-    run({Gallery, Prototypes});
+    run({Large, Prototypes});
     EXPECT_LT(engine.contentsEntries().size(), fullRun);
     EXPECT_EQ(qm::output::CancelRequested, 0);
     EXPECT_EQ(window->cmdClose->text(), "Close");
     EXPECT_TRUE(surface.PageCount() >= 1); // the contents still end the document
+}
+
+// A print run leaves the preview window hidden; its progress window is then one of its own,
+// and its Cancel stops the run.
+TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
+{
+    run({Large});
+    const int fullRun = surface.PageCount();
+    window->hide();
+    preview.visible = false;
+
+    bool ownWindowShown = false;
+    int pagesAtClick = 0;
+    whileRunning([&] {
+        if (surface.PageCount() < 3) return false;
+        ownWindowShown = window->progressWindow->isWindow() && window->progressWindow->isVisible() && !window->isVisible();
+        pagesAtClick = surface.PageCount();
+        QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
+        return true;
+    });
+    run({Large}, false);
+    EXPECT_TRUE(ownWindowShown);
+    ASSERT_GT(pagesAtClick, 0);
+    EXPECT_LE(surface.PageCount(), pagesAtClick + 3);
+    EXPECT_LT(surface.PageCount(), fullRun);
+    EXPECT_FALSE(window->progressWindow->isVisible());
+
+    // The next preview shows the progress over the page view again.
+    bool partOfThePreview = false;
+    whileRunning([&] {
+        if (!qm::output::PrintingInProgress) return false;
+        partOfThePreview = !window->progressWindow->isWindow() && window->progressWindow->isVisible();
+        return true;
+    });
+    run({Large});
+    EXPECT_TRUE(partOfThePreview);
 }
 
 TEST_F(PreviewWindow, CloseButtonReadingCancelStopsTheRunAndKeepsTheWindow)
@@ -276,7 +364,7 @@ TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
         stayed = window->isVisible();
         return true;
     });
-    run();
+    run({Large});
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(toldUser("Please cancel preview before closing this window"));
     messages.clear();

@@ -87,6 +87,7 @@ protected:
     engine::clsPrint engine{service};
     ui::ComponentNodes nodes;
     std::vector<std::string> calls;
+    std::string exportDocumentName; // what the main window named the export dialog's document
     std::function<void()> onLoadOptionsDialog;
     std::function<void()> onShowOptionsDialog;
     ui::ProgramContext context{
@@ -94,8 +95,9 @@ protected:
         preview,
         engine,
         nodes,
-        [this](QWidget *, std::function<void(bool)> previewObjects) {
+        [this](QWidget *, std::function<void(bool)> previewObjects, const std::string &documentName) {
             calls.push_back("showExportDialog");
+            exportDocumentName = documentName;
             previewObjects(true);
         },
         [this](QWidget *) {

@@ -3,8 +3,14 @@
 
 #include "MainWindowFixture.h"
 
+#include "FakeDesktopOpener.h"
+#include "HelpFile.h"
+#include "UserMessage.h"
+
 #include "MainState.h"
+#include "frmSplash.h"
 #include "OptionModel.h"
+#include "RunChecks.h"
 #include "RunState.h"
 #include "ScreenTwips.h"
 #include "SettingsStore.h"
@@ -84,6 +90,65 @@ TEST_F(MainWindowTest, StartUpLoadsInOrderAndIgnoresCommandsUntilTheTreeIsLoaded
 
     main.tbMain_ButtonClick(QStringLiteral("Options"));
     EXPECT_EQ(calls, (Texts{"loadOptionsDialog", "showOptionsDialog"}));
+}
+
+TEST_F(MainWindowTest, TheSplashIsShownWithTheEventLoopRunning) {
+    // A timer can only fire while events run: it sees the splash on the screen.
+    bool splashShownWhileWaiting = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (dynamic_cast<ui::frmSplash *>(widget) && widget->isVisible()) splashShownWhileWaiting = true;
+    });
+    window = std::make_unique<ui::frmMain>(context, ui::MainWindowSettings{300, false});
+    EXPECT_TRUE(splashShownWhileWaiting);
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<ui::frmSplash *>(widget), nullptr) << "the splash is unloaded before the tree loads";
+}
+
+TEST_F(MainWindowTest, TheDetailsPanelLiesInsideTheWindowFromTheStart) {
+    ui::frmMain &main = start();
+    const auto expectPanelInside = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QWidget &panel = *main.picPrintControl();
+        const QRect client = main.centralWidget()->rect();
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_GT(panel.height(), 0);
+        EXPECT_TRUE(client.contains(panel.geometry()))
+            << "panel at y " << panel.y() << ", window client " << client.height() << " high";
+        EXPECT_EQ(main.picLeft()->geometry().bottom() + 1, panel.y());
+        EXPECT_GT(main.lvListView()->height(), 0);
+    };
+    expectPanelInside("after start-up");
+    // A size given while the window is hidden is laid out as it is shown, as at start-up.
+    main.hide();
+    main.resize(main.width() + 40, main.height() + 60);
+    main.show();
+    expectPanelInside("after a size given while hidden");
+}
+
+TEST_F(MainWindowTest, HelpTellsTheUserWhenTheDesktopCannotShowTheManual) {
+    struct Row {
+        const char *name;
+        const char *opener;
+        bool told;
+    };
+    const Row rows[] = {
+        {"opener shows the manual", "exit 0", false},
+        {"opener finds no method", FakeDesktopOpener::NoMethod, true},
+    };
+    ui::frmMain &main = start();
+    std::vector<std::string> told;
+    const MessagePresenter previous = setMessagePresenter([&](const UserMessage &m) { told.push_back(m.text); });
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        told.clear();
+        const FakeDesktopOpener opener(row.opener);
+        main.tbMain_ButtonClick(QStringLiteral("Help"));
+        const Texts expected = row.told ? Texts{"There is no program to show the help file " + ui::helpFilePath() + "."}
+                                        : Texts{};
+        EXPECT_EQ(told, expected);
+    }
+    setMessagePresenter(previous);
 }
 
 TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
@@ -186,6 +251,54 @@ TEST_F(MainWindowTest, PreviewOfATickedLibraryWritesPagesAndGivesTheWindowBack) 
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
 }
 
+// A run that cannot succeed is refused before its first page, with a message saying why. The run
+// that may start comes last, as the rows before it look for a surface without pages.
+TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
+    const std::filesystem::path folder = registry.folder() / "exports";
+    std::filesystem::create_directory(folder);
+    struct Row {
+        const char *name;
+        bool tick;
+        std::string exportFile;
+        const char *command;
+        std::string toldBeginning; // "" when the run starts
+        bool needsNoPrinter = false;
+    };
+    const Row rows[] = {
+        {"nothing ticked", false, "", "Preview", output::NothingToDocumentMessage},
+        {"export into a missing folder", true, (folder / "missing" / "doc.rtf").string(), "Preview",
+         "The folder " + (folder / "missing").string() + " does not exist"},
+        {"export onto a folder", true, folder.string(), "Preview", "The export file " + folder.string() + " is a folder"},
+        {"print without a printer", true, "", "Print", output::NoPrinterMessage, true},
+        {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
+    };
+    ui::frmMain &main = start();
+    options::Options.ViewExportedFile = false; // start-up has loaded the options
+    item("TypeLibraries").setExpanded(true);
+    std::vector<UserMessage> told;
+    const MessagePresenter previous = setMessagePresenter([&](const UserMessage &m) { told.push_back(m); });
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.needsNoPrinter && output::anyPrinterInstalled()) continue;
+        told.clear();
+        item("TypeLibraries.1").setCheckState(0, row.tick ? Qt::Checked : Qt::Unchecked);
+        output::ExportFileName = row.exportFile;
+        main.tbMain_ButtonClick(QString::fromLatin1(row.command));
+        if (row.toldBeginning.empty()) {
+            EXPECT_TRUE(told.empty()) << told.front().text;
+            EXPECT_GT(surfaces.preview().PageCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told.front().text.rfind(row.toldBeginning, 0), 0u) << told.front().text;
+        EXPECT_EQ(surfaces.preview().PageCount(), 0) << "no page is written";
+        EXPECT_FALSE(preview.visible);
+        EXPECT_EQ(output::ExportFileName, "");
+        EXPECT_TRUE(main.isEnabled());
+    }
+    setMessagePresenter(previous);
+}
+
 TEST_F(MainWindowTest, ExportRunsThroughTheExportDialogWithTheFileBox) {
     ui::frmMain &main = start();
     main.txtFile()->setText(QString::fromStdString(fixture("prototypes.tlb")));
@@ -193,6 +306,13 @@ TEST_F(MainWindowTest, ExportRunsThroughTheExportDialogWithTheFileBox) {
     EXPECT_EQ(calls, (Texts{"loadOptionsDialog", "showExportDialog"}));
     EXPECT_GT(surfaces.preview().PageCount(), 1) << "the file box alone is documented";
     EXPECT_TRUE(main.isEnabled());
+    EXPECT_EQ(exportDocumentName, "prototypes") << "the export is named after what it documents";
+
+    // A ticked component is documented before the file box, and names the export.
+    item("TypeLibraries").setExpanded(true);
+    item("TypeLibraries.1").setCheckState(0, Qt::Checked);
+    main.tbMain_ButtonClick(QStringLiteral("Export"));
+    EXPECT_EQ(exportDocumentName, "Omega Prototypes");
 }
 
 TEST_F(MainWindowTest, AFailingCommandIsReportedAndLeavesTheToolbarEnabled) {

@@ -5,7 +5,12 @@
 #include "qm/surface/PageRenderer.h"
 #include "qm/surface/Surface.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +60,33 @@ void PageView::paintEvent(QPaintEvent *event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     surface::renderPage(page, painter, scale);
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QFrame::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void showEnlarged(surface::Surface &surface, QWidget *owner)
+{
+    QDialog window(owner);
+    window.setObjectName(QStringLiteral("SamplePageEnlarged"));
+    window.setWindowTitle(owner ? owner->windowTitle() : QString());
+    auto *view = new PageView(surface, &window);
+    view->setToolTip(QStringLiteral("Click to close"));
+    QObject::connect(view, &PageView::clicked, &window, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    // A page upright, as high as most of the screen, in the proportions of the page.
+    const surface::PageGeometry &page = surface.PageCount() > 0 ? surface.page(1).geometry : surface.geometry();
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int height = area.height() * 85 / 100;
+    const double ratio = page.height > 0 ? page.width / page.height : 0.75;
+    window.resize(std::min(area.width() * 9 / 10, static_cast<int>(height * ratio)), height);
+    window.exec();
 }
 
 } // namespace qm::options::windows

@@ -131,8 +131,12 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
     layout->addLayout(pages, 1);
     layout->addLayout(buttons);
 
+    // At least its designed size; larger, the sample page grows with it, so that fonts and
+    // colours can be judged.
     const QSize designed(twipsToPixels(DesignWidthTwips, logicalDpiX()), twipsToPixels(DesignHeightTwips, logicalDpiY()));
-    setFixedSize(designed.expandedTo(sizeHint()));
+    setMinimumSize(designed.expandedTo(sizeHint()));
+    resize(minimumSize());
+    setSizeGripEnabled(true);
 
     connectHandlers();
     connectPageSetupHandlers();
@@ -357,6 +361,8 @@ QWidget *frmOptions::buildPrinterFrame()
     Vp->setFocusPolicy(Qt::StrongFocus);
     // Room for a whole letter page at the smallest zoom, 25 %, upright or on its side.
     Vp->setMinimumSize(twipsToPixels(4200, logicalDpiX()), twipsToPixels(4200, logicalDpiY()));
+    Vp->setToolTip(QStringLiteral("Click to see the sample page larger"));
+    connect(Vp, &PageView::clicked, this, [this] { showEnlarged(vp_, this); });
     auto *column = new QVBoxLayout(frame);
     column->addWidget(cmbDevice);
     column->addWidget(Vp, 1);

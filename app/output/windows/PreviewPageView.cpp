@@ -1,14 +1,18 @@
 #include "PreviewPageView.h"
 
+#include "RunState.h"
 #include "SurfaceColors.h"
 
 #include "qm/surface/PageRenderer.h"
 #include "qm/surface/Surface.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -55,13 +59,74 @@ int PreviewPageView::effectiveZoom() const
 void PreviewPageView::refresh()
 {
     layoutPages();
+    pagesAtLastRepaint_ = surface_.PageCount();
     viewport()->update();
+}
+
+void PreviewPageView::pagesAdded()
+{
+    const std::vector<Placement> before = placements_;
+    const QPoint scrolledBefore(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const int unchangedPages = pagesAtLastRepaint_;
+    layoutPages();
+    pagesAtLastRepaint_ = surface_.PageCount();
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    bool moved = scrolled != scrolledBefore || before.size() > placements_.size();
+    for (std::size_t i = 0; !moved && i < before.size(); ++i)
+        moved = before[i].page != placements_[i].page || before[i].rect != placements_[i].rect;
+    if (moved) {
+        viewport()->update();
+        return;
+    }
+    QRegion changed;
+    const auto left = [this](int page) {
+        return std::find(thumbnailsLeft_.begin(), thumbnailsLeft_.end(), page) != thumbnailsLeft_.end();
+    };
+    for (const Placement &placement : placements_)
+        if (placement.page > unchangedPages - 1 || left(placement.page)) // the last page then was still being written
+            changed += placement.rect.translated(-scrolled).toAlignedRect().adjusted(-3, -3, 6, 6);
+    changed &= viewport()->rect();
+    if (!changed.isEmpty()) viewport()->update(changed);
+}
+
+void PreviewPageView::forgetRenderedPages()
+{
+    thumbnails_.clear();
+    pagesSeen_ = 0;
+}
+
+QImage PreviewPageView::thumbnail(const Placement &placement, bool mayDraw)
+{
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize size = (placement.rect.size() * ratio).toSize();
+    if (size != thumbnailSize_) {
+        thumbnails_.clear();
+        thumbnailSize_ = size;
+    }
+    // The last page may still be written to; every page before it is finished.
+    const bool finished = placement.page < surface_.PageCount();
+    if (finished)
+        if (const auto kept = thumbnails_.find(placement.page); kept != thumbnails_.end()) return kept->second;
+    if (!mayDraw) return {};
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(toQColor(surface_.BackColor()));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
+    painter.end();
+    if (finished) thumbnails_[placement.page] = picture;
+    return picture;
 }
 
 void PreviewPageView::layoutPages()
 {
     placements_.clear();
     const int count = surface_.PageCount();
+    // Fewer pages than before: a new document has started and the kept pictures are stale.
+    if (count < pagesSeen_) forgetRenderedPages();
+    pagesSeen_ = count;
     const int shownMode = mode();
     // Modes that fit the view have nothing to scroll; the two that fit the width scroll down.
     const bool fits = shownMode == WholePage || shownMode == TwoPages || shownMode == Stretch;
@@ -165,23 +230,52 @@ void PreviewPageView::paintEvent(QPaintEvent *)
     const int current = surface_.PreviewPage();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const bool thumbnails = mode() == Thumbnails;
+    QElapsedTimer drawing;
+    drawing.start();
+    // During a run, thumbnails wait while they have had their share of the run's time.
+    if (PrintingInProgress != runAdding_) {
+        runAdding_ = PrintingInProgress;
+        runClock_.start();
+        runThumbnailTime_ = {};
+    }
+    const auto mayDraw = [&] {
+        if (runAdding_)
+            return runThumbnailTime_ + std::chrono::nanoseconds(drawing.nsecsElapsed()) <
+                   std::chrono::nanoseconds(static_cast<qint64>(static_cast<double>(runClock_.nsecsElapsed()) * RunShareForThumbnails));
+        return std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget;
+    };
+    thumbnailsLeft_.clear();
     for (const Placement &placement : placements_) {
         if (placement.page < 1 || placement.page > surface_.PageCount()) continue;
         const QRectF shown = placement.rect.translated(-scrolled);
         if (!shown.intersects(visible)) continue;
         painter.fillRect(shown.translated(3, 3), QColor(0, 0, 0, 70)); // shadow
         painter.fillRect(shown, toQColor(surface_.BackColor()));
-        painter.save();
-        painter.setClipRect(shown);
-        painter.translate(shown.topLeft());
-        if (placement.scaleY != placement.scaleX) painter.scale(1.0, placement.scaleY / placement.scaleX);
-        surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
-        painter.restore();
+        if (thumbnails) {
+            const QImage picture = thumbnail(placement, mayDraw());
+            if (picture.isNull())
+                thumbnailsLeft_.push_back(placement.page);
+            else
+                painter.drawImage(shown.topLeft(), picture);
+        } else {
+            painter.save();
+            painter.setClipRect(shown);
+            painter.translate(shown.topLeft());
+            if (placement.scaleY != placement.scaleX) painter.scale(1.0, placement.scaleY / placement.scaleX);
+            surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
+            painter.restore();
+        }
         const bool marked = mode() == Thumbnails && placement.page == current;
         painter.setPen(marked ? QPen(palette().color(QPalette::Highlight), 3) : QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(shown);
     }
+    if (runAdding_) {
+        runThumbnailTime_ += std::chrono::nanoseconds(drawing.nsecsElapsed());
+        return; // the next pages added repaint the thumbnails left
+    }
+    if (!thumbnailsLeft_.empty()) QTimer::singleShot(0, viewport(), [this] { viewport()->update(); });
 }
 
 void PreviewPageView::resizeEvent(QResizeEvent *event)
@@ -249,17 +343,46 @@ void PreviewPageView::wheelEvent(QWheelEvent *event)
         bar->setValue(forward ? bar->minimum() : bar->maximum());
 }
 
-void PreviewPageView::keyPressEvent(QKeyEvent *event)
+bool PreviewPageView::pageKey(int key)
 {
     const int current = surface_.PreviewPage();
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_PageDown: pageTo(current + pageStep()); break;
     case Qt::Key_PageUp: pageTo(current - pageStep()); break;
     case Qt::Key_Home: pageTo(1); break;
     case Qt::Key_End: pageTo(surface_.PageCount()); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default: return false;
     }
-    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+    showCurrentPage();
+    return true;
+}
+
+void PreviewPageView::showCurrentPage()
+{
+    QScrollBar *bar = verticalScrollBar();
+    if (mode() != Thumbnails) {
+        bar->setValue(bar->minimum());
+        return;
+    }
+    const int current = surface_.PreviewPage();
+    for (const Placement &placement : placements_) {
+        if (placement.page != current) continue;
+        const int top = static_cast<int>(std::floor(placement.rect.top())) - Gap;
+        const int bottom = static_cast<int>(std::ceil(placement.rect.bottom())) + Gap;
+        if (top < bar->value())
+            bar->setValue(top);
+        else if (bottom > bar->value() + viewport()->height())
+            bar->setValue(bottom - viewport()->height());
+        return;
+    }
+}
+
+void PreviewPageView::keyPressEvent(QKeyEvent *event)
+{
+    if (!pageKey(event->key())) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     event->accept();
 }
 

@@ -6,8 +6,12 @@
 // changed; the view reads everything else from the surface as it paints.
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QRectF>
 
+#include <chrono>
+#include <unordered_map>
 #include <vector>
 
 namespace qm::surface {
@@ -30,6 +34,18 @@ public:
     surface::Surface &surface() { return surface_; }
     // Lays the pages out again and repaints.
     void refresh();
+    // Lays the pages out again after a run added pages, and repaints only what may have changed
+    // since: the pages that were not finished or not there at the last call. Pages that a run
+    // has finished never change, so a run in any mode repaints little.
+    void pagesAdded();
+    // Drops the pictures of pages kept for the thumbnails: call it when a new document starts.
+    void forgetRenderedPages();
+
+    // A paint draws pages not drawn before for at most this long; the thumbnails left over are
+    // drawn by the next paint, which it asks for. While a document is written, drawing
+    // thumbnails takes at most a twentieth of the run's time; the rest are drawn when it ends.
+    static constexpr std::chrono::milliseconds ThumbnailPaintBudget{15};
+    static constexpr double RunShareForThumbnails = 0.05;
 
     // The value a user change asks for, while the surface's Before handler runs.
     int requestedZoom() const { return requestedZoom_; }
@@ -49,6 +65,10 @@ public:
     // User paging and zoom, as the keys and the wheel do them.
     bool pageTo(int page);
     bool zoomTo(int percent);
+    // PageUp, PageDown, Home and End as the user pages with them; false for any other key.
+    bool pageKey(int key);
+    // Scrolls so that the surface's PreviewPage is in view: its thumbnail, or the top of the page.
+    void showCurrentPage();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -64,12 +84,26 @@ private:
     int pageStep() const; // pages one paging key moves
     void layoutPages();
     void updateScrollBars(QSizeF content);
+    // The page drawn at `placement`'s size, from the kept pictures or drawn now; a null image
+    // when it is not kept and `mayDraw` is false.
+    QImage thumbnail(const Placement &placement, bool mayDraw);
 
     surface::Surface &surface_;
     std::vector<Placement> placements_;
     int requestedZoom_ = 0;
     int requestedPage_ = 0;
     int wheelRemainder_ = 0; // eighths of a degree not yet turned into a page
+    // Pictures of finished pages at the thumbnail size; the page being written is never kept.
+    std::unordered_map<int, QImage> thumbnails_;
+    QSize thumbnailSize_;
+    int pagesSeen_ = 0;
+    int pagesAtLastRepaint_ = 0;
+    // While a document is written (as the last paint saw it): its clock, the time spent on
+    // thumbnails in it, and the pages whose thumbnails were left for later.
+    bool runAdding_ = false;
+    QElapsedTimer runClock_;
+    std::chrono::nanoseconds runThumbnailTime_{};
+    std::vector<int> thumbnailsLeft_;
 };
 
 } // namespace qm::output

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace qm::output {
@@ -50,6 +51,24 @@ QString joined(const std::string &folder, const QString &name)
 
 QString programBaseName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
+QString exportBaseName(const QString &documentName)
+{
+    QString name;
+    for (const QChar c : documentName.simplified())
+        name += c.isLetterOrNumber() || QStringLiteral(" -_.()").contains(c) ? c : QLatin1Char('_');
+    // No leading dot: the file would be hidden.
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' '))) name.remove(0, 1);
+    name = name.trimmed();
+    return name.isEmpty() ? programBaseName() : name;
+}
+
+QString defaultExportFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
 void deleteEarlierPageFiles(const QString &exportFile)
 {
     const QFileInfo file(exportFile);
@@ -62,8 +81,8 @@ void deleteEarlierPageFiles(const QString &exportFile)
         if (pageFile.match(name).hasMatch()) folder.remove(name);
 }
 
-frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewObjects)
-    : QDialog(parent), previewObjects_(std::move(previewObjects))
+frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewObjects, const QString &documentName)
+    : QDialog(parent), previewObjects_(std::move(previewObjects)), baseName_(exportBaseName(documentName))
 {
     setObjectName(QString::fromLatin1(Module));
     runFileDialog = [](QFileDialog &dialog) -> std::optional<QString> {
@@ -120,7 +139,12 @@ frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewO
         ui::ShowCaption(*this);
         trace.Stage("Select format");
         for (auto &[format, option] : optFormat) option->setEnabled(true);
-        if (const auto chosen = optFormat.find(options::Options.ExportFormat); chosen != optFormat.end())
+        // A format whose button is not shown (0 and 2, the first use's 0 among them) shows as the
+        // shown button of the same format, so that one format always reads as selected.
+        int format = options::Options.ExportFormat;
+        if (format == surface::ExportHtmlPlainHidden) format = surface::ExportHtmlPlain;
+        if (format == surface::ExportHtmlPagedHidden) format = surface::ExportHtmlPaged;
+        if (const auto chosen = optFormat.find(format); chosen != optFormat.end())
             chosen->second->setChecked(true);
         applyDefaultFileName();
         chkViewExportedFile->setChecked(options::Options.ViewExportedFile);
@@ -140,9 +164,11 @@ int frmExport::selectedFormat() const
 void frmExport::applyDefaultFileName()
 {
     options::clsOptions &options = options::Options;
-    if (options.ExportPath.empty()) options.ExportPath = QCoreApplication::applicationDirPath().toStdString();
-    const QString name = joined(options.ExportPath, programBaseName() +
-                                                        QString::fromStdString(exportExtension(selectedFormat())));
+    // The program's folder is seldom one a user may write to, or would look in.
+    // Blank as well as empty: the settings store keeps an empty text as a single space.
+    if (QString::fromStdString(options.ExportPath).trimmed().isEmpty())
+        options.ExportPath = defaultExportFolder().toStdString();
+    const QString name = joined(options.ExportPath, baseName_ + QString::fromStdString(exportExtension(selectedFormat())));
     txtExportFile->setText(name);
     ExportFileName = name.toStdString();
     options.ExportPath = folderOf(name);
@@ -236,10 +262,10 @@ void frmExport::done(int result)
     options::Options.SaveOptions();
 }
 
-void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects)
+void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects, const QString &documentName)
 {
     {
-        frmExport dialog(owner, previewObjects);
+        frmExport dialog(owner, previewObjects, documentName);
         dialog.raise();
         dialog.exec();
     }

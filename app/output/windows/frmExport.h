@@ -18,8 +18,9 @@ namespace qm::output {
 
 class frmExport : public QDialog {
 public:
-    // `previewObjects` runs the document (the main window's PreviewObjects).
-    frmExport(QWidget *parent, std::function<void(bool preview)> previewObjects);
+    // `previewObjects` runs the document (the main window's PreviewObjects). The default file is
+    // named after `documentName`, the component documented first ("" for the program's name).
+    frmExport(QWidget *parent, std::function<void(bool preview)> previewObjects, const QString &documentName = {});
 
     // The format buttons by export format number, visible ones in the order shown, with the
     // order in which Export looks for the selected one.
@@ -60,10 +61,18 @@ private:
     void applyDefaultFileName();
 
     std::function<void(bool)> previewObjects_;
+    QString baseName_;
 };
 
-// The program's executable name without its extension, which default export files take.
+// The program's executable name without its extension, which default export files take when
+// there is no document name.
 QString programBaseName();
+// A file base name made of a document's name: the characters a file name should not hold
+// become "_"; the program's name for a name with nothing left.
+QString exportBaseName(const QString &documentName);
+// Where exports go until the user has chosen a folder: the user's documents folder, or the home
+// folder when there is none.
+QString defaultExportFolder();
 // The page files of an earlier paged-HTML export to `exportFile` (doc.html: doc1.html,
 // doc2.html, ...), which are deleted before exporting to it again; nothing else is touched.
 void deleteEarlierPageFiles(const QString &exportFile);
@@ -71,6 +80,7 @@ void deleteEarlierPageFiles(const QString &exportFile);
 // Shows the export dialog modally over `owner`; an export chosen there runs through
 // `previewObjects` (preview true). When the dialog closes by its close box, which leaves the
 // default name in ExportFileName, that name is exported to by a print run (preview false).
-void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects);
+void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects,
+                      const QString &documentName = {});
 
 } // namespace qm::output

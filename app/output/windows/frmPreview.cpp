@@ -25,9 +25,11 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cmath>
 
@@ -79,11 +81,21 @@ QToolButton *pageButton(QStyle::StandardPixmap picture, const char *tip, QWidget
 
 } // namespace
 
-frmPreview::frmPreview(PreviewWindow &model, QWidget *parent) : QWidget(parent, Qt::Window), model_(model)
+frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
+    : QWidget(nullptr, Qt::Window), model_(model), owner_(owner)
 {
     setObjectName(QString::fromLatin1(Module));
     surfaceView = new PreviewPageView(model_.surface(), this);
+    // Hidden while the print dialog is open, it keeps its place, so the strip stays at the bottom.
+    QSizePolicy keepsPlace = surfaceView->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    surfaceView->setSizePolicy(keepsPlace);
     buildStrip();
+    // The paging keys page wherever the focus is in the window, as the wheel does.
+    for (const int key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, key] { surfaceView->pageKey(key); });
+    }
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 4);
@@ -98,7 +110,9 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *parent) : QWidget(parent, 
         trace.Stage("Place window");
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
-            setGeometry(area.left() + 10, area.top() + 10, area.width() * 9 / 10, area.height() * 9 / 10);
+            // move() places the frame, so the title bar stays on the screen; the size is the client's.
+            resize(area.width() * 9 / 10, area.height() * 9 / 10);
+            move(area.left() + 10, area.top() + 10);
         }
         ui::ShowCaption(*this);
         trace.Stage("Load settings");
@@ -234,10 +248,36 @@ void frmPreview::installSurfaceEvents()
 void frmPreview::showModel()
 {
     if (model_.visible && !isVisible()) {
+        stackOverOwner();
         show();
         raise();
     } else if (!model_.visible && isVisible()) {
         hide();
+    }
+    // The page label and the page view follow every page of a run; they may wait a moment.
+    // What a run turns on or off (Cancel, Print, the strip, the pointer) shows at once.
+    const bool runStateShown = buttonBar->isVisibleTo(this) == model_.buttonBarVisible &&
+                               cmdClose->text().toStdString() == model_.closeCaption &&
+                               cmdPrint->isEnabled() == model_.printEnabled &&
+                               (model_.mousePointer == 13) == testAttribute(Qt::WA_SetCursor);
+    if (PrintingInProgress && runStateShown)
+        controls_.request();
+    else
+        controls_.now();
+}
+
+void frmPreview::showControls()
+{
+    const bool wasRunning = cmdClose->text() == QLatin1String(PreviewWindow::CancelCaption);
+    const bool running = model_.closeCaption == PreviewWindow::CancelCaption;
+    if (running && !wasRunning) {
+        // A run begins: the view starts on its first page, and the pages kept for the
+        // thumbnails belong to the document before.
+        surfaceView->forgetRenderedPages();
+        model_.surface().setPreviewPage(1);
+    } else if (wasRunning && !running) {
+        // The label followed the pages as they were written; now it names the page in view.
+        model_.pageLabel = std::to_string(model_.surface().PreviewPage());
     }
     buttonBar->setVisible(model_.buttonBarVisible);
     cmdClose->setText(QString::fromStdString(model_.closeCaption));
@@ -247,7 +287,22 @@ void frmPreview::showModel()
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
-    surfaceView->refresh();
+    if (running && wasRunning)
+        surfaceView->pagesAdded();
+    else
+        surfaceView->refresh();
+}
+
+void frmPreview::stackOverOwner()
+{
+    if (!owner_) return;
+    winId(); // the native windows exist from here on, so that one can be made transient for the other
+    QWindow *ownerWindow = owner_->window()->windowHandle();
+    if (!ownerWindow) {
+        owner_->window()->winId();
+        ownerWindow = owner_->window()->windowHandle();
+    }
+    if (QWindow *own = windowHandle(); own && ownerWindow) own->setTransientParent(ownerWindow);
 }
 
 void frmPreview::cmbZoom_Click()
@@ -301,6 +356,7 @@ void frmPreview::cmdPage_Click(int index)
         default: return;
         }
         surfaceView->refresh();
+        surfaceView->showCurrentPage();
         model_.UpdateStatusPage();
     });
 }
@@ -374,6 +430,12 @@ void frmPreview::cmdClose_Click()
 
 void frmPreview::closeEvent(QCloseEvent *event)
 {
+    // Already closed: the main window's shut-down closes every window, and saves the options
+    // once itself; neither it nor the options need this window's closing again.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
     if (!model_.mayClose()) {
         showMessage(PreviewWindow::CloseRefusedMessage);
         event->ignore();
@@ -386,11 +448,14 @@ void frmPreview::closeEvent(QCloseEvent *event)
 
 void frmPreview::afterClosing()
 {
-    if (QWidget *mainWindow = parentWidget()) {
+    if (QWidget *mainWindow = owner_.data()) {
         mainWindow->setEnabled(true);
         mainWindow->show();
         mainWindow->raise();
         mainWindow->activateWindow();
+        // Painted before the options are saved, which waits for the disk: the main window
+        // would otherwise show the preview's last picture for as long.
+        mainWindow->repaint();
     }
     // Failures while saving are the option model's to report; closing goes on regardless.
     options::Options.SaveOptions();

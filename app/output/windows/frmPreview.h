@@ -4,8 +4,14 @@
 // shows its model (PreviewWindow), which document runs drive, and shows itself whenever a run
 // makes the model visible. It owns the progress windows, which show the model's progress.
 //
-// Its parent, when given, is the main window: closing the preview enables, shows and raises it.
+// Its owner, when given, is the main window: the preview is a window of its own, kept above its
+// owner and out of the task bar by the window manager, but not a child widget, so that disabling
+// the owner for a run leaves Cancel, zoom and paging working. Closing the preview enables, shows
+// and raises the owner.
 
+#include "ThrottledUpdate.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -27,7 +33,7 @@ class frmIndexProgress;
 
 class frmPreview : public QWidget {
 public:
-    explicit frmPreview(PreviewWindow &model, QWidget *parent = nullptr);
+    explicit frmPreview(PreviewWindow &model, QWidget *owner = nullptr);
     ~frmPreview() override;
     frmPreview(const frmPreview &) = delete;
     frmPreview &operator=(const frmPreview &) = delete;
@@ -45,7 +51,8 @@ public:
     // The surface's Error event.
     void Vp_Error();
 
-    // Shows what the model holds now.
+    // Shows what the model holds: shown or hidden at once, the controls and the page view at
+    // most once a ProgressUpdateInterval while a document is written.
     void showModel();
 
     PreviewPageView *surfaceView;
@@ -74,7 +81,13 @@ private:
     bool runPrintDialog(int &firstPage, int &lastPage);
     std::unique_ptr<QPrinter> makePrinter() const;
 
+    void stackOverOwner();
+
+    void showControls();
+
     PreviewWindow &model_;
+    QPointer<QWidget> owner_;
+    ThrottledUpdate controls_{ProgressUpdateInterval, [this] { showControls(); }};
     // What the last print dialog chose, for the printer that prints after it.
     QString chosenPrinter_;
     QString chosenOutputFile_;

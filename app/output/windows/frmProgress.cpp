@@ -3,7 +3,11 @@
 #include "ProgramBanner.h"
 #include "ProgressWindow.h"
 
+#include "WindowUtilities.h"
+
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -101,23 +105,45 @@ frmProgress::~frmProgress() { model_.changed = nullptr; }
 
 void frmProgress::showModel()
 {
+    // A progress bar repaints itself at once on every new value; thousands of members a second
+    // would cost the run far more than its own work.
+    if (model_.visible == !isHidden())
+        lines_.request();
+    else
+        lines_.now();
+}
+
+void frmProgress::showLines()
+{
     lblComponent->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelComponent]));
     lblClass->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelClass]));
     lblMember->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelMember]));
     lblProgressPage->setText(QString::fromStdString(model_.pageText));
     showBar(model_.bars[1], *pbrClass);
     showBar(model_.bars[2], *pbrMember);
-    if (model_.visible && !isVisible()) {
+    if (model_.visible && isHidden()) {
+        // A print run leaves the preview window hidden: the progress, with its Cancel, is then a
+        // window of its own instead of a part of a window nobody sees.
+        const bool ownWindow = parentWidget() && !parentWidget()->isVisible();
+        if (ownWindow != isWindow()) {
+            setWindowFlags(ownWindow ? Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint : Qt::Widget);
+            if (ownWindow) ui::ShowCaption(*this);
+        }
         centre();
         show();
         raise();
-    } else if (!model_.visible && isVisible()) {
+    } else if (!model_.visible && !isHidden()) {
         hide();
     }
 }
 
 void frmProgress::centre()
 {
+    if (isWindow()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        return;
+    }
     if (!centredOver_) return;
     const QRect over = centredOver_->geometry();
     move(over.left() + (over.width() - width()) / 2, over.top() + (over.height() - height()) / 2);

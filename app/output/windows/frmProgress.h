@@ -3,6 +3,8 @@
 // bar for the classes and one for the members, the page count and Cancel. It lies over the
 // preview's page view and follows its model (ProgressWindow), which the run drives.
 
+#include "ThrottledUpdate.h"
+
 #include <QFrame>
 
 class QLabel;
@@ -22,7 +24,8 @@ public:
     frmProgress(const frmProgress &) = delete;
     frmProgress &operator=(const frmProgress &) = delete;
 
-    // Shows what the model holds now.
+    // Shows what the model holds: shown or hidden at once, the lines and bars at most once a
+    // ProgressUpdateInterval while a document is written.
     void showModel();
     // Centres the window over the widget it was given.
     void centre();
@@ -36,8 +39,11 @@ public:
     QPushButton *cmdAbort;
 
 private:
+    void showLines();
+
     ProgressWindow &model_;
     QWidget *centredOver_;
+    ThrottledUpdate lines_{ProgressUpdateInterval, [this] { showLines(); }};
 };
 
 // Shows a model bar on a progress bar widget.

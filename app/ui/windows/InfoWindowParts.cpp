@@ -1,7 +1,9 @@
 #include "InfoWindowParts.h"
 
+#include "AppInfo.h"
 #include "Pictures.h"
 #include "Twips.h"
+#include "UserMessage.h"
 
 #include "qm/linklabel/Pennacor.h"
 
@@ -54,6 +56,18 @@ QWidget *addLink(QWidget &window, const QString &caption, const QString &address
     link->setForeColor(linklabel::fromQColor(DarkBlue));
     link->resize(link->sizeHint());
     link->move((window.width() - link->width()) / 2, twipsY(window, topTwips));
+    // The window follows the link itself, so that it can tell the user when the desktop has
+    // nothing to open the address with: HyperJump's result says so, and nothing else would.
+    QObject::connect(
+        link, qOverload<bool &>(&linklabel::Pennacor::HyperJump), link,
+        [link](bool &cancel) {
+            cancel = true;
+            const int result = link->HyperJump(link->url());
+            if (result != 0 && result <= 32)
+                showMessage("No program on this computer could open " + link->url().toStdString() + ".",
+                            MessageIcon::Information, AppTitle());
+        },
+        Qt::DirectConnection);
     return link;
 }
 

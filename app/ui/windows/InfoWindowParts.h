@@ -17,7 +17,8 @@ inline const QColor DarkBlue(0x00, 0x00, 0x80);
 QLabel *placeBanner(QWidget &window);
 // A bold heading ("Internet", "Email") centred on `window` with its top at `topTwips`.
 QLabel *addHeading(QWidget &window, const QString &text, const QColor &color, int topTwips);
-// A hyperlink label showing `caption` and opening `address`, centred with its top at `topTwips`.
+// A hyperlink label showing `caption` and opening `address`, centred with its top at `topTwips`;
+// when the desktop cannot open the address, a message tells the user.
 QWidget *addLink(QWidget &window, const QString &caption, const QString &address, int topTwips);
 
 } // namespace qm::ui

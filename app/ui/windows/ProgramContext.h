@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace qm::output {
 class OutputSurfaces;
@@ -27,7 +28,9 @@ struct ProgramContext {
     engine::clsPrint &engine;
     ComponentNodes &nodes;
     // The export dialog, modal over `owner`; it sets ExportFileName and runs `previewObjects`.
-    std::function<void(QWidget *owner, std::function<void(bool preview)> previewObjects)> showExportDialog;
+    // Its default file is named after `documentName`, the component documented first.
+    std::function<void(QWidget *owner, std::function<void(bool preview)> previewObjects, const std::string &documentName)>
+        showExportDialog;
     // The options dialog, modal over `owner`.
     std::function<void(QWidget *owner)> showOptionsDialog;
     // Loads the options dialog hidden (start-up does this once, after the options are loaded).

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -336,8 +336,13 @@ void frmMain::Form_Load() {
         {
             auto splash = std::make_unique<frmSplash>();
             QApplication::processEvents();
-            if (settings_.splashMilliseconds > 0)
-                QThread::msleep(static_cast<unsigned long>(settings_.splashMilliseconds));
+            // The event loop runs while the splash is shown, so that a window manager's expose
+            // reaches it (it paints) and its links answer a click.
+            if (settings_.splashMilliseconds > 0) {
+                QEventLoop showing;
+                QTimer::singleShot(settings_.splashMilliseconds, &showing, &QEventLoop::quit);
+                showing.exec();
+            }
         }
 
         trace.Stage("Restore window placement");
@@ -403,7 +408,9 @@ void frmMain::Form_Resize() {
     const int fileHeight = twipsY(*this, FileStripHeight);
     runQuietly([&] { picFile_->setGeometry(0, 0, client->width(), fileHeight); });
     runQuietly([&] {
-        const int details = picPrintControl_->isVisible() ? twipsY(*this, DetailsHeight) : 0;
+        // isHidden, not isVisible: the first pass runs before the window is shown, when nothing
+        // is visible yet, and would leave the details panel below the window's bottom edge.
+        const int details = picPrintControl_->isHidden() ? 0 : twipsY(*this, DetailsHeight);
         picLeft_->setGeometry(0, fileHeight, client->width(), checked(client->height() - fileHeight - details));
     });
     runQuietly([&] {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -95,6 +96,8 @@ private:
     void resetDetailColumns();
     void sizeDetailColumns();
 
+    // The name of the component a run would document first ("" when there is none).
+    std::string firstDocumentName() const;
     void showPleaseWait(const QString &text);
     void hidePleaseWait();
     void setBusyPointer(bool busy);

@@ -8,6 +8,8 @@
 #include "HelpFile.h"
 #include "MainState.h"
 #include "Reported.h"
+#include "RunChecks.h"
+#include "RunState.h"
 #include "UserMessage.h"
 #include "WindowUtilities.h"
 #include "clsOpenSave.h"
@@ -125,6 +127,14 @@ void frmMain::mnuHelpArray_Click(int index) {
 
 void frmMain::PreviewObjects(bool preview) {
     ProcedureTrace trace(Module, "PreviewObjects");
+    const std::string refusal = output::whyRunCannotStart(
+        {preview, output::ExportFileName, AnyNodeChecked(context_.nodes) || !txtFile_->text().trimmed().isEmpty(),
+         preview || !output::ExportFileName.empty() || output::anyPrinterInstalled()});
+    if (!refusal.empty()) {
+        showMessage(refusal, MessageIcon::Information, AppTitle());
+        output::ExportFileName.clear();
+        return;
+    }
     DisabledWhile window(*this);
     runReported(trace, [&] {
         trace.Stage(preview ? "Preview objects" : "Print objects");
@@ -146,8 +156,19 @@ void frmMain::DoExport() {
     ProcedureTrace trace(Module, "DoExport");
     runReported(trace, [&] {
         if (context_.showExportDialog)
-            context_.showExportDialog(this, [this](bool preview) { PreviewObjects(preview); });
+            context_.showExportDialog(
+                this, [this](bool preview) { PreviewObjects(preview); }, firstDocumentName());
     });
+}
+
+std::string frmMain::firstDocumentName() const {
+    // The run documents the ticked components in tree order, then the file in the file box.
+    std::string name;
+    context_.nodes.forEach([&](ComponentNode &node) {
+        if (name.empty() && node.checked && node.parent) name = node.text;
+    });
+    if (name.empty()) name = QFileInfo(txtFile_->text().trimmed()).completeBaseName().toStdString();
+    return name;
 }
 
 void frmMain::DoOptions() {

@@ -1,0 +1,106 @@
+// A preview run in the window against the same run without one: the generated library of 250
+// classes documented with no window, then with the preview window shown in each zoom mode, so
+// that what the event-loop yields, the progress updates and the preview painting cost shows as
+// the difference. QT_QPA_PLATFORM picks the screen (offscreen unless set; xcb under Xvfb with a
+// window manager measures what a user's display does).
+
+#include "ComponentTree.h"
+#include "KeywordTable.h"
+#include "OptionModel.h"
+#include "OutputSurfaces.h"
+#include "PreviewPageView.h"
+#include "PreviewWindow.h"
+#include "ProcedureTrace.h"
+#include "clsPrint.h"
+#include "frmPreview.h"
+
+#include "qm/surface/FontAliases.h"
+#include "qm/surface/Surface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string Library = QM_SOURCE_DIR "/bench/data/bench250.tlb";
+
+// The preview window's model with the engine over it, and with a zoom mode, the preview window
+// shown in that mode; made once, so that the runs measure the run and not the window's making.
+class PreviewRuns {
+public:
+    explicit PreviewRuns(int zoomMode)
+    {
+        service_.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
+        engine_.setPreviewWindow(&model_);
+        qm::ui::LoadComponentTree(nodes_);
+        if (zoomMode < 0) return;
+        qm::options::Options.ZoomMode = zoomMode;
+        qm::options::Options.Zoom = 50;
+        window_ = std::make_unique<qm::output::frmPreview>(model_);
+        window_->resize(1200, 900);
+    }
+    // One preview run of the library; the pages it wrote.
+    int run()
+    {
+        engine_.ProcessObjects(nodes_, true, {Library});
+        QApplication::processEvents(); // the last paint belongs to the run as a user sees it
+        return surfaces_.preview().PageCount();
+    }
+
+private:
+    qm::output::OutputSurfaces surfaces_;
+    qm::output::PreviewWindow model_{surfaces_.preview()};
+    qm::typelib::TypeInfoService service_;
+    qm::engine::clsPrint engine_{service_};
+    qm::ui::ComponentNodes nodes_;
+    std::unique_ptr<qm::output::frmPreview> window_;
+};
+
+void BM_HeadlessRun(benchmark::State &state)
+{
+    PreviewRuns runs(-1);
+    int pages = 0;
+    for (auto _ : state) pages = runs.run();
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WindowRun(benchmark::State &state)
+{
+    const int mode = static_cast<int>(state.range(0));
+    state.SetLabel(qm::output::frmPreview::ZoomModeNames[mode]);
+    PreviewRuns runs(mode);
+    runs.run(); // shows the window
+    int pages = 0;
+    for (auto _ : state) pages = runs.run();
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_WindowRun)->DenseRange(0, qm::output::PreviewPageView::ModeCount - 1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qm::surface::installFontAliases();
+    QApplication application(argc, argv);
+    qm::setErrorReporter(qm::standardErrorReporter());
+    QTemporaryDir registry;
+    qputenv("QUILLMARK_REGISTRY_DIR", registry.path().toLocal8Bit());
+    qm::options::Options.LoadOptions();
+    qm::options::Options.ViewExportedFile = false;
+    qm::options::Options.CoverSheetFileName = " ";
+    qm::engine::LoadKeywords();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
