@@ -8,6 +8,7 @@
 #include "PreviewWindow.h"
 #include "ProcedureTrace.h"
 #include "RegisteredLibraries.h"
+#include "RunFiles.h"
 #include "RunState.h"
 #include "Catalogue.h"
 #include "clsPrint.h"
@@ -31,7 +32,7 @@ namespace qm::cli {
 
 namespace {
 
-constexpr int Success = 0, Unreadable = 2;
+constexpr int Success = 0, Unreadable = 2, ReadWithWarnings = 3;
 // Any number the surface does not know as another format writes plain text.
 constexpr std::int32_t ExportPlainText = 5;
 
@@ -97,6 +98,22 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
+// Every file the run reads: the named files, the files of the ticked registered libraries and
+// controls, and the cover sheet.
+std::vector<std::string> runInputs(const DocumentRequest &request, const ui::ComponentNodes &nodes,
+                                   engine::clsPrint &engine)
+{
+    std::vector<std::string> inputs = request.files;
+    nodes.forEach([&](ui::ComponentNode &node) {
+        if (!node.checked) return;
+        std::string file, version, guid;
+        engine.GetNodeDetails(node, file, version, guid);
+        if (!file.empty()) inputs.push_back(file);
+    });
+    if (!options::Options.CoverSheetFileName.empty()) inputs.push_back(options::Options.CoverSheetFileName);
+    return inputs;
+}
+
 bool outputWritten(const std::string &output, std::int32_t format)
 {
     const QString path = QString::fromStdString(output);
@@ -159,7 +176,7 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
 {
     // Every named file must open before the run starts: a run would only report it and go on.
     for (const std::string &file : request.files) {
-        if (!std::filesystem::is_regular_file(file)) return unreadable(file + ": no such file");
+        if (const auto problem = inputFileProblem(file)) return unreadable(*problem);
         try {
             typelib::TypeInfoService probe;
             probe.OpenLibraryFile(file);
@@ -224,16 +241,35 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     engine::clsPrint engine(service);
     engine.setPreviewWindow(&window);
 
+    // The output is checked before the run: a run of minutes should not end by finding it
+    // unwritable, and must never write over a library it documents.
+    const std::string output = std::filesystem::absolute(request.output).string();
+    const bool paged = output::isPagedHtml(request.exportFormat);
+    if (const auto problem = outputProblem(output, paged, runInputs(request, nodes, engine)))
+        return unreadable(*problem);
+
+    // A writer that fails leaves the earlier file; the surface says why through its Error event,
+    // the PDF conversion in its own message.
+    bool exportFailed = false;
+    surfaces.preview().setErrorHandler([&] {
+        exportFailed = true;
+        std::cerr << "quillmark-doc: " << surfaces.preview().ErrorDescription().toStdString() << '\n';
+    });
+    const output::ExportFailureHandler previous =
+        output::setExportFailureHandler([&](const std::string &) { exportFailed = true; });
+
     // The run exports with the saved options but this format; nothing is saved, and nothing is
     // opened afterwards.
-    const std::string output = std::filesystem::absolute(request.output).string();
     options::Options.ExportFormat = request.exportFormat;
     options::Options.ViewExportedFile = false;
     output::ExportFileName = output;
     engine.ProcessObjects(nodes, true, request.files);
+    output::setExportFailureHandler(previous);
+    surfaces.preview().setErrorHandler({});
 
-    if (!outputWritten(output, request.exportFormat)) return unreadable("could not write " + output);
-    return Success;
+    if (exportFailed) return Unreadable;
+    if (!outputWritten(output, request.exportFormat)) return unreadable("nothing was written to " + output);
+    return engine.readWarnings().empty() ? Success : ReadWithWarnings;
 }
 
 } // namespace qm::cli

@@ -136,6 +136,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         trace.Stage("Initialise run");
         output::CancelRequested = 0;
         contentsEntries_.clear();
+        readWarnings_.clear();
         previewWindow.lvwMembers.Clear();
         previewWindow.buttonBarVisible = true;
         previewWindow.closeCaption = output::PreviewWindow::CancelCaption;
@@ -203,6 +204,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
 
         trace.Stage("Convert to PDF");
         output::ConvertExportToPdf(page);
+        if (!readWarnings_.empty()) showMessage(readWarningsMessage(readWarnings_), MessageIcon::Warning);
         if (!trimmed(output::ExportFileName).empty() && options::Options.ViewExportedFile)
             output::ViewExportedFile(output::ExportFileName);
         output::ExportFileName.clear();

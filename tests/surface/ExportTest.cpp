@@ -169,7 +169,7 @@ TEST_F(Export, ConvertToPdfRaisesWhenItCannotConvert)
 {
     const ConversionFailure cases[] = {
         {"no pages", false, folder.filePath(QStringLiteral("empty.pdf")), "no pages"},
-        {"unwritable file", true, folder.filePath(QStringLiteral("missing/doc.pdf")), "missing/doc.pdf"},
+        {"unwritable file", true, folder.filePath(QStringLiteral("missing/doc.pdf")), "No such file or directory"},
     };
     for (const ConversionFailure &c : cases) {
         SCOPED_TRACE(c.name);

@@ -138,13 +138,14 @@ bool AtomicFile::write(std::string_view bytes)
     return true;
 }
 
-bool AtomicFile::commit()
+bool AtomicFile::sync()
 {
-    if (fd_ < 0 && !failed_) failWith("the file is not open");
+    if (fd_ < 0 && temporary_.empty() && !failed_) failWith("the file is not open");
     if (failed_) {
         discard();
         return false;
     }
+    if (fd_ < 0) return true; // synced before
     // Some file systems report a full disk only when the data reaches them: at fsync or close.
     if (::fsync(fd_) != 0 && errno != EINVAL) {
         failWithErrno();
@@ -158,6 +159,12 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (!sync()) return false;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         failWithErrno();
         discard();

@@ -1,4 +1,6 @@
 #include <qm/surface/HtmlWriter.h>
+
+#include <qm/AtomicFile.h>
 #include <qm/surface/RtfWriter.h>
 
 #include <QFile>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -328,13 +331,26 @@ bool writeHtml(const std::vector<Page> &pages, const QString &exportFile,
         writeHtml(pages, text, options);
         return writeOutputFile(exportFile, text.str(), error);
     }
+    // Every page is written to its temporary before the first replaces its file, so that a
+    // full disk leaves the earlier export whole rather than half old and half new.
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    const auto failed = [&](const AtomicFile &file, std::size_t index) {
+        if (error)
+            *error = QStringLiteral("page %1 (%2): %3")
+                         .arg(index + 1)
+                         .arg(QString::fromStdString(file.target().filename().string()),
+                              QString::fromStdString(file.error()));
+        return false;
+    };
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::ostringstream text;
         writeHtmlPage(pages, i, exportFile, text, options);
-        if (!writeOutputFile(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(),
-                        error))
-            return false;
+        auto &file = *files.emplace_back(std::make_unique<AtomicFile>(
+            pagedHtmlFileName(exportFile, static_cast<int>(i) + 1).toStdString()));
+        if (!file.open() || !file.write(text.str()) || !file.sync()) return failed(file, i);
     }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->commit()) return failed(*files[i], i);
     return true;
 }
 

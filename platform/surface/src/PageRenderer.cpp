@@ -1,5 +1,6 @@
 #include <qm/surface/PageRenderer.h>
 
+#include <qm/AtomicFile.h>
 #include <qm/surface/Fonts.h>
 
 #include <QPageLayout>
@@ -9,6 +10,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+
+#include "AtomicFileDevice.h"
 
 namespace qm::surface {
 
@@ -63,25 +66,40 @@ void renderPage(const Page &page, QPainter &painter, double scale)
     painter.restore();
 }
 
-bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title)
+bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title, QString *error)
 {
-    if (pages.empty()) return false;
-    QPdfWriter writer(path);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Quillmark"));
-    // One device unit per twip: positions reach the PDF unscaled.
-    writer.setResolution(static_cast<int>(TwipsPerInch));
-    writer.setPageLayout(layoutFor(pages.front().geometry));
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(layoutFor(pages[i].geometry));
-            writer.newPage();
+    const auto failed = [error](const QString &reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (pages.empty()) return failed(QStringLiteral("there are no pages"));
+    // Streamed to a temporary that replaces the file only when whole: a full disk or a killed
+    // run leaves the earlier file, never a truncated PDF under its name.
+    AtomicFile file(path.toStdString());
+    if (!file.open()) return failed(QString::fromStdString(file.error()));
+    AtomicFileDevice device(file);
+    device.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&device);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Quillmark"));
+        // One device unit per twip: positions reach the PDF unscaled.
+        writer.setResolution(static_cast<int>(TwipsPerInch));
+        writer.setPageLayout(layoutFor(pages.front().geometry));
+        QPainter painter;
+        if (!painter.begin(&writer)) return failed(QStringLiteral("the PDF writer could not start"));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(layoutFor(pages[i].geometry));
+                writer.newPage();
+            }
+            renderPage(pages[i], painter, scaleForDpi(writer.resolution()));
         }
-        renderPage(pages[i], painter, scaleForDpi(writer.resolution()));
+        if (!painter.end()) file.fail("the PDF writer could not finish the file");
     }
-    return painter.end();
+    device.flushBuffer();
+    if (!file.commit()) return failed(QString::fromStdString(file.error()));
+    return true;
 }
 
 bool printPages(const std::vector<Page> &pages, QPrinter &printer, int firstPage, int lastPage)

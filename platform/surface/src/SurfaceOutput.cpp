@@ -61,6 +61,23 @@ QPrinterInfo selectedPrinter(const QString &device)
     return device.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(device);
 }
 
+// A run's text as the text export writes it: control characters, which a terminal would obey
+// (ESC [2J clears it), are dropped as the HTML and RTF writers drop them; a TAB stays, a line
+// break becomes a space (a form feed is the export's own page break).
+QString plainTextOf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\t') out += c;
+        else if (code == u'\n' || code == u'\r') out += u' ';
+        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) continue;
+        else out += c;
+    }
+    return out;
+}
+
 // Pages as plain text, for the formats that have no writer of their own: one line of text per
 // line of runs, a form feed between pages.
 bool writePlainText(const std::vector<Page> &pages, const QString &path, QString *error)
@@ -83,7 +100,7 @@ bool writePlainText(const std::vector<Page> &pages, const QString &path, QString
                 }
                 if (!previous && run.joinsPrevious != LineJoin::None) join = run.joinsPrevious;
                 if (previous && run.x - (previous->x + previous->width) > 1) text += u'\t';
-                text += run.text;
+                text += plainTextOf(run.text);
                 previous = &run;
             }
             if (join != LineJoin::None && !out.isEmpty() && out.back() != QStringLiteral("\f"))
@@ -189,9 +206,9 @@ void ConvertToPdf(const Surface &surface, const QString &path)
 {
     if (surface.PageCount() < 1)
         throw Failure(FileAccessError, "The document has no pages to convert to PDF.", "ConvertToPdf");
-    if (!writePdf(surface.pages(), path))
-        throw Failure(FileAccessError,
-                      ("Cannot write the PDF file '" + path + "'.").toStdString(), "ConvertToPdf");
+    QString reason;
+    if (!writePdf(surface.pages(), path, {}, &reason))
+        throw Failure(FileAccessError, ("Cannot write the PDF file: " + reason + ".").toStdString(), "ConvertToPdf");
 }
 
 // Printing

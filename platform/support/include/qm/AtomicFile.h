@@ -41,8 +41,12 @@ public:
     // Records a failure found by a writer that used descriptor(); commit() then discards.
     void fail(const std::string &reason);
 
-    // Makes the content the target's. False, with the temporary gone and the target untouched,
-    // when anything failed.
+    // Puts the content on disk (fsync) and closes the temporary, which stays until commit(): for
+    // a writer that prepares many files before it replaces any. False, with the temporary gone,
+    // when that fails.
+    bool sync();
+    // Makes the content the target's (after sync() when not yet done). False, with the temporary
+    // gone and the target untouched, when anything failed.
     bool commit();
     // Removes the temporary; the target stays as it was.
     void discard();

@@ -1,0 +1,81 @@
+#include "RunFiles.h"
+
+#include "qm/AtomicFile.h"
+#include "qm/surface/HtmlWriter.h"
+#include "qm/typelib/LibraryFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace qm::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path resolved(const fs::path &path)
+{
+    std::error_code ec;
+    fs::path result = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? fs::absolute(path, ec) : result;
+}
+
+bool sameFile(const fs::path &a, const fs::path &b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true; // hard and symbolic links alike
+    return resolved(a) == resolved(b);
+}
+
+// Whether `input` is one of the page files "doc1.html", "doc2.html"... of a paged export.
+bool isPageFileOf(const fs::path &input, const fs::path &output)
+{
+    const fs::path in = resolved(input);
+    const fs::path out = resolved(output);
+    if (in.parent_path() != out.parent_path()) return false;
+    const std::string name = in.filename().string();
+    const std::string numbered =
+        surface::pagedHtmlFileName(QString::fromStdString(out.filename().string()), 0).toStdString();
+    const std::size_t at = numbered.rfind('0');
+    const std::string prefix = numbered.substr(0, at), suffix = numbered.substr(at + 1);
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return digits.find_first_not_of("0123456789") == std::string::npos && digits.front() != '0';
+}
+
+} // namespace
+
+std::optional<std::string> inputFileProblem(const std::string &file)
+{
+    const fs::path path = typelib::splitResourceSuffix(file).file;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return file + ": no such file";
+    if (fs::is_directory(status)) return file + ": is a folder, not a library file";
+    if (!fs::is_regular_file(status)) return file + ": is not a regular file";
+    return std::nullopt;
+}
+
+std::optional<std::string> outputProblem(const std::string &output, bool pagedHtml,
+                                         const std::vector<std::string> &inputs)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(output, ec);
+    if (fs::is_directory(status)) return "cannot write " + output + ": it is a folder; -o names the file to write";
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return "cannot write " + output + ": it is not a regular file";
+    for (const std::string &input : inputs) {
+        const fs::path file = typelib::splitResourceSuffix(input).file;
+        if (pagedHtml ? isPageFileOf(file, output) : sameFile(file, output))
+            return "cannot write " + output + ": it would overwrite " + input + ", an input of this run";
+    }
+    // Whether the file can be replaced at all, before a long run finds out at its end.
+    const std::string first =
+        pagedHtml ? surface::pagedHtmlFileName(QString::fromStdString(output), 1).toStdString() : output;
+    AtomicFile probe(first);
+    if (!probe.open()) return "cannot write " + first + ": " + probe.error();
+    return std::nullopt;
+}
+
+} // namespace qm::cli
