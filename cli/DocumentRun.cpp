@@ -2,18 +2,19 @@
 
 #include "ComponentTree.h"
 #include "ExportOutput.h"
+#include "ExportTarget.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
 #include "OutputSurfaces.h"
 #include "PreviewWindow.h"
 #include "ProcedureTrace.h"
 #include "RegisteredLibraries.h"
-#include "RunFiles.h"
 #include "RunState.h"
 #include "Catalogue.h"
 #include "clsPrint.h"
 
 #include "qm/AsciiCase.h"
+#include "qm/typelib/LibraryFile.h"
 #include "qm/registry/Registry.h"
 #include "qm/surface/FontAliases.h"
 #include "qm/surface/HtmlWriter.h"
@@ -98,20 +99,17 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-// Every file the run reads: the named files, the files of the ticked registered libraries and
-// controls, and the cover sheet.
-std::vector<std::string> runInputs(const DocumentRequest &request, const ui::ComponentNodes &nodes,
-                                   engine::clsPrint &engine)
+// Why `file` cannot be opened as a library; none when it can be tried. A "file\N" resource
+// suffix is allowed.
+std::optional<std::string> inputFileProblem(const std::string &file)
 {
-    std::vector<std::string> inputs = request.files;
-    nodes.forEach([&](ui::ComponentNode &node) {
-        if (!node.checked) return;
-        std::string file, version, guid;
-        engine.GetNodeDetails(node, file, version, guid);
-        if (!file.empty()) inputs.push_back(file);
-    });
-    if (!options::Options.CoverSheetFileName.empty()) inputs.push_back(options::Options.CoverSheetFileName);
-    return inputs;
+    const std::filesystem::path path = typelib::splitResourceSuffix(file).file;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return file + ": no such file";
+    if (std::filesystem::is_directory(status)) return file + ": is a folder, not a library file";
+    if (!std::filesystem::is_regular_file(status)) return file + ": is not a regular file";
+    return std::nullopt;
 }
 
 bool outputWritten(const std::string &output, std::int32_t format)
@@ -245,7 +243,7 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     // unwritable, and must never write over a library it documents.
     const std::string output = std::filesystem::absolute(request.output).string();
     const bool paged = output::isPagedHtml(request.exportFormat);
-    if (const auto problem = outputProblem(output, paged, runInputs(request, nodes, engine)))
+    if (const auto problem = engine::exportTargetProblem(output, paged, engine::runInputs(engine, nodes, request.files)))
         return unreadable(*problem);
 
     // A writer that fails leaves the earlier file; the surface says why through its Error event,

@@ -8,6 +8,7 @@
 #include "ComponentTree.h"
 #include "EventLoop.h"
 #include "ExportOutput.h"
+#include "ExportTarget.h"
 #include "FileHelpers.h"
 #include "OptionModel.h"
 #include "PrinterSetup.h"
@@ -24,6 +25,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cctype>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -147,6 +149,16 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         output::InitialisePrinter(page);
 
         if (!output::ExportFileName.empty()) {
+            trace.Stage("Check export file " + output::ExportFileName);
+            if (auto problem = exportTargetProblem(output::ExportFileName,
+                                                   output::isPagedHtml(options::Options.ExportFormat),
+                                                   runInputs(*this, Nodes, fileBox))) {
+                problem->front() = static_cast<char>(std::toupper(static_cast<unsigned char>(problem->front())));
+                showMessage(*problem + ". Nothing was exported.", MessageIcon::Critical);
+                output::ExportFileName.clear();
+                endRun();
+                return;
+            }
             trace.Stage("Prepare export to " + output::ExportFileName);
             output::ApplyExportSettings(page);
             previewWindow.Show();

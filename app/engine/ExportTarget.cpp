@@ -1,4 +1,9 @@
-#include "RunFiles.h"
+#include "ExportTarget.h"
+
+#include "ComponentTree.h"
+#include "OptionModel.h"
+#include "clsPrint.h"
+
 
 #include "qm/AtomicFile.h"
 #include "qm/surface/HtmlWriter.h"
@@ -7,7 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace qm::cli {
+namespace qm::engine {
 
 namespace fs = std::filesystem;
 
@@ -46,19 +51,8 @@ bool isPageFileOf(const fs::path &input, const fs::path &output)
 
 } // namespace
 
-std::optional<std::string> inputFileProblem(const std::string &file)
-{
-    const fs::path path = typelib::splitResourceSuffix(file).file;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) return file + ": no such file";
-    if (fs::is_directory(status)) return file + ": is a folder, not a library file";
-    if (!fs::is_regular_file(status)) return file + ": is not a regular file";
-    return std::nullopt;
-}
-
-std::optional<std::string> outputProblem(const std::string &output, bool pagedHtml,
-                                         const std::vector<std::string> &inputs)
+std::optional<std::string> exportTargetProblem(const std::string &output, bool pagedHtml,
+                                               const std::vector<std::string> &inputs)
 {
     std::error_code ec;
     const fs::file_status status = fs::status(output, ec);
@@ -78,4 +72,21 @@ std::optional<std::string> outputProblem(const std::string &output, bool pagedHt
     return std::nullopt;
 }
 
-} // namespace qm::cli
+std::vector<std::string> runInputs(clsPrint &engine, const ui::ComponentNodes &nodes,
+                                   const std::vector<std::string> &fileBox)
+{
+    std::vector<std::string> inputs;
+    nodes.forEach([&](ui::ComponentNode &node) {
+        if (!node.checked) return;
+        std::string file, version, guid;
+        engine.GetNodeDetails(node, file, version, guid);
+        if (!file.empty()) inputs.push_back(file);
+    });
+    inputs.insert(inputs.end(), fileBox.begin(), fileBox.end());
+    // A blank option (stored as one space) names no cover sheet.
+    const std::string &coverSheet = options::Options.CoverSheetFileName;
+    if (coverSheet.find_first_not_of(' ') != std::string::npos) inputs.push_back(coverSheet);
+    return inputs;
+}
+
+} // namespace qm::engine
