@@ -19,10 +19,13 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Past a file size limit an export should fail with its reason, not end the program unseen.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Our font aliases go in before Qt resolves the first font, so that layout measures the fonts
     // that are drawn.
     QString aliasProblem;
