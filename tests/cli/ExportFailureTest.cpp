@@ -141,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "No such file or directory"}),
     [](const auto &row) { return std::string(row.param.name); });
 
+TEST_F(ExportFailure, AnOutputOverARegisteredLibraryOfTheRunIsRefused) {
+    const std::string library = scratch.file("registered.tlb");
+    writeFile(library, readFile(Gallery));
+    ASSERT_EQ(runDoc({"register", library}).status, 0);
+    const Outcome run = runDoc({"document", "--registered", "7E571000-0000-4000-8000-000000000000", "--format", "rtf",
+                                "-o", library});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("it would overwrite " + library), std::string::npos) << run.err;
+    EXPECT_EQ(readFile(library), readFile(Gallery));
+}
+
 TEST_F(ExportFailure, UnreadableInputsAreNamedForWhatTheyAre) {
     fs::create_directory(scratch.file("folder.tlb"));
     const struct {
