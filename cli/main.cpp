@@ -12,6 +12,7 @@
 #include "DeclarationLines.h"
 #include "ProcedureTrace.h"
 #include "clsPrint.h"
+#include "qm/AtomicFile.h"
 #include "qm/Failure.h"
 #include "qm/registry/Registry.h"
 #include "qm/typelib/TypeLibService.h"
@@ -168,6 +169,7 @@ int main(int argc, char *argv[]) {
     qm::setErrorReporter(qm::standardErrorReporter());
     // Past a file size limit a write should fail with its reason, not end the program unseen.
     std::signal(SIGXFSZ, SIG_IGN);
+    qm::removeTemporariesOnTermination();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return wrongUsage("no call given");
     const std::string &call = args.front();

@@ -15,6 +15,7 @@
 #include "RegisteredLibraries.h"
 #include "clsPrint.h"
 
+#include "qm/AtomicFile.h"
 #include "qm/surface/FontAliases.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
 {
     // Past a file size limit an export should fail with its reason, not end the program unseen.
     std::signal(SIGXFSZ, SIG_IGN);
+    qm::removeTemporariesOnTermination();
     // Our font aliases go in before Qt resolves the first font, so that layout measures the fonts
     // that are drawn.
     QString aliasProblem;

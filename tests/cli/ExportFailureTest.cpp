@@ -211,6 +211,10 @@ TEST_F(ExportFailure, AnInterruptedPdfExportLeavesTheEarlierFile) {
         waitpid(pid, nullptr, 0);
         if (!writing) GTEST_SKIP() << "the export ended before it could be interrupted";
         EXPECT_EQ(readFile(pdf), "earlier export");
+        // SIGTERM lets the command remove its temporary; after SIGKILL it stays for the next run.
+        if (signal == SIGTERM) {
+            EXPECT_EQ(names(), std::vector<std::string>{"doc.pdf"});
+        }
     }
     const Outcome run = runDoc({"document", Gallery, "--format", "pdf", "-o", pdf});
     EXPECT_EQ(run.status, 0) << run.err;

@@ -1,12 +1,15 @@
 #include "qm/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +45,41 @@ pid_t writerOf(std::string_view rest)
         pid = pid * 10 + (c - '0');
     }
     return pid;
+}
+
+// The temporaries being written, where a signal handler can reach them: fixed storage, a flag
+// set once the path is whole and cleared before the file is renamed or removed.
+struct LiveTemporary {
+    std::atomic<bool> used{false};
+    char path[4096];
+};
+LiveTemporary liveTemporaries[256]; // untouched slots cost no memory
+
+int rememberTemporary(const fs::path &path)
+{
+    const std::string &text = path.native();
+    if (text.size() >= sizeof LiveTemporary::path) return -1;
+    for (int i = 0; i < static_cast<int>(std::size(liveTemporaries)); ++i) {
+        LiveTemporary &slot = liveTemporaries[i];
+        if (slot.used.load(std::memory_order_acquire)) continue;
+        std::memcpy(slot.path, text.c_str(), text.size() + 1);
+        slot.used.store(true, std::memory_order_release);
+        return i;
+    }
+    return -1; // more files at once than slots: those are left to removeStaleTemporaries
+}
+
+void forgetTemporary(int slot)
+{
+    if (slot >= 0) liveTemporaries[slot].used.store(false, std::memory_order_release);
+}
+
+extern "C" void removeTemporariesAndEnd(int signal)
+{
+    for (LiveTemporary &slot : liveTemporaries)
+        if (slot.used.load(std::memory_order_acquire)) ::unlink(slot.path);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 bool processIsGone(pid_t pid)
@@ -103,8 +141,15 @@ bool AtomicFile::open()
     const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary_ = folder / (temporaryPrefix(target_) + std::to_string(getpid()) + "-" + randomSuffix());
+        // Known to the signal handler before it exists, so that no moment leaves it behind.
+        slot_ = rememberTemporary(temporary_);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd_ >= 0 || errno != EEXIST) break;
+        if (fd_ >= 0) break;
+        const int reason = errno;
+        forgetTemporary(slot_);
+        slot_ = -1;
+        errno = reason;
+        if (reason != EEXIST) break;
     }
     if (fd_ < 0) {
         temporary_.clear();
@@ -165,6 +210,8 @@ bool AtomicFile::sync()
 bool AtomicFile::commit()
 {
     if (!sync()) return false;
+    forgetTemporary(slot_);
+    slot_ = -1;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         failWithErrno();
         discard();
@@ -184,6 +231,8 @@ bool AtomicFile::commit()
 
 void AtomicFile::discard()
 {
+    forgetTemporary(slot_);
+    slot_ = -1;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -200,6 +249,18 @@ bool writeFileAtomically(const fs::path &target, std::string_view bytes, std::st
     if (file.open() && file.write(bytes) && file.commit()) return true;
     if (error) *error = file.error();
     return false;
+}
+
+void removeTemporariesOnTermination()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction handler {};
+        handler.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&handler.sa_mask);
+        ::sigaction(signal, &handler, nullptr);
+    }
 }
 
 void removeStaleTemporaries(const fs::path &target)

@@ -61,6 +61,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int fd_ = -1;
+    int slot_ = -1; // where a termination signal finds the temporary
     bool failed_ = false;
     std::string error_;
 };
@@ -71,5 +72,10 @@ bool writeFileAtomically(const std::filesystem::path &target, std::string_view b
 
 // Removes the temporaries that dead writers left beside `target`; a live writer's stay.
 void removeStaleTemporaries(const std::filesystem::path &target);
+
+// For a program: SIGTERM, SIGINT and SIGHUP (where their default action stands) first remove the
+// temporaries of the files being written, then end the program as the signal would. Files
+// are replaced whole or not at all either way; this keeps a stopped run's folder clean.
+void removeTemporariesOnTermination();
 
 } // namespace qm
