@@ -47,10 +47,11 @@ pid_t writerOf(std::string_view rest)
     return pid;
 }
 
-// The temporaries being written, where a signal handler can reach them: fixed storage, a flag
-// set once the path is whole and cleared before the file is renamed or removed.
+// The temporaries being written, where a signal handler can reach them: fixed storage, claimed
+// by one writer, and read by the handler only once the path in it is whole.
 struct LiveTemporary {
-    std::atomic<bool> used{false};
+    enum : int { Free, Claimed, Ready };
+    std::atomic<int> state{Free};
     char path[4096];
 };
 LiveTemporary liveTemporaries[256]; // untouched slots cost no memory
@@ -61,9 +62,10 @@ int rememberTemporary(const fs::path &path)
     if (text.size() >= sizeof LiveTemporary::path) return -1;
     for (int i = 0; i < static_cast<int>(std::size(liveTemporaries)); ++i) {
         LiveTemporary &slot = liveTemporaries[i];
-        if (slot.used.load(std::memory_order_acquire)) continue;
+        int expected = LiveTemporary::Free;
+        if (!slot.state.compare_exchange_strong(expected, LiveTemporary::Claimed, std::memory_order_acquire)) continue;
         std::memcpy(slot.path, text.c_str(), text.size() + 1);
-        slot.used.store(true, std::memory_order_release);
+        slot.state.store(LiveTemporary::Ready, std::memory_order_release);
         return i;
     }
     return -1; // more files at once than slots: those are left to removeStaleTemporaries
@@ -71,13 +73,13 @@ int rememberTemporary(const fs::path &path)
 
 void forgetTemporary(int slot)
 {
-    if (slot >= 0) liveTemporaries[slot].used.store(false, std::memory_order_release);
+    if (slot >= 0) liveTemporaries[slot].state.store(LiveTemporary::Free, std::memory_order_release);
 }
 
 extern "C" void removeTemporariesAndEnd(int signal)
 {
     for (LiveTemporary &slot : liveTemporaries)
-        if (slot.used.load(std::memory_order_acquire)) ::unlink(slot.path);
+        if (slot.state.load(std::memory_order_acquire) == LiveTemporary::Ready) ::unlink(slot.path);
     std::signal(signal, SIG_DFL);
     ::raise(signal);
 }
