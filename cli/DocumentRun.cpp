@@ -2,6 +2,7 @@
 
 #include "ComponentTree.h"
 #include "ExportOutput.h"
+#include "ExportTarget.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
 #include "OutputSurfaces.h"
@@ -13,6 +14,7 @@
 #include "clsPrint.h"
 
 #include "qm/AsciiCase.h"
+#include "qm/typelib/LibraryFile.h"
 #include "qm/registry/Registry.h"
 #include "qm/surface/FontAliases.h"
 #include "qm/surface/HtmlWriter.h"
@@ -31,7 +33,7 @@ namespace qm::cli {
 
 namespace {
 
-constexpr int Success = 0, Unreadable = 2;
+constexpr int Success = 0, Unreadable = 2, ReadWithWarnings = 3;
 // Any number the surface does not know as another format writes plain text.
 constexpr std::int32_t ExportPlainText = 5;
 
@@ -96,6 +98,19 @@ private:
     bool shown_ = false;
     std::chrono::steady_clock::time_point last_{};
 };
+
+// Why `file` cannot be opened as a library; none when it can be tried. A "file\N" resource
+// suffix is allowed.
+std::optional<std::string> inputFileProblem(const std::string &file)
+{
+    const std::filesystem::path path = typelib::splitResourceSuffix(file).file;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return file + ": no such file";
+    if (std::filesystem::is_directory(status)) return file + ": is a folder, not a library file";
+    if (!std::filesystem::is_regular_file(status)) return file + ": is not a regular file";
+    return std::nullopt;
+}
 
 bool outputWritten(const std::string &output, std::int32_t format)
 {
@@ -165,7 +180,7 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     std::vector<std::string> inputs = request.files;
     if (!request.since.empty()) inputs.push_back(request.since);
     for (const std::string &file : inputs) {
-        if (!std::filesystem::is_regular_file(file)) return unreadable(file + ": no such file");
+        if (const auto problem = inputFileProblem(file)) return unreadable(*problem);
         try {
             typelib::TypeInfoService probe;
             probe.OpenLibraryFile(file);
@@ -230,19 +245,39 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     engine::clsPrint engine(service);
     engine.setPreviewWindow(&window);
 
+    // The output is checked before the run: a run of minutes should not end by finding it
+    // unwritable, and must never write over a library it documents.
+    const std::string output = std::filesystem::absolute(request.output).string();
+    const bool paged = output::isPagedHtml(request.exportFormat);
+    std::vector<std::string> runInputs = engine::runInputs(engine, nodes, request.files);
+    if (!request.since.empty()) runInputs.push_back(request.since);
+    if (const auto problem = engine::exportTargetProblem(output, paged, runInputs)) return unreadable(*problem);
+
+    // A writer that fails leaves the earlier file; the surface says why through its Error event,
+    // the PDF conversion in its own message.
+    bool exportFailed = false;
+    surfaces.preview().setErrorHandler([&] {
+        exportFailed = true;
+        std::cerr << "quillmark-doc: " << surfaces.preview().ErrorDescription().toStdString() << '\n';
+    });
+    const output::ExportFailureHandler previous =
+        output::setExportFailureHandler([&](const std::string &) { exportFailed = true; });
+
     // The run exports with the saved options but this format; nothing is saved, and nothing is
     // opened afterwards.
-    const std::string output = std::filesystem::absolute(request.output).string();
     options::Options.ExportFormat = request.exportFormat;
     options::Options.ViewExportedFile = false;
     if (!request.since.empty()) options::Options.EarlierBuildFileName = request.since;
     output::ExportFileName = output;
     engine.ProcessObjects(nodes, true, request.files);
+    output::setExportFailureHandler(previous);
+    surfaces.preview().setErrorHandler({});
 
-    if (!outputWritten(output, request.exportFormat)) return unreadable("could not write " + output);
+    if (exportFailed) return Unreadable;
+    if (!outputWritten(output, request.exportFormat)) return unreadable("nothing was written to " + output);
     if (!request.since.empty() && engine.changeChaptersWritten() == 0)
         return unreadable("--since " + request.since + ": no documented library is a build of that library");
-    return Success;
+    return engine.readWarnings().empty() ? Success : ReadWithWarnings;
 }
 
 } // namespace qm::cli

@@ -1,5 +1,6 @@
 // quillmark-doc: the headless command over the documentation engine.
-// Exit status: 0 success, 1 wrong usage, 2 an input cannot be read (or the output not written).
+// Exit status: 0 success, 1 wrong usage, 2 an input cannot be read (or the output not written),
+// 3 done with reader warnings (parts of a library left out, listed on standard error).
 
 #include "CatalogueText.h"
 #include "DiffRun.h"
@@ -12,11 +13,13 @@
 #include "DeclarationLines.h"
 #include "ProcedureTrace.h"
 #include "clsPrint.h"
+#include "qm/AtomicFile.h"
 #include "qm/Failure.h"
 #include "qm/registry/Registry.h"
 #include "qm/typelib/TypeLibService.h"
 #include "RegisteredLibraries.h"
 
+#include <csignal>
 #include <exception>
 #include <algorithm>
 #include <filesystem>
@@ -30,7 +33,7 @@
 
 namespace {
 
-constexpr int Success = 0, WrongUsage = 1, Unreadable = 2;
+constexpr int Success = 0, WrongUsage = 1, Unreadable = 2, ReadWithWarnings = 3;
 
 constexpr std::string_view Usage =
     "Usage:\n"
@@ -46,7 +49,8 @@ constexpr std::string_view Usage =
     "                                     each FILE or --registered GUID[:VERSION]\n"
     "  quillmark-doc --help               show this text\n"
     "\n"
-    "Exit status: 0 success, 1 wrong usage, 2 an input cannot be read;\n"
+    "Exit status: 0 success, 1 wrong usage, 2 an input cannot be read or the output not written,\n"
+    "3 done, but a library was read with warnings (parts of it are missing; they are listed);\n"
     "diff: 0 nothing changed, 3 only compatible changes, 4 a change breaks compiled clients.\n";
 
 int wrongUsage(const std::string &problem) {
@@ -91,10 +95,10 @@ int dump(const std::string &file) {
 
 int declarations(const std::string &file) {
     std::vector<qm::engine::DeclarationLine> lines;
+    qm::typelib::TypeInfoService service;
+    service.addLocator(qm::ui::registeredLibraryLocator());
+    qm::engine::clsPrint engine(service);
     try {
-        qm::typelib::TypeInfoService service;
-        service.addLocator(qm::ui::registeredLibraryLocator());
-        qm::engine::clsPrint engine(service);
         if (!engine.GetTypeLibInfo(file)) return Unreadable;   // the engine has said why
         lines = qm::engine::libraryDeclarations(engine);
     } catch (const qm::Failure &failure) {
@@ -103,7 +107,10 @@ int declarations(const std::string &file) {
         return unreadable(file + ": " + error.what());
     }
     qm::cli::writeDeclarationLines(lines, std::cout);
-    return finishOutput();
+    const int written = finishOutput();
+    if (written != Success || engine.readWarnings().empty()) return written;
+    for (const std::string &warning : engine.readWarnings()) std::cerr << "quillmark-doc: warning: " << warning << '\n';
+    return ReadWithWarnings;
 }
 
 // A hive that cannot be parsed is moved aside and reported; the user should hear of it.
@@ -172,6 +179,9 @@ int main(int argc, char *argv[]) {
     // The headless command has no screen for error reports: they go to standard error, whether
     // or not the error-trace library is registered on this machine.
     qm::setErrorReporter(qm::standardErrorReporter());
+    // Past a file size limit a write should fail with its reason, not end the program unseen.
+    std::signal(SIGXFSZ, SIG_IGN);
+    qm::removeTemporariesOnTermination();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return wrongUsage("no call given");
     const std::string &call = args.front();

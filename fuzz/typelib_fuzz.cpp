@@ -15,13 +15,15 @@ using namespace qm::typelib;
 
 namespace {
 
+// Only what can succeed is asked for: imports stay unresolved, so an imported type could only
+// raise, and every raise costs more than the rest of an input's work under the sanitizers.
 void walkReference(const TypeReference &type) {
     (void)type.VarType();
     (void)type.PointerLevel();
     (void)type.BasicTypeName();
+    if (type.IsExternal()) return;
     try {
         if (auto entry = type.TypeInfo()) (void)entry->Name();
-        if (type.IsExternal()) (void)type.ExternalLibrary().Name();
     } catch (const Failure &) {
     }
 }
@@ -29,9 +31,11 @@ void walkReference(const TypeReference &type) {
 void walkMember(const MemberEntry &member) {
     (void)member.DescriptionText();
     walkReference(member.ValueType());
-    try {
-        (void)member.Value();
-    } catch (const Failure &) {
+    if (member.InvokeKinds() == invoke::Constant) {
+        try {
+            (void)member.Value();
+        } catch (const Failure &) {
+        }
     }
     const auto params = member.ParameterList();
     for (const ParameterEntry &p : params.Items()) {
@@ -57,13 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(library.model().types.size()); ++i) {
             const TypeEntry type = library.typeAt(i);
             for (const MemberEntry &member : type.MemberList()) walkMember(member);
+            MemberSearchList search = library.MembersOfType(i + 1);
+            for (const MemberSearchItem &item : search.Items())
+                walkMember(library.MemberById(i + 1, item.MemberId(), item.InvokeKinds()));
             try {
                 (void)engine::resolveAliases(type);
             } catch (const Failure &) {
             }
-            MemberSearchList search = library.MembersOfType(i + 1);
-            for (const MemberSearchItem &item : search.Items())
-                walkMember(library.MemberById(i + 1, item.MemberId(), item.InvokeKinds()));
         }
         engine::clsPrint engine(service);
         engine.setCurrentLibrary(library);

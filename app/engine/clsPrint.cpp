@@ -17,6 +17,7 @@ bool clsPrint::GetTypeLibInfo(const std::string &sFile) {
     ProcedureTrace trace("clsPrint", "GetTypeLibInfo");
     try {
         currentLibrary_ = service_.OpenLibraryFile(sFile);
+        for (const std::string &warning : currentLibrary_->model().warnings) readWarnings_.push_back(sFile + ": " + warning);
         return true;
     } catch (const Failure &failure) {
         openFailure_ = {failure.number(), failure.description()};
@@ -27,6 +28,14 @@ bool clsPrint::GetTypeLibInfo(const std::string &sFile) {
                 MessageIcon::Warning);
     currentLibrary_.reset();
     return false;
+}
+
+std::string readWarningsMessage(const std::vector<std::string> &warnings) {
+    constexpr std::size_t Shown = 10;
+    std::string text = "Parts of the type libraries could not be read and are missing from the document:\n";
+    for (std::size_t i = 0; i < warnings.size() && i < Shown; ++i) text += "\n" + warnings[i];
+    if (warnings.size() > Shown) text += "\n(and " + std::to_string(warnings.size() - Shown) + " more)";
+    return text;
 }
 
 } // namespace qm::engine

@@ -32,6 +32,10 @@ public:
     // current library and returns false.
     bool GetTypeLibInfo(const std::string &sFile);
     const std::optional<typelib::TypeLibraryInfo> &currentLibrary() const { return currentLibrary_; }
+    // "file: warning" for each part that the reader had to leave out of a library GetTypeLibInfo
+    // opened (since the current run began): what is missing from the document. A run ends by
+    // telling the user of them.
+    const std::vector<std::string> &readWarnings() const { return readWarnings_; }
     void setCurrentLibrary(std::optional<typelib::TypeLibraryInfo> library) { currentLibrary_ = std::move(library); }
 
     // The one-line Basic declaration of a member of the class with search key SearchData.
@@ -109,7 +113,12 @@ private:
     DocumentTargets targets_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
     std::int32_t changeChaptersWritten_ = 0;
+    std::vector<std::string> readWarnings_;
 };
+
+// The message that ends a run whose libraries were read with warnings: the first of them, and
+// how many more there are.
+std::string readWarningsMessage(const std::vector<std::string> &warnings);
 
 // Kind 8 stands for a type whose kind could not be learned.
 constexpr std::int32_t UnknownTypeKind = 8;

@@ -8,6 +8,7 @@
 #include "ComponentTree.h"
 #include "EventLoop.h"
 #include "ExportOutput.h"
+#include "ExportTarget.h"
 #include "FileHelpers.h"
 #include "OptionModel.h"
 #include "PrinterSetup.h"
@@ -25,6 +26,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <cctype>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -134,6 +136,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         contentsEntries_.clear();
         contentsTargets_.clear();
         targets_.clear();
+        readWarnings_.clear();
         previewWindow.lvwMembers.Clear();
         previewWindow.buttonBarVisible = true;
         previewWindow.closeCaption = output::PreviewWindow::CancelCaption;
@@ -144,6 +147,16 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         output::InitialisePrinter(page);
 
         if (!output::ExportFileName.empty()) {
+            trace.Stage("Check export file " + output::ExportFileName);
+            if (auto problem = exportTargetProblem(output::ExportFileName,
+                                                   output::isPagedHtml(options::Options.ExportFormat),
+                                                   runInputs(*this, Nodes, fileBox))) {
+                problem->front() = static_cast<char>(std::toupper(static_cast<unsigned char>(problem->front())));
+                showMessage(*problem + ". Nothing was exported.", MessageIcon::Critical);
+                output::ExportFileName.clear();
+                endRun();
+                return;
+            }
             trace.Stage("Prepare export to " + output::ExportFileName);
             output::ApplyExportSettings(page);
             previewWindow.Show();
@@ -201,6 +214,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
 
         trace.Stage("Convert to PDF");
         output::ConvertExportToPdf(page);
+        if (!readWarnings_.empty()) showMessage(readWarningsMessage(readWarnings_), MessageIcon::Warning);
         if (!TrimSpaces(output::ExportFileName).empty() && options::Options.ViewExportedFile)
             output::ViewExportedFile(output::ExportFileName);
         output::ExportFileName.clear();

@@ -33,7 +33,20 @@ OpenWithDesktop &openWithDesktop()
     return openWith;
 }
 
+ExportFailureHandler &exportFailureHandler()
+{
+    static ExportFailureHandler handler;
+    return handler;
+}
+
 } // namespace
+
+ExportFailureHandler setExportFailureHandler(ExportFailureHandler handler)
+{
+    ExportFailureHandler previous = std::move(exportFailureHandler());
+    exportFailureHandler() = std::move(handler);
+    return previous;
+}
 
 OpenWithDesktop setOpenWithDesktop(OpenWithDesktop openWith)
 {
@@ -115,9 +128,10 @@ bool ConvertExportToPdf(const surface::Surface &surface)
         return true;
     } catch (const std::exception &failure) {
         showMessage(std::string("Failure to convert output to PDF. ") + "\n" + "Error = '" + failure.what() + "'." +
-                        "\n\n" + " File name = ' " + ExportFileName + "'" + "\n\n" +
+                        "\n\n" + "File name = '" + ExportFileName + "'" + "\n\n" +
                         "Please make sure that the file is not currently open.",
                     MessageIcon::Critical);
+        if (exportFailureHandler()) exportFailureHandler()(failure.what());
         ExportFileName.clear();
         return false;
     }

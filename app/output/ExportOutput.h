@@ -30,6 +30,12 @@ void SetExportRtfHeader(surface::Surface &surface);
 // pages; on failure tells the user and clears ExportFileName. False after a failure.
 bool ConvertExportToPdf(const surface::Surface &surface);
 
+// Who hears that the PDF conversion failed (the file keeps what it held), with the reason, after
+// the user's message: the headless command, which must not report success. The surface's own
+// writers report through its Error event. Returns the previous handler.
+using ExportFailureHandler = std::function<void(const std::string &reason)>;
+ExportFailureHandler setExportFailureHandler(ExportFailureHandler handler);
+
 // Opens an exported file with the desktop's handler for it (a paged export: its first page).
 // When the desktop has no application for the file's type, or its opener fails, asks whether to
 // locate one and, on Yes, lets the user choose it.

@@ -12,11 +12,13 @@
 #include "qm/morvida/Morvida.h"
 #include "qm/registry/Registry.h"
 #include "qm/shell/Shell.h"
+#include "qm/AtomicFile.h"
 #include "qm/surface/FontAliases.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -51,6 +53,9 @@ void registerBundledComponents()
 
 int main(int argc, char *argv[])
 {
+    // Past a file size limit an export should fail with its reason, not end the program unseen.
+    std::signal(SIGXFSZ, SIG_IGN);
+    qm::removeTemporariesOnTermination();
     // Our font aliases go in before Qt resolves the first font, so that layout measures the fonts
     // that are drawn.
     QString aliasProblem;

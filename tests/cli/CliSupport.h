@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -29,14 +30,24 @@ struct Outcome {
     std::string out, err;
 };
 
+// The binary's argv for `args`: the words, and the pointers into them that exec wants.
+struct DocArgv {
+    explicit DocArgv(const std::vector<std::string> &args) : words{QM_DOC_BINARY} {
+        words.insert(words.end(), args.begin(), args.end());
+        for (std::string &word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+    }
+    DocArgv(const DocArgv &) = delete;
+    DocArgv &operator=(const DocArgv &) = delete;
+    std::vector<std::string> words;
+    std::vector<char *> argv;
+};
+
 // Spawns the binary with an argv of its own, so that no path is ever read by a shell, and drains
 // both pipes together so that a large output cannot block the child.
 inline Outcome runDoc(const std::vector<std::string> &args) {
-    std::vector<std::string> words{QM_DOC_BINARY};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
+    DocArgv command(args);
+    char **argv = command.argv.data();
 
     std::array<int, 2> outPipe{}, errPipe{};
     if (pipe2(outPipe.data(), O_CLOEXEC) != 0 || pipe2(errPipe.data(), O_CLOEXEC) != 0) return {};
@@ -45,7 +56,7 @@ inline Outcome runDoc(const std::vector<std::string> &args) {
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(outPipe[1]);
     close(errPipe[1]);
@@ -74,6 +85,21 @@ inline Outcome runDoc(const std::vector<std::string> &args) {
     int wait = 0;
     if (spawned == 0 && waitpid(pid, &wait, 0) == pid && WIFEXITED(wait)) outcome.status = WEXITSTATUS(wait);
     return outcome;
+}
+
+// Starts the binary with both output streams on /dev/null and returns at once, for a test that
+// interrupts it; -1 when it cannot start.
+inline pid_t startDoc(const std::vector<std::string> &args) {
+    DocArgv command(args);
+    char **argv = command.argv.data();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
 }
 
 inline std::string readFile(const std::string &path) {

@@ -433,4 +433,52 @@ TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
         << rtf.substr(lastSection, 400);
 }
 
+std::string fileBytes(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// An export file that is a library of the run would be overwritten by its own documentation:
+// the run is refused with the reason, before anything is shown or written.
+TEST_F(DocumentRun, AnExportOverALibraryOfTheRunIsRefused)
+{
+    QTemporaryDir folder;
+    const std::string library = folder.filePath(QStringLiteral("lib.tlb")).toStdString();
+    std::ofstream(library, std::ios::binary) << fileBytes(Gallery);
+    Options.ExportFormat = 4;
+    qm::output::ExportFileName = library;
+    engine.ProcessObjects(nodes, true, {library});
+
+    EXPECT_TRUE(toldUser("Cannot write " + library + ": it would overwrite " + library + ", an input of this run. "
+                         "Nothing was exported."));
+    EXPECT_EQ(fileBytes(library), fileBytes(Gallery));
+    EXPECT_TRUE(documentLines().empty());
+    expectRunStateBack();
+}
+
+// Cut 16 bytes short, the gallery loses the members of its event interface; the chapter is still
+// written, and the run ends by telling the user what is missing.
+TEST_F(DocumentRun, PartsOfALibraryThatCouldNotBeReadAreToldAtTheEnd)
+{
+    QTemporaryDir folder;
+    const std::string whole = fileBytes(Gallery);
+    const std::string cut = folder.filePath(QStringLiteral("cut.tlb")).toStdString();
+    std::ofstream(cut, std::ios::binary) << whole.substr(0, whole.size() - 16);
+    engine.ProcessObjects(nodes, true, {cut});
+
+    EXPECT_TRUE(has("Name: QuillmarkGallery (1.0)"));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().icon, qm::MessageIcon::Warning);
+    EXPECT_EQ(messages.back().text,
+              "Parts of the type libraries could not be read and are missing from the document:\n\n" + cut +
+                  ": type info 9 (GalleryEvents): 4 members: member tables past the end of the file; its members are "
+                  "left out");
+    messages.clear();
+    engine.ProcessObjects(nodes, true, {Gallery});
+    EXPECT_TRUE(messages.empty()) << "warnings of an earlier run are told again";
+}
+
 } // namespace

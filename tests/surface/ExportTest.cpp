@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,7 +173,7 @@ TEST_F(Export, ConvertToPdfRaisesWhenItCannotConvert)
 {
     const ConversionFailure cases[] = {
         {"no pages", false, folder.filePath(QStringLiteral("empty.pdf")), "no pages"},
-        {"unwritable file", true, folder.filePath(QStringLiteral("missing/doc.pdf")), "missing/doc.pdf"},
+        {"unwritable file", true, folder.filePath(QStringLiteral("missing/doc.pdf")), "No such file or directory"},
     };
     for (const ConversionFailure &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +191,108 @@ TEST_F(Export, ConvertToPdfRaisesWhenItCannotConvert)
             EXPECT_NE(failure.number(), 0);
         }
         EXPECT_FALSE(QFile::exists(c.path));
+    }
+}
+
+// A page of text long enough that its export passes a small file size limit in every format.
+void writeFullPage(Surface &surface, const QString &word)
+{
+    for (int i = 0; i < 30; ++i)
+        surface.ParagraphText(word + QStringLiteral(" runs on with enough words to fill a good part of a line."));
+}
+
+struct FullDiskCase {
+    const char *name;
+    int format;
+    QStringList files; // the files of the export, each holding an earlier export
+};
+
+// With the disk full, the earlier export stays whole and the Error event says why; no
+// temporary is left beside it. Paged HTML replaces no page when any cannot be written.
+TEST_F(Export, AFullDiskKeepsTheEarlierExportInEveryFormat)
+{
+    const FullDiskCase cases[] = {
+        {"rtf", ExportRtf, {QStringLiteral("doc.html")}},
+        {"plain html", ExportHtmlPlain, {QStringLiteral("doc.html")}},
+        {"paged html", ExportHtmlPaged, {QStringLiteral("doc1.html"), QStringLiteral("doc2.html")}},
+        {"plain text", 7, {QStringLiteral("doc.html")}},
+    };
+    for (const FullDiskCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : c.files) {
+            QFile earlier(folder.filePath(name));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        int raised = 0;
+        surface.setErrorHandler([&] { ++raised; });
+        surface.setExportFile(file);
+        surface.setExportFormat(c.format);
+        {
+            const qm::testing::FileSizeLimit full(1024);
+            // The first page fits and the second does not: paged HTML must keep both.
+            surface.StartDocument();
+            surface.ParagraphText(QStringLiteral("Alpha"));
+            surface.BreakPage();
+            writeFullPage(surface, QStringLiteral("Beta"));
+            surface.EndDocument();
+        }
+        EXPECT_EQ(raised, 1);
+        EXPECT_TRUE(surface.ErrorDescription().endsWith(QStringLiteral("File too large")))
+            << surface.ErrorDescription().toStdString();
+        for (const QString &name : c.files) EXPECT_EQ(readAll(folder.filePath(name)), QStringLiteral("earlier")) << name.toStdString();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files);
+        for (const QString &name : c.files) QFile::remove(folder.filePath(name));
+    }
+}
+
+TEST_F(Export, AFullDiskKeepsTheEarlierPdf)
+{
+    surface.StartDocument();
+    writeFullPage(surface, QStringLiteral("Alpha"));
+    surface.EndDocument();
+    const QString pdf = folder.filePath(QStringLiteral("doc.pdf"));
+    QFile earlier(pdf);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    try {
+        const qm::testing::FileSizeLimit full(4096);
+        ConvertToPdf(surface, pdf);
+        ADD_FAILURE() << "no failure raised";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.description(), "Cannot write the PDF file: File too large.");
+    }
+    EXPECT_EQ(readAll(pdf), QStringLiteral("earlier"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.pdf")});
+}
+
+// What a terminal would obey is not written: `cat` of the export must not clear the screen.
+TEST_F(Export, TheTextExportDropsControlCharacters)
+{
+    const struct {
+        const char *name;
+        QString text;
+        QString written;
+    } rows[] = {
+        {"escape sequence", QStringLiteral("Clears\x1B[2J the screen"), QStringLiteral("Clears[2J the screen")},
+        {"bell and backspace", QStringLiteral("Bell\x07 and\x08 back"), QStringLiteral("Bell and back")},
+        {"eight-bit control sequence", QStringLiteral("Eight\u009B2J bit"), QStringLiteral("Eight2J bit")},
+        {"delete", QStringLiteral("Del\x7F" "ete"), QStringLiteral("Delete")},
+        {"form feed, the page break", QStringLiteral("Form\ffeed"), QStringLiteral("Formfeed")},
+        {"tab", QStringLiteral("Tab\tstays"), QStringLiteral("Tab\tstays")},
+        {"text beyond ASCII", QStringLiteral("Caf\u00E9 \u00BB"), QStringLiteral("Caf\u00E9 \u00BB")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Surface fresh;
+        fresh.setFont(FontSpec{QStringLiteral("DejaVu Sans"), 10});
+        fresh.setExportFile(file);
+        fresh.setExportFormat(7);
+        fresh.StartDocument();
+        fresh.ParagraphText(row.text);
+        fresh.EndDocument();
+        EXPECT_EQ(readAll(file).trimmed(), row.written);
     }
 }
 

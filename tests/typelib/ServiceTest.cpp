@@ -659,6 +659,8 @@ TEST_F(Service, OpenFailuresNameTheFileAndTheProblem) {
         {"truncated copy", dir.write("truncated.tlb", whole.substr(0, 1000)), "past the end"},
         {"header only in part", dir.write("short.tlb", whole.substr(0, 20)), "truncated"},
         {"empty file", dir.write("empty.tlb", ""), "truncated"},
+        {"zero-filled file past the signature probe", dir.write("zeros.tlb", std::string(20000, '\0')),
+         "not an MSFT type library (signature 0x0)"},
         {"third of two resources", peFixture("two-typelibs-pe32.dll") + "\\3", "(the file has: 1, 2)"},
         {"second of a plain library file", fixture("prototypes.tlb") + "\\2", "not a resource number 2"},
     };

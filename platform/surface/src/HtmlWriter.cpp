@@ -1,4 +1,6 @@
 #include <qm/surface/HtmlWriter.h>
+
+#include <qm/AtomicFile.h>
 #include <qm/surface/RtfWriter.h>
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <unordered_map>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <utility>
@@ -690,15 +693,32 @@ bool writeHtml(const std::vector<Page> &pages, const QString &exportFile,
         writeHtml(pages, text, options);
         return writeOutputFile(exportFile, text.str(), error);
     }
+    // Every page (and the index page the name given leads to) is written to its temporary
+    // before the first replaces its file, so that a full disk leaves the earlier export whole
+    // rather than half old and half new.
     const std::unordered_map<QString, int> places = targetPages(pages);
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    const auto failed = [&](const AtomicFile &file, std::size_t index) {
+        if (error)
+            *error = QStringLiteral("page %1 (%2): %3")
+                         .arg(index + 1)
+                         .arg(QString::fromStdString(file.target().filename().string()),
+                              QString::fromStdString(file.error()));
+        return false;
+    };
+    const auto prepare = [&](const QString &name, const std::string &text, std::size_t index) {
+        auto &file = *files.emplace_back(std::make_unique<AtomicFile>(name.toStdString()));
+        return (file.open() && file.write(text) && file.sync()) || failed(file, index);
+    };
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::ostringstream text;
         writePagedPage(pages, i, exportFile, text, options, places);
-        if (!writeOutputFile(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(),
-                        error))
-            return false;
+        if (!prepare(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(), i)) return false;
     }
-    return writeOutputFile(exportFile, pagedIndex(pages, exportFile, options), error);
+    if (!prepare(exportFile, pagedIndex(pages, exportFile, options), pages.size())) return false;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->commit()) return failed(*files[i], i);
+    return true;
 }
 
 } // namespace qm::surface

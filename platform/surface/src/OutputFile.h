@@ -1,6 +1,6 @@
 #pragma once
 // Writing one finished export file. Every export writer ends this way: the whole text is composed
-// first, so a failure leaves the reason and no half-written file in doubt.
+// first and replaces the file atomically, so a failure leaves the reason and the earlier file.
 
 #include <QString>
 
@@ -8,7 +8,8 @@
 
 namespace qm::surface {
 
-// False with the reason in `error` (when given) when the file cannot be written whole.
+// False with the system's reason in `error` (when given) when the file cannot be written whole;
+// the file of that name then keeps what it held.
 bool writeOutputFile(const QString &path, std::string_view bytes, QString *error);
 
 } // namespace qm::surface

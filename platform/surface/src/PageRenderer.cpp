@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include "AtomicFileDevice.h"
+
 namespace qm::surface {
 
 namespace {
@@ -117,11 +119,16 @@ bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &
 
 void renderPage(const Page &page, QPainter &painter, double scale) { paintPage(page, painter, scale, nullptr); }
 
-bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title)
+bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title, QString *error)
 {
-    if (pages.empty()) return false;
+    const auto failed = [error](const QString &reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (pages.empty()) return failed(QStringLiteral("there are no pages"));
     QBuffer qtPdf;
-    if (!qtPdf.open(QIODevice::WriteOnly) || !paintPdf(pages, qtPdf, title)) return false;
+    if (!qtPdf.open(QIODevice::WriteOnly) || !paintPdf(pages, qtPdf, title))
+        return failed(QStringLiteral("the PDF writer could not finish the file"));
     std::string bytes;
     try {
         bytes = addPdfNavigation(qtPdf.data(), pages,
@@ -130,7 +137,8 @@ bool writePdf(const std::vector<Page> &pages, const QString &path, const QString
         // The pages are all there; a PDF without its outline and links is better than none.
         bytes = qtPdf.data().toStdString();
     }
-    return writeOutputFile(path, bytes, nullptr);
+    // Replaced only when written whole: a full disk or a killed run leaves the earlier file.
+    return writeOutputFile(path, bytes, error);
 }
 
 bool printPages(const std::vector<Page> &pages, QPrinter &printer, int firstPage, int lastPage)

@@ -61,6 +61,23 @@ QPrinterInfo selectedPrinter(const QString &device)
     return device.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(device);
 }
 
+// A run's text as the text export writes it: control characters, which a terminal would obey
+// (ESC [2J clears it), are dropped as the HTML and RTF writers drop them; a TAB stays, a line
+// break becomes a space (a form feed is the export's own page break).
+QString plainTextOf(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\t') out += c;
+        else if (code == u'\n' || code == u'\r') out += u' ';
+        else if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) continue;
+        else out += c;
+    }
+    return out;
+}
+
 // The text of a line of runs: runs that touch are one text; a gap between runs (table cells,
 // tab stops) becomes a TAB.
 QString runsText(const std::vector<TextRun> &runs)
@@ -69,7 +86,7 @@ QString runsText(const std::vector<TextRun> &runs)
     const TextRun *previous = nullptr;
     for (const TextRun &run : runs) {
         if (previous && run.x - (previous->x + previous->width) > 1) text += u'\t';
-        text += run.text;
+        text += plainTextOf(run.text);
         previous = &run;
     }
     return text;
@@ -237,9 +254,9 @@ void ConvertToPdf(const Surface &surface, const QString &path)
 {
     if (surface.PageCount() < 1)
         throw Failure(FileAccessError, "The document has no pages to convert to PDF.", "ConvertToPdf");
-    if (!writePdf(surface.pages(), path, surface.DocumentTitle()))
-        throw Failure(FileAccessError,
-                      ("Cannot write the PDF file '" + path + "'.").toStdString(), "ConvertToPdf");
+    QString reason;
+    if (!writePdf(surface.pages(), path, surface.DocumentTitle(), &reason))
+        throw Failure(FileAccessError, ("Cannot write the PDF file: " + reason + ".").toStdString(), "ConvertToPdf");
 }
 
 // Printing

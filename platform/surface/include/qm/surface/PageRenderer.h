@@ -22,9 +22,11 @@ constexpr double scaleForDpi(double dpi) { return dpi / TwipsPerInch; }
 
 // Writes the pages as a PDF through Qt's PDF writer: each page keeps its own size, fonts are
 // embedded and the text stays selectable. The pages' targets and links become the outline (it
-// opens shown) and link annotations, and `title` the document's title. False when the file cannot
-// be written or there are no pages.
-bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title = {});
+// opens shown) and link annotations, and `title` the document's title. The file is replaced only
+// when written whole. False, with the reason in `error` (when given), when it cannot be written
+// or there are no pages.
+bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title = {},
+              QString *error = nullptr);
 
 // Prints pages `firstPage` to `lastPage` (1-based, clamped to the pages there are) on `printer`,
 // each on paper of its own size with the page's corner at the paper's corner. False when there is

@@ -1,0 +1,92 @@
+#include "ExportTarget.h"
+
+#include "ComponentTree.h"
+#include "OptionModel.h"
+#include "clsPrint.h"
+
+
+#include "qm/AtomicFile.h"
+#include "qm/surface/HtmlWriter.h"
+#include "qm/typelib/LibraryFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace qm::engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path resolved(const fs::path &path)
+{
+    std::error_code ec;
+    fs::path result = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? fs::absolute(path, ec) : result;
+}
+
+bool sameFile(const fs::path &a, const fs::path &b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec)) return true; // hard and symbolic links alike
+    return resolved(a) == resolved(b);
+}
+
+// Whether `input` is one of the page files "doc1.html", "doc2.html"... of a paged export.
+bool isPageFileOf(const fs::path &input, const fs::path &output)
+{
+    const fs::path in = resolved(input);
+    const fs::path out = resolved(output);
+    if (in.parent_path() != out.parent_path()) return false;
+    const std::string name = in.filename().string();
+    const std::string numbered =
+        surface::pagedHtmlFileName(QString::fromStdString(out.filename().string()), 0).toStdString();
+    const std::size_t at = numbered.rfind('0');
+    const std::string prefix = numbered.substr(0, at), suffix = numbered.substr(at + 1);
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return digits.find_first_not_of("0123456789") == std::string::npos && digits.front() != '0';
+}
+
+} // namespace
+
+std::optional<std::string> exportTargetProblem(const std::string &output, bool pagedHtml,
+                                               const std::vector<std::string> &inputs)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(output, ec);
+    if (fs::is_directory(status)) return "cannot write " + output + ": it is a folder; -o names the file to write";
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        return "cannot write " + output + ": it is not a regular file";
+    for (const std::string &input : inputs) {
+        const fs::path file = typelib::splitResourceSuffix(input).file;
+        if (pagedHtml ? isPageFileOf(file, output) : sameFile(file, output))
+            return "cannot write " + output + ": it would overwrite " + input + ", an input of this run";
+    }
+    // Whether the file can be replaced at all, before a long run finds out at its end.
+    const std::string first =
+        pagedHtml ? surface::pagedHtmlFileName(QString::fromStdString(output), 1).toStdString() : output;
+    AtomicFile probe(first);
+    if (!probe.open()) return "cannot write " + first + ": " + probe.error();
+    return std::nullopt;
+}
+
+std::vector<std::string> runInputs(clsPrint &engine, const ui::ComponentNodes &nodes,
+                                   const std::vector<std::string> &fileBox)
+{
+    std::vector<std::string> inputs;
+    nodes.forEach([&](ui::ComponentNode &node) {
+        if (!node.checked) return;
+        std::string file, version, guid;
+        engine.GetNodeDetails(node, file, version, guid);
+        if (!file.empty()) inputs.push_back(file);
+    });
+    inputs.insert(inputs.end(), fileBox.begin(), fileBox.end());
+    // A blank option (stored as one space) names no cover sheet.
+    const std::string &coverSheet = options::Options.CoverSheetFileName;
+    if (coverSheet.find_first_not_of(' ') != std::string::npos) inputs.push_back(coverSheet);
+    return inputs;
+}
+
+} // namespace qm::engine

@@ -1,0 +1,282 @@
+#include "qm/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string temporaryPrefix(const fs::path &target)
+{
+    return "." + target.filename().string() + ".part-";
+}
+
+std::string randomSuffix()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::minstd_rand generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
+    std::string suffix(8, ' ');
+    for (char &c : suffix) c = Letters[pick(generator)];
+    return suffix;
+}
+
+// The process id in "PID-RANDOM", or 0 when the rest of the name is not ours.
+pid_t writerOf(std::string_view rest)
+{
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+    pid_t pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+// The temporaries being written, where a signal handler can reach them: fixed storage, claimed
+// by one writer, and read by the handler only once the path in it is whole.
+struct LiveTemporary {
+    enum : int { Free, Claimed, Ready };
+    std::atomic<int> state{Free};
+    char path[4096];
+};
+LiveTemporary liveTemporaries[256]; // untouched slots cost no memory
+
+int rememberTemporary(const fs::path &path)
+{
+    const std::string &text = path.native();
+    if (text.size() >= sizeof LiveTemporary::path) return -1;
+    for (int i = 0; i < static_cast<int>(std::size(liveTemporaries)); ++i) {
+        LiveTemporary &slot = liveTemporaries[i];
+        int expected = LiveTemporary::Free;
+        if (!slot.state.compare_exchange_strong(expected, LiveTemporary::Claimed, std::memory_order_acquire)) continue;
+        std::memcpy(slot.path, text.c_str(), text.size() + 1);
+        slot.state.store(LiveTemporary::Ready, std::memory_order_release);
+        return i;
+    }
+    return -1; // more files at once than slots: those are left to removeStaleTemporaries
+}
+
+void forgetTemporary(int slot)
+{
+    if (slot >= 0) liveTemporaries[slot].state.store(LiveTemporary::Free, std::memory_order_release);
+}
+
+extern "C" void removeTemporariesAndEnd(int signal)
+{
+    for (LiveTemporary &slot : liveTemporaries)
+        if (slot.state.load(std::memory_order_acquire) == LiveTemporary::Ready) ::unlink(slot.path);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+bool processIsGone(pid_t pid)
+{
+    return pid > 0 && pid != getpid() && kill(pid, 0) == -1 && errno == ESRCH;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+bool AtomicFile::failWith(const std::string &reason)
+{
+    if (!failed_) error_ = reason; // the first failure is the one that explains the rest
+    failed_ = true;
+    return false;
+}
+
+bool AtomicFile::failWithErrno()
+{
+    return failWith(std::strerror(errno));
+}
+
+void AtomicFile::fail(const std::string &reason)
+{
+    failWith(reason);
+}
+
+bool AtomicFile::open()
+{
+    if (fd_ >= 0) return true;
+    failed_ = false;
+    error_.clear();
+    if (target_.empty() || !target_.has_filename()) return failWith("no file name");
+
+    std::error_code ec;
+    if (fs::is_symlink(target_, ec)) {
+        const fs::path resolved = fs::canonical(target_, ec);
+        if (!ec) target_ = resolved;
+    }
+    struct stat existing {};
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) return failWithErrno();
+    if (exists) {
+        if (S_ISDIR(existing.st_mode)) return failWith("it is a folder");
+        if (!S_ISREG(existing.st_mode)) return failWith("it is not a regular file");
+        // A file nobody may write stays as it is, for every user alike (root included).
+        if ((existing.st_mode & 0222) == 0) return failWith("the file is read-only");
+        if (::access(target_.c_str(), W_OK) != 0) return failWithErrno();
+    }
+
+    removeStaleTemporaries(target_);
+    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary_ = folder / (temporaryPrefix(target_) + std::to_string(getpid()) + "-" + randomSuffix());
+        // Known to the signal handler before it exists, so that no moment leaves it behind.
+        slot_ = rememberTemporary(temporary_);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ >= 0) break;
+        const int reason = errno;
+        forgetTemporary(slot_);
+        slot_ = -1;
+        errno = reason;
+        if (reason != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        return failWithErrno();
+    }
+    if (exists) {
+        // The replacement keeps the old file's permissions and, where allowed, its owner.
+        (void)::fchmod(fd_, mode);
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+            (void)!::fchown(fd_, existing.st_uid, existing.st_gid);
+    }
+    return true;
+}
+
+bool AtomicFile::write(std::string_view bytes)
+{
+    if (failed_) return false;
+    if (fd_ < 0) return failWith("the file is not open");
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return failWithErrno();
+        }
+        if (written == 0) { // no progress and no reason: treat as a full device
+            errno = ENOSPC;
+            return failWithErrno();
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool AtomicFile::sync()
+{
+    if (fd_ < 0 && temporary_.empty() && !failed_) failWith("the file is not open");
+    if (failed_) {
+        discard();
+        return false;
+    }
+    if (fd_ < 0) return true; // synced before
+    // Some file systems report a full disk only when the data reaches them: at fsync or close.
+    if (::fsync(fd_) != 0 && errno != EINVAL) {
+        failWithErrno();
+        discard();
+        return false;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) {
+        failWithErrno();
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (!sync()) return false;
+    forgetTemporary(slot_);
+    slot_ = -1;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        failWithErrno();
+        discard();
+        return false;
+    }
+    temporary_.clear();
+    // The rename itself lasts once the folder is on disk; a folder that cannot be synced
+    // (some network file systems) has still been renamed in.
+    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+void AtomicFile::discard()
+{
+    forgetTemporary(slot_);
+    slot_ = -1;
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+bool writeFileAtomically(const fs::path &target, std::string_view bytes, std::string *error)
+{
+    AtomicFile file(target);
+    if (file.open() && file.write(bytes) && file.commit()) return true;
+    if (error) *error = file.error();
+    return false;
+}
+
+void removeTemporariesOnTermination()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction handler {};
+        handler.sa_handler = removeTemporariesAndEnd;
+        sigemptyset(&handler.sa_mask);
+        ::sigaction(signal, &handler, nullptr);
+    }
+}
+
+void removeStaleTemporaries(const fs::path &target)
+{
+    const std::string prefix = temporaryPrefix(target);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (processIsGone(writerOf(std::string_view(name).substr(prefix.size()))))
+            fs::remove(it->path(), ec);
+        ec.clear();
+    }
+}
+
+} // namespace qm
