@@ -6,6 +6,7 @@
 #include "DiffRun.h"
 #include "DumpJson.h"
 #include "JsonWriter.h"
+#include "LargeText.h"
 #include "Registration.h"
 
 #include "Catalogue.h"
@@ -73,11 +74,11 @@ int dump(const std::string &file) {
     // Composed in memory first, so that a failure leaves no half-written JSON on the output.
     std::string text;
     // The JSON runs to about ten times the library's size: room made at once spares growing the
-    // text step by step, each step copying it and touching fresh memory. Untouched room costs
-    // nothing.
+    // text step by step, each step copying it and touching fresh memory.
     std::error_code sizeError;
     if (const auto size = std::filesystem::file_size(file, sizeError); !sizeError)
-        text.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size * 16, std::uintmax_t{256} << 20)));
+        qm::cli::reserveLargeText(
+            text, static_cast<std::size_t>(std::min<std::uintmax_t>(size * 16, std::uintmax_t{256} << 20)));
     try {
         qm::typelib::TypeInfoService service;
         service.addLocator(qm::ui::registeredLibraryLocator());

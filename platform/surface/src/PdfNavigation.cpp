@@ -1,15 +1,17 @@
 #include "PdfNavigation.h"
 
-#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
 #include <QtGlobal>
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 #include <unordered_map>
 
 namespace qm::surface {
@@ -26,18 +28,35 @@ struct Place {
 // The page model's positions are twips from the top; a PDF's are points from the bottom.
 double pdfY(const Page &page, double twipsFromTop) { return (page.geometry.height - twipsFromTop) / TwipsPerPoint; }
 
-Object number(double value) { return Object::newReal(value, 2); }
+// A real with two decimals and no trailing zeros, written as newReal(value, 2) writes it but
+// without the string stream qpdf formats it through (a third of the time links took).
+Object number(double value)
+{
+    char text[32];
+    const auto formatted = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    std::string_view digits(text, static_cast<std::size_t>(formatted.ptr - text));
+    while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
+    if (digits.size() > 1 && digits.back() == '.') digits.remove_suffix(1);
+    return Object::newReal(std::string(digits));
+}
+
+// The values every link repeats, made once. A direct object may sit in many containers: qpdf
+// writes it in full at each place, so the file is the same as with a copy at each, and ten
+// thousand links do not hold ten thousand copies in memory.
+struct Shared {
+    Object annot = Object::newName("/Annot");
+    Object link = Object::newName("/Link");
+    Object xyz = Object::newName("/XYZ");
+    Object null = Object::newNull();
+    Object noBorder = Object::newArray({Object::newInteger(0), Object::newInteger(0), Object::newInteger(0)});
+};
 
 // Jumps to the place with its top edge at the top of the window, keeping the zoom.
-Object destination(const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Place &place)
+Object destination(const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Place &place,
+                   const Shared &shared)
 {
-    Object dest = Object::newArray();
-    dest.appendItem(pdfPages[place.page]);
-    dest.appendItem(Object::newName("/XYZ"));
-    dest.appendItem(Object::newNull());
-    dest.appendItem(number(pdfY(pages[place.page], place.top)));
-    dest.appendItem(Object::newNull());
-    return dest;
+    return Object::newArray(
+        {pdfPages[place.page], shared.xyz, shared.null, number(pdfY(pages[place.page], place.top)), shared.null});
 }
 
 struct OutlineNode {
@@ -50,7 +69,7 @@ struct OutlineNode {
 // show below it when it is open. Components are open, so that their sections show; the sections
 // are closed, so that a long list of classes does not bury the next component.
 int buildChildren(QPDF &pdf, std::vector<OutlineNode> &nodes, std::size_t index, Object parent, int depth,
-                  const std::vector<Object> &pdfPages, const std::vector<Page> &pages)
+                  const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared)
 {
     std::vector<Object> items;
     int visible = 0;
@@ -59,8 +78,8 @@ int buildChildren(QPDF &pdf, std::vector<OutlineNode> &nodes, std::size_t index,
         const OutlineNode &node = nodes[child];
         item.replaceKey("/Title", Object::newUnicodeString(node.target->title.toStdString()));
         item.replaceKey("/Parent", parent);
-        item.replaceKey("/Dest", destination(pdfPages, pages, node.place));
-        const int below = buildChildren(pdf, nodes, child, item, depth + 1, pdfPages, pages);
+        item.replaceKey("/Dest", destination(pdfPages, pages, node.place, shared));
+        const int below = buildChildren(pdf, nodes, child, item, depth + 1, pdfPages, pages, shared);
         if (!nodes[child].children.empty()) {
             const bool open = depth == 0;
             item.replaceKey("/Count", Object::newInteger(open ? below : -static_cast<int>(nodes[child].children.size())));
@@ -80,7 +99,7 @@ int buildChildren(QPDF &pdf, std::vector<OutlineNode> &nodes, std::size_t index,
     return visible;
 }
 
-void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages)
+void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared)
 {
     // A target's parent is the nearest earlier one of a lower level (1 is the top).
     std::vector<OutlineNode> nodes(1);
@@ -101,7 +120,7 @@ void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vecto
     if (nodes.front().children.empty()) return;
     Object outlines = pdf.makeIndirectObject(Object::newDictionary());
     outlines.replaceKey("/Type", Object::newName("/Outlines"));
-    const int visible = buildChildren(pdf, nodes, 0, outlines, 0, pdfPages, pages);
+    const int visible = buildChildren(pdf, nodes, 0, outlines, 0, pdfPages, pages, shared);
     outlines.replaceKey("/Count", Object::newInteger(visible));
     Object root = pdf.getRoot();
     root.replaceKey("/Outlines", outlines);
@@ -110,11 +129,16 @@ void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vecto
 
 // One link annotation for each stretch of runs on a line that lead to the same place (a wrapped
 // name is one link per line; an index row one across its cells).
-void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages)
+void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared)
 {
-    std::unordered_map<QString, Place> places;
+    // Each target's destination, made when the first link to it is; the links to one place share it.
+    struct Landing {
+        Place place;
+        Object dest;
+    };
+    std::unordered_map<QString, Landing> places;
     for (std::size_t p = 0; p < pages.size(); ++p)
-        for (const NavTarget &target : pages[p].targets) places.emplace(target.key, Place{p, target.top});
+        for (const NavTarget &target : pages[p].targets) places.emplace(target.key, Landing{Place{p, target.top}, {}});
 
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const Page &page = pages[p];
@@ -125,13 +149,15 @@ void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<
             if (!first) return;
             const auto found = places.find(first->link);
             if (found != places.end()) {
+                Landing &landing = found->second;
+                if (!landing.dest.isInitialized()) landing.dest = destination(pdfPages, pages, landing.place, shared);
                 Object link = pdf.makeIndirectObject(Object::newDictionary());
-                link.replaceKey("/Type", Object::newName("/Annot"));
-                link.replaceKey("/Subtype", Object::newName("/Link"));
+                link.replaceKey("/Type", shared.annot);
+                link.replaceKey("/Subtype", shared.link);
                 link.replaceKey("/Rect", Object::newArray({number(left / TwipsPerPoint), number(pdfY(page, bottom)),
                                                            number(right / TwipsPerPoint), number(pdfY(page, top))}));
-                link.replaceKey("/Border", Object::newArray({Object::newInteger(0), Object::newInteger(0), Object::newInteger(0)}));
-                link.replaceKey("/Dest", destination(pdfPages, pages, found->second));
+                link.replaceKey("/Border", shared.noBorder);
+                link.replaceKey("/Dest", landing.dest);
                 annots.appendItem(link);
             }
             first = nullptr;
@@ -193,19 +219,22 @@ std::string addPdfNavigation(const QByteArray &bytes, const std::vector<Page> &p
     std::vector<Object> pdfPages = pdf.getAllPages();
     // Qt writes one PDF page per page of the model; anything else is not our file.
     if (pdfPages.size() != pages.size()) throw std::runtime_error("the PDF's pages do not match the document's");
-    addOutline(pdf, pdfPages, pages);
-    addLinks(pdf, pdfPages, pages);
+    const Shared shared;
+    addOutline(pdf, pdfPages, pages, shared);
+    addLinks(pdf, pdfPages, pages, shared);
     setInfo(pdf, info);
 
+    std::string written;
+    Pl_String out("navigable PDF", nullptr, written);
     QPDFWriter writer(pdf);
-    writer.setOutputMemory();
+    // Straight into the string the caller writes out: no buffer to copy it from.
+    writer.setOutputPipeline(&out);
     // Tens of thousands of small link objects pack well into compressed object streams.
     writer.setObjectStreamMode(qpdf_o_generate);
     // Qt's streams are already compressed: copied as they are, not inflated and compressed again.
     writer.setDecodeLevel(qpdf_dl_none);
     writer.write();
-    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return std::string(reinterpret_cast<const char *>(out->getBuffer()), out->getSize());
+    return written;
 }
 
 } // namespace qm::surface
