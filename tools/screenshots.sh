@@ -18,6 +18,11 @@ for tool in Xvfb openbox xdpyinfo; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is not installed" >&2; exit 1; }
 done
 
+if DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
+  echo "$0: display $display is taken; name a free one: $0 FOLDER :N" >&2
+  exit 1
+fi
+
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; }
 trap cleanup EXIT
