@@ -49,10 +49,12 @@ fuzzing() {
   fuzz_target rtf_fuzz tests/fixtures/coversheet/*.rtf
 }
 
-# Our own translation units and headers only, not Qt's generated code or Qt's headers.
+# Our own translation units and headers only, not Qt's generated code or Qt's headers. The
+# compile database is g++'s, so clang is told to pass over the warning options it does not know.
 tidy() {
   local ours="^$root/(app|platform|cli|linklabel|errortrace|tests|tools|bench)/"
-  run-clang-tidy -p build -j "$jobs" -quiet -header-filter="$ours" "$ours" >build/clang-tidy.log 2>&1 ||
+  run-clang-tidy -p build -j "$jobs" -quiet -header-filter="$ours" \
+      -extra-arg=-Wno-unknown-warning-option "$ours" >build/clang-tidy.log 2>&1 ||
     { grep -E 'warning:|error:' build/clang-tidy.log | sort -u; echo "clang-tidy found the above"; return 1; }
 }
 
