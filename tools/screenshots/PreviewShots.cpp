@@ -1,15 +1,14 @@
-// Pictures of the windows for a person to look at, written only when QM_SCREENSHOT_DIR names a
-// folder: the preview in its zoom modes, the preview with its progress window during a run, and
-// the export dialog.
+// The preview in its zoom modes, the preview with its progress window during a run, and the
+// export dialog.
 
 #include "PreviewFixture.h"
+#include "ScreenshotFolder.h"
 
 #include "PreviewPageView.h"
 #include "frmExport.h"
 #include "frmProgress.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -18,18 +17,16 @@ namespace {
 
 using qm::output::PreviewPageView;
 
-class Screenshots : public qm::output::testing::PreviewFixture {
+class Preview : public qm::output::testing::PreviewFixture {
 protected:
     void SetUp() override
     {
-        folder = qEnvironmentVariable("QM_SCREENSHOT_DIR");
-        if (folder.isEmpty()) GTEST_SKIP() << "QM_SCREENSHOT_DIR is not set";
         PreviewFixture::SetUp();
         window->resize(1000, 760);
     }
-    void save(QWidget &widget, const char *name)
+    static void save(QWidget &widget, const char *name)
     {
-        EXPECT_TRUE(widget.grab().save(QDir(folder).filePath(QString::fromLatin1(name))));
+        EXPECT_TRUE(widget.grab().save(qm::screenshots::picture(QString::fromLatin1(name))));
     }
     void chooseZoomMode(int mode)
     {
@@ -37,11 +34,9 @@ protected:
         window->cmbZoomMode_Click();
         QApplication::processEvents();
     }
-
-    QString folder;
 };
 
-TEST_F(Screenshots, PreviewWindow)
+TEST_F(Preview, ZoomModesProgressAndExportDialog)
 {
     whileRunning([&] {
         if (window->progressWindow->lblMember->text().isEmpty() || surface.PageCount() < 2) return false;

@@ -1,8 +1,7 @@
-// Pictures of the main window with a filled tree, the splash window and the about box, for a
-// person to look at: written only when QM_SCREENSHOT_DIR names a folder (run under xvfb-run
-// with QT_QPA_PLATFORM=xcb for real window decorations and fonts).
+// The main window with a filled tree, the splash window and the about box.
 
 #include "MainWindowFixture.h"
+#include "ScreenshotFolder.h"
 
 #include "frmAbout.h"
 #include "frmSplash.h"
@@ -11,23 +10,19 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include <cstdlib>
-
 namespace {
 
 using namespace qm;
 using namespace qm::testing;
 
-using Screenshots = MainWindowFixture;
+using screenshots::picture;
 
-TEST_F(Screenshots, MainWindowSplashAndAboutBox) {
-    const char *folder = std::getenv("QM_SCREENSHOT_DIR");
-    if (!folder) GTEST_SKIP() << "QM_SCREENSHOT_DIR is not set";
-    const QString to = QString::fromLocal8Bit(folder) + QLatin1Char('/');
+using MainWindow = MainWindowFixture;
 
+TEST_F(MainWindow, SplashAndAboutBox) {
     ui::frmSplash splash;
     QApplication::processEvents();
-    splash.grab().save(to + QStringLiteral("splash.png"));
+    EXPECT_TRUE(splash.grab().save(picture(QStringLiteral("splash.png"))));
     splash.close();
 
     ui::frmMain &main = start();
@@ -38,12 +33,12 @@ TEST_F(Screenshots, MainWindowSplashAndAboutBox) {
     main.trwObjects()->setCurrentItem(&item("Controls.1"));
     main.txtFile()->setText(QString::fromStdString(fixture("importer.tlb")));
     QApplication::processEvents();
-    main.grab().save(to + QStringLiteral("main.png"));
+    EXPECT_TRUE(main.grab().save(picture(QStringLiteral("main.png"))));
 
     ui::frmAbout about(&main);
     about.show();
     QApplication::processEvents();
-    about.grab().save(to + QStringLiteral("about.png"));
+    EXPECT_TRUE(about.grab().save(picture(QStringLiteral("about.png"))));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-// Pictures of the dialog for a person to look at: every page, and the sample page after the
-// changes it must show, also drawn at half size where small type can be read. Runs only when QM_OPTIONS_SCREENSHOTS names a folder to write them to
-// (under xvfb-run, so that real fonts and styles are drawn).
+// The options dialog: every page, and the sample page after the changes it must show, also
+// drawn at half size where small type can be read.
 
 #include "DialogFixture.h"
+#include "ScreenshotFolder.h"
 
 #include "PageView.h"
 
@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTabWidget>
@@ -19,23 +18,24 @@
 namespace qm::testing {
 namespace {
 
-TEST_F(DialogTest, Screenshots)
+using screenshots::picture;
+
+using OptionsDialog = DialogTest;
+
+TEST_F(OptionsDialog, EveryPageAndTheSamplePage)
 {
-    const QString folder = qEnvironmentVariable("QM_OPTIONS_SCREENSHOTS");
-    if (folder.isEmpty()) GTEST_SKIP() << "set QM_OPTIONS_SCREENSHOTS to a folder to take them";
-    QDir().mkpath(folder);
     showActive();
     QTabWidget &pages = control<QTabWidget>("tbMain");
     for (int i = 0; i < pages.count(); ++i) {
         pages.setCurrentIndex(i);
         QTest::qWait(50);
         const QString name = pages.tabText(i).remove(u' ').remove(u'/');
-        EXPECT_TRUE(dialog->grab().save(QStringLiteral("%1/page-%2-%3.png").arg(folder).arg(i + 1).arg(name)));
+        EXPECT_TRUE(dialog->grab().save(picture(QStringLiteral("page-%1-%2.png").arg(i + 1).arg(name))));
     }
     // As the dialog shows it, and half size (96 dpi) for reading the details.
     const auto sample = [&](const char *name) {
         QTest::qWait(20);
-        const QString base = QStringLiteral("%1/sample-%2").arg(folder, QString::fromLatin1(name));
+        const QString base = picture(QStringLiteral("sample-%1").arg(QString::fromLatin1(name)));
         EXPECT_TRUE(dialog->samplePageView().grab().save(base + QStringLiteral(".png")));
         const surface::Page &page = dialog->sampleSurface().page(1);
         const double scale = surface::scaleForDpi(48);
@@ -68,7 +68,7 @@ TEST_F(DialogTest, Screenshots)
     sample("5-monochrome");
     pages.setCurrentIndex(1);
     QTest::qWait(50);
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral("%1/page-2-Fonts-after-changes.png").arg(folder)));
+    EXPECT_TRUE(dialog->grab().save(picture(QStringLiteral("page-2-Fonts-after-changes.png"))));
 }
 
 } // namespace

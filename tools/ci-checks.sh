@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# CI's checks after ./test: the suites again with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/), each libFuzzer target for a minute on its corpus (build-fuzz/), and clang-tidy
+# with the project's .clang-tidy over build/'s compile database. Needs the build ./test made.
+#
+# The sanitizer tree is built with g++ like build/, with warnings shown but not stopping it:
+# build/ already stops on them, and g++ warns differently once the sanitizers instrument the
+# code. The fuzz tree needs clang (libFuzzer).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+fuzz_seconds=${QM_FUZZ_SECONDS:-60}
+
+tools/install-packages.sh clang libclang-rt-14-dev clang-tidy
+
+step() {
+  echo "== $1"
+  local started=$SECONDS
+  shift
+  "$@"
+  echo "== done in $((SECONDS - started)) s"
+}
+
+# Builds only what the suites run (their executables and what those need), not the benchmarks or
+# the programs beside them: the test names are "<executable>/<shard>".
+sanitizer_suites() {
+  cmake -S . -B build-asan -G Ninja -DQUILLMARK_SANITIZE=ON >/dev/null
+  local targets
+  mapfile -t targets < <(ctest --test-dir build-asan -N | sed -n 's|^ *Test *#[0-9]*: \([^/]*\)/.*|\1|p' | sort -u)
+  cmake --build build-asan --parallel "$jobs" --target "${targets[@]}"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+}
+
+# fuzz_target NAME CORPUS-FILE...: runs build-fuzz/fuzz/NAME on a fresh copy of the files, so
+# the inputs it adds stay in the build tree.
+fuzz_target() {
+  local name=$1 corpus=build-fuzz/corpus/$1
+  shift
+  rm -rf "$corpus" && mkdir -p "$corpus" && cp "$@" "$corpus/"
+  (cd build-fuzz && "fuzz/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -print_final_stats=1 "corpus/$name")
+}
+
+fuzzing() {
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON >/dev/null
+  cmake --build build-fuzz --parallel "$jobs"
+  fuzz_target typelib_fuzz tests/fixtures/typelib/*.tlb tests/fixtures/pe/*.dll data/typelib/*.tlb
+  fuzz_target rtf_fuzz tests/fixtures/coversheet/*.rtf
+}
+
+# Our own translation units and headers only, not Qt's generated code or Qt's headers. The
+# compile database is g++'s, so clang is told to pass over the warning options it does not know.
+tidy() {
+  local ours="^$root/(app|platform|cli|linklabel|errortrace|tests|tools|bench)/"
+  run-clang-tidy -p build -j "$jobs" -quiet -header-filter="$ours" \
+      -extra-arg=-Wno-unknown-warning-option "$ours" >build/clang-tidy.log 2>&1 ||
+    { grep -E 'warning:|error:' build/clang-tidy.log | sort -u; echo "clang-tidy found the above"; return 1; }
+}
+
+step "sanitizer build and suites" sanitizer_suites
+step "fuzz targets, ${fuzz_seconds} s each" fuzzing
+step "clang-tidy" tidy
