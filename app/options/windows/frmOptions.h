@@ -112,6 +112,10 @@ private:
     void cmdCoversheetFileName_Click();
     void txtEarlierBuildFileName_Change();
     void cmdEarlierBuildFileName_Click();
+    // Lets the user choose a file for a file box (or asks `chooser` instead, in tests); cancelling
+    // empties the box.
+    void browseInto(const char *procedure, QLineEdit &box, const FileChooser &chooser, const QString &filters,
+                    QString selectedFilter);
     void headerFooterList_Click(QComboBox *list);
     void lstFontFor_Click(QListWidgetItem *item);
     void fontAttribute_Click(const char *procedure, const char *stage, const std::function<void(clsFont &)> &apply,

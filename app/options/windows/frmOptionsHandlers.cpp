@@ -212,24 +212,9 @@ void frmOptions::txtCoversheetFileName_Change()
 
 void frmOptions::cmdCoversheetFileName_Click()
 {
-    if (fillingControls_) return;
-    runReported("cmdCoversheetFileName_Click", [&](ProcedureTrace &trace) {
-        trace.Stage("Show the open file dialog");
-        std::optional<QString> chosen;
-        if (coverSheetChooser_) {
-            chosen = coverSheetChooser_();
-        } else {
-            const QString rtf = QStringLiteral("RTF File (*.Rtf) (*.rtf *.Rtf *.RTF)");
-            QString filter = rtf;
-            const QString path = QFileDialog::getOpenFileName(
-                this, QString(), QString::fromStdString(Options.CoverSheetFileName),
-                QStringLiteral("All Files (*.*) (*);;%1;;Text File (*.txt) (*.txt *.TXT)").arg(rtf), &filter);
-            if (!path.isEmpty()) chosen = path;
-        }
-        // Cancelling empties the name, through the text box's own handler.
-        txtCoversheetFileName->setText(chosen.value_or(QString()));
-        if (chosen) Options.CoverSheetFileName = chosen->toStdString();
-    });
+    const QString rtf = QStringLiteral("RTF File (*.Rtf) (*.rtf *.Rtf *.RTF)");
+    browseInto("cmdCoversheetFileName_Click", *txtCoversheetFileName, coverSheetChooser_,
+               QStringLiteral("All Files (*.*) (*);;%1;;Text File (*.txt) (*.txt *.TXT)").arg(rtf), rtf);
 }
 
 void frmOptions::txtEarlierBuildFileName_Change()
@@ -240,20 +225,26 @@ void frmOptions::txtEarlierBuildFileName_Change()
 
 void frmOptions::cmdEarlierBuildFileName_Click()
 {
+    browseInto("cmdEarlierBuildFileName_Click", *txtEarlierBuildFileName, earlierBuildChooser_,
+               QStringLiteral("Type Libraries (*.tlb *.olb *.dll *.ocx *.exe);;All Files (*.*) (*)"), QString());
+}
+
+void frmOptions::browseInto(const char *procedure, QLineEdit &box, const FileChooser &chooser, const QString &filters,
+                            QString selectedFilter)
+{
     if (fillingControls_) return;
-    runReported("cmdEarlierBuildFileName_Click", [&](ProcedureTrace &trace) {
+    runReported(procedure, [&](ProcedureTrace &trace) {
         trace.Stage("Show the open file dialog");
         std::optional<QString> chosen;
-        if (earlierBuildChooser_) {
-            chosen = earlierBuildChooser_();
+        if (chooser) {
+            chosen = chooser();
         } else {
-            const QString path = QFileDialog::getOpenFileName(
-                this, QString(), QString::fromStdString(Options.EarlierBuildFileName),
-                QStringLiteral("Type Libraries (*.tlb *.olb *.dll *.ocx *.exe);;All Files (*.*) (*)"));
+            const QString path = QFileDialog::getOpenFileName(this, QString(), box.text(), filters,
+                                                              selectedFilter.isEmpty() ? nullptr : &selectedFilter);
             if (!path.isEmpty()) chosen = path;
         }
-        // As for the cover sheet: cancelling empties the name, so that no chapter is written.
-        txtEarlierBuildFileName->setText(chosen.value_or(QString()));
+        // Cancelling empties the name; the option follows through the text box's own handler.
+        box.setText(chosen.value_or(QString()));
     });
 }
 
