@@ -26,7 +26,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qm::output::testing {
@@ -60,20 +59,14 @@ protected:
         engine.ProcessObjects(nodes, asPreview, files);
     }
     // Runs `step` from the event loop, again and again, until it answers true; the run lets
-    // pending messages run at every page and progress step, which is when it is called. The
-    // run does so at most once a PendingMessagesInterval, and a small run with the fonts
-    // measured by an earlier case may take less than that: so this waits one interval now and
-    // after every step that answers false, and the run's next call surely runs the step.
+    // pending messages run at every page and progress step, which is when it is called. The runs
+    // that use it document the Large library, long enough to let pending messages run many times.
     void whileRunning(std::function<bool()> step)
     {
-        std::this_thread::sleep_for(PendingMessagesInterval);
         auto *timer = new QTimer(window.get());
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
-            if (step())
-                timer->stop();
-            else
-                std::this_thread::sleep_for(PendingMessagesInterval);
+            if (step()) timer->stop();
         });
         timer->start();
     }

@@ -177,11 +177,15 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
 // Thumbnails are drawn once and kept; a new document must never show the pictures of the last.
 TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
 {
+    // The paints that draw the thumbnails left over, each within its time budget: until a paint
+    // changes nothing more (a loaded machine needs more of them).
     const auto settledPicture = [&] {
-        QImage picture;
-        for (int paint = 0; paint < 50; ++paint) { // the paints that draw the thumbnails left over
+        QImage picture, previous;
+        for (int paint = 0; paint < 1000; ++paint) {
             QApplication::processEvents();
             picture = view().viewport()->grab().toImage();
+            if (paint >= 10 && picture == previous) break;
+            previous = picture;
         }
         return picture;
     };
@@ -317,7 +321,8 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
     bool ownWindowShown = false;
     int pagesAtClick = 0;
     whileRunning([&] {
-        if (surface.PageCount() < 3) return false;
+        // Not before the new document has begun: until then the surface holds the last run's pages.
+        if (!qm::output::PrintingInProgress || surface.PageCount() < 3) return false;
         ownWindowShown = window->progressWindow->isWindow() && window->progressWindow->isVisible() && !window->isVisible();
         pagesAtClick = surface.PageCount();
         QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
