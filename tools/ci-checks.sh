@@ -53,8 +53,11 @@ fuzzing() {
 # compile database is g++'s, so clang is told to pass over the warning options it does not know.
 tidy() {
   local ours="^$root/(app|platform|cli|linklabel|errortrace|tests|tools|bench)/"
+  # qpdf 11's JSON.hh keeps a vector of its own incomplete class, which clang with libstdc++ 12
+  # refuses to compile: the one file that includes qpdf is left to g++'s warnings.
+  local files="^$root/(?!platform/surface/src/PdfNavigation\.cpp$)(app|platform|cli|linklabel|errortrace|tests|tools|bench)/"
   run-clang-tidy -p build -j "$jobs" -quiet -header-filter="$ours" \
-      -extra-arg=-Wno-unknown-warning-option "$ours" >build/clang-tidy.log 2>&1 ||
+      -extra-arg=-Wno-unknown-warning-option "$files" >build/clang-tidy.log 2>&1 ||
     { grep -E 'warning:|error:' build/clang-tidy.log | sort -u; echo "clang-tidy found the above"; return 1; }
 }
 

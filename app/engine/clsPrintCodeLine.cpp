@@ -117,10 +117,11 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
             } else {
                 if (kind == TokenKind::Number) trace.Stage("Draw Numeric text - " + *token);
                 // A type the chapter defines leads to its section.
-                const QString link = kind == TokenKind::Word && output::ActivePrinter ? targets_.linkFor(*token) : QString();
-                if (!link.isEmpty()) output::ActivePrinter->setLink(link);
+                surface::Surface *printer = output::ActivePrinter;
+                const QString link = kind == TokenKind::Word && printer ? targets_.linkFor(*token) : QString();
+                if (printer && !link.isEmpty()) printer->setLink(link);
                 DrawText(*token);
-                if (!link.isEmpty()) output::ActivePrinter->setLink(QString());
+                if (printer && !link.isEmpty()) printer->setLink(QString());
             }
 
             trace.Stage("Get next token");

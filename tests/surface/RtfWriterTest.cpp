@@ -239,8 +239,7 @@ private:
         } else if (word == "footer") {
             state_.destination = Destination::Footer;
             doc_.footers.emplace_back();
-        } else if (word == "fldrslt") state_.destination = Destination::Skip;
-        else if (word == "headery") doc_.headerY.push_back(value);
+        } else if (word == "headery") doc_.headerY.push_back(value);
         else if (word == "footery") doc_.footerY.push_back(value);
         else if (word == "header") {
             state_.destination = Destination::Header;
@@ -273,7 +272,8 @@ private:
             if (word == "pngblip") picture.png = true;
             else if (word == "picwgoal") picture.widthGoal = value;
             else if (word == "pichgoal") picture.heightGoal = value;
-        } else if (starred) state_.destination = Destination::Skip;
+        // A field's shown text and starred groups are passed over.
+        } else if (starred || word == "fldrslt") state_.destination = Destination::Skip;
         else if (word == "sectd") {
             doc_.pageBorders.emplace_back();
             border_ = nullptr;
