@@ -177,16 +177,16 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
 // Thumbnails are drawn once and kept; a new document must never show the pictures of the last.
 TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
 {
-    // The paints that draw the thumbnails left over, each within its time budget: until a paint
-    // changes nothing more (a loaded machine needs more of them).
+    // The paints that draw the thumbnails left over, each within its time budget, until one
+    // leaves none for later (a loaded machine needs more of them).
     const auto settledPicture = [&] {
-        QImage picture, previous;
+        QImage picture;
         for (int paint = 0; paint < 1000; ++paint) {
             QApplication::processEvents();
             picture = view().viewport()->grab().toImage();
-            if (paint >= 10 && picture == previous) break;
-            previous = picture;
+            if (!view().thumbnailsPending()) break;
         }
+        EXPECT_FALSE(view().thumbnailsPending());
         return picture;
     };
     chooseZoomMode(PreviewPageView::Thumbnails);

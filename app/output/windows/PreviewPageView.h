@@ -46,6 +46,8 @@ public:
     // thumbnails takes at most a twentieth of the run's time; the rest are drawn when it ends.
     static constexpr std::chrono::milliseconds ThumbnailPaintBudget{15};
     static constexpr double RunShareForThumbnails = 0.05;
+    // True while the last paint left thumbnails for a later one.
+    bool thumbnailsPending() const { return !thumbnailsLeft_.empty(); }
 
     // The value a user change asks for, while the surface's Before handler runs.
     int requestedZoom() const { return requestedZoom_; }
