@@ -14,6 +14,7 @@
 #include "clsPrint.h"
 
 #include "qm/AsciiCase.h"
+#include "qm/Guid.h"
 #include "qm/typelib/LibraryFile.h"
 #include "qm/registry/Registry.h"
 #include "qm/surface/FontAliases.h"
@@ -147,6 +148,7 @@ std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vec
             const auto colon = selection->find(':');
             RegisteredSelection wanted{selection->substr(0, colon), std::nullopt};
             if (colon != std::string::npos) wanted.version = selection->substr(colon + 1);
+            if (!Guid::parse(wanted.guid)) return "'" + *selection + "' is not GUID[:VERSION]";
             if (wanted.guid.size() == 36) wanted.guid = "{" + wanted.guid + "}";
             request.registered.push_back(std::move(wanted));
         } else if (arg == "--since") {

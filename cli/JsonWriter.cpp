@@ -1,5 +1,7 @@
 #include "JsonWriter.h"
 
+#include "qm/Utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,45 +10,6 @@
 
 namespace qm::cli {
 namespace {
-
-constexpr std::string_view ReplacementCharacter = "\xEF\xBF\xBD";
-
-struct Sequence {
-    std::size_t length;   // bytes taken: the whole character, or the ill-formed prefix to replace
-    bool wellFormed;
-};
-
-// The UTF-8 sequence starting at text[at]. An ill-formed one stops at its first byte that cannot
-// continue it, so that each maximal ill-formed prefix becomes one replacement character and the
-// next character is not swallowed.
-Sequence scanSequence(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t continuations = 0;
-    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        continuations = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        continuations = 2;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        continuations = 3;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return {1, false};
-    }
-    std::size_t length = 1;
-    for (std::size_t k = 0; k < continuations; ++k, ++length) {
-        if (at + length >= text.size()) return {length, false};
-        const auto next = static_cast<unsigned char>(text[at + length]);
-        if (next < low || next > high) return {length, false};
-        low = 0x80;
-        high = 0xBF;
-    }
-    return {length, true};
-}
 
 void appendControlEscape(std::string &out, unsigned char c) {
     switch (c) {
@@ -133,9 +96,9 @@ void JsonWriter::appendQuoted(std::string &out, std::string_view text) {
             ++i;
             continue;
         }
-        const Sequence seq = scanSequence(text, i);
+        const utf8::Sequence seq = utf8::decode(text, i);
         if (seq.wellFormed) out.append(text.substr(i, seq.length));
-        else out += ReplacementCharacter;
+        else out += utf8::ReplacementText;
         i += seq.length;
     }
     out += '"';

@@ -4,8 +4,8 @@
 #include "MailAddress.h"
 #include "Maker.h"
 #include "Report.h"
-#include "Twips.h"
 
+#include "qm/Twips.h"
 #include "qm/com/Com.h"
 #include "qm/shell/Shell.h"
 

@@ -113,7 +113,10 @@ TEST_P(DocumentArguments, AreReadOrRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, DocumentArguments,
-    ::testing::Values(ArgumentCase{"files_and_guids", {"a.tlb", "--registered", "{X}:1.0", "--format", "rtf", "-o", "o.rtf"}, ""},
+    ::testing::Values(ArgumentCase{"files_and_guids",
+                                   {"a.tlb", "--registered", "{7E571000-0000-4000-8000-000000000000}:1.0", "--format",
+                                    "rtf", "-o", "o.rtf"},
+                                   ""},
                       ArgumentCase{"nothing_to_document_is_allowed", {"--format", "pdf", "-o", "o.pdf"}, ""},
                       ArgumentCase{"registered_without_guid", {"--registered"}, "--registered"},
                       ArgumentCase{"unknown_option", {"--colour", "--format", "pdf", "-o", "o"}, "--colour"},

@@ -2,9 +2,9 @@
 
 #include "AppInfo.h"
 #include "Pictures.h"
-#include "Twips.h"
 #include "UserMessage.h"
 
+#include "qm/Twips.h"
 #include "qm/linklabel/Pennacor.h"
 
 #include <QFont>

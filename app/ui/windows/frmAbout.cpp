@@ -5,8 +5,9 @@
 #include "MakerAddresses.h"
 #include "Pictures.h"
 #include "Reported.h"
-#include "Twips.h"
 #include "WindowUtilities.h"
+
+#include "qm/Twips.h"
 
 #include <QFont>
 #include <QGuiApplication>

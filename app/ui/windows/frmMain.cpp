@@ -10,10 +10,10 @@
 #include "RunState.h"
 #include "ScreenTwips.h"
 #include "SettingsStore.h"
-#include "Twips.h"
 #include "WindowUtilities.h"
 #include "frmSplash.h"
 
+#include "qm/Twips.h"
 #include "qm/Failure.h"
 
 #include <QApplication>

@@ -3,8 +3,9 @@
 #include "InfoWindowParts.h"
 #include "MakerAddresses.h"
 #include "Pictures.h"
-#include "Twips.h"
 #include "WindowUtilities.h"
+
+#include "qm/Twips.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -6,6 +6,7 @@
 #include "TextCodec.h"
 
 #include "qm/AsciiCase.h"
+#include "qm/Utf8.h"
 
 #include <utility>
 
@@ -174,7 +175,7 @@ void appendQuoted(std::string &out, std::string_view text) {
 bool writableAsText(const Value &value) {
     if (value.type != ValueType::String || value.data.empty() || value.data.back() != 0) return false;
     const std::string_view body = asChars(std::span(value.data).first(value.data.size() - 1));
-    return body.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos && text::isValidUtf8(body);
+    return body.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos && utf8::isValid(body);
 }
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";

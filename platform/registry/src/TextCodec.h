@@ -11,9 +11,6 @@
 
 namespace qm::registry::text {
 
-bool isValidUtf8(std::string_view bytes);
-void appendUtf8(std::string &out, char32_t codePoint);
-
 std::string utf16ToUtf8(std::u16string_view units);
 std::string utf16leToUtf8(std::span<const std::uint8_t> bytes);   // an odd last byte reads as U+FFFD
 std::u16string utf8ToUtf16(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "qm/CodePage.h"
 
+#include "qm/Utf8.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -87,21 +89,6 @@ std::uint32_t codePageForLcid(std::uint32_t lcid) {
 }
 
 namespace {
-
-void appendUtf8(std::string &out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-constexpr std::uint32_t kReplacement = 0xFFFD;
 
 // Upper halves (bytes 0x80-0xFF) of the Windows single-byte code pages, taken once from glibc's
 // converters and fixed here so that decoding neither depends on installed converter modules nor
@@ -416,23 +403,23 @@ void decodeDoubleByte(std::span<const std::uint8_t> bytes, std::size_t index, st
             out += static_cast<char>(byte);
             ++i;
         } else if (!inRanges(byte, page.leads)) {
-            if (!convertOne(cd, &bytes[i], 1, out)) appendUtf8(out, kReplacement);
+            if (!convertOne(cd, &bytes[i], 1, out)) utf8::append(out, utf8::Replacement);
             ++i;
         } else if (i + 1 < bytes.size() && inRanges(bytes[i + 1], page.trails)) {
             if (convertOne(cd, &bytes[i], 2, out)) {
                 i += 2;
             } else {
                 // An unmapped pair: an ASCII second byte is likely real text and is read again.
-                appendUtf8(out, kReplacement);
+                utf8::append(out, utf8::Replacement);
                 ++i;
                 if (bytes[i] >= 0x80) {
-                    appendUtf8(out, kReplacement);
+                    utf8::append(out, utf8::Replacement);
                     ++i;
                 }
             }
         } else {
             // A lead byte at the end or before a byte that cannot follow it.
-            appendUtf8(out, kReplacement);
+            utf8::append(out, utf8::Replacement);
             ++i;
         }
     }
@@ -458,7 +445,7 @@ std::string decodeText(std::span<const std::uint8_t> bytes, std::uint32_t codePa
         if (byte < 0x80)
             out += static_cast<char>(byte);
         else
-            appendUtf8(out, (*table)[byte - 0x80u]);
+            utf8::append(out, (*table)[byte - 0x80u]);
     }
     return out;
 }

@@ -179,9 +179,7 @@ Expected<Guid> Parser::guid(std::int32_t offset) const {
     if (offset < 0) return table.error("GUID offset " + std::to_string(offset) + " is negative");
     auto raw = table.bytes(static_cast<std::uint32_t>(offset), 16);
     if (!raw) return raw.error();
-    Guid g;
-    std::memcpy(g.bytes.data(), raw->data(), 16);
-    return g;
+    return Guid::fromBinary(raw->first<16>());
 }
 
 Expected<TypeRef> Parser::href(std::int32_t value) const {

@@ -21,8 +21,8 @@
 // that last section is qm_com_registration, linked by the program and by each component library.
 
 #include "qm/Failure.h"
+#include "qm/Guid.h"
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -86,42 +86,10 @@ constexpr std::int32_t errorNumberFromHresult(HRESULT hr) {
 // ---------------------------------------------------------------------------------------------
 // Identifiers
 
-struct Guid {
-    std::array<std::uint8_t, 16> bytes{};   // in the order the registry form writes them
-
-    bool isNull() const;
-    // Registry form, upper case with braces: {17A81689-B04C-11D4-8486-0000E20453C8}.
-    std::string toString() const;
-    // Accepts the registry form, braces optional, either case; nullopt for anything else.
-    static std::optional<Guid> parse(std::string_view text);
-    friend bool operator==(const Guid &, const Guid &) = default;
-    friend auto operator<=>(const Guid &, const Guid &) = default;
-};
-
-// For identifiers written in the source: a malformed literal fails to compile.
-consteval Guid guid(const char (&text)[39]) {
-    auto hex = [](char c) -> std::uint8_t {
-        if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-        if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-        if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-        throw "not a hexadecimal digit";
-    };
-    if (text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-')
-        throw "not a {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx} identifier";
-    Guid g;
-    std::size_t out = 0;
-    for (std::size_t i = 1; i < 37; ++i) {
-        if (text[i] == '-') continue;
-        g.bytes[out] = static_cast<std::uint8_t>(hex(text[i]) << 4 | hex(text[i + 1]));
-        ++out;
-        ++i;
-    }
-    return g;
-}
-
-struct GuidHash {
-    std::size_t operator()(const Guid &g) const;
-};
+// One identifier type for the whole program (qm/Guid.h); the component model names it here.
+using qm::Guid;
+using qm::GuidHash;
+using qm::guid;
 
 constexpr Guid IID_IUnknown = guid("{00000000-0000-0000-C000-000000000046}");
 constexpr Guid IID_IDispatch = guid("{00020400-0000-0000-C000-000000000046}");

@@ -3,9 +3,9 @@
 // type description and constant resolved, every reference checked. Nothing here points into
 // the file's bytes. The service objects (TypeLibService.h) are views on it.
 
+#include "qm/Guid.h"
 #include "qm/typelib/VarType.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,16 +15,8 @@
 
 namespace qm::typelib {
 
-struct Guid {
-    std::array<std::uint8_t, 16> bytes{};
-
-    bool isNull() const;
-    // Registry form, upper case with braces: {00020430-0000-0000-C000-000000000046}.
-    std::string toString() const;
-    static std::optional<Guid> parse(const std::string &text);
-    friend bool operator==(const Guid &, const Guid &) = default;
-    friend auto operator<=>(const Guid &, const Guid &) = default;
-};
+// Identifiers are the program's one GUID type (qm/Guid.h).
+using qm::Guid;
 
 // A constant or default value. Integers of every width keep their variant type; currency is
 // held as its scaled 64-bit integer (value × 10 000), dates as the automation double.

@@ -1,11 +1,12 @@
-#include "qm/com/Com.h"
+#include "qm/Guid.h"
 
 #include <algorithm>
 
-namespace qm::com {
+namespace qm {
 namespace {
 
 constexpr char Digits[] = "0123456789ABCDEF";
+constexpr std::size_t RegistryFormLength = 36;   // without braces
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -23,8 +24,9 @@ bool Guid::isNull() const {
 }
 
 std::string Guid::toString() const {
-    std::string text = "{";
-    text.reserve(38);
+    std::string text;
+    text.reserve(RegistryFormLength + 2);
+    text += '{';
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
         text += Digits[bytes[i] >> 4];
@@ -35,8 +37,9 @@ std::string Guid::toString() const {
 }
 
 std::optional<Guid> Guid::parse(std::string_view text) {
-    if (text.size() == 38 && text.front() == '{' && text.back() == '}') text = text.substr(1, 36);
-    if (text.size() != 36) return std::nullopt;
+    if (text.size() == RegistryFormLength + 2 && text.front() == '{' && text.back() == '}')
+        text = text.substr(1, RegistryFormLength);
+    if (text.size() != RegistryFormLength) return std::nullopt;
     Guid g;
     std::size_t out = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -44,12 +47,20 @@ std::optional<Guid> Guid::parse(std::string_view text) {
             if (text[i] != '-') return std::nullopt;
             continue;
         }
+        // A pair never straddles a dash position: every field has an even number of digits.
         const int high = hexValue(text[i]);
-        const int low = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = hexValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         g.bytes[out++] = static_cast<std::uint8_t>(high << 4 | low);
         ++i;
     }
+    return g;
+}
+
+Guid Guid::fromBinary(std::span<const std::uint8_t, 16> stored) {
+    static constexpr std::array<std::size_t, 16> TextOrder = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    Guid g;
+    for (std::size_t i = 0; i < TextOrder.size(); ++i) g.bytes[i] = stored[TextOrder[i]];
     return g;
 }
 
@@ -60,4 +71,4 @@ std::size_t GuidHash::operator()(const Guid &g) const {
     return hash;
 }
 
-} // namespace qm::com
+} // namespace qm
