@@ -140,11 +140,10 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, bool un
         if (!quoted) return Error{lineError(number, "string without a closing quote")};
         if (!trim(quoted->second).empty()) return Error{lineError(number, "text after the string")};
         value = Value::string(quoted->first);
-    } else if (auto data = detail::parseNumberOrHexValue(rest, lines, number, [&](const std::vector<std::uint8_t> &bytes) { return readHexText(bytes, unicode); })) {
-        if (!*data) return data->error();
-        value = std::move(data->value());
     } else {
-        return Error{lineError(number, "unrecognized value data \"" + std::string(trim(rest).substr(0, 20)) + "\"")};
+        auto data = detail::parseNumberOrHexValue(rest, lines, number, [&](const std::vector<std::uint8_t> &bytes) { return readHexText(bytes, unicode); });
+        if (!data) return data.error();
+        value = std::move(data.value());
     }
     if (key) key->setValue(name, std::move(value));
     return std::nullopt;
