@@ -114,7 +114,7 @@ std::string readHexText(const std::vector<std::uint8_t> &bytes, bool unicode) {
 }
 
 // One value line (with its continuation lines). Applies it to `key` when there is one.
-std::optional<Error> readValue(std::string_view line, LineCursor &lines, bool unicode, Key *key) {
+Expected<void> readValue(std::string_view line, LineCursor &lines, bool unicode, Key *key) {
     const std::size_t number = lines.number();
     std::string name;
     std::string_view rest;
@@ -133,7 +133,7 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, bool un
     Value value;
     if (trim(rest) == "-") {
         if (key) key->removeValue(name);
-        return std::nullopt;
+        return {};
     }
     if (startsWith(rest, "\"")) {
         auto quoted = readQuoted(rest);
@@ -146,7 +146,7 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, bool un
         value = std::move(data.value());
     }
     if (key) key->setValue(name, std::move(value));
-    return std::nullopt;
+    return {};
 }
 
 // --- writing ---
@@ -261,7 +261,7 @@ Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_v
             section = *read;
         } else if (line.front() == '@' || line.front() == '"') {
             if (!section.seen) return Error{lineError(lines.number(), "value line outside a key section")};
-            if (auto error = readValue(line, lines, unicode, section.key)) return *error;
+            if (auto read = readValue(line, lines, unicode, section.key); !read) return read.error();
         } else {
             return Error{lineError(lines.number(), "unrecognized line \"" + std::string(line.substr(0, 20)) + "\"")};
         }

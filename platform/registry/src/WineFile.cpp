@@ -110,7 +110,7 @@ Expected<Key *> readSection(std::string_view line, std::size_t number, Key &hive
     return key;
 }
 
-std::optional<Error> readValue(std::string_view line, LineCursor &lines, Key &key) {
+Expected<void> readValue(std::string_view line, LineCursor &lines, Key &key) {
     const std::size_t number = lines.number();
     std::string name;
     std::string_view rest;
@@ -152,7 +152,7 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, Key &ke
         value = std::move(data.value());
     }
     key.setValue(name, std::move(value));
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -178,7 +178,7 @@ Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes) {
             key = *read;
         } else if (line.front() == '@' || line.front() == '"') {
             if (!key) return Error{lineError(lines.number(), "value line outside a key section")};
-            if (auto error = readValue(line, lines, *key)) return *error;
+            if (auto read = readValue(line, lines, *key); !read) return read.error();
         } else {
             return Error{lineError(lines.number(), "unrecognized line \"" + std::string(line.substr(0, 20)) + "\"")};
         }
