@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace qm::bench {
 
 class EngineBenchProgram {
@@ -40,7 +42,8 @@ private:
     static int &prepare(int &argc, char **)
     {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        surface::installFontAliases();
+        if (const auto aliases = surface::installFontAliases(); !aliases)
+            std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
         return argc;
     }
 

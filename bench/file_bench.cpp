@@ -41,7 +41,7 @@ void ReplaceExportAtomically(benchmark::State &state)
 {
     const std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
     const fs::path file = scratchFolder() / "export.html";
-    for (auto _ : state) benchmark::DoNotOptimize(qm::writeFileAtomically(file, bytes, nullptr));
+    for (auto _ : state) benchmark::DoNotOptimize(qm::writeFileAtomically(file, bytes).hasValue());
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 

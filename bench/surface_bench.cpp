@@ -250,8 +250,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does: the aliases before the first font is resolved, so that the benchmark
     // measures the fonts that documents really use.
-    QString error;
-    if (!qm::surface::installFontAliases(&error)) std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (const auto aliases = qm::surface::installFontAliases(); !aliases)
+        std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
     QGuiApplication application(argc, argv);
 
     benchmark::Initialize(&argc, argv);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -88,7 +89,8 @@ BENCHMARK(BM_WindowRun)->DenseRange(0, qm::output::PreviewPageView::ModeCount - 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qm::surface::installFontAliases();
+    if (const auto aliases = qm::surface::installFontAliases(); !aliases)
+        std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
     QApplication application(argc, argv);
     qm::setErrorReporter(qm::standardErrorReporter());
     QTemporaryDir registry;

@@ -100,7 +100,7 @@ bool open(const DiffInput &input, OpenedBuild &build) {
 
 } // namespace
 
-std::variant<DiffRequest, std::string> parseDiffArguments(const std::vector<std::string> &args) {
+Expected<DiffRequest> parseDiffArguments(const std::vector<std::string> &args) {
     DiffRequest request;
     std::vector<DiffInput> inputs;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -108,17 +108,17 @@ std::variant<DiffRequest, std::string> parseDiffArguments(const std::vector<std:
         if (arg == "--json") {
             request.json = true;
         } else if (arg == "--registered") {
-            if (i + 1 >= args.size()) return std::string("--registered needs GUID[:VERSION]");
+            if (i + 1 >= args.size()) return Error{"--registered needs GUID[:VERSION]"};
             const auto input = registeredInput(args[++i]);
-            if (!input) return "'" + args[i] + "' is not GUID[:VERSION]";
+            if (!input) return Error{"'" + args[i] + "' is not GUID[:VERSION]"};
             inputs.push_back(*input);
         } else if (arg.starts_with("-") && arg != "-") {
-            return "unknown option '" + arg + "'";
+            return Error{"unknown option '" + arg + "'"};
         } else {
             inputs.push_back(DiffInput{arg, "", std::nullopt});
         }
     }
-    if (inputs.size() != 2) return std::string("'diff' compares exactly two builds: OLD NEW");
+    if (inputs.size() != 2) return Error{"'diff' compares exactly two builds: OLD NEW"};
     request.older = inputs[0];
     request.newer = inputs[1];
     return request;

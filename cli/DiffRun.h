@@ -2,9 +2,10 @@
 // quillmark-doc diff: compares two builds of a type library and says what changed and whether
 // clients compiled against the older build still work with the newer one.
 
+#include "qm/Expected.h"
+
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace qm::cli {
@@ -26,7 +27,7 @@ struct DiffRequest {
 constexpr int NoChanges = 0, CompatibleChanges = 3, BreakingChanges = 4;
 
 // The request, or what is wrong with the arguments (after "diff").
-std::variant<DiffRequest, std::string> parseDiffArguments(const std::vector<std::string> &args);
+Expected<DiffRequest> parseDiffArguments(const std::vector<std::string> &args);
 
 // Compares and writes the report to standard output; returns the exit status (0, 3 or 4, or 2
 // when a build cannot be read, with the reason on standard error).

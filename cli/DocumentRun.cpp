@@ -132,7 +132,7 @@ std::optional<std::int32_t> exportFormatNamed(const std::string &name)
     return std::nullopt;
 }
 
-std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vector<std::string> &args)
+Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> &args)
 {
     DocumentRequest request;
     bool formatGiven = false;
@@ -144,7 +144,7 @@ std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vec
         };
         if (arg == "--registered") {
             const auto selection = value();
-            if (!selection) return std::string("--registered needs GUID[:VERSION]");
+            if (!selection) return Error{"--registered needs GUID[:VERSION]"};
             const auto colon = selection->find(':');
             RegisteredSelection wanted{selection->substr(0, colon), std::nullopt};
             if (colon != std::string::npos) wanted.version = selection->substr(colon + 1);
@@ -153,26 +153,26 @@ std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vec
             request.registered.push_back(std::move(wanted));
         } else if (arg == "--since") {
             const auto earlier = value();
-            if (!earlier || earlier->empty()) return std::string("--since needs the earlier build's FILE");
+            if (!earlier || earlier->empty()) return Error{"--since needs the earlier build's FILE"};
             request.since = *earlier;
         } else if (arg == "--format") {
             const auto name = value();
             const auto format = name ? exportFormatNamed(*name) : std::nullopt;
-            if (!format) return std::string("--format needs one of pdf, rtf, html, html-paged, txt");
+            if (!format) return Error{"--format needs one of pdf, rtf, html, html-paged, txt"};
             request.exportFormat = *format;
             formatGiven = true;
         } else if (arg == "-o" || arg == "--output") {
             const auto output = value();
-            if (!output || output->empty()) return std::string("-o needs the file to write");
+            if (!output || output->empty()) return Error{"-o needs the file to write"};
             request.output = *output;
         } else if (arg.starts_with("-") && arg != "-") {
-            return "unknown option '" + arg + "'";
+            return Error{"unknown option '" + arg + "'"};
         } else {
             request.files.push_back(arg);
         }
     }
-    if (!formatGiven) return std::string("'document' needs --format");
-    if (request.output.empty()) return std::string("'document' needs -o OUT");
+    if (!formatGiven) return Error{"'document' needs --format"};
+    if (request.output.empty()) return Error{"'document' needs -o OUT"};
     return request;
 }
 
@@ -208,9 +208,8 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QString aliasProblem;
-    if (!surface::installFontAliases(&aliasProblem))
-        std::cerr << "quillmark-doc: " << aliasProblem.toStdString() << '\n';
+    if (const auto aliases = surface::installFontAliases(); !aliases)
+        std::cerr << "quillmark-doc: " << aliases.error().message << '\n';
     QGuiApplication application(argc, argv);
 
     registry::Registry::instance().setProblemHandler(

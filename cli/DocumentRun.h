@@ -2,10 +2,11 @@
 // quillmark-doc document: a whole document run without a screen, over named files and
 // registered libraries, with the saved options, exported in one of the five formats.
 
+#include "qm/Expected.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace qm::cli {
@@ -24,7 +25,7 @@ struct DocumentRequest {
 };
 
 // The request, or what is wrong with the arguments (after "document").
-std::variant<DocumentRequest, std::string> parseDocumentArguments(const std::vector<std::string> &args);
+Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> &args);
 
 // The export format number for a --format name; none for a name not known.
 std::optional<std::int32_t> exportFormatNamed(const std::string &name);

@@ -205,13 +205,13 @@ int main(int argc, char *argv[]) {
     }
     if (call == "document") {
         const auto parsed = qm::cli::parseDocumentArguments({args.begin() + 1, args.end()});
-        if (const auto *problem = std::get_if<std::string>(&parsed)) return wrongUsage(*problem);
-        return qm::cli::runDocument(std::get<qm::cli::DocumentRequest>(parsed), argc, argv);
+        if (!parsed) return wrongUsage(parsed.error().message);
+        return qm::cli::runDocument(*parsed, argc, argv);
     }
     if (call == "diff") {
         const auto parsed = qm::cli::parseDiffArguments({args.begin() + 1, args.end()});
-        if (const auto *problem = std::get_if<std::string>(&parsed)) return wrongUsage(*problem);
-        return qm::cli::runDiff(std::get<qm::cli::DiffRequest>(parsed));
+        if (!parsed) return wrongUsage(parsed.error().message);
+        return qm::cli::runDiff(*parsed);
     }
     return wrongUsage("unknown call '" + call + "'");
 }

@@ -47,7 +47,7 @@ bool isVariableName(const std::string &text, std::string::size_type from, std::s
 void ReplaceEnvironmentVariables(std::string &text)
 {
     ProcedureTrace trace("basCommonRoutines", "ReplaceEnvironmentVariables");
-    try {
+    runReported(trace, [&] {
         int rounds = 0;
         std::string::size_type from = 0;
         for (;;) {
@@ -73,11 +73,7 @@ void ReplaceEnvironmentVariables(std::string &text)
             replaceAll(text, "%" + name + "%", value ? value : "");
             from = 0;
         }
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 } // namespace qm

@@ -99,11 +99,27 @@ void runReported(ProcedureTrace &trace, Body &&body) {
     }
 }
 
+// The same for a procedure with a result: what `body` returns, or `fallback` when it fails.
+template <class T, class Body>
+T runReported(ProcedureTrace &trace, T fallback, Body &&body) {
+    runReported(trace, [&] { fallback = std::forward<Body>(body)(); });
+    return fallback;
+}
+
 // The same under an error trace of its own, which `body` is given to set its stages on.
 template <class Body>
 void runTraced(std::string module, std::string procedure, Body &&body) {
     ProcedureTrace trace(std::move(module), std::move(procedure));
     runReported(trace, [&] { body(trace); });
+}
+
+// Swallows any failure: for steps that are attempted on their own and skipped when they fail.
+template <class Body>
+void runQuietly(Body &&body) noexcept {
+    try {
+        std::forward<Body>(body)();
+    } catch (...) {
+    }
 }
 
 } // namespace qm

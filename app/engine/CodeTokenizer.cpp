@@ -74,7 +74,7 @@ std::string_view withoutTrailingSpaces(const std::string &text) {
 std::vector<std::string> ParseVBString(const std::string &line) {
     ProcedureTrace trace("basCommonRoutines", "ParseVBString");
     std::vector<std::string> tokens;
-    try {
+    runReported(trace, [&] {
         const Line text(withoutTrailingSpaces(line));
         std::size_t position = 0;
         while (true) {
@@ -126,11 +126,7 @@ std::vector<std::string> ParseVBString(const std::string &line) {
             }
             tokens.emplace_back(text.slice(start, position));
         }
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
     return tokens;
 }
 

@@ -56,7 +56,7 @@ std::optional<std::string_view> KeywordString(std::int32_t n) {
 void LoadKeywords() {
     ProcedureTrace trace("basCommonRoutines", "LoadKeywords");
     KeySet &table = keywordTable();
-    try {
+    runReported(trace, [&] {
         table = KeySet{};
         entriesLoaded = 0;
         table.reserve(std::size(KeywordStrings));
@@ -67,11 +67,7 @@ void LoadKeywords() {
             table.insert(lowerAscii(std::string(*text)));
             ++entriesLoaded;
         }
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 bool IsKeyword(const std::string &word) {

@@ -51,7 +51,7 @@ bool clsPrint::isEarlierBuildOf(const typelib::TypeLibraryInfo &earlier, const t
 
 void clsPrint::OutputChanges() {
     ProcedureTrace trace("clsPrint", "OutputChanges");
-    try {
+    runReported(trace, [&] {
         output::PreviewWindow &window = previewWindow();
         const std::string earlierBuild = TrimSpaces(options::Options.EarlierBuildFileName);
         if (!currentLibrary_ || earlierBuild.empty()) return;
@@ -104,11 +104,7 @@ void clsPrint::OutputChanges() {
             if (!change.newLine.empty()) PrintCodeLine(change.newLine, false);
         }
         window.DrawSeparatorLine();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 } // namespace qm::engine

@@ -131,6 +131,7 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
         ContinuationMarks = false;
         PrintParagraph(" ");
     } catch (const Failure &failure) {
+        // The marks end before the report, as they do when the line is done.
         ContinuationMarks = false;
         trace.ShowError(failure);
     } catch (const std::exception &failure) {

@@ -126,21 +126,17 @@ std::vector<std::string> indexColumns(surface::Surface &surface, const std::vect
 void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, const QString &target, int onPage)
 {
     ProcedureTrace trace("clsPrint", "AddIndexEntry");
-    try {
+    runReported(trace, [&] {
         const std::string page =
             std::to_string(output::ReaderPageNumber(onPage > 0 ? onPage : activePrinter().CurrentPage()));
         previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page, target});
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsPrint::OutputIndex()
 {
     ProcedureTrace trace("clsPrint", "OutputIndex");
-    try {
+    runReported(trace, [&] {
         if (output::CancelRequested != 0) return;
         output::DocumentSection = output::SectionIndex;
 
@@ -194,17 +190,13 @@ void clsPrint::OutputIndex()
         output::DefineTextStyles();
         preview.PrepareNewPage();
         progress.Hide();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsPrint::PrintTOC()
 {
     ProcedureTrace trace("clsPrint", "PrintTOC");
-    try {
+    runReported(trace, [&] {
         if (!options::Options.PrintToc) return;
         surface::Surface &surface = activePrinter();
 
@@ -265,11 +257,7 @@ void clsPrint::PrintTOC()
         }
 
         grid.PrintGrid(IndexFontCategory, 1);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 } // namespace qm::engine

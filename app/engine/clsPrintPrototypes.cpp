@@ -98,6 +98,7 @@ std::string clsPrint::ProduceDefaultValue(const Variant &DefVal, const std::opti
         default: return numberText(DefVal).value_or("");
         }
     } catch (const Failure &failure) {
+        // Only the service's failures are reported here; anything else is the caller's to report.
         trace.ShowError(failure);
         return "";
     }
@@ -133,6 +134,7 @@ std::string clsPrint::TranslateType(const TypeReference &type) {
         }
         return prefix + name + suffix;
     } catch (const Failure &failure) {
+        // Only the service's failures are reported here; anything else is the caller's to report.
         trace.ShowError(failure);
         return prefix;
     }
@@ -240,6 +242,7 @@ std::string clsPrint::PrototypeMember(std::int32_t SearchData, std::int32_t Invo
         }
         HelpText = member.DescriptionText(0);
     } catch (const Failure &failure) {
+        // Only the service's failures are reported here; anything else is the caller's to report.
         trace.ShowError(failure);
     }
     return text;

@@ -220,6 +220,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         output::ExportFileName.clear();
         output::CancelRequested = 0;
     } catch (const std::exception &failure) {
+        // Not runReported: the run is wound up first, and a run the user stopped is not reported.
         if (surface) surface->EndDocument();
         endRun();
         output::ExportFileName.clear();
@@ -236,23 +237,19 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
 void clsPrint::PrintChildren(const ui::ComponentNode &node)
 {
     ProcedureTrace trace(Module, "PrintChildren");
-    try {
+    runReported(trace, [&] {
         for (const auto &child : node.children) {
             PrintNode(*child);
             if (output::CancelRequested != 0) return;
             PrintChildren(*child);
         }
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsPrint::PrintNode(const ui::ComponentNode &node)
 {
     ProcedureTrace trace(Module, "PrintNode");
-    try {
+    runReported(trace, [&] {
         std::string file, version, guid;
         GetNodeDetails(node, file, version, guid);
         if (!node.checked || file.empty()) return;
@@ -269,18 +266,14 @@ void clsPrint::PrintNode(const ui::ComponentNode &node)
         } else {
             showMessage(file + " - does not exist.");
         }
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsPrint::GetNodeDetails(const ui::ComponentNode &node, std::string &fileName, std::string &version,
                               std::string &guid)
 {
     ProcedureTrace trace(Module, "GetNodeDetails");
-    try {
+    runReported(trace, [&] {
         std::int32_t kind = 0;
         std::int32_t count = 0;
         ui::GetTagDetails(node, kind, count);
@@ -306,11 +299,7 @@ void clsPrint::GetNodeDetails(const ui::ComponentNode &node, std::string &fileNa
             version = tableCell(ui::TypeLibraryList, row, ui::typelibcolumn::Version);
             fileName = ui::resolveRegisteredPath(tableCell(ui::TypeLibraryList, row, ui::typelibcolumn::File));
         }
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsPrint::ProcessTypeLibrary()
@@ -383,6 +372,7 @@ void clsPrint::ProcessTypeLibrary()
         if (options::Options.PrintIndex) OutputIndex();
         pointers(0);
     } catch (const Failure &failure) {
+        // The pointer is back to normal before the report is shown.
         pointers(0);
         trace.ShowError(failure);
     } catch (const std::exception &failure) {
@@ -394,7 +384,7 @@ void clsPrint::ProcessTypeLibrary()
 void clsPrint::PrintCverSheet()
 {
     ProcedureTrace trace(Module, "PrintCverSheet");
-    try {
+    runReported(trace, [&] {
         const std::string fileName = TrimSpaces(options::Options.CoverSheetFileName);
         if (fileName.empty()) return;
         surface::Surface &page = previewWindow().surface();
@@ -447,11 +437,7 @@ void clsPrint::PrintCverSheet()
         // border, none; the new page then gets the option's border from its page handler.
         page.setPageBorder(border);
         page.BreakPage();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 } // namespace qm::engine

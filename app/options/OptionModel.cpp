@@ -101,7 +101,7 @@ OptionSurfaces *optionSurfaces() { return installedSurfaces(); }
 
 void clsOptions::LoadOptions() {
     ProcedureTrace trace(Module, "LoadOptions");
-    try {
+    runReported(trace, [&] {
         trace.Stage("Set g_vsPrinter object");
         if (OptionSurfaces *surfaces = optionSurfaces()) surfaces->ActivatePreviewSurface();
 
@@ -163,16 +163,12 @@ void clsOptions::LoadOptions() {
 
         trace.Stage("Validate options");
         ValidateOptions();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsOptions::SaveOptions() {
     ProcedureTrace trace(Module, "SaveOptions");
-    try {
+    runReported(trace, [&] {
         const SettingsBatch batch;
         trace.Stage("Validate Options ");
         ValidateOptions();
@@ -230,28 +226,20 @@ void clsOptions::SaveOptions() {
         SaveOption(MainWindowKey, "Left", OptionValue(MainWindowLeft));
         SaveOption(MainWindowKey, "Width", OptionValue(MainWindowWidth));
         SaveOption(MainWindowKey, "Height", OptionValue(MainWindowHeight));
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsOptions::ResetFontDefaults() {
     ProcedureTrace trace(Module, "ResetFontDefaults");
-    try {
+    runReported(trace, [&] {
         ui::Regtools::instance().DeleteKey(SettingsRoot, FontsKey);
         ReadFontDefaults(8);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 std::int32_t clsOptions::CalculateMarginInTwips(const std::string &marginText, const std::string &measuringSystem) {
     ProcedureTrace trace(Module, "CalculateMarginInTwips");
-    try {
+    return runReported(trace, std::int32_t{0}, [&] {
         const std::string system = upperAscii(measuringSystem);
         if (system == "CM") {
             trace.Stage("Convert Cm to twips. Cm= " + marginText);
@@ -262,31 +250,22 @@ std::int32_t clsOptions::CalculateMarginInTwips(const std::string &marginText, c
             return toLong(parseNumber(marginText) * 1440);
         }
         return 360;
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
-    return 0;
+    });
 }
 
 void clsOptions::ValidateOptions() {
     ProcedureTrace trace(Module, "ValidateOptions");
-    try {
+    runReported(trace, [&] {
         trace.Stage("ValidatePrinterOptions");
         OptionSurfaces *surfaces = optionSurfaces();
         ValidatePrinterOptions(surfaces ? &surfaces->ValidationSurface() : nullptr);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsOptions::ValidatePrinterOptions(PrinterSurface *surface) {
     // The check belongs to the validation window, whose surface it asks and sets.
     ProcedureTrace trace("frmValidation", "ValidatePrinterOptions");
-    try {
+    runReported(trace, [&] {
         // Every correction is reported once, under the check's own stage text, naming the option,
         // the value refused and the value it falls back to.
         const auto replace = [&](const std::string &stage, const std::string &name, const std::string &value,
@@ -388,28 +367,20 @@ void clsOptions::ValidatePrinterOptions(PrinterSurface *surface) {
             surface->SetMarginTop(CalculateMarginInTwips(numberText(MarginTop), MeasuringSystem));
             surface->LoadTextArea();
         }
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsOptions::AddHeader(const std::string &key, const std::string &left, const std::string &centre,
                            const std::string &right) {
     ProcedureTrace trace(Module, "AddHeader");
-    try {
+    runReported(trace, [&] {
         trace.Stage("Populate Header Code object for " + key);
         auto code = std::make_shared<clsHeaderCode>();
         code->Left = left;
         code->Centre = centre;
         code->Right = right;
         HeaderCodes.Add(key, std::move(code));
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void clsOptions::ReadFont(const std::string &fontKeyPath, const std::string &category, const std::string &defaultName,
@@ -470,7 +441,7 @@ void clsOptions::ReadFontDefaults(std::int16_t heading2Size) {
 
 void clsOptions::SaveFont(const std::string &fontKeyPath, const std::string &category) {
     ProcedureTrace trace(Module, "SaveFont");
-    try {
+    runReported(trace, [&] {
         if (Fonts.empty()) return;
         trace.Stage("Get Fonts object for " + category);
         const clsFont &font = Fonts.Item(category);
@@ -488,11 +459,7 @@ void clsOptions::SaveFont(const std::string &fontKeyPath, const std::string &cat
         SaveOption(keyPath, "Italic", OptionValue(font.Italic));
         trace.Stage("Save option Font Underline = " + flagText(font.Underline));
         SaveOption(keyPath, "Underline", OptionValue(font.Underline));
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 } // namespace qm::options

@@ -68,7 +68,7 @@ void SelectSettingsRoot() {
 
 OptionValue ReadOption(const std::string &keyPath, const std::string &valueName, const OptionValue &defaultValue,
                        ProcedureTrace &trace) {
-    try {
+    return runReported(trace, OptionValue(std::string()), [&] {
         SelectSettingsRoot();
         trace.Stage("Read registry for key = " + keyPath + "\\" + valueName);
         const std::string t = "ReadOption('" + SettingsRoot + "\\" + keyPath + "', '" + valueName + "', '";
@@ -81,12 +81,7 @@ OptionValue ReadOption(const std::string &keyPath, const std::string &valueName,
         }
         trace.Stage(t + "') Failed. Default '" + stageText(defaultValue) + " ' assumed");
         return defaultValue;
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
-    return std::string();
+    });
 }
 
 OptionValue ReadOption(const std::string &keyPath, const std::string &valueName, const OptionValue &defaultValue) {
@@ -116,16 +111,12 @@ OptionValue ReadOption(const std::string &keyPath, const std::string &valueName,
 
 void SaveOption(const std::string &keyPath, const std::string &valueName, const OptionValue &value,
                 ProcedureTrace &trace) {
-    try {
+    runReported(trace, [&] {
         const std::string s = "SaveOption('" + keyPath + "', '" + valueName + "', '" + stageText(value) + "')";
         SelectSettingsRoot();
         const bool written = ui::Regtools::instance().UpdateKey(SettingsRoot, keyPath, valueName, storedText(value));
         trace.Stage(s + (written ? " OK" : " Failed"));
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void SaveOption(const std::string &keyPath, const std::string &valueName, const OptionValue &value) {

@@ -140,7 +140,7 @@ bool ConvertExportToPdf(const surface::Surface &surface)
 void ViewExportedFile(const std::string &file)
 {
     ProcedureTrace trace(Module, "ViewExportedFile");
-    try {
+    runReported(trace, [&] {
         std::string target = file;
         if (isPagedHtml(options::Options.ExportFormat)) {
             const QString first = surface::pagedHtmlFileName(QString::fromStdString(file), 1);
@@ -154,11 +154,7 @@ void ViewExportedFile(const std::string &file)
         if (associated && shell::openWithDesktop(target)) return;
         if (askYesNo(NoAssociationQuestion, MessageIcon::Question) && openWith.chooseApplication)
             openWith.chooseApplication(target);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 } // namespace qm::output

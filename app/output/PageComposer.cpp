@@ -71,7 +71,7 @@ void PageComposer::PrintParagraph(const std::string &text)
 void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int outline)
 {
     ProcedureTrace trace("clsPrint", "PrintHeading");
-    try {
+    runReported(trace, [&] {
         ApplyTextStyle("Heading " + std::to_string(level) + " Text");
         if (!ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
         surface::Surface &surface = *ActivePrinter;
@@ -83,11 +83,7 @@ void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int
         PrintParagraph(text);
         surface.setOutlineLevel(0); // also when the paragraph wrote nothing
         surface.setIndentLeft(level * HeadingIndentStep);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void PageComposer::startContinuationLine(surface::Surface &surface) const

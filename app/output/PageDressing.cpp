@@ -114,27 +114,17 @@ std::string GetMacroValue(const std::string &text)
 std::string GetHeaderText()
 {
     ProcedureTrace trace(CommonModule, "GetHeaderText");
-    try {
+    return runReported(trace, std::string(), [&] {
         return codesText(trace, "Header Codes");
-    } catch (const Failure &f) {
-        trace.ShowError(f);
-    } catch (const std::exception &e) {
-        trace.ShowError(e);
-    }
-    return {};
+    });
 }
 
 std::string GetFooterText()
 {
     ProcedureTrace trace(CommonModule, "GetFooterText");
-    try {
+    return runReported(trace, std::string(), [&] {
         return codesText(trace, "Footer Codes");
-    } catch (const Failure &f) {
-        trace.ShowError(f);
-    } catch (const std::exception &e) {
-        trace.ShowError(e);
-    }
-    return {};
+    });
 }
 
 PageDressing::PageDressing(surface::Surface &surface) : surface_(surface) {}
@@ -158,7 +148,7 @@ double PageDressing::watermarkHeight() const
 void PageDressing::PrintWaterMark()
 {
     ProcedureTrace trace(PreviewModule, "PrintWaterMark");
-    try {
+    runReported(trace, [&] {
         trace.Stage("Calculate watermark position");
         const double pw = watermarkWidth();
         const double ph = watermarkHeight();
@@ -168,59 +158,43 @@ void PageDressing::PrintWaterMark()
         surface_.setRectBottom(surface_.RectTop() + ph);
         trace.Stage("Draw watermark");
         surface_.setPicture(watermark_); // an empty picture draws nothing
-    } catch (const Failure &f) {
-        trace.ShowError(f);
-    } catch (const std::exception &e) {
-        trace.ShowError(e);
-    }
+    });
 }
 
 void PageDressing::PrintPageHeader()
 {
     ProcedureTrace trace(PreviewModule, "PrintPageHeader");
-    try {
+    runReported(trace, [&] {
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set header text");
         // The cover sheet's pages carry no header, however often they are dressed.
         surface_.setHeaderText(DocumentSection == SectionCoverSheet ? QString()
                                                                     : QString::fromStdString(GetHeaderText()));
-    } catch (const Failure &f) {
-        trace.ShowError(f);
-    } catch (const std::exception &e) {
-        trace.ShowError(e);
-    }
+    });
 }
 
 void PageDressing::PrintPageFooter()
 {
     ProcedureTrace trace(PreviewModule, "PrintPageFooter");
-    try {
+    runReported(trace, [&] {
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set footer text");
         surface_.setFooterText(DocumentSection == SectionCoverSheet ? QString()
                                                                     : QString::fromStdString(GetFooterText()));
-    } catch (const Failure &f) {
-        trace.ShowError(f);
-    } catch (const std::exception &e) {
-        trace.ShowError(e);
-    }
+    });
 }
 
 void PageDressing::PrintPageHeaderFooter()
 {
     ProcedureTrace trace(PreviewModule, "PrintPageHeaderFooter");
-    try {
+    runReported(trace, [&] {
         trace.Stage("Print watermark");
         PrintWaterMark();
         trace.Stage("Print page header");
         PrintPageHeader();
         trace.Stage("Print page footer");
         PrintPageFooter();
-    } catch (const Failure &f) {
-        trace.ShowError(f);
-    } catch (const std::exception &e) {
-        trace.ShowError(e);
-    }
+    });
 }
 
 } // namespace qm::output

@@ -37,24 +37,20 @@ void PreviewPages::PrepareNewPage()
     if (preparingPage_) return;
     preparingPage_ = true;
     ProcedureTrace trace(Module, "PrepareNewPage");
-    try {
+    runReported(trace, [&] {
         const double indent = surface_.IndentLeft();
         NewPageOrColumn(surface_, false);
         dressing_.PrintPageHeaderFooter();
         surface_.setCurrentY(surface_.MarginTop());
         surface_.setIndentLeft(indent);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
     preparingPage_ = false;
 }
 
 void PreviewPages::DrawSeparatorLine()
 {
     ProcedureTrace trace(Module, "DrawSeparatorLine");
-    try {
+    runReported(trace, [&] {
         if (surface_.CurrentLine() == 1) return;
         surface_.setPenWidth(1);
         surface_.setPenColor(0);
@@ -62,17 +58,13 @@ void PreviewPages::DrawSeparatorLine()
         surface_.LoadTextArea();
         surface_.DrawLine(surface_.RectLeft() + SeparatorInset, y, surface_.RectRight() - SeparatorInset, y);
         surface_.setCurrentY(surface_.CurrentY() + SeparatorGap);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void PreviewPages::vsPrinter_NewPage()
 {
     ProcedureTrace trace(Module, "vsPrinter_NewPage");
-    try {
+    runReported(trace, [&] {
         dressing_.PrintPageHeaderFooter();
         const options::clsOptions &options = options::Options;
         // The cover page has no border.
@@ -83,23 +75,15 @@ void PreviewPages::vsPrinter_NewPage()
         surface_.setCurrentY(surface_.MarginTop());
         surface_.setCurrentLine(1);
         if (pageShown_) pageShown_();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void PreviewPages::vsPrinter_EndPage()
 {
     ProcedureTrace trace(Module, "vsPrinter_EndPage");
-    try {
+    runReported(trace, [&] {
         dressing_.PrintPageHeaderFooter();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 } // namespace qm::output

@@ -84,7 +84,7 @@ void InitialisePrinter(surface::Surface &surface)
     ProcedureTrace trace(Module, "InitialisePrinter");
     ActivePrinter = &surface;
     options::clsOptions &options = options::Options;
-    try {
+    runReported(trace, [&] {
         const std::string device = trimmed(options.Device);
         trace.Stage("Set Device = " + device);
         try {
@@ -139,11 +139,7 @@ void InitialisePrinter(surface::Surface &surface)
         surface.setScaleOutput(options.ScaleOutput);
         trace.Stage("Clear Styles");
         surface.Styles().Clear();
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void SetFont(const std::string &name, double size, std::int32_t color, bool bold, bool italic, bool underline)
@@ -164,15 +160,11 @@ void SetFont(const std::string &name, double size, std::int32_t color, bool bold
 void SetFonts(const std::string &category, bool /*flag*/)
 {
     ProcedureTrace trace(Module, "SetFonts");
-    try {
+    runReported(trace, [&] {
         trace.Stage("Get Fonts object for " + category);
         const options::clsFont &font = options::Options.Fonts.Item(category);
         SetFont(font.Name, font.Size, font.Color, font.Bold, font.Italic, font.Underline);
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
+    });
 }
 
 void DefineTextStyle(const std::string &category)
@@ -206,19 +198,14 @@ void ApplyTextStyle(const std::string &category)
 bool GetPrintParameters(std::intptr_t /*windowHandle*/, std::int32_t &firstPage, std::int32_t &lastPage)
 {
     ProcedureTrace trace(Module, "GetPrintParameters");
-    try {
+    return runReported(trace, false, [&] {
         trace.Stage("Call PrintDialog");
         surface::Surface &surface = activePrinter();
         if (surface.PrintDialog(surface::Surface::PrintDialogShow) == 0) return false;
         firstPage = surface.PrintDialog(surface::Surface::PrintDialogFromPage);
         lastPage = surface.PrintDialog(surface::Surface::PrintDialogToPage);
         return true;
-    } catch (const Failure &failure) {
-        trace.ShowError(failure);
-    } catch (const std::exception &failure) {
-        trace.ShowError(failure);
-    }
-    return false;
+    });
 }
 
 } // namespace qm::output

@@ -58,8 +58,8 @@ int main(int argc, char *argv[])
     qm::removeTemporariesOnTermination();
     // Our font aliases go in before Qt resolves the first font, so that layout measures the fonts
     // that are drawn.
-    QString aliasProblem;
-    if (!qm::surface::installFontAliases(&aliasProblem)) std::fprintf(stderr, "%s\n", qPrintable(aliasProblem));
+    if (const auto aliases = qm::surface::installFontAliases(); !aliases)
+        std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
     QApplication application(argc, argv);
     qm::output::installMessageBoxPresenter();
     registerBundledComponents();

@@ -104,10 +104,10 @@ TEST_P(DocumentArguments, AreReadOrRefused)
 {
     const auto parsed = qm::cli::parseDocumentArguments(GetParam().args);
     if (GetParam().problem.empty()) {
-        ASSERT_TRUE(std::holds_alternative<qm::cli::DocumentRequest>(parsed)) << std::get<std::string>(parsed);
+        ASSERT_TRUE(parsed) << parsed.error().message;
     } else {
-        ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-        EXPECT_NE(std::get<std::string>(parsed).find(GetParam().problem), std::string::npos) << std::get<std::string>(parsed);
+        ASSERT_FALSE(parsed);
+        EXPECT_NE(parsed.error().message.find(GetParam().problem), std::string::npos) << parsed.error().message;
     }
 }
 
@@ -127,7 +127,8 @@ TEST(DocumentArgumentValues, KeepTheGuidAndVersion)
 {
     const auto parsed = qm::cli::parseDocumentArguments(
         {"--registered", "7e571000-0000-4000-8000-000000000000:2.1", "x.tlb", "--format", "html-paged", "-o", "out.html"});
-    const auto &request = std::get<qm::cli::DocumentRequest>(parsed);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    const auto &request = *parsed;
     ASSERT_EQ(request.registered.size(), 1u);
     EXPECT_EQ(request.registered[0].guid, "{7e571000-0000-4000-8000-000000000000}");
     EXPECT_EQ(request.registered[0].version, "2.1");

@@ -8,7 +8,10 @@
 
 #include "qm/com/Automation.h"
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 #include <new>
 
 namespace qm::testing {
@@ -78,6 +81,31 @@ TEST_F(ProcedureTraceReports, InstalledReporterTakesTheReportInstead) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].procedure, "TranslateType");
     EXPECT_EQ(reports[0].number, 5);
+}
+
+// A procedure with a result gives what its body returns, or its fallback once the failure is reported.
+TEST_F(ProcedureTraceReports, ReportedResultFallsBackOnlyWhenTheBodyFails) {
+    struct Row {
+        const char *name;
+        std::function<int()> body;
+        int result;
+        std::vector<std::int32_t> reported;
+    };
+    const std::vector<Row> rows = {
+        {"value", [] { return 7; }, 7, {}},
+        {"failure", []() -> int { throw Failure(9, "Subscript out of range"); }, -1, {9}},
+        {"foreign_exception", []() -> int { throw std::runtime_error("vector::at"); }, -1, {0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::int32_t> reported;
+        const ErrorReporter previous = setErrorReporter([&](const ErrorReport &r) { reported.push_back(r.number); });
+        ProcedureTrace trace("basCommonRoutines", "GetHeaderText");
+        const int result = runReported(trace, -1, row.body);
+        setErrorReporter(previous);
+        EXPECT_EQ(result, row.result);
+        EXPECT_EQ(reported, row.reported);
+    }
 }
 
 void pointAtARegistryWithoutMorvida() {

@@ -67,8 +67,8 @@ TEST_F(AtomicFileTest, ReplacesTheContentWholeAndKeepsThePermissions)
     const fs::path target = folder / "out.txt";
     writePlain(target, "old content that is longer than the new");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    std::string error;
-    ASSERT_TRUE(qm::writeFileAtomically(target, "new", &error)) << error;
+    const auto written = qm::writeFileAtomically(target, "new");
+    ASSERT_TRUE(written) << written.error().message;
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -79,7 +79,7 @@ TEST_F(AtomicFileTest, ASymbolicLinkIsFollowedAndKept)
 {
     writePlain(folder / "real.txt", "old");
     fs::create_symlink("real.txt", folder / "link.txt");
-    ASSERT_TRUE(qm::writeFileAtomically(folder / "link.txt", "new", nullptr));
+    ASSERT_TRUE(qm::writeFileAtomically(folder / "link.txt", "new"));
     EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
     EXPECT_EQ(readFile(folder / "real.txt"), "new");
 }
@@ -100,9 +100,9 @@ TEST_P(AtomicFileRefuses, LeavingTheTargetAsItWas)
     const std::string before = wasFile ? readFile(target) : std::string();
     const std::vector<std::string> listed = names();
 
-    std::string error;
-    EXPECT_FALSE(qm::writeFileAtomically(target, "new content", &error));
-    EXPECT_EQ(error, GetParam().reason);
+    const auto written = qm::writeFileAtomically(target, "new content");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, GetParam().reason);
     if (wasFile) {
         EXPECT_EQ(readFile(target), before);
     }
@@ -157,9 +157,8 @@ TEST_F(AtomicFileTest, AFullFileSystemKeepsTheEarlierFileAndSaysWhy)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{8192, 8192};
         setrlimit(RLIMIT_FSIZE, &limit);
-        std::string error;
-        const bool written = qm::writeFileAtomically(target, std::string(100000, 'x'), &error);
-        writePlain(reasonFile, error);
+        const auto written = qm::writeFileAtomically(target, std::string(100000, 'x'));
+        writePlain(reasonFile, written ? std::string() : written.error().message);
         return written ? 0 : 1;
     });
     EXPECT_EQ(status, 1);
@@ -205,7 +204,7 @@ TEST_F(AtomicFileTest, AKilledWritersTemporaryIsRemovedByTheNextWriter)
 
     EXPECT_EQ(readFile(target), "old");
     ASSERT_EQ(names().size(), 2U); // the dead writer's temporary
-    ASSERT_TRUE(qm::writeFileAtomically(target, "new", nullptr));
+    ASSERT_TRUE(qm::writeFileAtomically(target, "new"));
     EXPECT_EQ(readFile(target), "new");
     EXPECT_EQ(names(), std::vector<std::string>{"out.rtf"});
 }

@@ -19,7 +19,7 @@ public:
     {
         if (QApplication::instance()) return;
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        surface::installFontAliases();
+        static_cast<void>(surface::installFontAliases()); // FontAliasesTest shows why it failed
         application_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override { application_.reset(); }

@@ -16,7 +16,7 @@ namespace {
 
 // Qt caches the fonts it has resolved, and the tests share one application with the other
 // surface tests, so the aliases go in at start-up, before any test can resolve a font.
-const bool aliasesInstalledAtStartUp = qm::surface::installFontAliases();
+const bool aliasesInstalledAtStartUp = qm::surface::installFontAliases().hasValue();
 
 struct Alias {
     const char *windowsName;
@@ -37,9 +37,9 @@ std::string testName(const ::testing::TestParamInfo<Alias> &param)
 
 TEST(FontAliases, LoadFromTheDataFolder)
 {
-    QString error;
     EXPECT_TRUE(aliasesInstalledAtStartUp);
-    EXPECT_TRUE(qm::surface::installFontAliases(&error)) << error.toStdString();
+    const auto installed = qm::surface::installFontAliases();
+    EXPECT_TRUE(installed) << installed.error().message;
     EXPECT_TRUE(qm::surface::fontAliasesFile().endsWith(QStringLiteral("/fonts/quillmark-fonts.conf")));
 }
 

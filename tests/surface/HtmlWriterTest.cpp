@@ -822,12 +822,11 @@ TEST(HtmlPaged, EachPageGoesToItsOwnFileBetweenTheBars)
     const QString exportFile = dir.filePath(QStringLiteral("doc.html"));
     HtmlOptions options;
     options.paged = true;
-    QString error;
-    ASSERT_TRUE(writeHtml({pageOf({run(1440, 1700, QStringLiteral("one"))}),
-                           pageOf({run(1440, 1700, QStringLiteral("two"))}),
-                           pageOf({run(1440, 1700, QStringLiteral("three"))})},
-                          exportFile, options, &error))
-        << error.toStdString();
+    const auto written = writeHtml({pageOf({run(1440, 1700, QStringLiteral("one"))}),
+                                    pageOf({run(1440, 1700, QStringLiteral("two"))}),
+                                    pageOf({run(1440, 1700, QStringLiteral("three"))})},
+                                   exportFile, options);
+    ASSERT_TRUE(written) << written.error().message;
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("doc4.html"))));
     // The file the user named is the way in: it leads to the first page.
     bool linksFirstPage = false;
@@ -879,9 +878,9 @@ TEST(HtmlFile, UnwritablePathReportsFailure)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QString error;
-    EXPECT_FALSE(writeHtml({pageOf({})}, dir.filePath(QStringLiteral("missing/doc.html")), {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto written = writeHtml({pageOf({})}, dir.filePath(QStringLiteral("missing/doc.html")));
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().message.empty());
 }
 
 } // namespace

@@ -1104,9 +1104,8 @@ TEST(RtfFile, WritesTheDocumentToThePath)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("out.rtf"));
-    QString error;
-    ASSERT_TRUE(writeRtf({pageOf({run(1440, 1700, QStringLiteral("filed {text}"))})}, path, {}, &error))
-        << error.toStdString();
+    const auto written = writeRtf({pageOf({run(1440, 1700, QStringLiteral("filed {text}"))})}, path);
+    ASSERT_TRUE(written) << written.error().message;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const ReadDocument doc = RtfReader().read(file.readAll().toStdString());
@@ -1118,9 +1117,9 @@ TEST(RtfFile, UnwritablePathReportsFailure)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QString error;
-    EXPECT_FALSE(writeRtf({pageOf({})}, dir.filePath(QStringLiteral("missing/dir/out.rtf")), {}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto written = writeRtf({pageOf({})}, dir.filePath(QStringLiteral("missing/dir/out.rtf")));
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().message.empty());
 }
 
 } // namespace

@@ -41,7 +41,8 @@ int main(int argc, char **argv)
         return 2;
     }
     qm::screenshots::folder = folder;
-    qm::surface::installFontAliases();
+    if (const auto aliases = qm::surface::installFontAliases(); !aliases)
+        std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 
 #include "AppInfo.h"
 #include "Pictures.h"
-#include "Reported.h"
+#include "ProcedureTrace.h"
 
 #include <QApplication>
 #include <QComboBox>

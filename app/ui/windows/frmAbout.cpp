@@ -4,7 +4,7 @@
 #include "InfoWindowParts.h"
 #include "MakerAddresses.h"
 #include "Pictures.h"
-#include "Reported.h"
+#include "ProcedureTrace.h"
 #include "WindowUtilities.h"
 
 #include "qm/Twips.h"

@@ -6,7 +6,7 @@
 #include "MainState.h"
 #include "OptionModel.h"
 #include "Pictures.h"
-#include "Reported.h"
+#include "ProcedureTrace.h"
 #include "RunState.h"
 #include "ScreenTwips.h"
 #include "SettingsStore.h"

@@ -7,7 +7,7 @@
 #include "ComponentTreeView.h"
 #include "HelpFile.h"
 #include "MainState.h"
-#include "Reported.h"
+#include "ProcedureTrace.h"
 #include "RunChecks.h"
 #include "RunState.h"
 #include "UserMessage.h"

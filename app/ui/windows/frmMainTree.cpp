@@ -6,7 +6,7 @@
 #include "ComponentTree.h"
 #include "ComponentTreeView.h"
 #include "NodeDetails.h"
-#include "Reported.h"
+#include "ProcedureTrace.h"
 
 #include <QApplication>
 #include <QHeaderView>

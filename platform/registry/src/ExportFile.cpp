@@ -115,7 +115,7 @@ std::string readHexText(const std::vector<std::uint8_t> &bytes, bool unicode) {
 }
 
 // One value line (with its continuation lines). Applies it to `key` when there is one.
-std::optional<Error> readValue(std::string_view line, LineCursor &lines, bool unicode, Key *key) {
+Expected<void> readValue(std::string_view line, LineCursor &lines, bool unicode, Key *key) {
     const std::size_t number = lines.number();
     std::string name;
     std::string_view rest;
@@ -134,21 +134,20 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, bool un
     Value value;
     if (trim(rest) == "-") {
         if (key) key->removeValue(name);
-        return std::nullopt;
+        return {};
     }
     if (startsWith(rest, "\"")) {
         auto quoted = readQuoted(rest);
         if (!quoted) return Error{lineError(number, "string without a closing quote")};
         if (!trim(quoted->second).empty()) return Error{lineError(number, "text after the string")};
         value = Value::string(quoted->first);
-    } else if (auto data = detail::parseNumberOrHexValue(rest, lines, number, [&](const std::vector<std::uint8_t> &bytes) { return readHexText(bytes, unicode); })) {
-        if (!*data) return data->error();
-        value = std::move(data->value());
     } else {
-        return Error{lineError(number, "unrecognized value data \"" + std::string(trim(rest).substr(0, 20)) + "\"")};
+        auto data = detail::parseNumberOrHexValue(rest, lines, number, [&](const std::vector<std::uint8_t> &bytes) { return readHexText(bytes, unicode); });
+        if (!data) return data.error();
+        value = std::move(data.value());
     }
     if (key) key->setValue(name, std::move(value));
-    return std::nullopt;
+    return {};
 }
 
 // --- writing ---
@@ -263,7 +262,7 @@ Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_v
             section = *read;
         } else if (line.front() == '@' || line.front() == '"') {
             if (!section.seen) return Error{lineError(lines.number(), "value line outside a key section")};
-            if (auto error = readValue(line, lines, unicode, section.key)) return *error;
+            if (auto read = readValue(line, lines, unicode, section.key); !read) return read.error();
         } else {
             return Error{lineError(lines.number(), "unrecognized line \"" + std::string(line.substr(0, 20)) + "\"")};
         }

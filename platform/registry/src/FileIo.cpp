@@ -49,7 +49,7 @@ private:
     int fd_;
 };
 
-std::optional<Error> writeAll(int fd, std::span<const std::uint8_t> bytes) {
+Expected<void> writeAll(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -58,7 +58,7 @@ std::optional<Error> writeAll(int fd, std::span<const std::uint8_t> bytes) {
         }
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
-    return std::nullopt;
+    return {};
 }
 
 std::filesystem::path folderOf(const std::filesystem::path &path) {
@@ -128,8 +128,8 @@ FileLock::~FileLock() {
     if (fd_ >= 0) ::close(fd_);   // closing releases the lock
 }
 
-std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
-                                         const SaveFaults &faults) {
+Expected<void> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
+                                   const SaveFaults &faults) {
     const auto reached = [&](SaveStep step) {
         if (faults.reached) faults.reached(step);
     };
@@ -150,13 +150,13 @@ std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std:
 
     if (faults.failAfterBytes >= 0) {
         const std::size_t written = std::min(bytes.size(), static_cast<std::size_t>(faults.failAfterBytes));
-        if (auto error = writeAll(fd.get(), bytes.first(written))) return fail(*error);
+        if (auto wrote = writeAll(fd.get(), bytes.first(written)); !wrote) return fail(wrote.error());
         return fail(Error{"cannot write: simulated failure after " + std::to_string(written) + " bytes"});
     }
     const std::size_t half = bytes.size() / 2;
-    if (auto error = writeAll(fd.get(), bytes.first(half))) return fail(*error);
+    if (auto wrote = writeAll(fd.get(), bytes.first(half)); !wrote) return fail(wrote.error());
     reached(SaveStep::HalfWritten);
-    if (auto error = writeAll(fd.get(), bytes.subspan(half))) return fail(*error);
+    if (auto wrote = writeAll(fd.get(), bytes.subspan(half)); !wrote) return fail(wrote.error());
     reached(SaveStep::Written);
     if (::fsync(fd.get()) != 0) return fail(Error{systemError("cannot flush", errno)});
     if (::close(fd.release()) != 0) return fail(Error{systemError("cannot close", errno)});
@@ -167,7 +167,7 @@ std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std:
     // The rename itself is only durable once the folder is flushed.
     Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::filesystem::path> leftoverTemporaries(const std::filesystem::path &path) {

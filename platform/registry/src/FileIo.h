@@ -56,8 +56,8 @@ struct SaveFaults {
 
 // Writes a new file beside `path` ("<path>.new-XXXXXX"), flushes it, renames it over `path` and
 // flushes the folder.
-std::optional<Error> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
-                                         const SaveFaults &faults = {});
+Expected<void> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
+                                   const SaveFaults &faults = {});
 
 // The new files that writers of `path` killed in the middle of a save left beside it. Only safe
 // to remove while holding the lock that every writer of `path` holds while it saves.

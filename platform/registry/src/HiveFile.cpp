@@ -150,8 +150,8 @@ bool HiveFile::save(const Change &change, const ProblemFn &problem) {
     if (!change(*changed)) return false;
     if (*changed == hive_) return true;
     const std::vector<std::uint8_t> bytes = writeExportFile(*changed, rootName_);
-    if (auto failure = detail::writeFileAtomically(path_, bytes, {failSavesAfter.load(), saveStepHook()})) {
-        problem(path_.string() + ": could not be saved: " + failure->message);
+    if (auto saved = detail::writeFileAtomically(path_, bytes, {failSavesAfter.load(), saveStepHook()}); !saved) {
+        problem(path_.string() + ": could not be saved: " + saved.error().message);
         return false;
     }
     hive_ = std::move(*changed);

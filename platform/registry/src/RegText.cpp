@@ -96,19 +96,19 @@ bool isTextType(ValueType type) {
     return type == ValueType::String || type == ValueType::ExpandString || type == ValueType::MultiString;
 }
 
-std::optional<Expected<Value>> parseNumberOrHexValue(std::string_view rest, LineCursor &lines, std::size_t number,
-                                                     const std::function<std::string(const std::vector<std::uint8_t> &)> &hexText) {
+Expected<Value> parseNumberOrHexValue(std::string_view rest, LineCursor &lines, std::size_t number,
+                                      const std::function<std::string(const std::vector<std::uint8_t> &)> &hexText) {
     if (startsWith(rest, "dword:")) {
         const auto number32 = parseDword(rest.substr(6));
-        if (!number32) return Expected<Value>(Error{lineError(number, "bad double word \"" + std::string(trim(rest)) + "\"")});
-        return Expected<Value>(Value::dword(*number32));
+        if (!number32) return Error{lineError(number, "bad double word \"" + std::string(trim(rest)) + "\"")};
+        return Value::dword(*number32);
     }
     const HexForm form = parseHexForm(rest);
-    if (form.kind == HexForm::Kind::Absent) return std::nullopt;
-    if (form.kind == HexForm::Kind::Malformed)
-        return Expected<Value>(Error{form.error}.within("line " + std::to_string(number)));
+    if (form.kind == HexForm::Kind::Absent)
+        return Error{lineError(number, "unrecognized value data \"" + std::string(trim(rest).substr(0, 20)) + "\"")};
+    if (form.kind == HexForm::Kind::Malformed) return Error{form.error}.within("line " + std::to_string(number));
     auto bytes = parseHexBytes(rest, lines);
-    if (!bytes) return Expected<Value>(bytes.error());
+    if (!bytes) return bytes.error();
     Value value;
     value.type = static_cast<ValueType>(form.type);
     if (isTextType(value.type)) {
@@ -117,7 +117,7 @@ std::optional<Expected<Value>> parseNumberOrHexValue(std::string_view rest, Line
     } else {
         value.data = std::move(bytes.value());
     }
-    return Expected<Value>(std::move(value));
+    return value;
 }
 
 } // namespace qm::registry::detail

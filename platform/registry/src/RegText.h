@@ -59,8 +59,8 @@ bool isTextType(ValueType type);
 
 // The data of a value line given as "dword:..." or "hex(n):..." (continued over lines through the
 // cursor), on line `number`. Text types given in hex become UTF-8 through `hexText`, since the
-// two file formats encode them differently. Nullopt when `rest` starts with neither form.
-std::optional<Expected<Value>> parseNumberOrHexValue(std::string_view rest, LineCursor &lines, std::size_t number,
-                                                     const std::function<std::string(const std::vector<std::uint8_t> &)> &hexText);
+// two file formats encode them differently. Data in neither form is an error of that line.
+Expected<Value> parseNumberOrHexValue(std::string_view rest, LineCursor &lines, std::size_t number,
+                                      const std::function<std::string(const std::vector<std::uint8_t> &)> &hexText);
 
 } // namespace qm::registry::detail

@@ -110,7 +110,7 @@ Expected<Key *> readSection(std::string_view line, std::size_t number, Key &hive
     return key;
 }
 
-std::optional<Error> readValue(std::string_view line, LineCursor &lines, Key &key) {
+Expected<void> readValue(std::string_view line, LineCursor &lines, Key &key) {
     const std::size_t number = lines.number();
     std::string name;
     std::string_view rest;
@@ -144,16 +144,15 @@ std::optional<Error> readValue(std::string_view line, LineCursor &lines, Key &ke
         if (!quoted) return Error{lineError(number, "string without a closing quote")};
         if (!trim(quoted->second).empty()) return Error{lineError(number, "text after the string")};
         value = Value::string(quoted->first, true, *stringType);
-    } else if (auto data = detail::parseNumberOrHexValue(rest, lines, number, [](const std::vector<std::uint8_t> &bytes) {
-                   return text::utf16leToUtf8(bytes);   // Wine keeps text in UTF-16LE; the tree holds UTF-8
-               })) {
-        if (!*data) return data->error();
-        value = std::move(data->value());
     } else {
-        return Error{lineError(number, "unrecognized value data \"" + std::string(trim(rest).substr(0, 20)) + "\"")};
+        auto data = detail::parseNumberOrHexValue(rest, lines, number, [](const std::vector<std::uint8_t> &bytes) {
+            return text::utf16leToUtf8(bytes);   // Wine keeps text in UTF-16LE; the tree holds UTF-8
+        });
+        if (!data) return data.error();
+        value = std::move(data.value());
     }
     key.setValue(name, std::move(value));
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -179,7 +178,7 @@ Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes) {
             key = *read;
         } else if (line.front() == '@' || line.front() == '"') {
             if (!key) return Error{lineError(lines.number(), "value line outside a key section")};
-            if (auto error = readValue(line, lines, *key)) return *error;
+            if (auto read = readValue(line, lines, *key); !read) return read.error();
         } else {
             return Error{lineError(lines.number(), "unrecognized line \"" + std::string(line.substr(0, 20)) + "\"")};
         }

@@ -245,12 +245,11 @@ void AtomicFile::discard()
     }
 }
 
-bool writeFileAtomically(const fs::path &target, std::string_view bytes, std::string *error)
+Expected<void> writeFileAtomically(const fs::path &target, std::string_view bytes)
 {
     AtomicFile file(target);
-    if (file.open() && file.write(bytes) && file.commit()) return true;
-    if (error) *error = file.error();
-    return false;
+    if (file.open() && file.write(bytes) && file.commit()) return {};
+    return Error{file.error()};
 }
 
 void removeTemporariesOnTermination()

@@ -16,17 +16,16 @@ QString fontAliasesFile()
     return QFile::decodeName((dataFolder() / "fonts" / "quillmark-fonts.conf").c_str());
 }
 
-bool installFontAliases(QString *error)
+Expected<void> installFontAliases()
 {
     // Loading the rules twice would only duplicate them, but the result must be the same for
     // every caller, so the work happens once.
     static std::once_flag once;
-    static bool loaded = false;
-    static QString reason;
+    static Expected<void> loaded;
     std::call_once(once, [] {
         const QString file = fontAliasesFile();
         if (!QFile::exists(file)) {
-            reason = QStringLiteral("font aliases not found: %1").arg(file);
+            loaded = Error{QStringLiteral("font aliases not found: %1").arg(file).toStdString()};
             return;
         }
         // FcConfigGetCurrent builds the system configuration if nothing has yet; the rules are
@@ -35,12 +34,9 @@ bool installFontAliases(QString *error)
         const QByteArray path = QFile::encodeName(file);
         if (!config
             || !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8 *>(path.constData()), FcTrue)) {
-            reason = QStringLiteral("fontconfig could not load the font aliases: %1").arg(file);
-            return;
+            loaded = Error{QStringLiteral("fontconfig could not load the font aliases: %1").arg(file).toStdString()};
         }
-        loaded = true;
     });
-    if (!loaded && error) *error = reason;
     return loaded;
 }
 

@@ -685,40 +685,39 @@ void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QStr
     writePagedPage(pages, index, exportFile, out, options, targetPages(pages));
 }
 
-bool writeHtml(const std::vector<Page> &pages, const QString &exportFile,
-               const HtmlOptions &options, QString *error)
+Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFile,
+                         const HtmlOptions &options)
 {
     if (!options.paged) {
         std::ostringstream text;
         writeHtml(pages, text, options);
-        return writeOutputFile(exportFile, text.str(), error);
+        return writeOutputFile(exportFile, text.str());
     }
     // Every page (and the index page the name given leads to) is written to its temporary
     // before the first replaces its file, so that a full disk leaves the earlier export whole
     // rather than half old and half new.
     const std::unordered_map<QString, int> places = targetPages(pages);
     std::vector<std::unique_ptr<AtomicFile>> files;
-    const auto failed = [&](const AtomicFile &file, std::size_t index) {
-        if (error)
-            *error = QStringLiteral("page %1 (%2): %3")
-                         .arg(index + 1)
-                         .arg(QString::fromStdString(file.target().filename().string()),
-                              QString::fromStdString(file.error()));
-        return false;
+    const auto failure = [](const AtomicFile &file, std::size_t index) {
+        return Error{"page " + std::to_string(index + 1) + " (" + file.target().filename().string()
+                     + "): " + file.error()};
     };
-    const auto prepare = [&](const QString &name, const std::string &text, std::size_t index) {
+    const auto prepare = [&](const QString &name, const std::string &text, std::size_t index) -> Expected<void> {
         auto &file = *files.emplace_back(std::make_unique<AtomicFile>(name.toStdString()));
-        return (file.open() && file.write(text) && file.sync()) || failed(file, index);
+        if (file.open() && file.write(text) && file.sync()) return {};
+        return failure(file, index);
     };
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::ostringstream text;
         writePagedPage(pages, i, exportFile, text, options, places);
-        if (!prepare(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(), i)) return false;
+        if (auto prepared = prepare(pagedHtmlFileName(exportFile, static_cast<int>(i) + 1), text.str(), i); !prepared)
+            return prepared;
     }
-    if (!prepare(exportFile, pagedIndex(pages, exportFile, options), pages.size())) return false;
+    if (auto prepared = prepare(exportFile, pagedIndex(pages, exportFile, options), pages.size()); !prepared)
+        return prepared;
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (!files[i]->commit()) return failed(*files[i], i);
-    return true;
+        if (!files[i]->commit()) return failure(*files[i], i);
+    return {};
 }
 
 } // namespace qm::surface

@@ -4,12 +4,9 @@
 
 namespace qm::surface {
 
-bool writeOutputFile(const QString &path, std::string_view bytes, QString *error)
+Expected<void> writeOutputFile(const QString &path, std::string_view bytes)
 {
-    std::string reason;
-    if (writeFileAtomically(path.toStdString(), bytes, &reason)) return true;
-    if (error) *error = QString::fromStdString(reason);
-    return false;
+    return writeFileAtomically(path.toStdString(), bytes);
 }
 
 } // namespace qm::surface

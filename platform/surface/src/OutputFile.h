@@ -2,14 +2,16 @@
 // Writing one finished export file. Every export writer ends this way: the whole text is composed
 // first and replaces the file atomically, so a failure leaves the reason and the earlier file.
 
+#include "qm/Expected.h"
+
 #include <QString>
 
 #include <string_view>
 
 namespace qm::surface {
 
-// False with the system's reason in `error` (when given) when the file cannot be written whole;
-// the file of that name then keeps what it held.
-bool writeOutputFile(const QString &path, std::string_view bytes, QString *error);
+// The system's reason when the file cannot be written whole; the file of that name then keeps
+// what it held.
+Expected<void> writeOutputFile(const QString &path, std::string_view bytes);
 
 } // namespace qm::surface

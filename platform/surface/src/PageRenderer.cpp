@@ -119,16 +119,12 @@ bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &
 
 void renderPage(const Page &page, QPainter &painter, double scale) { paintPage(page, painter, scale, nullptr); }
 
-bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title, QString *error)
+Expected<void> writePdf(const std::vector<Page> &pages, const QString &path, const QString &title)
 {
-    const auto failed = [error](const QString &reason) {
-        if (error) *error = reason;
-        return false;
-    };
-    if (pages.empty()) return failed(QStringLiteral("there are no pages"));
+    if (pages.empty()) return Error{"there are no pages"};
     QBuffer qtPdf;
     if (!qtPdf.open(QIODevice::WriteOnly) || !paintPdf(pages, qtPdf, title))
-        return failed(QStringLiteral("the PDF writer could not finish the file"));
+        return Error{"the PDF writer could not finish the file"};
     std::string bytes;
     try {
         bytes = addPdfNavigation(qtPdf.data(), pages,
@@ -138,7 +134,7 @@ bool writePdf(const std::vector<Page> &pages, const QString &path, const QString
         bytes = qtPdf.data().toStdString();
     }
     // Replaced only when written whole: a full disk or a killed run leaves the earlier file.
-    return writeOutputFile(path, bytes, error);
+    return writeOutputFile(path, bytes);
 }
 
 bool printPages(const std::vector<Page> &pages, QPrinter &printer, int firstPage, int lastPage)

@@ -536,12 +536,11 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
         << body.str() << "}\n";
 }
 
-bool writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options,
-              QString *error)
+Expected<void> writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options)
 {
     std::ostringstream text;
     writeRtf(pages, text, options);
-    return writeOutputFile(path, text.str(), error);
+    return writeOutputFile(path, text.str());
 }
 
 } // namespace qm::surface

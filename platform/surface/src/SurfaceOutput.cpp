@@ -94,7 +94,7 @@ QString runsText(const std::vector<TextRun> &runs)
 
 // Pages as plain text, for the formats that have no writer of their own: one line of text per
 // line of runs, a form feed between pages.
-bool writePlainText(const std::vector<Page> &pages, const QString &path, QString *error)
+Expected<void> writePlainText(const std::vector<Page> &pages, const QString &path)
 {
     // One line per paragraph: lines that a wrap began are joined to the line above again, and a
     // code line's continuation mark is dropped with its wrap. A line made only of the wrapped
@@ -141,7 +141,7 @@ bool writePlainText(const std::vector<Page> &pages, const QString &path, QString
             }
         }
     }
-    return writeOutputFile(path, out.join(u'\n').toUtf8().toStdString(), error);
+    return writeOutputFile(path, out.join(u'\n').toUtf8().toStdString());
 }
 
 } // namespace
@@ -217,8 +217,7 @@ void Surface::reportError(int code, const QString &description)
 
 void Surface::writeExport()
 {
-    QString error;
-    bool written = true;
+    Expected<void> written;
     switch (exportFormat_) {
     case ExportPdf:
         return; // ConvertToPdf writes the file from the finished pages
@@ -226,7 +225,7 @@ void Surface::writeExport()
         RtfOptions options;
         options.header = pageRtfHeaders_.empty() ? exportRtfHeader_ : pageRtfHeaders_.front();
         options.pageHeaders = pageRtfHeaders_;
-        written = writeRtf(pages_, exportFile_, options, &error);
+        written = writeRtf(pages_, exportFile_, options);
         break;
     }
     case ExportHtmlPlainHidden:
@@ -238,25 +237,25 @@ void Surface::writeExport()
         options.title = documentTitle_;
         options.navigationTop = navigationTop_;
         options.navigationBottom = navigationBottom_;
-        written = writeHtml(pages_, exportFile_, options, &error);
+        written = writeHtml(pages_, exportFile_, options);
         break;
     }
     default:
-        written = writePlainText(pages_, exportFile_, &error);
+        written = writePlainText(pages_, exportFile_);
         break;
     }
     if (!written)
         reportError(ExportWriteFailed,
-                    QStringLiteral("Cannot write the export file '%1': %2").arg(exportFile_, error));
+                    QStringLiteral("Cannot write the export file '%1': %2")
+                        .arg(exportFile_, QString::fromStdString(written.error().message)));
 }
 
 void ConvertToPdf(const Surface &surface, const QString &path)
 {
     if (surface.PageCount() < 1)
         throw Failure(FileAccessError, "The document has no pages to convert to PDF.", "ConvertToPdf");
-    QString reason;
-    if (!writePdf(surface.pages(), path, surface.DocumentTitle(), &reason))
-        throw Failure(FileAccessError, ("Cannot write the PDF file: " + reason + ".").toStdString(), "ConvertToPdf");
+    if (const auto written = writePdf(surface.pages(), path, surface.DocumentTitle()); !written)
+        throw Failure(FileAccessError, "Cannot write the PDF file: " + written.error().message + ".", "ConvertToPdf");
 }
 
 // Printing

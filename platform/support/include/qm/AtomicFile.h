@@ -11,6 +11,8 @@
 // Use writeFileAtomically for content composed in memory; use the class when a writer streams
 // (write() in pieces) or needs a file descriptor of its own (descriptor()).
 
+#include "qm/Expected.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -66,9 +68,9 @@ private:
     std::string error_;
 };
 
-// Writes `bytes` as the whole new content of `target` through an AtomicFile. False with the
-// reason in `error` (when given).
-bool writeFileAtomically(const std::filesystem::path &target, std::string_view bytes, std::string *error);
+// Writes `bytes` as the whole new content of `target` through an AtomicFile; the error holds the
+// reason (AtomicFile::error()) when it cannot.
+Expected<void> writeFileAtomically(const std::filesystem::path &target, std::string_view bytes);
 
 // Removes the temporaries that dead writers left beside `target`; a live writer's stay.
 void removeStaleTemporaries(const std::filesystem::path &target);

@@ -3,6 +3,7 @@
 // std::expected needs C++23 with our compiler; this is the small part of it that we use.
 
 #include <cassert>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -39,6 +40,23 @@ public:
 
 private:
     std::variant<T, Error> state_;
+};
+
+// For an operation that gives no value: success or the error that prevented it. `return {};`
+// reports success.
+template <>
+class [[nodiscard]] Expected<void> {
+public:
+    Expected() = default;
+    Expected(Error error) : error_(std::move(error)) {}
+
+    bool hasValue() const { return !error_; }
+    explicit operator bool() const { return hasValue(); }
+
+    const Error &error() const { assert(!hasValue()); return *error_; }
+
+private:
+    std::optional<Error> error_;
 };
 
 } // namespace qm

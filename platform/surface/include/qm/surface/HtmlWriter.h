@@ -14,6 +14,7 @@
 // the sides its kind draws. Lines that are not horizontal, and the lines between columns, have no
 // place in flowing text and are left out.
 
+#include <qm/Expected.h>
 #include <qm/surface/PageModel.h>
 
 #include <QString>
@@ -58,9 +59,9 @@ void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOpti
 // One page of a paged export, its links named after `exportFile`.
 void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile,
                    std::ostream &out, const HtmlOptions &options = {});
-// Plain HTML into `exportFile`, or paged HTML into its page files. False (with the reason in
-// `error` when given) if a file cannot be written.
-bool writeHtml(const std::vector<Page> &pages, const QString &exportFile,
-               const HtmlOptions &options = {}, QString *error = nullptr);
+// Plain HTML into `exportFile`, or paged HTML into its page files; the reason when a file cannot
+// be written.
+Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFile,
+                         const HtmlOptions &options = {});
 
 } // namespace qm::surface

@@ -2,6 +2,7 @@
 // Outputs that paint the page model: any QPainter (screen, printer, image) and PDF. Every one
 // draws the same runs at the same positions; only the scale differs.
 
+#include <qm/Expected.h>
 #include <qm/surface/PageModel.h>
 
 #include <QString>
@@ -23,10 +24,8 @@ constexpr double scaleForDpi(double dpi) { return dpi / TwipsPerInch; }
 // Writes the pages as a PDF through Qt's PDF writer: each page keeps its own size, fonts are
 // embedded and the text stays selectable. The pages' targets and links become the outline (it
 // opens shown) and link annotations, and `title` the document's title. The file is replaced only
-// when written whole. False, with the reason in `error` (when given), when it cannot be written
-// or there are no pages.
-bool writePdf(const std::vector<Page> &pages, const QString &path, const QString &title = {},
-              QString *error = nullptr);
+// when written whole. The reason when it cannot be written or there are no pages.
+Expected<void> writePdf(const std::vector<Page> &pages, const QString &path, const QString &title = {});
 
 // Prints pages `firstPage` to `lastPage` (1-based, clamped to the pages there are) on `printer`,
 // each on paper of its own size with the page's corner at the paper's corner. False when there is

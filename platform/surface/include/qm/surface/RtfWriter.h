@@ -16,6 +16,7 @@
 // draws. A change of header, footer, border or columns starts a section. Lines that are not
 // horizontal, and the lines between columns, have no place in flowing text and are left out.
 
+#include <qm/Expected.h>
 #include <qm/surface/PageModel.h>
 
 #include <QString>
@@ -44,8 +45,7 @@ std::vector<std::vector<TextRun>> textLines(const Page &page);
 std::string rtfEscape(const QString &text);
 
 void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOptions &options = {});
-// False (with the reason in `error` when given) if the file cannot be written.
-bool writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options = {},
-              QString *error = nullptr);
+// The reason when the file cannot be written.
+Expected<void> writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options = {});
 
 } // namespace qm::surface
