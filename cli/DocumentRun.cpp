@@ -268,7 +268,7 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     options::Options.ExportFormat = request.exportFormat;
     options::Options.ViewExportedFile = false;
     if (!request.since.empty()) options::Options.EarlierBuildFileName = request.since;
-    output::ExportFileName = output;
+    output::run().ExportFileName = output;
     engine.ProcessObjects(nodes, true, request.files);
     output::setExportFailureHandler(previous);
     surfaces.preview().setErrorHandler({});

@@ -32,8 +32,8 @@ constexpr long LeaderReserve = 5;
 
 surface::Surface &activePrinter()
 {
-    if (!output::ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
-    return *output::ActivePrinter;
+    if (!output::run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
+    return *output::run().ActivePrinter;
 }
 
 // A page number as the contents show it: a whole number without grouping; text that is no
@@ -129,7 +129,7 @@ void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, c
     try {
         const std::string page =
             std::to_string(output::ReaderPageNumber(onPage > 0 ? onPage : activePrinter().CurrentPage()));
-        previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page, target});
+        previewWindow().lvwMembers.Add({output::run().CurrentClassName, name, kind, page, target});
     } catch (const Failure &failure) {
         trace.ShowError(failure);
     } catch (const std::exception &failure) {
@@ -141,8 +141,8 @@ void clsPrint::OutputIndex()
 {
     ProcedureTrace trace("clsPrint", "OutputIndex");
     try {
-        if (output::CancelRequested != 0) return;
-        output::DocumentSection = output::SectionIndex;
+        if (output::run().CancelRequested != 0) return;
+        output::run().DocumentSection = output::SectionIndex;
 
         output::PreviewWindow &preview = previewWindow();
         output::IndexProgressWindow &progress = preview.indexProgress;
@@ -185,7 +185,7 @@ void clsPrint::OutputIndex()
             output::SetBarProgress(progress.bar, indexRowCounter);
             // Showing the word lets the Cancel button be seen; the row just added stays.
             progress.setWordLine("Indexing " + entry->name);
-            if (output::CancelRequested != 0) break;
+            if (output::run().CancelRequested != 0) break;
         }
 
         grid.PrintGrid(IndexFontCategory, 1);
@@ -209,7 +209,7 @@ void clsPrint::PrintTOC()
         surface::Surface &surface = activePrinter();
 
         output::DefineTextStyles();
-        output::DocumentSection = output::SectionContents;
+        output::run().DocumentSection = output::SectionContents;
         NewPageOrColumn(1);
         surface.setColumns(1);
         surface.setFooterText(QString());

@@ -23,8 +23,8 @@ constexpr std::int32_t ColorModeMonochrome = 1;
 
 surface::Surface &activePrinter()
 {
-    if (!ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
-    return *ActivePrinter;
+    if (!run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
+    return *run().ActivePrinter;
 }
 
 // The option font colour as the surface draws it.
@@ -82,7 +82,7 @@ int lineSpacingPercent(std::int32_t option)
 void InitialisePrinter(surface::Surface &surface)
 {
     ProcedureTrace trace(Module, "InitialisePrinter");
-    ActivePrinter = &surface;
+    run().ActivePrinter = &surface;
     options::clsOptions &options = options::Options;
     try {
         const std::string device = trimmed(options.Device);

@@ -43,11 +43,12 @@ std::string categoryOf(const TextRun &run)
 }
 
 class CodeLinePainter : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+
 protected:
     static void SetUpTestSuite() { qm::engine::LoadKeywords(); }
     void SetUp() override
     {
-        qm::output::resetRunState();
         qm::testing::resetOptions();
         Options.ColorMode = 2;
         Options.Columns = 1;
@@ -55,7 +56,6 @@ protected:
         qm::output::InitialisePrinter(surface);
         surface.StartDocument();
     }
-    void TearDown() override { qm::output::resetRunState(); }
 
     // Runs of the document as (text, category), the continuation marks left out.
     std::vector<std::pair<std::string, std::string>> paintedRuns() const
@@ -163,12 +163,12 @@ TEST_F(CodeLinePainter, ALongLineWrapsWithAMarkAndTheHangingIndent)
 TEST_F(CodeLinePainter, ACancelWhileLinesArePaintedStopsTheOutput)
 {
     int written = 0;
-    QTimer::singleShot(0, [] { qm::output::CancelRequested = qm::output::CancelFlagSet; });
-    for (int i = 0; i < 2000 && qm::output::CancelRequested == 0; ++i) {
+    QTimer::singleShot(0, [] { qm::output::run().CancelRequested = qm::output::CancelFlagSet; });
+    for (int i = 0; i < 2000 && qm::output::run().CancelRequested == 0; ++i) {
         engine.PrintCodeLine("Public Sub Refresh(ByVal Force As Boolean)", false);
         ++written;
     }
-    EXPECT_EQ(qm::output::CancelRequested, qm::output::CancelFlagSet);
+    EXPECT_EQ(qm::output::run().CancelRequested, qm::output::CancelFlagSet);
     EXPECT_LT(written, 2000);
     const std::size_t runs = paintedRuns().size();
     engine.PrintCodeLine("Public Sub Ignored()", false);

@@ -62,9 +62,9 @@ protected:
     }
     void expectRunStateBack() const
     {
-        EXPECT_FALSE(qm::output::PrintingInProgress);
-        EXPECT_EQ(qm::output::CancelRequested, 0);
-        EXPECT_EQ(qm::output::ExportFileName, "");
+        EXPECT_FALSE(qm::output::run().PrintingInProgress);
+        EXPECT_EQ(qm::output::run().CancelRequested, 0);
+        EXPECT_EQ(qm::output::run().ExportFileName, "");
         EXPECT_EQ(preview.closeCaption, "Close");
         EXPECT_TRUE(preview.printEnabled);
         EXPECT_FALSE(preview.progress.loaded);
@@ -80,7 +80,7 @@ protected:
         codes.Centre = "{Blank}";
         codes.Right = "{Class Name}";
         Options.ExportFormat = 4;
-        qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
+        qm::output::run().ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
         engine.ProcessObjects(nodes, true, {Gallery});
         std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
         std::ostringstream text;
@@ -300,7 +300,7 @@ TEST_P(CoverPageNumbers, LeaveTheCoverOutUnlessCounted)
     const auto album = std::find_if(rows.begin(), rows.end(), [](const auto &r) { return r.name == "Album"; });
     ASSERT_NE(album, rows.end());
     EXPECT_EQ(album->page, readerNumber(albumPage));
-    EXPECT_EQ(qm::output::CoverSheetPages, 0); // nothing of the run's numbering outlives it
+    EXPECT_EQ(qm::output::run().CoverSheetPages, 0); // nothing of the run's numbering outlives it
     EXPECT_TRUE(reports.empty()) << reports.front().stage;
 }
 
@@ -340,7 +340,7 @@ TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted)
 TEST_F(DocumentRun, ACancelDuringTheFirstComponentStopsTheWalkButNotTheContents)
 {
     preview.progress.changed = [this] {
-        if (preview.progress.lines[1] == "Albums") qm::output::CancelRequested = qm::output::CancelFlagSet;
+        if (preview.progress.lines[1] == "Albums") qm::output::run().CancelRequested = qm::output::CancelFlagSet;
     };
     engine.ProcessObjects(nodes, true, {Gallery, Prototypes});
 
@@ -361,14 +361,14 @@ TEST_F(DocumentRun, AFailureThatEndsTheRunPutsEveryPieceOfStateBack)
 {
     qm::typelib::TypeInfoService otherService;
     qm::engine::clsPrint withoutWindow(otherService);
-    qm::output::ExportFileName = "/tmp/never.pdf";
+    qm::output::run().ExportFileName = "/tmp/never.pdf";
     withoutWindow.ProcessObjects(nodes, true, {Gallery});
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].procedure, "ProcessObjects");
     EXPECT_EQ(reports[0].number, 91);
-    EXPECT_FALSE(qm::output::PrintingInProgress);
-    EXPECT_EQ(qm::output::ExportFileName, "");
-    EXPECT_EQ(qm::output::CancelRequested, 0);
+    EXPECT_FALSE(qm::output::run().PrintingInProgress);
+    EXPECT_EQ(qm::output::run().ExportFileName, "");
+    EXPECT_EQ(qm::output::run().CancelRequested, 0);
 }
 
 // ---- Exports ----
@@ -387,7 +387,7 @@ TEST_P(Exports, WriteTheirFile)
 {
     QTemporaryDir folder;
     Options.ExportFormat = GetParam().format;
-    qm::output::ExportFileName = folder.filePath(QString::fromStdString(GetParam().fileName)).toStdString();
+    qm::output::run().ExportFileName = folder.filePath(QString::fromStdString(GetParam().fileName)).toStdString();
     engine.ProcessObjects(nodes, true, {Gallery});
 
     std::ifstream written(folder.filePath(QString::fromStdString(GetParam().writtenFile)).toStdString(), std::ios::binary);
@@ -449,7 +449,7 @@ TEST_F(DocumentRun, AnExportOverALibraryOfTheRunIsRefused)
     const std::string library = folder.filePath(QStringLiteral("lib.tlb")).toStdString();
     std::ofstream(library, std::ios::binary) << fileBytes(Gallery);
     Options.ExportFormat = 4;
-    qm::output::ExportFileName = library;
+    qm::output::run().ExportFileName = library;
     engine.ProcessObjects(nodes, true, {library});
 
     EXPECT_TRUE(toldUser("Cannot write " + library + ": it would overwrite " + library + ", an input of this run. "

@@ -106,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
     qm::tests::RowName());
 
 TEST_F(TypeSections, ClassesFollowTheListEachOnAFreshPage) {
-    output::CurrentComponentName = "Prototypes (1.2)";
+    output::run().CurrentComponentName = "Prototypes (1.2)";
     list({"Settings", "Empty", "RawThing"});
     engine.OutputClasses();
     EXPECT_EQ(engine.contentsEntries(),
               (Lines{"Prototypes (1.2)\tEmpty\t1", "Prototypes (1.2)\tRawThing\t2", "Prototypes (1.2)\tSettings\t3"}));
-    EXPECT_EQ(output::CurrentClassName, "Settings");
+    EXPECT_EQ(output::run().CurrentClassName, "Settings");
     ASSERT_EQ(surface.pages().size(), 3u);
 }
 
@@ -400,7 +400,7 @@ class TypeSectionCancelling : public TypeSections, public ::testing::WithParamIn
 TEST_P(TypeSectionCancelling, StopsWhereTheSectionLooksAtTheFlag) {
     const CancelCase &c = GetParam();
     preview.progress.changed = [&] {
-        if (preview.progress.lines[static_cast<std::size_t>(c.level)] == c.line) output::CancelRequested = output::CancelFlagSet;
+        if (preview.progress.lines[static_cast<std::size_t>(c.level)] == c.line) output::run().CancelRequested = output::CancelFlagSet;
     };
     list(c.names);
     (engine.*c.section)();
@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TypeSections, CancellingInPropertiesWritesNoMethodsAndHidesTheMemberBar) {
     preview.progress.changed = [&] {
-        if (preview.progress.lines[2] == "Count") output::CancelRequested = output::CancelFlagSet;
+        if (preview.progress.lines[2] == "Count") output::run().CancelRequested = output::CancelFlagSet;
     };
     list({"Settings"});
     engine.OutputClasses();

@@ -73,10 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExportExtension,
                          [](const auto &row) { return "format" + std::to_string(row.param.format); });
 
 class ExportRun : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+
 protected:
     void SetUp() override
     {
-        qm::output::resetRunState();
         qm::testing::resetOptions();
         previousPresenter_ = qm::setMessagePresenter([this](const qm::UserMessage &m) { messages.push_back(m); });
         previousOpener_ = qm::shell::setOpenHandler([this](const std::string &address) {
@@ -88,7 +89,6 @@ protected:
     {
         qm::setMessagePresenter(previousPresenter_);
         qm::shell::setOpenHandler(previousOpener_);
-        qm::output::resetRunState();
     }
 
     std::vector<qm::UserMessage> messages;
@@ -103,7 +103,7 @@ private:
 TEST_F(ExportRun, PagedHtmlGetsItsNavigationAndTheProgressText)
 {
     Options.ExportFormat = 3;
-    qm::output::ExportFileName = "/out/doc.html";
+    qm::output::run().ExportFileName = "/out/doc.html";
     qm::surface::Surface surface;
     surface.setPreviewMode(false);
     qm::output::ApplyExportSettings(surface);
@@ -119,7 +119,7 @@ TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile)
 {
     Options.ExportFormat = 99;
     const std::string target = folder.filePath(QStringLiteral("no such folder/doc.pdf")).toStdString();
-    qm::output::ExportFileName = target;
+    qm::output::run().ExportFileName = target;
     qm::surface::Surface surface;
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("text"));
@@ -133,13 +133,13 @@ TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile)
                                     target + "'\n\nPlease make sure that the file is not currently open."),
               std::string::npos)
         << messages[0].text;
-    EXPECT_EQ(qm::output::ExportFileName, "");
+    EXPECT_EQ(qm::output::run().ExportFileName, "");
 }
 
 TEST_F(ExportRun, APdfIsWrittenOnlyForAPdfExport)
 {
     const std::string target = folder.filePath(QStringLiteral("doc.pdf")).toStdString();
-    qm::output::ExportFileName = target;
+    qm::output::run().ExportFileName = target;
     qm::surface::Surface surface;
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("text"));

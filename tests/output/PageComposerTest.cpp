@@ -28,10 +28,11 @@ using qm::surface::testing::lines;
 using qm::surface::testing::textRuns;
 
 class Composer : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+
 protected:
     void SetUp() override
     {
-        qm::output::resetRunState();
         qm::testing::resetOptions();
         Options.Columns = columns();
         qm::output::InitialisePrinter(surface);
@@ -39,7 +40,6 @@ protected:
         qm::output::ApplyTextStyle("Identifier Text");
         surface.StartDocument();
     }
-    void TearDown() override { qm::output::resetRunState(); }
     virtual int columns() const { return 1; }
 
     // Runs on the page being written.
@@ -129,7 +129,7 @@ TEST_F(Composer, AParagraphMovesOnWhenTwiceItsHeightNoLongerFits)
 
 TEST_F(Composer, ACancelledRunWritesNothing)
 {
-    qm::output::CancelRequested = qm::output::CancelFlagSet;
+    qm::output::run().CancelRequested = qm::output::CancelFlagSet;
     composer.PrintParagraph("paragraph");
     composer.DrawText("token");
     EXPECT_TRUE(runs().empty());
@@ -304,11 +304,11 @@ TEST_F(Composer, EveryPageIsDressedWithTheValuesAtItsEnd)
     codes.Left = "{Class Name}";
     codes.Centre = "{Blank}";
     codes.Right = "{Page Number}";
-    qm::output::CurrentClassName = "First";
+    qm::output::run().CurrentClassName = "First";
     composer.PrintParagraph("text");
-    qm::output::CurrentClassName = "Second";
+    qm::output::run().CurrentClassName = "Second";
     preview.PrepareNewPage();
-    qm::output::CurrentClassName = "Third";
+    qm::output::run().CurrentClassName = "Third";
     surface.EndDocument();
     EXPECT_EQ(surface.page(1).header.text, QStringLiteral("Second| |Page 1"));
     EXPECT_EQ(surface.page(2).header.text, QStringLiteral("Third| |Page 2"));

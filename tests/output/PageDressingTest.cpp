@@ -41,13 +41,14 @@ constexpr std::int32_t DarkBlue = 0x800000; // red + 256 × green + 65536 × blu
 // Fills the option model's header codes and fonts directly, without the settings store, and
 // puts the run state and the options back afterwards.
 class PageDressingTest : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+
 protected:
     void SetUp() override
     {
         savedFonts_ = Options.Fonts;
         savedCodes_ = Options.HeaderCodes;
         savedColorMode_ = Options.ColorMode;
-        qm::output::resetRunState();
 
         Options.HeaderCodes.Clear();
         addCodes("Header Codes", "{Component Name}", "{Blank}", "{Class Name}");
@@ -61,16 +62,15 @@ protected:
         Options.Fonts.Add("Page Header Text", font);
         Options.ColorMode = 2;
 
-        qm::output::ActivePrinter = &surface;
-        qm::output::DocumentSection = qm::output::SectionBody;
-        qm::output::CurrentComponentName = "Bar (1.0)";
-        qm::output::CurrentClassName = "Foo";
-        qm::output::CurrentFileName = "C:\\Windows\\System32\\bar.dll";
+        qm::output::run().ActivePrinter = &surface;
+        qm::output::run().DocumentSection = qm::output::SectionBody;
+        qm::output::run().CurrentComponentName = "Bar (1.0)";
+        qm::output::run().CurrentClassName = "Foo";
+        qm::output::run().CurrentFileName = "C:\\Windows\\System32\\bar.dll";
     }
 
     void TearDown() override
     {
-        qm::output::resetRunState();
         Options.Fonts = savedFonts_;
         Options.HeaderCodes = savedCodes_;
         Options.ColorMode = savedColorMode_;
@@ -111,7 +111,7 @@ class MacroValueTest : public PageDressingTest, public ::testing::WithParamInter
 TEST_P(MacroValueTest, GivesTheSectionsValue)
 {
     const MacroRow &row = GetParam();
-    qm::output::DocumentSection = row.section;
+    qm::output::run().DocumentSection = row.section;
     EXPECT_EQ(GetMacroValue(row.macro), row.expected);
 }
 
@@ -166,7 +166,7 @@ TEST_F(PageDressingTest, PageNumberIsTheActiveSurfacesCurrentPage)
 TEST_F(PageDressingTest, FailingMacroIsNotKnownAndReportsNothing)
 {
     ReportLog log;
-    qm::output::ActivePrinter = nullptr;
+    qm::output::run().ActivePrinter = nullptr;
     EXPECT_EQ(GetMacroValue("{Page Number}"), "Not known");
     EXPECT_TRUE(log.reports.empty());
 }
@@ -227,7 +227,7 @@ TEST_F(PageDressingTest, SectionsMayHoldAnyText)
 
 TEST_F(PageDressingTest, ContentsHeaderHasEmptySections)
 {
-    qm::output::DocumentSection = qm::output::SectionContents;
+    qm::output::run().DocumentSection = qm::output::SectionContents;
     EXPECT_EQ(GetHeaderText(), "| |");
 }
 
@@ -385,7 +385,7 @@ TEST_F(PageDressingTest, HeaderFooterOnEveryNewPage)
     surface.setNewPageHandler([this] { dressing.PrintPageHeaderFooter(); });
     surface.setEndPageHandler([this] { dressing.PrintPageHeaderFooter(); });
     surface.StartDocument();
-    qm::output::CurrentClassName = "Second";
+    qm::output::run().CurrentClassName = "Second";
     surface.BreakPage();
     surface.EndDocument();
     ASSERT_EQ(surface.PageCount(), 2);

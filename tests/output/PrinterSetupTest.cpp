@@ -21,18 +21,18 @@
 namespace {
 
 using qm::options::Options;
-using qm::output::ActivePrinter;
+using qm::output::run;
 using qm::surface::Surface;
 using qm::testing::ReportLog;
 
 class PrinterSetup : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+
 protected:
     void SetUp() override
     {
-        qm::output::resetRunState();
         qm::testing::resetOptions(); // the defaults of an empty store, checked
     }
-    void TearDown() override { qm::output::resetRunState(); }
 
     std::vector<std::string> reportedStages() const
     {
@@ -80,7 +80,7 @@ TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive)
 
     qm::output::InitialisePrinter(surface);
 
-    EXPECT_EQ(ActivePrinter, &surface);
+    EXPECT_EQ(run().ActivePrinter, &surface);
     EXPECT_EQ(surface.Columns(), 2);
     EXPECT_EQ(surface.MarginTop(), 1134);
     EXPECT_EQ(surface.MarginLeft(), 850); // 850.5 halves to even
@@ -116,7 +116,7 @@ TEST_F(PrinterSetup, ThePreviewTakesTheSavedZoomAndTheSampleKeepsItsOwn)
     EXPECT_EQ(sample.ZoomMin(), 25);
     EXPECT_EQ(sample.ZoomMax(), 100);
     EXPECT_EQ(sample.Zoom(), 60);
-    EXPECT_EQ(ActivePrinter, &sample);
+    EXPECT_EQ(run().ActivePrinter, &sample);
 }
 
 TEST_F(PrinterSetup, ARefusedPrinterFallsBackToTheDefaultUnreported)
@@ -138,7 +138,7 @@ TEST_F(PrinterSetup, AnUnknownPaperIsReportedAndEndsTheSetUp)
     qm::output::InitialisePrinter(surface);
     EXPECT_EQ(reportedStages(), std::vector<std::string>{"Set Papersize = 9999"});
     EXPECT_EQ(surface.Columns(), 1); // the steps after the failure did not run
-    EXPECT_EQ(ActivePrinter, &surface);
+    EXPECT_EQ(run().ActivePrinter, &surface);
 }
 
 TEST_F(PrinterSetup, EveryCategoryBecomesANamedStyle)

@@ -74,7 +74,7 @@ TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions)
     }
     EXPECT_TRUE(export_->optFormat.at(4)->isChecked());
     EXPECT_EQ(export_->txtExportFile->text(), inFolder("output_windows_tests.rtf"));
-    EXPECT_EQ(qm::output::ExportFileName, inFolder("output_windows_tests.rtf").toStdString());
+    EXPECT_EQ(qm::output::run().ExportFileName, inFolder("output_windows_tests.rtf").toStdString());
 }
 
 TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAFormatSelected)
@@ -153,7 +153,7 @@ TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack)
         if (row.format == 3) {
             EXPECT_TRUE(written.contains("Page 1 of")) << "navigation bar";
         }
-        EXPECT_EQ(qm::output::ExportFileName, "");
+        EXPECT_EQ(qm::output::run().ExportFileName, "");
         EXPECT_TRUE(reports.empty()) << reports.front().stage;
     }
 }
@@ -173,7 +173,7 @@ TEST_F(ExportDialog, SwitchingTheFormatGivesTheDefaultName)
     export_->txtExportFile->setText("/elsewhere/typed.rtf");
     QTest::mouseClick(export_->optFormat.at(99), Qt::LeftButton);
     EXPECT_EQ(export_->txtExportFile->text(), inFolder("output_windows_tests.pdf"));
-    EXPECT_EQ(qm::output::ExportFileName, inFolder("output_windows_tests.pdf").toStdString());
+    EXPECT_EQ(qm::output::run().ExportFileName, inFolder("output_windows_tests.pdf").toStdString());
 }
 
 TEST_F(ExportDialog, AnEmptyNameIsRefused)
@@ -222,11 +222,11 @@ TEST_F(ExportDialog, TheFileDialogStartsFromTheFormatAndItsChoiceIsTaken)
     EXPECT_EQ(suffix, "pdf");
     EXPECT_EQ(folderShown, folder.path());
     EXPECT_EQ(export_->txtExportFile->text(), inFolder("chosen.pdf"));
-    EXPECT_EQ(qm::output::ExportFileName, inFolder("chosen.pdf").toStdString());
+    EXPECT_EQ(qm::output::run().ExportFileName, inFolder("chosen.pdf").toStdString());
 
     answer.reset(); // cancelled
     QTest::mouseClick(export_->cmdSelectExportFile, Qt::LeftButton);
-    EXPECT_EQ(qm::output::ExportFileName, "");
+    EXPECT_EQ(qm::output::run().ExportFileName, "");
 }
 
 TEST_F(ExportDialog, TheCheckBoxShowsAndStoresViewExportedFile)

@@ -50,7 +50,7 @@ TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
     EXPECT_FALSE(window->isVisible());
     bool sawRunState = false;
     whileRunning([&] {
-        if (!qm::output::PrintingInProgress) return false;
+        if (!qm::output::run().PrintingInProgress) return false;
         sawRunState = window->isVisible() && window->cmdClose->text() == "Cancel" && !window->cmdPrint->isEnabled() &&
                       window->progressWindow->isVisible() && window->buttonBar->isVisible();
         return true;
@@ -304,7 +304,7 @@ TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
     });
     run({Large, Prototypes});
     EXPECT_LT(engine.contentsEntries().size(), fullRun);
-    EXPECT_EQ(qm::output::CancelRequested, 0);
+    EXPECT_EQ(qm::output::run().CancelRequested, 0);
     EXPECT_EQ(window->cmdClose->text(), "Close");
     EXPECT_TRUE(surface.PageCount() >= 1); // the contents still end the document
 }
@@ -322,7 +322,7 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
     int pagesAtClick = 0;
     whileRunning([&] {
         // Not before the new document has begun: until then the surface holds the last run's pages.
-        if (!qm::output::PrintingInProgress || surface.PageCount() < 3) return false;
+        if (!qm::output::run().PrintingInProgress || surface.PageCount() < 3) return false;
         ownWindowShown = window->progressWindow->isWindow() && window->progressWindow->isVisible() && !window->isVisible();
         pagesAtClick = surface.PageCount();
         QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
@@ -338,7 +338,7 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
     // The next preview shows the progress over the page view again.
     bool partOfThePreview = false;
     whileRunning([&] {
-        if (!qm::output::PrintingInProgress) return false;
+        if (!qm::output::run().PrintingInProgress) return false;
         partOfThePreview = !window->progressWindow->isWindow() && window->progressWindow->isVisible();
         return true;
     });
@@ -364,7 +364,7 @@ TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
 {
     bool stayed = false;
     whileRunning([&] {
-        if (!qm::output::PrintingInProgress) return false;
+        if (!qm::output::run().PrintingInProgress) return false;
         window->close();
         stayed = window->isVisible();
         return true;
@@ -406,12 +406,12 @@ TEST_F(PreviewWindow, SurfaceErrorsByCode)
         SCOPED_TRACE(row.code);
         messages.clear();
         reports.clear();
-        qm::output::CancelRequested = 0;
+        qm::output::run().CancelRequested = 0;
         surface.setErrorCode(row.code);
         window->Vp_Error();
         EXPECT_EQ(messages.empty() ? std::string() : messages.front().text, row.message);
         EXPECT_EQ(reports.empty() ? std::string() : reports.front().stage, row.stage);
-        EXPECT_EQ(qm::output::CancelRequested == qm::output::CancelFlagSet, row.cancels);
+        EXPECT_EQ(qm::output::run().CancelRequested == qm::output::CancelFlagSet, row.cancels);
     }
 }
 

@@ -25,10 +25,12 @@
 namespace qm::engine::testing {
 
 class DocumentFixture : public ::testing::Test {
+    // First, so that every member below is made and destroyed with a fresh run state in force.
+    output::RunStateScope runState_;
+
 protected:
     void SetUp() override
     {
-        output::resetRunState();
         qm::testing::resetOptions();
         options::Options.Columns = 1;
         LoadKeywords();
@@ -41,7 +43,6 @@ protected:
     {
         setErrorReporter(previousReporter_);
         setMessagePresenter(previousPresenter_);
-        output::resetRunState();
     }
 
     // Opens a library of tests/fixtures/typelib (or an absolute path) as the current library.

@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, StartUpLoadsInOrderAndIgnoresCommandsUntilTheTreeIsLoaded
     onLoadOptionsDialog = [&] {
         loadingDuringStartUp = ui::TreeLoading;
         // The options are loaded before the dialog: the preview surface is the one written to.
-        EXPECT_EQ(output::ActivePrinter, &surfaces.preview());
+        EXPECT_EQ(output::run().ActivePrinter, &surfaces.preview());
         ui::frmMain *loading = mainWindowShown();
         ASSERT_NE(loading, nullptr);
         EXPECT_TRUE(loading->isVisible());
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         if (row.needsNoPrinter && output::anyPrinterInstalled()) continue;
         told.clear();
         item("TypeLibraries.1").setCheckState(0, row.tick ? Qt::Checked : Qt::Unchecked);
-        output::ExportFileName = row.exportFile;
+        output::run().ExportFileName = row.exportFile;
         main.tbMain_ButtonClick(QString::fromLatin1(row.command));
         if (row.toldBeginning.empty()) {
             EXPECT_TRUE(told.empty()) << told.front().text;
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         EXPECT_EQ(told.front().text.rfind(row.toldBeginning, 0), 0u) << told.front().text;
         EXPECT_EQ(surfaces.preview().PageCount(), 0) << "no page is written";
         EXPECT_FALSE(preview.visible);
-        EXPECT_EQ(output::ExportFileName, "");
+        EXPECT_EQ(output::run().ExportFileName, "");
         EXPECT_TRUE(main.isEnabled());
     }
     setMessagePresenter(previous);

@@ -170,7 +170,7 @@ void frmExport::applyDefaultFileName()
         options.ExportPath = defaultExportFolder().toStdString();
     const QString name = joined(options.ExportPath, baseName_ + QString::fromStdString(exportExtension(selectedFormat())));
     txtExportFile->setText(name);
-    ExportFileName = name.toStdString();
+    run().ExportFileName = name.toStdString();
     options.ExportPath = folderOf(name);
 }
 
@@ -209,10 +209,10 @@ void frmExport::cmdSelectExportFile_Click()
         dialog.selectFile(txtExportFile->text().trimmed());
         const std::optional<QString> chosen = runFileDialog(dialog);
         if (!chosen) {
-            ExportFileName.clear();
+            run().ExportFileName.clear();
             return;
         }
-        ExportFileName = chosen->toStdString();
+        run().ExportFileName = chosen->toStdString();
         txtExportFile->setText(*chosen);
         options::Options.ExportPath = folderOf(*chosen);
     });
@@ -237,7 +237,7 @@ void frmExport::cmdOk_Click()
                                            QString::fromStdString(exportExtension(options.ExportFormat)));
         options.ExportPath = folderOf(name);
         txtExportFile->setText(name);
-        ExportFileName = name.toStdString();
+        run().ExportFileName = name.toStdString();
 
         trace.Stage("Close dialog");
         accept();
@@ -252,7 +252,7 @@ void frmExport::cmdOk_Click()
 
 void frmExport::cmdCancel_Click()
 {
-    ExportFileName.clear();
+    run().ExportFileName.clear();
     reject();
 }
 
@@ -269,7 +269,7 @@ void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewO
         dialog.raise();
         dialog.exec();
     }
-    if (!ExportFileName.empty() && previewObjects) previewObjects(false);
+    if (!run().ExportFileName.empty() && previewObjects) previewObjects(false);
 }
 
 } // namespace qm::output

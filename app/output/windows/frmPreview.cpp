@@ -260,7 +260,7 @@ void frmPreview::showModel()
                                cmdClose->text().toStdString() == model_.closeCaption &&
                                cmdPrint->isEnabled() == model_.printEnabled &&
                                (model_.mousePointer == 13) == testAttribute(Qt::WA_SetCursor);
-    if (PrintingInProgress && runStateShown)
+    if (run().PrintingInProgress && runStateShown)
         controls_.request();
     else
         controls_.now();
@@ -480,7 +480,7 @@ void frmPreview::Vp_Error()
         const int code = surface.ErrorCode();
         switch (code) {
         case PrinterNotResponding: showMessage("Printer is not responding", MessageIcon::Critical); break;
-        case UserAbortedPrint: CancelRequested = CancelFlagSet; break;
+        case UserAbortedPrint: run().CancelRequested = CancelFlagSet; break;
         case PrintPreviewAlreadyOpen:
             trace.Stage("Print/preview already open");
             trace.ShowError(Failure(code, surface.ErrorDescription().toStdString(), "Vp"));

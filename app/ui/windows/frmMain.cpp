@@ -373,7 +373,7 @@ void frmMain::Form_Load() {
 
         ConfigureControls();
         TreeLoading = false;
-        output::CancelRequested = 0;
+        output::run().CancelRequested = 0;
         trwObjects_->resize(picLeft_->contentsRect().width(), trwObjects_->height());
         QApplication::processEvents();
         setBusyPointer(false);
