@@ -94,7 +94,7 @@ void BM_ExportPdf500(benchmark::State &state)
 {
     QTemporaryDir folder;
     for (auto _ : state) {
-        qm::options::Options.ExportFormat = qm::surface::ExportPdf;
+        qm::options::Options().ExportFormat = qm::surface::ExportPdf;
         qm::output::run().ExportFileName = folder.filePath(QStringLiteral("bench500.pdf")).toStdString();
         state.counters["pages"] = documentPages(libraries().back().path);
     }
@@ -118,7 +118,7 @@ void BM_Export(benchmark::State &state, const std::string &file, int format, con
     int pages = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        qm::options::Options.ExportFormat = format;
+        qm::options::Options().ExportFormat = format;
         qm::output::run().ExportFileName = folder.filePath(QStringLiteral("export.") + QLatin1String(extension)).toStdString();
         pages = documentPages(file);
     }

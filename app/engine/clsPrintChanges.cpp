@@ -53,7 +53,7 @@ void clsPrint::OutputChanges() {
     ProcedureTrace trace("clsPrint", "OutputChanges");
     try {
         output::PreviewWindow &window = previewWindow();
-        const std::string earlierBuild = TrimSpaces(options::Options.EarlierBuildFileName);
+        const std::string earlierBuild = TrimSpaces(options::Options().EarlierBuildFileName);
         if (!currentLibrary_ || earlierBuild.empty()) return;
         trace.Stage("Open the earlier build '" + earlierBuild + "'");
         clsPrint earlier(service_);

@@ -63,7 +63,7 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
         if (output::run().ActivePrinter && !token->empty() && token->front() != '\r' && isBlank(*token)) {
             surface::Surface &surface = *output::run().ActivePrinter;
             const double x = surface.CurrentX();
-            const auto count = static_cast<qsizetype>(token->size()) + std::max(0, options::Options.TabSize);
+            const auto count = static_cast<qsizetype>(token->size()) + std::max(0, options::Options().TabSize);
             HangingIndent = std::nearbyint(surface.MeasureWidth(QString(count, u'M')));
             surface.setCurrentX(x);
         }

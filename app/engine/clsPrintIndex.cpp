@@ -67,7 +67,7 @@ std::size_t countAbove(const std::vector<double> &needs, double width)
 std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries)
 {
     constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
-    const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
+    const options::clsFont &font = options::Options().Fonts.Item(IndexFontCategory);
     const surface::FontSpec saved = surface.font();
     surface::FontSpec cells = saved;
     cells.family = QString::fromStdString(font.Name);
@@ -168,7 +168,7 @@ void clsPrint::OutputIndex()
         PrintHeading(1, "Index", 2);
 
         trace.Stage(std::string("Set fonts for ") + IndexFontCategory);
-        const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
+        const options::clsFont &font = options::Options().Fonts.Item(IndexFontCategory);
         output::SetFont(font.Name, font.Size, font.Color, true, false, false);
 
         std::vector<const output::IndexEntry *> sorted;
@@ -205,7 +205,7 @@ void clsPrint::PrintTOC()
 {
     ProcedureTrace trace("clsPrint", "PrintTOC");
     try {
-        if (!options::Options.PrintToc) return;
+        if (!options::Options().PrintToc) return;
         surface::Surface &surface = activePrinter();
 
         output::DefineTextStyles();

@@ -149,7 +149,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         if (!output::run().ExportFileName.empty()) {
             trace.Stage("Check export file " + output::run().ExportFileName);
             if (auto problem = exportTargetProblem(output::run().ExportFileName,
-                                                   output::isPagedHtml(options::Options.ExportFormat),
+                                                   output::isPagedHtml(options::Options().ExportFormat),
                                                    runInputs(*this, Nodes, fileBox))) {
                 problem->front() = static_cast<char>(std::toupper(static_cast<unsigned char>(problem->front())));
                 showMessage(*problem + ". Nothing was exported.", MessageIcon::Critical);
@@ -206,7 +206,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
                             "/" + openFailure_.description);
         }
 
-        if (options::Options.PrintToc) PrintTOC();
+        if (options::Options().PrintToc) PrintTOC();
 
         trace.Stage("End document");
         page.EndDocument();
@@ -215,7 +215,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         trace.Stage("Convert to PDF");
         output::ConvertExportToPdf(page);
         if (!readWarnings_.empty()) showMessage(readWarningsMessage(readWarnings_), MessageIcon::Warning);
-        if (!TrimSpaces(output::run().ExportFileName).empty() && options::Options.ViewExportedFile)
+        if (!TrimSpaces(output::run().ExportFileName).empty() && options::Options().ViewExportedFile)
             output::ViewExportedFile(output::run().ExportFileName);
         output::run().ExportFileName.clear();
         output::run().CancelRequested = 0;
@@ -380,7 +380,7 @@ void clsPrint::ProcessTypeLibrary()
         if (listTypes(typelib::listfilter::Classes)) OutputClasses();
         if (output::run().CancelRequested == 0) OutputChanges();
 
-        if (options::Options.PrintIndex) OutputIndex();
+        if (options::Options().PrintIndex) OutputIndex();
         pointers(0);
     } catch (const Failure &failure) {
         pointers(0);
@@ -395,7 +395,7 @@ void clsPrint::PrintCverSheet()
 {
     ProcedureTrace trace(Module, "PrintCverSheet");
     try {
-        const std::string fileName = TrimSpaces(options::Options.CoverSheetFileName);
+        const std::string fileName = TrimSpaces(options::Options().CoverSheetFileName);
         if (fileName.empty()) return;
         surface::Surface &page = previewWindow().surface();
 

@@ -75,7 +75,7 @@ bool isPagedHtml(std::int32_t format)
 
 void ApplyExportSettings(surface::Surface &surface)
 {
-    const std::int32_t format = options::Options.ExportFormat;
+    const std::int32_t format = options::Options().ExportFormat;
     surface.setAbortPageText(QString::fromStdString("Now Exporting Page %d to " + run().ExportFileName));
     surface.setExportFile(QString::fromStdString(run().ExportFileName));
     // A PDF export writes nothing at the end of the document: the conversion makes the file.
@@ -121,7 +121,7 @@ void SetExportRtfHeader(surface::Surface &surface)
 
 bool ConvertExportToPdf(const surface::Surface &surface)
 {
-    if (run().ExportFileName.empty() || options::Options.ExportFormat != surface::ExportPdf || surface.PageCount() < 1)
+    if (run().ExportFileName.empty() || options::Options().ExportFormat != surface::ExportPdf || surface.PageCount() < 1)
         return true;
     try {
         surface::ConvertToPdf(surface, QString::fromStdString(run().ExportFileName));
@@ -142,7 +142,7 @@ void ViewExportedFile(const std::string &file)
     ProcedureTrace trace(Module, "ViewExportedFile");
     try {
         std::string target = file;
-        if (isPagedHtml(options::Options.ExportFormat)) {
+        if (isPagedHtml(options::Options().ExportFormat)) {
             const QString first = surface::pagedHtmlFileName(QString::fromStdString(file), 1);
             if (QFileInfo::exists(first)) target = first.toStdString();
         }

@@ -76,7 +76,7 @@ void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int
         if (!run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
         surface::Surface &surface = *run().ActivePrinter;
         surface.LoadTextArea();
-        if (options::Options.ColorMode == ColorModeMonochrome) surface.setTextColor(0);
+        if (options::Options().ColorMode == ColorModeMonochrome) surface.setTextColor(0);
         surface.setCurrentY(surface.CurrentY() + surface.MeasureHeight(QStringLiteral("Tg")) / 2);
         surface.setCurrentX(surface.RectLeft() + (level * HeadingIndentStep - HeadingIndentStep));
         surface.setOutlineLevel(outline > 0 ? outline : level);

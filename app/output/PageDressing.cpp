@@ -69,7 +69,7 @@ std::string evaluateMacro(const std::string &text)
 std::string codesText(ProcedureTrace &trace, const std::string &key)
 {
     trace.Stage("Get " + key + " object");
-    const options::clsHeaderCode &codes = options::Options.HeaderCodes.Item(key);
+    const options::clsHeaderCode &codes = options::Options().HeaderCodes.Item(key);
     trace.Stage("Evaluate " + key);
     const std::string left = GetMacroValue(codes.Left);
     const std::string centre = GetMacroValue(codes.Centre);
@@ -82,11 +82,11 @@ std::string codesText(ProcedureTrace &trace, const std::string &key)
 void applyHeaderFooterFont(ProcedureTrace &trace, surface::Surface &surface)
 {
     trace.Stage("Get Page Header Text font");
-    const options::clsFont &font = options::Options.Fonts.Item("Page Header Text");
+    const options::clsFont &font = options::Options().Fonts.Item("Page Header Text");
     trace.Stage("Set header/footer font");
     surface.setHeaderFooterFontSize(font.Size);
     surface.setHeaderFooterFontName(QString::fromStdString(font.Name));
-    surface.setHeaderFooterColor(options::Options.ColorMode == 2 ? static_cast<surface::Rgb>(font.Color) : 0);
+    surface.setHeaderFooterColor(options::Options().ColorMode == 2 ? static_cast<surface::Rgb>(font.Color) : 0);
     surface.setHeaderFooterFontBold(font.Bold);
     surface.setHeaderFooterFontItalic(font.Italic);
     surface.setHeaderFooterFontUnderline(font.Underline);

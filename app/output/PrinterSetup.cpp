@@ -30,7 +30,7 @@ surface::Surface &activePrinter()
 // The option font colour as the surface draws it.
 surface::Rgb drawnColor(std::int32_t color)
 {
-    if (options::Options.ColorMode == ColorModeMonochrome) return 0;
+    if (options::Options().ColorMode == ColorModeMonochrome) return 0;
     return static_cast<surface::Rgb>(color) & 0xFFFFFFu;
 }
 
@@ -49,7 +49,7 @@ int roundedZoom(double zoom)
 
 void applyMargins(ProcedureTrace &trace, surface::Surface &surface)
 {
-    options::clsOptions &options = options::Options;
+    options::clsOptions &options = options::Options();
     trace.Stage("Set MarginBottom = " + numberText(options.MarginBottom));
     surface.setMarginBottom(options.CalculateMarginInTwips(numberText(options.MarginBottom), options.MeasuringSystem));
     trace.Stage("Set MarginLeft = " + numberText(options.MarginLeft));
@@ -83,7 +83,7 @@ void InitialisePrinter(surface::Surface &surface)
 {
     ProcedureTrace trace(Module, "InitialisePrinter");
     run().ActivePrinter = &surface;
-    options::clsOptions &options = options::Options;
+    options::clsOptions &options = options::Options();
     try {
         const std::string device = trimmed(options.Device);
         trace.Stage("Set Device = " + device);
@@ -166,7 +166,7 @@ void SetFonts(const std::string &category, bool /*flag*/)
     ProcedureTrace trace(Module, "SetFonts");
     try {
         trace.Stage("Get Fonts object for " + category);
-        const options::clsFont &font = options::Options.Fonts.Item(category);
+        const options::clsFont &font = options::Options().Fonts.Item(category);
         SetFont(font.Name, font.Size, font.Color, font.Bold, font.Italic, font.Underline);
     } catch (const Failure &failure) {
         trace.ShowError(failure);

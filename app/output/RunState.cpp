@@ -19,7 +19,7 @@ RunStateScope::~RunStateScope() { current = previous_; }
 
 std::int32_t ReaderPageNumber(std::int32_t page)
 {
-    return options::Options.CountCoverSheetPages ? page : page - run().CoverSheetPages;
+    return options::Options().CountCoverSheetPages ? page : page - run().CoverSheetPages;
 }
 
 } // namespace qm::output

@@ -4,9 +4,9 @@
 
 #include "clsPrint.h"
 
+#include "FreshOptions.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "PreviewPages.h"
 #include "PrinterSetup.h"
 #include "ReportLog.h"
@@ -44,15 +44,15 @@ std::string categoryOf(const TextRun &run)
 
 class CodeLinePainter : public ::testing::Test {
     qm::output::RunStateScope runState_;
+    qm::testing::FreshOptions options_;
 
 protected:
     static void SetUpTestSuite() { qm::engine::LoadKeywords(); }
     void SetUp() override
     {
-        qm::testing::resetOptions();
-        Options.ColorMode = 2;
-        Options.Columns = 1;
-        for (const auto &[category, color] : CategoryColors) Options.Fonts.Item(category).Color = static_cast<std::int32_t>(color);
+        Options().ColorMode = 2;
+        Options().Columns = 1;
+        for (const auto &[category, color] : CategoryColors) Options().Fonts.Item(category).Color = static_cast<std::int32_t>(color);
         qm::output::InitialisePrinter(surface);
         surface.StartDocument();
     }
@@ -126,7 +126,7 @@ TEST_F(CodeLinePainter, AnEmptyLineWritesABlankLine)
 
 TEST_F(CodeLinePainter, AnIndentedLineHangsByItsIndentPlusTheTabSize)
 {
-    Options.TabSize = 3;
+    Options().TabSize = 3;
     // Measured in the font current when the line begins.
     const double expected = std::nearbyint(surface.MeasureWidth(QString(8, u'M')));
     engine.PrintCodeLine("     Red = 1", false);

@@ -149,7 +149,7 @@ TEST_F(IndexAndContentsTest, HeaderRowBoldBodyRowsNot)
 
     const auto lines = linesAfter("Index");
     ASSERT_EQ(lines.size(), 2u);
-    const options::clsFont &font = options::Options.Fonts.Item("TOC Text");
+    const options::clsFont &font = options::Options().Fonts.Item("TOC Text");
     for (const auto &line : lines)
         for (const surface::TextRun &run : line) {
             EXPECT_EQ(run.font.family.toStdString(), font.Name);
@@ -212,7 +212,7 @@ protected:
     void SetUp() override
     {
         IndexAndContentsTest::SetUp();
-        options::Options.PrintToc = true;
+        options::Options().PrintToc = true;
     }
     std::vector<std::string> contentsLines()
     {
@@ -286,7 +286,7 @@ TEST_F(ContentsTest, NoClassesGiveTitleAndEmptyTable)
 
 TEST_F(ContentsTest, NothingWhenNotAskedFor)
 {
-    options::Options.PrintToc = false;
+    options::Options().PrintToc = false;
     engine.contentsEntries() = {"Shapes (1.0)\tCircle\t3"};
     engine.PrintTOC();
     EXPECT_TRUE(documentLines().empty());

@@ -139,7 +139,7 @@ class RunningHeaders : public TypeSections, public ::testing::WithParamInterface
 // that begins on it; never one that begins only on the next page.
 TEST_P(RunningHeaders, NameTheClassOnThePage) {
     const RunningHeaderCase &row = GetParam();
-    qm::options::Options.HeaderCodes.Item("Header Codes").Right = "{Class Name}";
+    qm::options::Options().HeaderCodes.Item("Header Codes").Right = "{Class Name}";
     surface.setColumns(row.columns);
     surface.setPageHeight(row.pageHeight);
     list(row.classes);
@@ -299,7 +299,7 @@ TEST_F(TypeSections, EventsAreIndexedAsEventsAndWrittenWithTheirParameters) {
 // The page each member's name line is printed on: the first run of that name in the member
 // name font.
 std::map<std::string, int> namePages(const qm::surface::Surface &surface) {
-    const auto &font = qm::options::Options.Fonts.Item("Member Name Text");
+    const auto &font = qm::options::Options().Fonts.Item("Member Name Text");
     std::map<std::string, int> pages;
     for (int number = 1; number <= surface.PageCount(); ++number)
         for (const auto &run : qm::surface::testing::textRuns(surface.page(number)))

@@ -7,8 +7,8 @@
 #include "PrinterSetup.h"
 #include "RunState.h"
 
+#include "FreshOptions.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "ReportLog.h"
 
 #include "../surface/SurfaceTestSupport.h"
@@ -29,12 +29,12 @@ using qm::surface::testing::textRuns;
 
 class Composer : public ::testing::Test {
     qm::output::RunStateScope runState_;
+    qm::testing::FreshOptions options_;
 
 protected:
     void SetUp() override
     {
-        qm::testing::resetOptions();
-        Options.Columns = columns();
+        Options().Columns = columns();
         qm::output::InitialisePrinter(surface);
         qm::output::DefineTextStyles();
         qm::output::ApplyTextStyle("Identifier Text");
@@ -227,7 +227,7 @@ TEST_F(Composer, AColumnNarrowerThanOneCharacterStillTakesOnePerLine)
 
 TEST_F(Composer, AHeadingIndentsByItsLevel)
 {
-    Options.Fonts.Item("Heading 2 Text").Size = 14;
+    Options().Fonts.Item("Heading 2 Text").Size = 14;
     qm::output::DefineTextStyles();
     composer.PrintParagraph("before");
     composer.PrintHeading(2, "Properties");
@@ -260,8 +260,8 @@ TEST_F(Composer, ASeparatorIsDrawnBelowTextButNotAtTheTopOfAColumn)
 
 TEST_F(Composer, ACoverPageHasNoBorderAndTheOthersTheOption)
 {
-    Options.PageBorder = 4;
-    Options.CoverSheetFileName = "cover.rtf";
+    Options().PageBorder = 4;
+    Options().CoverSheetFileName = "cover.rtf";
     surface.StartDocument();
     composer.PrintParagraph("cover");
     preview.PrepareNewPage();
@@ -274,8 +274,8 @@ TEST_F(Composer, ACoverPageHasNoBorderAndTheOthersTheOption)
 
 TEST_F(Composer, WithoutACoverSheetEveryPageHasTheBorder)
 {
-    Options.PageBorder = 3;
-    Options.CoverSheetFileName = "   ";
+    Options().PageBorder = 3;
+    Options().CoverSheetFileName = "   ";
     surface.StartDocument();
     EXPECT_EQ(surface.page(1).border, 3);
 }
@@ -300,7 +300,7 @@ TEST_F(Composer, ANewPageStartsAtTheTopLeftAndPreparingDoesNotNest)
 
 TEST_F(Composer, EveryPageIsDressedWithTheValuesAtItsEnd)
 {
-    auto &codes = Options.HeaderCodes.Item("Header Codes");
+    auto &codes = Options().HeaderCodes.Item("Header Codes");
     codes.Left = "{Class Name}";
     codes.Centre = "{Blank}";
     codes.Right = "{Page Number}";

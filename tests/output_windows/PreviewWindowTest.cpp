@@ -91,8 +91,8 @@ TEST_F(PreviewWindow, PageButtonsStayWithinTheDocument)
 
 TEST_F(PreviewWindow, OpensWithTheZoomOfTheOptions)
 {
-    Options.Zoom = 75;
-    Options.ZoomMode = PreviewPageView::Stretch;
+    Options().Zoom = 75;
+    Options().ZoomMode = PreviewPageView::Stretch;
     frmPreview other(preview);
     EXPECT_EQ(other.cmbZoom->count(), 16);
     EXPECT_EQ(other.cmbZoom->itemText(0), "100%");
@@ -109,14 +109,14 @@ TEST_F(PreviewWindow, ZoomListSetsTheZoomAndStoresWhatTheSurfaceTook)
     window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("75%"));
     window->cmbZoom_Click();
     EXPECT_EQ(surface.Zoom(), 75);
-    EXPECT_EQ(Options.Zoom, 75);
+    EXPECT_EQ(Options().Zoom, 75);
     // A text without a number leaves the zoom and stores it again.
     window->cmbZoom->addItem("Fit");
     window->cmbZoom->setCurrentIndex(window->cmbZoom->count() - 1);
-    Options.Zoom = 0;
+    Options().Zoom = 0;
     window->cmbZoom_Click();
     EXPECT_EQ(surface.Zoom(), 75);
-    EXPECT_EQ(Options.Zoom, 75);
+    EXPECT_EQ(Options().Zoom, 75);
 }
 
 TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
@@ -132,7 +132,7 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
     for (int mode = 0; mode < PreviewPageView::ModeCount; ++mode) {
         chooseZoomMode(mode);
         EXPECT_EQ(surface.ZoomMode(), mode);
-        EXPECT_EQ(Options.ZoomMode, mode);
+        EXPECT_EQ(Options().ZoomMode, mode);
         EXPECT_EQ(window->cmbZoom->isEnabled(), mode == PreviewPageView::Percentage);
         const QSize viewport = view().viewport()->size();
         const auto &shown = view().placements();
@@ -373,14 +373,14 @@ TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(toldUser("Please cancel preview before closing this window"));
     messages.clear();
-    Options.Zoom = 65; // saved as the window closes
+    Options().Zoom = 65; // saved as the window closes
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(preview.visible);
     EXPECT_TRUE(messages.empty());
-    Options.Zoom = 0;
-    Options.LoadOptions();
-    EXPECT_EQ(Options.Zoom, 65);
+    Options().Zoom = 0;
+    Options().LoadOptions();
+    EXPECT_EQ(Options().Zoom, 65);
 }
 
 TEST_F(PreviewWindow, SurfaceErrorsByCode)

@@ -4,7 +4,7 @@
 // record their calls. The splash is not waited for, and closing the window quits nothing.
 
 #include "../catalogue/TempRegistry.h"
-#include "OptionsSnapshot.h"
+#include "FreshOptions.h"
 #include "ReportLog.h"
 
 #include "ComponentTree.h"
@@ -36,9 +36,11 @@ inline const std::string ControlId = "{000000C0-0000-0000-0000-000000000000}";
 inline std::string fixture(const std::string &name) { return std::string(QM_FIXTURE_DIR) + "/typelib/" + name; }
 
 class MainWindowFixture : public ::testing::Test {
+    // Before the registry: the first fresh load installs a registry of its own.
+    FreshOptions options_;
+
 protected:
     MainWindowFixture() {
-        resetOptions();
         service.addLocator(ui::registeredLibraryLocator());
         engine.setPreviewWindow(&preview);
         // Rows in key order: A is row 1, B's two versions rows 2 and 3; sorted by name, B comes first.

@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
     };
     ui::frmMain &main = start();
-    options::Options.ViewExportedFile = false; // start-up has loaded the options
+    options::Options().ViewExportedFile = false; // start-up has loaded the options
     item("TypeLibraries").setExpanded(true);
     std::vector<UserMessage> told;
     const MessagePresenter previous = setMessagePresenter([&](const UserMessage &m) { told.push_back(m); });
@@ -375,7 +375,7 @@ TEST_F(MainWindowTest, FirstStartTakesTheDefaultPlacementAndShutDownSavesItOnce)
     main.setGeometry(100, 80, 640, 480);
     main.close();
     const auto saved = [](const char *name) { return options::ReadOption(PlacementKey, name, ""); };
-    EXPECT_EQ(saved("Left"), std::to_string(options::Options.MainWindowLeft));
+    EXPECT_EQ(saved("Left"), std::to_string(options::Options().MainWindowLeft));
     EXPECT_EQ(saved("Width"), "9600");
     EXPECT_EQ(saved("Height"), "7200");
 
