@@ -11,6 +11,7 @@
 #include "ComponentTreeView.h"
 #include "OptionModel.h"
 #include "ProgramWindows.h"
+#include "RunState.h"
 #include "UserMessage.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ inline const std::string LargeLibrary = QM_SOURCE_DIR "/bench/data/bench125.tlb"
 class ProgramFixture : public ::testing::Test {
     // Before the registry: the first fresh load installs a registry of its own.
     FreshOptions options_;
+    output::RunStateScope runState_;
 
 protected:
     ProgramFixture()

@@ -13,6 +13,7 @@
 #include "PreviewWindow.h"
 #include "ProgramContext.h"
 #include "RegisteredLibraries.h"
+#include "RunState.h"
 #include "clsPrint.h"
 #include "frmMain.h"
 
@@ -38,6 +39,7 @@ inline std::string fixture(const std::string &name) { return std::string(QM_FIXT
 class MainWindowFixture : public ::testing::Test {
     // Before the registry: the first fresh load installs a registry of its own.
     FreshOptions options_;
+    output::RunStateScope runState_;
 
 protected:
     MainWindowFixture() {
