@@ -24,8 +24,8 @@ public:
     {
         setErrorReporter(standardErrorReporter());
         qputenv("QUILLMARK_REGISTRY_DIR", registry_.path().toLocal8Bit());
-        options::Options.LoadOptions();
-        options::Options.ViewExportedFile = false;
+        options::Options().LoadOptions();
+        options::Options().ViewExportedFile = false;
         engine::LoadKeywords();
     }
 

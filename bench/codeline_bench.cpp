@@ -69,7 +69,7 @@ struct Painting {
 
     Painting()
     {
-        qm::options::Options.Columns = 2;
+        qm::options::Options().Columns = 2;
         qm::output::InitialisePrinter(surface);
         qm::output::DefineTextStyles();
         surface.StartDocument();

@@ -94,8 +94,8 @@ void BM_ExportPdf500(benchmark::State &state)
 {
     QTemporaryDir folder;
     for (auto _ : state) {
-        qm::options::Options.ExportFormat = qm::surface::ExportPdf;
-        qm::output::ExportFileName = folder.filePath(QStringLiteral("bench500.pdf")).toStdString();
+        qm::options::Options().ExportFormat = qm::surface::ExportPdf;
+        qm::output::run().ExportFileName = folder.filePath(QStringLiteral("bench500.pdf")).toStdString();
         state.counters["pages"] = documentPages(libraries().back().path);
     }
     state.counters["peak_MB"] = peakResidentMegabytes();
@@ -118,8 +118,8 @@ void BM_Export(benchmark::State &state, const std::string &file, int format, con
     int pages = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        qm::options::Options.ExportFormat = format;
-        qm::output::ExportFileName = folder.filePath(QStringLiteral("export.") + QLatin1String(extension)).toStdString();
+        qm::options::Options().ExportFormat = format;
+        qm::output::run().ExportFileName = folder.filePath(QStringLiteral("export.") + QLatin1String(extension)).toStdString();
         pages = documentPages(file);
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;

@@ -17,13 +17,13 @@ namespace {
 
 void BM_LoadOptions(benchmark::State &state)
 {
-    for (auto _ : state) qm::options::Options.LoadOptions();
+    for (auto _ : state) qm::options::Options().LoadOptions();
 }
 BENCHMARK(BM_LoadOptions)->Unit(benchmark::kMillisecond);
 
 void BM_SaveOptions(benchmark::State &state)
 {
-    for (auto _ : state) qm::options::Options.SaveOptions();
+    for (auto _ : state) qm::options::Options().SaveOptions();
 }
 BENCHMARK(BM_SaveOptions)->Unit(benchmark::kMillisecond);
 
@@ -31,8 +31,8 @@ BENCHMARK(BM_SaveOptions)->Unit(benchmark::kMillisecond);
 void BM_SaveChangedOptions(benchmark::State &state)
 {
     for (auto _ : state) {
-        qm::options::Options.Columns = qm::options::Options.Columns == 2 ? 3 : 2;
-        qm::options::Options.SaveOptions();
+        qm::options::Options().Columns = qm::options::Options().Columns == 2 ? 3 : 2;
+        qm::options::Options().SaveOptions();
     }
 }
 BENCHMARK(BM_SaveChangedOptions)->Unit(benchmark::kMillisecond);

@@ -41,8 +41,8 @@ public:
         engine_.setPreviewWindow(&model_);
         qm::ui::LoadComponentTree(nodes_);
         if (zoomMode < 0) return;
-        qm::options::Options.ZoomMode = zoomMode;
-        qm::options::Options.Zoom = 50;
+        qm::options::Options().ZoomMode = zoomMode;
+        qm::options::Options().Zoom = 50;
         window_ = std::make_unique<qm::output::frmPreview>(model_);
         window_->resize(1200, 900);
     }
@@ -95,9 +95,9 @@ int main(int argc, char **argv)
     qm::setErrorReporter(qm::standardErrorReporter());
     QTemporaryDir registry;
     qputenv("QUILLMARK_REGISTRY_DIR", registry.path().toLocal8Bit());
-    qm::options::Options.LoadOptions();
-    qm::options::Options.ViewExportedFile = false;
-    qm::options::Options.CoverSheetFileName = " ";
+    qm::options::Options().LoadOptions();
+    qm::options::Options().ViewExportedFile = false;
+    qm::options::Options().CoverSheetFileName = " ";
     qm::engine::LoadKeywords();
 
     benchmark::Initialize(&argc, argv);

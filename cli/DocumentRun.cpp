@@ -215,7 +215,7 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
     registry::Registry::instance().setProblemHandler(
         [](const std::string &message) { std::cerr << "quillmark-doc: " << message << '\n'; });
     output::OutputSurfaces surfaces;
-    options::Options.LoadOptions();
+    options::Options().LoadOptions();
     engine::LoadKeywords();
 
     ui::ComponentNodes nodes;
@@ -266,10 +266,10 @@ int runDocument(const DocumentRequest &request, int argc, char **argv)
 
     // The run exports with the saved options but this format; nothing is saved, and nothing is
     // opened afterwards.
-    options::Options.ExportFormat = request.exportFormat;
-    options::Options.ViewExportedFile = false;
-    if (!request.since.empty()) options::Options.EarlierBuildFileName = request.since;
-    output::ExportFileName = output;
+    options::Options().ExportFormat = request.exportFormat;
+    options::Options().ViewExportedFile = false;
+    if (!request.since.empty()) options::Options().EarlierBuildFileName = request.since;
+    output::run().ExportFileName = output;
     engine.ProcessObjects(nodes, true, request.files);
     output::setExportFailureHandler(previous);
     surfaces.preview().setErrorHandler({});

@@ -84,7 +84,7 @@ std::vector<std::string> runInputs(clsPrint &engine, const ui::ComponentNodes &n
     });
     inputs.insert(inputs.end(), fileBox.begin(), fileBox.end());
     // A blank option (stored as one space) names no cover sheet.
-    const std::string &coverSheet = options::Options.CoverSheetFileName;
+    const std::string &coverSheet = options::Options().CoverSheetFileName;
     if (coverSheet.find_first_not_of(' ') != std::string::npos) inputs.push_back(coverSheet);
     return inputs;
 }

@@ -81,8 +81,8 @@ void clsGrid::SetColumns(const std::vector<std::string> &formats)
         std::vector<ColumnFormat> columns;
         for (const std::string &format : formats) columns.push_back(parseFormat(format));
 
-        const options::clsFont &font = options::Options.Fonts.Item("Identifier Text");
-        output::SetFont(font.Name, 8, options::Options.ColorMode == ColorModeColour ? font.Color : 0, font.Bold,
+        const options::clsFont &font = options::Options().Fonts.Item("Identifier Text");
+        output::SetFont(font.Name, 8, options::Options().ColorMode == ColorModeColour ? font.Color : 0, font.Bold,
                         false, false);
 
         surface.LoadTextArea();
@@ -145,7 +145,7 @@ void clsGrid::PrintGrid(const std::string &category, std::int16_t level)
     using surface::TableSetting;
     try {
         Surface &surface = surfaceOf(surface_);
-        const options::clsFont &font = options::Options.Fonts.Item(category);
+        const options::clsFont &font = options::Options().Fonts.Item(category);
         surface.setTableBorder(0);
         surface.setSpaceAfter(20);
         const double savedIndent = surface.IndentLeft();
@@ -161,7 +161,7 @@ void clsGrid::PrintGrid(const std::string &category, std::int16_t level)
         surface.TableCell(TableSetting::Indent, Header, FirstColumn, Surface::LastRow, Surface::LastColumn,
                           IndentStepTwips * level);
         const QString name = QString::fromStdString(font.Name);
-        const auto color = options::Options.ColorMode == ColorModeMonochrome
+        const auto color = options::Options().ColorMode == ColorModeMonochrome
                                ? surface::Rgb{0} : static_cast<surface::Rgb>(font.Color) & 0xFFFFFFu;
         const auto styleRows = [&](int first, int last, bool bold) {
             surface.TableCell(TableSetting::FontName, first, FirstColumn, last, Surface::LastColumn, name);

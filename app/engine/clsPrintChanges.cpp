@@ -53,7 +53,7 @@ void clsPrint::OutputChanges() {
     ProcedureTrace trace("clsPrint", "OutputChanges");
     runReported(trace, [&] {
         output::PreviewWindow &window = previewWindow();
-        const std::string earlierBuild = TrimSpaces(options::Options.EarlierBuildFileName);
+        const std::string earlierBuild = TrimSpaces(options::Options().EarlierBuildFileName);
         if (!currentLibrary_ || earlierBuild.empty()) return;
         trace.Stage("Open the earlier build '" + earlierBuild + "'");
         clsPrint earlier(service_);
@@ -70,8 +70,8 @@ void clsPrint::OutputChanges() {
                                     std::filesystem::path(earlierBuild).filename().string() + ")";
         window.PrepareNewPage();
         output::SetExportRtfHeader(window.surface());
-        output::CurrentClassName = heading;
-        contentsEntries_.push_back(output::CurrentComponentName + "\t" + heading + "\t" +
+        output::run().CurrentClassName = heading;
+        contentsEntries_.push_back(output::run().CurrentComponentName + "\t" + heading + "\t" +
                                    std::to_string(output::ReaderPageNumber(window.surface().CurrentPage())));
         PrintHeading(1, heading);
         output::ApplyTextStyle("Heading 2 Text");
@@ -81,11 +81,11 @@ void clsPrint::OutputChanges() {
 
         std::string group, lastIndexed;
         for (const compare::Change &change : comparison.changes) {
-            if (output::CancelRequested != 0) break;
+            if (output::run().CancelRequested != 0) break;
             const std::string typeHeading = change.typeKind + " " + change.typeName;
             if (typeHeading != group) {
                 // The index and the running header name the changed type, as a class section does.
-                output::CurrentClassName = change.typeName;
+                output::run().CurrentClassName = change.typeName;
                 PrintHeading(1, typeHeading);
                 group = typeHeading;
                 lastIndexed.clear();

@@ -60,10 +60,10 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
 
         trace.Stage("Calculate Indent At value");
         HangingIndent = 0;
-        if (output::ActivePrinter && !token->empty() && token->front() != '\r' && isBlank(*token)) {
-            surface::Surface &surface = *output::ActivePrinter;
+        if (output::run().ActivePrinter && !token->empty() && token->front() != '\r' && isBlank(*token)) {
+            surface::Surface &surface = *output::run().ActivePrinter;
             const double x = surface.CurrentX();
-            const auto count = static_cast<qsizetype>(token->size()) + std::max(0, options::Options.TabSize);
+            const auto count = static_cast<qsizetype>(token->size()) + std::max(0, options::Options().TabSize);
             HangingIndent = std::nearbyint(surface.MeasureWidth(QString(count, u'M')));
             surface.setCurrentX(x);
         }
@@ -117,7 +117,7 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
             } else {
                 if (kind == TokenKind::Number) trace.Stage("Draw Numeric text - " + *token);
                 // A type the chapter defines leads to its section.
-                surface::Surface *printer = output::ActivePrinter;
+                surface::Surface *printer = output::run().ActivePrinter;
                 const QString link = kind == TokenKind::Word && printer ? targets_.linkFor(*token) : QString();
                 if (printer && !link.isEmpty()) printer->setLink(link);
                 DrawText(*token);

@@ -32,8 +32,8 @@ constexpr long LeaderReserve = 5;
 
 surface::Surface &activePrinter()
 {
-    if (!output::ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
-    return *output::ActivePrinter;
+    if (!output::run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
+    return *output::run().ActivePrinter;
 }
 
 // A page number as the contents show it: a whole number without grouping; text that is no
@@ -67,7 +67,7 @@ std::size_t countAbove(const std::vector<double> &needs, double width)
 std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries)
 {
     constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
-    const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
+    const options::clsFont &font = options::Options().Fonts.Item(IndexFontCategory);
     const surface::FontSpec saved = surface.font();
     surface::FontSpec cells = saved;
     cells.family = QString::fromStdString(font.Name);
@@ -129,7 +129,7 @@ void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, c
     runReported(trace, [&] {
         const std::string page =
             std::to_string(output::ReaderPageNumber(onPage > 0 ? onPage : activePrinter().CurrentPage()));
-        previewWindow().lvwMembers.Add({output::CurrentClassName, name, kind, page, target});
+        previewWindow().lvwMembers.Add({output::run().CurrentClassName, name, kind, page, target});
     });
 }
 
@@ -137,8 +137,8 @@ void clsPrint::OutputIndex()
 {
     ProcedureTrace trace("clsPrint", "OutputIndex");
     runReported(trace, [&] {
-        if (output::CancelRequested != 0) return;
-        output::DocumentSection = output::SectionIndex;
+        if (output::run().CancelRequested != 0) return;
+        output::run().DocumentSection = output::SectionIndex;
 
         output::PreviewWindow &preview = previewWindow();
         output::IndexProgressWindow &progress = preview.indexProgress;
@@ -164,7 +164,7 @@ void clsPrint::OutputIndex()
         PrintHeading(1, "Index", 2);
 
         trace.Stage(std::string("Set fonts for ") + IndexFontCategory);
-        const options::clsFont &font = options::Options.Fonts.Item(IndexFontCategory);
+        const options::clsFont &font = options::Options().Fonts.Item(IndexFontCategory);
         output::SetFont(font.Name, font.Size, font.Color, true, false, false);
 
         std::vector<const output::IndexEntry *> sorted;
@@ -181,7 +181,7 @@ void clsPrint::OutputIndex()
             output::SetBarProgress(progress.bar, indexRowCounter);
             // Showing the word lets the Cancel button be seen; the row just added stays.
             progress.setWordLine("Indexing " + entry->name);
-            if (output::CancelRequested != 0) break;
+            if (output::run().CancelRequested != 0) break;
         }
 
         grid.PrintGrid(IndexFontCategory, 1);
@@ -197,11 +197,11 @@ void clsPrint::PrintTOC()
 {
     ProcedureTrace trace("clsPrint", "PrintTOC");
     runReported(trace, [&] {
-        if (!options::Options.PrintToc) return;
+        if (!options::Options().PrintToc) return;
         surface::Surface &surface = activePrinter();
 
         output::DefineTextStyles();
-        output::DocumentSection = output::SectionContents;
+        output::run().DocumentSection = output::SectionContents;
         NewPageOrColumn(1);
         surface.setColumns(1);
         surface.setFooterText(QString());

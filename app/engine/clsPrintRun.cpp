@@ -123,16 +123,16 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
             window->notifyChanged();
         }
         if (surface) surface->setMousePointer(0);
-        output::PrintingInProgress = false;
-        output::CoverSheetPages = 0;
+        output::run().PrintingInProgress = false;
+        output::run().CoverSheetPages = 0;
     };
     try {
         output::PreviewWindow &previewWindow = this->previewWindow();
         surface::Surface &page = previewWindow.surface();
 
         trace.Stage("Initialise run");
-        output::CancelRequested = 0;
-        output::CoverSheetPages = 0;
+        output::run().CancelRequested = 0;
+        output::run().CoverSheetPages = 0;
         contentsEntries_.clear();
         contentsTargets_.clear();
         targets_.clear();
@@ -141,23 +141,23 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         previewWindow.buttonBarVisible = true;
         previewWindow.closeCaption = output::PreviewWindow::CancelCaption;
         previewWindow.notifyChanged();
-        output::DocumentSection = output::SectionBody;
+        output::run().DocumentSection = output::SectionBody;
 
         trace.Stage("Initialise printer");
         output::InitialisePrinter(page);
 
-        if (!output::ExportFileName.empty()) {
-            trace.Stage("Check export file " + output::ExportFileName);
-            if (auto problem = exportTargetProblem(output::ExportFileName,
-                                                   output::isPagedHtml(options::Options.ExportFormat),
+        if (!output::run().ExportFileName.empty()) {
+            trace.Stage("Check export file " + output::run().ExportFileName);
+            if (auto problem = exportTargetProblem(output::run().ExportFileName,
+                                                   output::isPagedHtml(options::Options().ExportFormat),
                                                    runInputs(*this, Nodes, fileBox))) {
                 problem->front() = static_cast<char>(std::toupper(static_cast<unsigned char>(problem->front())));
                 showMessage(*problem + ". Nothing was exported.", MessageIcon::Critical);
-                output::ExportFileName.clear();
+                output::run().ExportFileName.clear();
                 endRun();
                 return;
             }
-            trace.Stage("Prepare export to " + output::ExportFileName);
+            trace.Stage("Prepare export to " + output::run().ExportFileName);
             output::ApplyExportSettings(page);
             previewWindow.Show();
             previewWindow.progress.Load();
@@ -179,26 +179,26 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         trace.Stage("Start document");
         page.StartDocument();
         previewWindow.printEnabled = false;
-        output::PrintingInProgress = true;
+        output::run().PrintingInProgress = true;
         previewWindow.notifyChanged();
 
         previewWindow.PrepareNewPage();
         PrintCverSheet();
         output::DefineTextStyles();
-        output::DocumentSection = output::SectionBody;
-        output::CancelRequested = 0;
+        output::run().DocumentSection = output::SectionBody;
+        output::run().CancelRequested = 0;
 
         trace.Stage("Print controls");
         if (const ui::ComponentNode *controls = Nodes.Item("Controls")) PrintChildren(*controls);
         trace.Stage("Print type libraries");
-        if (output::CancelRequested == 0)
+        if (output::run().CancelRequested == 0)
             if (const ui::ComponentNode *libraries = Nodes.Item("TypeLibraries")) PrintChildren(*libraries);
 
         for (const std::string &file : fileBox) {
-            if (output::CancelRequested != 0) break;
+            if (output::run().CancelRequested != 0) break;
             if (TrimSpaces(file).empty()) continue;
             trace.Stage("Print file " + file);
-            output::CurrentFileName = file;
+            output::run().CurrentFileName = file;
             if (GetTypeLibInfo(file))
                 ProcessTypeLibrary();
             else
@@ -206,7 +206,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
                             "/" + openFailure_.description);
         }
 
-        if (options::Options.PrintToc) PrintTOC();
+        if (options::Options().PrintToc) PrintTOC();
 
         trace.Stage("End document");
         page.EndDocument();
@@ -215,16 +215,16 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         trace.Stage("Convert to PDF");
         output::ConvertExportToPdf(page);
         if (!readWarnings_.empty()) showMessage(readWarningsMessage(readWarnings_), MessageIcon::Warning);
-        if (!TrimSpaces(output::ExportFileName).empty() && options::Options.ViewExportedFile)
-            output::ViewExportedFile(output::ExportFileName);
-        output::ExportFileName.clear();
-        output::CancelRequested = 0;
+        if (!TrimSpaces(output::run().ExportFileName).empty() && options::Options().ViewExportedFile)
+            output::ViewExportedFile(output::run().ExportFileName);
+        output::run().ExportFileName.clear();
+        output::run().CancelRequested = 0;
     } catch (const std::exception &failure) {
         // Not runReported: the run is wound up first, and a run the user stopped is not reported.
         if (surface) surface->EndDocument();
         endRun();
-        output::ExportFileName.clear();
-        output::CancelRequested = 0;
+        output::run().ExportFileName.clear();
+        output::run().CancelRequested = 0;
         const auto *ours = dynamic_cast<const Failure *>(&failure);
         if (ours && ours->number() == UserAbortedRun) return;
         if (ours)
@@ -240,7 +240,7 @@ void clsPrint::PrintChildren(const ui::ComponentNode &node)
     runReported(trace, [&] {
         for (const auto &child : node.children) {
             PrintNode(*child);
-            if (output::CancelRequested != 0) return;
+            if (output::run().CancelRequested != 0) return;
             PrintChildren(*child);
         }
     });
@@ -257,11 +257,11 @@ void clsPrint::PrintNode(const ui::ComponentNode &node)
         // A registration may name a type library resource of the file ("x.dll\2"): the file
         // is what must exist, and the reader opens the resource.
         if (FileExists(typelib::splitResourceSuffix(file).file)) {
-            output::CurrentFileName = file;
-            if (GetTypeLibInfo(file) && output::CancelRequested == 0) {
-                output::DocumentSection = output::SectionBody;
+            output::run().CurrentFileName = file;
+            if (GetTypeLibInfo(file) && output::run().CancelRequested == 0) {
+                output::run().DocumentSection = output::SectionBody;
                 ProcessTypeLibrary();
-                output::DocumentSection = output::SectionBody;
+                output::run().DocumentSection = output::SectionBody;
             }
         } else {
             showMessage(file + " - does not exist.");
@@ -319,7 +319,7 @@ void clsPrint::ProcessTypeLibrary()
         surface::Surface &page = previewWindow.surface();
 
         pointers(HourglassPointer);
-        output::DocumentSection = output::SectionBody;
+        output::run().DocumentSection = output::SectionBody;
         previewWindow.PrepareNewPage();
         output::SetExportRtfHeader(page);
         previewWindow.lvwMembers.Clear();
@@ -348,9 +348,9 @@ void clsPrint::ProcessTypeLibrary()
         const std::int32_t system = library.TargetSystem();
         if (system >= 0 && system <= 2) fact("System: ", systems[system]);
 
-        output::CurrentClassName.clear();
-        output::CurrentFileName = library.LibraryFile();
-        output::CurrentComponentName = library.Name() + " (" + version + ")";
+        output::run().CurrentClassName.clear();
+        output::run().CurrentFileName = library.LibraryFile();
+        output::run().CurrentComponentName = library.Name() + " (" + version + ")";
         previewWindow.progress.UpdateStatusComponent(output::ProgressWindow::LevelComponent, library.Name());
         previewWindow.PrintPageHeaderFooter();
 
@@ -367,9 +367,9 @@ void clsPrint::ProcessTypeLibrary()
         if (listTypes(typelib::listfilter::Records)) OutputRecords();
         trace.Stage("Get classes from the library '" + library.LibraryFile());
         if (listTypes(typelib::listfilter::Classes)) OutputClasses();
-        if (output::CancelRequested == 0) OutputChanges();
+        if (output::run().CancelRequested == 0) OutputChanges();
 
-        if (options::Options.PrintIndex) OutputIndex();
+        if (options::Options().PrintIndex) OutputIndex();
         pointers(0);
     } catch (const Failure &failure) {
         // The pointer is back to normal before the report is shown.
@@ -385,7 +385,7 @@ void clsPrint::PrintCverSheet()
 {
     ProcedureTrace trace(Module, "PrintCverSheet");
     runReported(trace, [&] {
-        const std::string fileName = TrimSpaces(options::Options.CoverSheetFileName);
+        const std::string fileName = TrimSpaces(options::Options().CoverSheetFileName);
         if (fileName.empty()) return;
         surface::Surface &page = previewWindow().surface();
 
@@ -395,7 +395,7 @@ void clsPrint::PrintCverSheet()
         page.setPageBorder(0);
         page.setColumns(1);
         output::DefineTextStyles();
-        output::DocumentSection = output::SectionCoverSheet;
+        output::run().DocumentSection = output::SectionCoverSheet;
         NewPageOrColumn(0);
         page.setHeaderText(QString());
         page.setFooterText(QString());
@@ -429,7 +429,7 @@ void clsPrint::PrintCverSheet()
             }
         }
 
-        output::CoverSheetPages = page.PageCount();
+        output::run().CoverSheetPages = page.PageCount();
         page.setColumns(columns);
         output::DefineTextStyles();
         // The border goes back before the break: the surface dresses the page being written at

@@ -16,7 +16,7 @@
 namespace qm::engine {
 
 using namespace qm::typelib;
-using output::CancelRequested;
+using output::run;
 using output::ProgressWindow;
 
 namespace {
@@ -24,7 +24,7 @@ namespace {
 constexpr int ClassBar = ProgressWindow::LevelClass;
 constexpr int MemberBar = ProgressWindow::LevelMember;
 
-bool cancelled() { return CancelRequested != 0; }
+bool cancelled() { return run().CancelRequested != 0; }
 
 // Writes with `print` and answers the page its first text went to: a line that no longer fits
 // moves to the next column or page before any of it is written.
@@ -195,10 +195,10 @@ void clsPrint::OutputClasses() {
             window->PrepareNewPage();
             // Named only now: the page that PrepareNewPage ended is dressed as it ends, and its
             // header must name the class on it, not the one that begins on the next.
-            output::CurrentClassName = name;
+            output::run().CurrentClassName = name;
             output::SetExportRtfHeader(window->surface());
             const QString classKey = targets_.typeKey(ChapterSection::Classes, name);
-            contentsEntries_.push_back(output::CurrentComponentName + "\t" + output::CurrentClassName + "\t" +
+            contentsEntries_.push_back(output::run().CurrentComponentName + "\t" + output::run().CurrentClassName + "\t" +
                                        std::to_string(output::ReaderPageNumber(window->surface().CurrentPage())));
             contentsTargets_.resize(contentsEntries_.size() - 1);
             contentsTargets_.push_back(classKey);

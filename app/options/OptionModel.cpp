@@ -12,11 +12,12 @@
 
 namespace qm::options {
 
-clsOptions Options;
-
 namespace {
 
 constexpr const char *Module = "clsOptions";
+
+clsOptions programOptions;
+clsOptions *currentOptions = &programOptions;
 
 OptionSurfaces *&installedSurfaces() {
     static OptionSurfaces *surfaces = nullptr;
@@ -98,6 +99,14 @@ OptionSurfaces *setOptionSurfaces(OptionSurfaces *surfaces) {
 }
 
 OptionSurfaces *optionSurfaces() { return installedSurfaces(); }
+
+clsOptions &Options() { return *currentOptions; }
+
+OptionsScope::OptionsScope(clsOptions options) : options_(std::move(options)), previous_(currentOptions) {
+    currentOptions = &options_;
+}
+
+OptionsScope::~OptionsScope() { currentOptions = previous_; }
 
 void clsOptions::LoadOptions() {
     ProcedureTrace trace(Module, "LoadOptions");

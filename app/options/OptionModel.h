@@ -1,6 +1,6 @@
 #pragma once
 // The option model: every user option of the program in one object of class clsOptions, the
-// program-wide instance Options. Other layers read and write its members directly; only
+// one in force reached through Options(). Other layers read and write its members directly; only
 // LoadOptions reads the settings store and only SaveOptions writes it (ResetFontDefaults aside,
 // which deletes the stored fonts). The checks correct out-of-range values on load and on save.
 //
@@ -142,8 +142,23 @@ private:
     void SaveFont(const std::string &fontKeyPath, const std::string &category);
 };
 
-// The program-wide options.
-extern clsOptions Options;
+// The options in force: the innermost OptionsScope's, else the program's own.
+clsOptions &Options();
+
+// Puts `options` in force for its lifetime and the previous options back after it, so that a
+// test works on options of its own and leaves nothing to the next. Scopes nest; each must end
+// before the one made before it.
+class OptionsScope {
+public:
+    explicit OptionsScope(clsOptions options = {});
+    ~OptionsScope();
+    OptionsScope(const OptionsScope &) = delete;
+    OptionsScope &operator=(const OptionsScope &) = delete;
+
+private:
+    clsOptions options_;
+    clsOptions *previous_;
+};
 
 } // namespace qm::options
 

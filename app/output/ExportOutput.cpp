@@ -75,9 +75,9 @@ bool isPagedHtml(std::int32_t format)
 
 void ApplyExportSettings(surface::Surface &surface)
 {
-    const std::int32_t format = options::Options.ExportFormat;
-    surface.setAbortPageText(QString::fromStdString("Now Exporting Page %d to " + ExportFileName));
-    surface.setExportFile(QString::fromStdString(ExportFileName));
+    const std::int32_t format = options::Options().ExportFormat;
+    surface.setAbortPageText(QString::fromStdString("Now Exporting Page %d to " + run().ExportFileName));
+    surface.setExportFile(QString::fromStdString(run().ExportFileName));
     // A PDF export writes nothing at the end of the document: the conversion makes the file.
     surface.setExportFormat(format == surface::ExportPdf ? surface::ExportPdf : format);
     if (isPagedHtml(format)) {
@@ -121,18 +121,18 @@ void SetExportRtfHeader(surface::Surface &surface)
 
 bool ConvertExportToPdf(const surface::Surface &surface)
 {
-    if (ExportFileName.empty() || options::Options.ExportFormat != surface::ExportPdf || surface.PageCount() < 1)
+    if (run().ExportFileName.empty() || options::Options().ExportFormat != surface::ExportPdf || surface.PageCount() < 1)
         return true;
     try {
-        surface::ConvertToPdf(surface, QString::fromStdString(ExportFileName));
+        surface::ConvertToPdf(surface, QString::fromStdString(run().ExportFileName));
         return true;
     } catch (const std::exception &failure) {
         showMessage(std::string("Failure to convert output to PDF. ") + "\n" + "Error = '" + failure.what() + "'." +
-                        "\n\n" + "File name = '" + ExportFileName + "'" + "\n\n" +
+                        "\n\n" + "File name = '" + run().ExportFileName + "'" + "\n\n" +
                         "Please make sure that the file is not currently open.",
                     MessageIcon::Critical);
         if (exportFailureHandler()) exportFailureHandler()(failure.what());
-        ExportFileName.clear();
+        run().ExportFileName.clear();
         return false;
     }
 }
@@ -142,7 +142,7 @@ void ViewExportedFile(const std::string &file)
     ProcedureTrace trace(Module, "ViewExportedFile");
     runReported(trace, [&] {
         std::string target = file;
-        if (isPagedHtml(options::Options.ExportFormat)) {
+        if (isPagedHtml(options::Options().ExportFormat)) {
             const QString first = surface::pagedHtmlFileName(QString::fromStdString(file), 1);
             if (QFileInfo::exists(first)) target = first.toStdString();
         }

@@ -13,11 +13,11 @@ OutputSurfaces::OutputSurfaces()
 
 OutputSurfaces::~OutputSurfaces()
 {
-    if (ActivePrinter == &preview_ || ActivePrinter == &validation_) ActivePrinter = nullptr;
+    if (run().ActivePrinter == &preview_ || run().ActivePrinter == &validation_) run().ActivePrinter = nullptr;
     options::setOptionSurfaces(previous_);
 }
 
-void OutputSurfaces::ActivatePreviewSurface() { ActivePrinter = &preview_; }
+void OutputSurfaces::ActivatePreviewSurface() { run().ActivePrinter = &preview_; }
 
 std::optional<options::PageExtent> OutputSurfaces::Binding::PageExtentFor(std::int32_t paperSize,
                                                                           std::int32_t orientation)

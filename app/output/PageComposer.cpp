@@ -42,7 +42,7 @@ void NewPageOrColumn(surface::Surface &surface, bool forcePage)
 void PageComposer::NewPageOrColumn(std::int16_t forcePage)
 {
     try {
-        if (ActivePrinter) output::NewPageOrColumn(*ActivePrinter, forcePage != 0);
+        if (run().ActivePrinter) output::NewPageOrColumn(*run().ActivePrinter, forcePage != 0);
     } catch (const std::exception &) {
         // The run goes on where it is.
     }
@@ -50,9 +50,9 @@ void PageComposer::NewPageOrColumn(std::int16_t forcePage)
 
 void PageComposer::PrintParagraph(const std::string &text)
 {
-    if (CancelRequested == CancelFlagSet || !ActivePrinter) return;
+    if (run().CancelRequested == CancelFlagSet || !run().ActivePrinter) return;
     try {
-        surface::Surface &surface = *ActivePrinter;
+        surface::Surface &surface = *run().ActivePrinter;
         const QString paragraph = QString::fromStdString(text);
         surface.MeasureParagraphText(paragraph);
         const double y = surface.CurrentY();
@@ -73,10 +73,10 @@ void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int
     ProcedureTrace trace("clsPrint", "PrintHeading");
     runReported(trace, [&] {
         ApplyTextStyle("Heading " + std::to_string(level) + " Text");
-        if (!ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
-        surface::Surface &surface = *ActivePrinter;
+        if (!run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
+        surface::Surface &surface = *run().ActivePrinter;
         surface.LoadTextArea();
-        if (options::Options.ColorMode == ColorModeMonochrome) surface.setTextColor(0);
+        if (options::Options().ColorMode == ColorModeMonochrome) surface.setTextColor(0);
         surface.setCurrentY(surface.CurrentY() + surface.MeasureHeight(QStringLiteral("Tg")) / 2);
         surface.setCurrentX(surface.RectLeft() + (level * HeadingIndentStep - HeadingIndentStep));
         surface.setOutlineLevel(outline > 0 ? outline : level);
@@ -124,9 +124,9 @@ void PageComposer::startContinuationLine(surface::Surface &surface) const
 
 void PageComposer::DrawText(const std::string &text)
 {
-    if (text.empty() || CancelRequested != 0 || !ActivePrinter) return;
+    if (text.empty() || run().CancelRequested != 0 || !run().ActivePrinter) return;
     try {
-        surface::Surface &surface = *ActivePrinter;
+        surface::Surface &surface = *run().ActivePrinter;
         QString rest = QString::fromStdString(text);
         // One pass per output line: the loop ends because every pass writes at least one
         // character or moves to a fresh line, and a fresh line always takes one.

@@ -37,18 +37,18 @@ std::string longTime(const QDateTime &now)
 std::string evaluateMacro(const std::string &text)
 {
     if (text == "{Class Name}") {
-        if (DocumentSection == SectionIndex || DocumentSection == SectionContents ||
-            DocumentSection == SectionCoverSheet)
+        if (run().DocumentSection == SectionIndex || run().DocumentSection == SectionContents ||
+            run().DocumentSection == SectionCoverSheet)
             return {};
-        return CurrentClassName;
+        return run().CurrentClassName;
     }
     if (text == "{Component Name}") {
-        if (DocumentSection == SectionContents || DocumentSection == SectionCoverSheet) return {};
-        return CurrentComponentName;
+        if (run().DocumentSection == SectionContents || run().DocumentSection == SectionCoverSheet) return {};
+        return run().CurrentComponentName;
     }
     if (text == "{File Name}") {
-        if (DocumentSection == SectionContents || DocumentSection == SectionCoverSheet) return {};
-        return CurrentFileName;
+        if (run().DocumentSection == SectionContents || run().DocumentSection == SectionCoverSheet) return {};
+        return run().CurrentFileName;
     }
     if (text == "{Date}") return longDate(QDateTime::currentDateTime());
     if (text == "{Time}") return longTime(QDateTime::currentDateTime());
@@ -58,8 +58,8 @@ std::string evaluateMacro(const std::string &text)
     }
     if (text == "{Page Number}") {
         // With no active surface there is no page to number (Basic's error 91).
-        if (!ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
-        return "Page " + std::to_string(ReaderPageNumber(ActivePrinter->CurrentPage()));
+        if (!run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
+        return "Page " + std::to_string(ReaderPageNumber(run().ActivePrinter->CurrentPage()));
     }
     if (text == "{Blank}") return " ";
     return text;
@@ -69,7 +69,7 @@ std::string evaluateMacro(const std::string &text)
 std::string codesText(ProcedureTrace &trace, const std::string &key)
 {
     trace.Stage("Get " + key + " object");
-    const options::clsHeaderCode &codes = options::Options.HeaderCodes.Item(key);
+    const options::clsHeaderCode &codes = options::Options().HeaderCodes.Item(key);
     trace.Stage("Evaluate " + key);
     const std::string left = GetMacroValue(codes.Left);
     const std::string centre = GetMacroValue(codes.Centre);
@@ -82,11 +82,11 @@ std::string codesText(ProcedureTrace &trace, const std::string &key)
 void applyHeaderFooterFont(ProcedureTrace &trace, surface::Surface &surface)
 {
     trace.Stage("Get Page Header Text font");
-    const options::clsFont &font = options::Options.Fonts.Item("Page Header Text");
+    const options::clsFont &font = options::Options().Fonts.Item("Page Header Text");
     trace.Stage("Set header/footer font");
     surface.setHeaderFooterFontSize(font.Size);
     surface.setHeaderFooterFontName(QString::fromStdString(font.Name));
-    surface.setHeaderFooterColor(options::Options.ColorMode == 2 ? static_cast<surface::Rgb>(font.Color) : 0);
+    surface.setHeaderFooterColor(options::Options().ColorMode == 2 ? static_cast<surface::Rgb>(font.Color) : 0);
     surface.setHeaderFooterFontBold(font.Bold);
     surface.setHeaderFooterFontItalic(font.Italic);
     surface.setHeaderFooterFontUnderline(font.Underline);
@@ -168,7 +168,7 @@ void PageDressing::PrintPageHeader()
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set header text");
         // The cover sheet's pages carry no header, however often they are dressed.
-        surface_.setHeaderText(DocumentSection == SectionCoverSheet ? QString()
+        surface_.setHeaderText(run().DocumentSection == SectionCoverSheet ? QString()
                                                                     : QString::fromStdString(GetHeaderText()));
     });
 }
@@ -179,7 +179,7 @@ void PageDressing::PrintPageFooter()
     runReported(trace, [&] {
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set footer text");
-        surface_.setFooterText(DocumentSection == SectionCoverSheet ? QString()
+        surface_.setFooterText(run().DocumentSection == SectionCoverSheet ? QString()
                                                                     : QString::fromStdString(GetFooterText()));
     });
 }

@@ -66,7 +66,7 @@ void PreviewPages::vsPrinter_NewPage()
     ProcedureTrace trace(Module, "vsPrinter_NewPage");
     runReported(trace, [&] {
         dressing_.PrintPageHeaderFooter();
-        const options::clsOptions &options = options::Options;
+        const options::clsOptions &options = options::Options();
         // The cover page has no border.
         const bool coverPage = !blank(options.CoverSheetFileName) && surface_.PageCount() == 1;
         surface_.setPageBorder(coverPage ? 0 : options.PageBorder);

@@ -38,7 +38,7 @@ void PreviewWindow::UpdateStatusPage(std::optional<std::int32_t> page)
 bool PreviewWindow::cmdClose_Click()
 {
     if (equalsIgnoringAsciiCase(closeCaption, CancelCaption)) {
-        CancelRequested = CancelFlagSet;
+        run().CancelRequested = CancelFlagSet;
         return false;
     }
     visible = false;
@@ -46,6 +46,6 @@ bool PreviewWindow::cmdClose_Click()
     return true;
 }
 
-bool PreviewWindow::mayClose() const { return !PrintingInProgress; }
+bool PreviewWindow::mayClose() const { return !run().PrintingInProgress; }
 
 } // namespace qm::output

@@ -23,14 +23,14 @@ constexpr std::int32_t ColorModeMonochrome = 1;
 
 surface::Surface &activePrinter()
 {
-    if (!ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
-    return *ActivePrinter;
+    if (!run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
+    return *run().ActivePrinter;
 }
 
 // The option font colour as the surface draws it.
 surface::Rgb drawnColor(std::int32_t color)
 {
-    if (options::Options.ColorMode == ColorModeMonochrome) return 0;
+    if (options::Options().ColorMode == ColorModeMonochrome) return 0;
     return static_cast<surface::Rgb>(color) & 0xFFFFFFu;
 }
 
@@ -49,7 +49,7 @@ int roundedZoom(double zoom)
 
 void applyMargins(ProcedureTrace &trace, surface::Surface &surface)
 {
-    options::clsOptions &options = options::Options;
+    options::clsOptions &options = options::Options();
     trace.Stage("Set MarginBottom = " + numberText(options.MarginBottom));
     surface.setMarginBottom(options.CalculateMarginInTwips(numberText(options.MarginBottom), options.MeasuringSystem));
     trace.Stage("Set MarginLeft = " + numberText(options.MarginLeft));
@@ -82,8 +82,8 @@ int lineSpacingPercent(std::int32_t option)
 void InitialisePrinter(surface::Surface &surface)
 {
     ProcedureTrace trace(Module, "InitialisePrinter");
-    ActivePrinter = &surface;
-    options::clsOptions &options = options::Options;
+    run().ActivePrinter = &surface;
+    options::clsOptions &options = options::Options();
     runReported(trace, [&] {
         const std::string device = trimmed(options.Device);
         trace.Stage("Set Device = " + device);
@@ -162,7 +162,7 @@ void SetFonts(const std::string &category, bool /*flag*/)
     ProcedureTrace trace(Module, "SetFonts");
     runReported(trace, [&] {
         trace.Stage("Get Fonts object for " + category);
-        const options::clsFont &font = options::Options.Fonts.Item(category);
+        const options::clsFont &font = options::Options().Fonts.Item(category);
         SetFont(font.Name, font.Size, font.Color, font.Bold, font.Italic, font.Underline);
     });
 }

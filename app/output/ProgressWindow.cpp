@@ -86,14 +86,14 @@ void ProgressWindow::EndProgress(int bar)
 
 void ProgressWindow::UpdateStatusPage(std::optional<std::int32_t> page)
 {
-    if (!ActivePrinter) return;
-    const std::int32_t shown = page ? *page : ActivePrinter->PreviewPage();
+    if (!run().ActivePrinter) return;
+    const std::int32_t shown = page ? *page : run().ActivePrinter->PreviewPage();
     if (shown == 0) return;
-    pageText = std::to_string(shown) + " of " + std::to_string(ActivePrinter->PageCount());
+    pageText = std::to_string(shown) + " of " + std::to_string(run().ActivePrinter->PageCount());
     refresh();
 }
 
-void ProgressWindow::cmdAbort_Click() { CancelRequested = CancelFlagSet; }
+void ProgressWindow::cmdAbort_Click() { run().CancelRequested = CancelFlagSet; }
 
 void IndexProgressWindow::refresh()
 {
@@ -125,6 +125,6 @@ void IndexProgressWindow::setWordLine(const std::string &text)
     refresh();
 }
 
-void IndexProgressWindow::cmdCancel_Click() { CancelRequested = CancelFlagSet; }
+void IndexProgressWindow::cmdCancel_Click() { run().CancelRequested = CancelFlagSet; }
 
 } // namespace qm::output

@@ -4,32 +4,22 @@
 
 namespace qm::output {
 
-surface::Surface *ActivePrinter = nullptr;
-std::int32_t CancelRequested = 0;
-bool PrintingInProgress = false;
-std::string ExportFileName;
-std::int32_t DocumentSection = SectionBody;
-std::string CurrentComponentName;
-std::string CurrentClassName;
-std::string CurrentFileName;
-std::int32_t CoverSheetPages = 0;
+namespace {
+
+RunState programState;
+RunState *current = &programState;
+
+} // namespace
+
+RunState &run() { return *current; }
+
+RunStateScope::RunStateScope() : previous_(current) { current = &state_; }
+
+RunStateScope::~RunStateScope() { current = previous_; }
 
 std::int32_t ReaderPageNumber(std::int32_t page)
 {
-    return options::Options.CountCoverSheetPages ? page : page - CoverSheetPages;
-}
-
-void resetRunState()
-{
-    ActivePrinter = nullptr;
-    CancelRequested = 0;
-    PrintingInProgress = false;
-    ExportFileName.clear();
-    DocumentSection = SectionBody;
-    CurrentComponentName.clear();
-    CurrentClassName.clear();
-    CurrentFileName.clear();
-    CoverSheetPages = 0;
+    return options::Options().CountCoverSheetPages ? page : page - run().CoverSheetPages;
 }
 
 } // namespace qm::output

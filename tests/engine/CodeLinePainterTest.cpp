@@ -4,9 +4,9 @@
 
 #include "clsPrint.h"
 
+#include "FreshOptions.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "PreviewPages.h"
 #include "PrinterSetup.h"
 #include "ReportLog.h"
@@ -43,19 +43,19 @@ std::string categoryOf(const TextRun &run)
 }
 
 class CodeLinePainter : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+    qm::testing::FreshOptions options_;
+
 protected:
     static void SetUpTestSuite() { qm::engine::LoadKeywords(); }
     void SetUp() override
     {
-        qm::output::resetRunState();
-        qm::testing::resetOptions();
-        Options.ColorMode = 2;
-        Options.Columns = 1;
-        for (const auto &[category, color] : CategoryColors) Options.Fonts.Item(category).Color = static_cast<std::int32_t>(color);
+        Options().ColorMode = 2;
+        Options().Columns = 1;
+        for (const auto &[category, color] : CategoryColors) Options().Fonts.Item(category).Color = static_cast<std::int32_t>(color);
         qm::output::InitialisePrinter(surface);
         surface.StartDocument();
     }
-    void TearDown() override { qm::output::resetRunState(); }
 
     // Runs of the document as (text, category), the continuation marks left out.
     std::vector<std::pair<std::string, std::string>> paintedRuns() const
@@ -126,7 +126,7 @@ TEST_F(CodeLinePainter, AnEmptyLineWritesABlankLine)
 
 TEST_F(CodeLinePainter, AnIndentedLineHangsByItsIndentPlusTheTabSize)
 {
-    Options.TabSize = 3;
+    Options().TabSize = 3;
     // Measured in the font current when the line begins.
     const double expected = std::nearbyint(surface.MeasureWidth(QString(8, u'M')));
     engine.PrintCodeLine("     Red = 1", false);
@@ -163,12 +163,12 @@ TEST_F(CodeLinePainter, ALongLineWrapsWithAMarkAndTheHangingIndent)
 TEST_F(CodeLinePainter, ACancelWhileLinesArePaintedStopsTheOutput)
 {
     int written = 0;
-    QTimer::singleShot(0, [] { qm::output::CancelRequested = qm::output::CancelFlagSet; });
-    for (int i = 0; i < 2000 && qm::output::CancelRequested == 0; ++i) {
+    QTimer::singleShot(0, [] { qm::output::run().CancelRequested = qm::output::CancelFlagSet; });
+    for (int i = 0; i < 2000 && qm::output::run().CancelRequested == 0; ++i) {
         engine.PrintCodeLine("Public Sub Refresh(ByVal Force As Boolean)", false);
         ++written;
     }
-    EXPECT_EQ(qm::output::CancelRequested, qm::output::CancelFlagSet);
+    EXPECT_EQ(qm::output::run().CancelRequested, qm::output::CancelFlagSet);
     EXPECT_LT(written, 2000);
     const std::size_t runs = paintedRuns().size();
     engine.PrintCodeLine("Public Sub Ignored()", false);

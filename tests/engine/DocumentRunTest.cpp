@@ -36,10 +36,10 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        Options.PrintToc = true;
-        Options.PrintIndex = false;
-        Options.CoverSheetFileName = " ";
-        Options.ViewExportedFile = false;
+        Options().PrintToc = true;
+        Options().PrintIndex = false;
+        Options().CoverSheetFileName = " ";
+        Options().ViewExportedFile = false;
         qm::ui::LoadComponentTree(nodes);
     }
 
@@ -62,9 +62,9 @@ protected:
     }
     void expectRunStateBack() const
     {
-        EXPECT_FALSE(qm::output::PrintingInProgress);
-        EXPECT_EQ(qm::output::CancelRequested, 0);
-        EXPECT_EQ(qm::output::ExportFileName, "");
+        EXPECT_FALSE(qm::output::run().PrintingInProgress);
+        EXPECT_EQ(qm::output::run().CancelRequested, 0);
+        EXPECT_EQ(qm::output::run().ExportFileName, "");
         EXPECT_EQ(preview.closeCaption, "Close");
         EXPECT_TRUE(preview.printEnabled);
         EXPECT_FALSE(preview.progress.loaded);
@@ -75,12 +75,12 @@ protected:
     std::string galleryRtf()
     {
         QTemporaryDir folder;
-        auto &codes = Options.HeaderCodes.Item("Header Codes");
+        auto &codes = Options().HeaderCodes.Item("Header Codes");
         codes.Left = "{Component Name}";
         codes.Centre = "{Blank}";
         codes.Right = "{Class Name}";
-        Options.ExportFormat = 4;
-        qm::output::ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
+        Options().ExportFormat = 4;
+        qm::output::run().ExportFileName = folder.filePath(QStringLiteral("doc.rtf")).toStdString();
         engine.ProcessObjects(nodes, true, {Gallery});
         std::ifstream file(folder.filePath(QStringLiteral("doc.rtf")).toStdString());
         std::ostringstream text;
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(DocumentRun, AFileGivesItsChapterThenTheContents)
 {
-    Options.PrintIndex = true;
+    Options().PrintIndex = true;
     engine.ProcessObjects(nodes, true, {Gallery});
 
     const std::vector<long> at = positions({"Name: QuillmarkGallery (1.0)", "Enums", "Types", "Class Name: Album",
@@ -110,7 +110,7 @@ TEST_F(DocumentRun, NothingTickedGivesTheContentsTitleAlone)
 {
     engine.ProcessObjects(nodes, true);
     EXPECT_EQ(documentLines(), std::vector<std::string>{"Table of Contents"});
-    Options.PrintToc = false;
+    Options().PrintToc = false;
     engine.ProcessObjects(nodes, true);
     EXPECT_TRUE(documentLines().empty());
 }
@@ -197,9 +197,9 @@ TEST_P(CoverSheets, FillThePageBeforeTheBody)
     if (path.rfind("http:", 0) != 0) path = folder.filePath(QString::fromStdString(cover.fileName)).toStdString();
     if (!cover.content.empty()) std::ofstream(path, std::ios::binary) << cover.content;
     setenv("QM_COVER_AUTHOR", "Ada", 1);
-    Options.CoverSheetFileName = path;
-    Options.PageBorder = 4;
-    Options.PrintToc = false;
+    Options().CoverSheetFileName = path;
+    Options().PageBorder = 4;
+    Options().PrintToc = false;
 
     engine.ProcessObjects(nodes, true, {Gallery});
 
@@ -234,7 +234,7 @@ TEST_F(DocumentRun, TodayInACoverSheetBecomesTheDateAndTime)
     QTemporaryDir folder;
     const std::string path = folder.filePath(QStringLiteral("cover.txt")).toStdString();
     std::ofstream(path) << "Printed <TODAY>";
-    Options.CoverSheetFileName = path;
+    Options().CoverSheetFileName = path;
     engine.ProcessObjects(nodes, true);
     const QString text = qm::surface::testing::textRuns(surface.page(1)).front().text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Printed "))) << text.toStdString();
@@ -261,14 +261,14 @@ TEST_P(CoverPageNumbers, LeaveTheCoverOutUnlessCounted)
     const CoverNumbering &row = GetParam();
     const std::string cover = folder.filePath(QStringLiteral("cover.txt")).toStdString();
     std::ofstream(cover) << "Reference";
-    Options.CoverSheetFileName = row.coverSheet ? cover : " ";
-    Options.CountCoverSheetPages = row.countCoverPages;
-    Options.PrintIndex = true;
-    auto &footer = Options.HeaderCodes.Item("Footer Codes");
+    Options().CoverSheetFileName = row.coverSheet ? cover : " ";
+    Options().CountCoverSheetPages = row.countCoverPages;
+    Options().PrintIndex = true;
+    auto &footer = Options().HeaderCodes.Item("Footer Codes");
     footer.Left = "{Page Number}";
     footer.Centre = "{Date}";
     footer.Right = "{Blank}";
-    auto &header = Options.HeaderCodes.Item("Header Codes");
+    auto &header = Options().HeaderCodes.Item("Header Codes");
     header.Left = "{Page Number}";
     header.Centre = "Draft";
 
@@ -300,7 +300,7 @@ TEST_P(CoverPageNumbers, LeaveTheCoverOutUnlessCounted)
     const auto album = std::find_if(rows.begin(), rows.end(), [](const auto &r) { return r.name == "Album"; });
     ASSERT_NE(album, rows.end());
     EXPECT_EQ(album->page, readerNumber(albumPage));
-    EXPECT_EQ(qm::output::CoverSheetPages, 0); // nothing of the run's numbering outlives it
+    EXPECT_EQ(qm::output::run().CoverSheetPages, 0); // nothing of the run's numbering outlives it
     EXPECT_TRUE(reports.empty()) << reports.front().stage;
 }
 
@@ -318,8 +318,8 @@ TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted)
         std::ofstream out(cover, std::ios::binary);
         for (int line = 0; line < 150; ++line) out << "Line " << line << "\r\n";
     }
-    Options.CoverSheetFileName = cover;
-    Options.PrintToc = false;
+    Options().CoverSheetFileName = cover;
+    Options().PrintToc = false;
     engine.ProcessObjects(nodes, true, {Gallery});
 
     int coverPages = 0;
@@ -340,7 +340,7 @@ TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted)
 TEST_F(DocumentRun, ACancelDuringTheFirstComponentStopsTheWalkButNotTheContents)
 {
     preview.progress.changed = [this] {
-        if (preview.progress.lines[1] == "Albums") qm::output::CancelRequested = qm::output::CancelFlagSet;
+        if (preview.progress.lines[1] == "Albums") qm::output::run().CancelRequested = qm::output::CancelFlagSet;
     };
     engine.ProcessObjects(nodes, true, {Gallery, Prototypes});
 
@@ -361,14 +361,14 @@ TEST_F(DocumentRun, AFailureThatEndsTheRunPutsEveryPieceOfStateBack)
 {
     qm::typelib::TypeInfoService otherService;
     qm::engine::clsPrint withoutWindow(otherService);
-    qm::output::ExportFileName = "/tmp/never.pdf";
+    qm::output::run().ExportFileName = "/tmp/never.pdf";
     withoutWindow.ProcessObjects(nodes, true, {Gallery});
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].procedure, "ProcessObjects");
     EXPECT_EQ(reports[0].number, 91);
-    EXPECT_FALSE(qm::output::PrintingInProgress);
-    EXPECT_EQ(qm::output::ExportFileName, "");
-    EXPECT_EQ(qm::output::CancelRequested, 0);
+    EXPECT_FALSE(qm::output::run().PrintingInProgress);
+    EXPECT_EQ(qm::output::run().ExportFileName, "");
+    EXPECT_EQ(qm::output::run().CancelRequested, 0);
 }
 
 // ---- Exports ----
@@ -386,8 +386,8 @@ class Exports : public DocumentRun, public ::testing::WithParamInterface<ExportC
 TEST_P(Exports, WriteTheirFile)
 {
     QTemporaryDir folder;
-    Options.ExportFormat = GetParam().format;
-    qm::output::ExportFileName = folder.filePath(QString::fromStdString(GetParam().fileName)).toStdString();
+    Options().ExportFormat = GetParam().format;
+    qm::output::run().ExportFileName = folder.filePath(QString::fromStdString(GetParam().fileName)).toStdString();
     engine.ProcessObjects(nodes, true, {Gallery});
 
     std::ifstream written(folder.filePath(QString::fromStdString(GetParam().writtenFile)).toStdString(), std::ios::binary);
@@ -416,7 +416,7 @@ TEST_F(DocumentRun, AnRtfExportCarriesTheComponentInItsPageHeader)
 TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
 {
     // As printed: the index names no class, the contents have no header at all.
-    Options.PrintIndex = true;
+    Options().PrintIndex = true;
     const std::string rtf = galleryRtf();
     const auto index = rtf.find(" Index}{\\fs"); // the heading, not a parameter of that name
     ASSERT_NE(index, std::string::npos);
@@ -448,8 +448,8 @@ TEST_F(DocumentRun, AnExportOverALibraryOfTheRunIsRefused)
     QTemporaryDir folder;
     const std::string library = folder.filePath(QStringLiteral("lib.tlb")).toStdString();
     std::ofstream(library, std::ios::binary) << fileBytes(Gallery);
-    Options.ExportFormat = 4;
-    qm::output::ExportFileName = library;
+    Options().ExportFormat = 4;
+    qm::output::run().ExportFileName = library;
     engine.ProcessObjects(nodes, true, {library});
 
     EXPECT_TRUE(toldUser("Cannot write " + library + ": it would overwrite " + library + ", an input of this run. "

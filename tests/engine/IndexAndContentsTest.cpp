@@ -27,7 +27,7 @@ protected:
     void addEntries(const std::vector<Entry> &entries)
     {
         for (const Entry &entry : entries) {
-            output::CurrentClassName = entry.className;
+            output::run().CurrentClassName = entry.className;
             engine.AddIndexEntry(entry.name, entry.kind);
         }
     }
@@ -121,7 +121,7 @@ TEST_F(IndexAndContentsTest, IndexEntryRecordsClassKindAndPage)
 {
     surface.BreakPage();
     surface.BreakPage();
-    output::CurrentClassName = "Form";
+    output::run().CurrentClassName = "Form";
     engine.AddIndexEntry("Caption", "Property");
 
     ASSERT_EQ(preview.lvwMembers.Count(), 1u);
@@ -134,7 +134,7 @@ TEST_F(IndexAndContentsTest, IndexEntryRecordsClassKindAndPage)
 
 TEST_F(IndexAndContentsTest, IndexEntryWithoutSurfaceIsReported)
 {
-    output::ActivePrinter = nullptr;
+    output::run().ActivePrinter = nullptr;
     engine.AddIndexEntry("Caption", "Property");
     EXPECT_EQ(preview.lvwMembers.Count(), 0u);
     ASSERT_EQ(reports.size(), 1u);
@@ -149,7 +149,7 @@ TEST_F(IndexAndContentsTest, HeaderRowBoldBodyRowsNot)
 
     const auto lines = linesAfter("Index");
     ASSERT_EQ(lines.size(), 2u);
-    const options::clsFont &font = options::Options.Fonts.Item("TOC Text");
+    const options::clsFont &font = options::Options().Fonts.Item("TOC Text");
     for (const auto &line : lines)
         for (const surface::TextRun &run : line) {
             EXPECT_EQ(run.font.family.toStdString(), font.Name);
@@ -178,14 +178,14 @@ TEST_F(IndexAndContentsTest, ProgressWindowFollowsTheRowsAndCloses)
     EXPECT_EQ(engine.indexRowCounter, 3);
     EXPECT_FALSE(preview.indexProgress.bar.visible);
     EXPECT_FALSE(preview.indexProgress.visible);
-    EXPECT_EQ(output::DocumentSection, output::SectionIndex);
+    EXPECT_EQ(output::run().DocumentSection, output::SectionIndex);
 }
 
 TEST_F(IndexAndContentsTest, CancelDuringIndexingKeepsTheRowsGathered)
 {
     addEntries({{"Form", "zeta", "Property"}, {"Form", "beta", "Method"}, {"Form", "Alpha", "Method"}});
     preview.indexProgress.changed = [&] {
-        if (preview.indexProgress.wordLine == "Indexing beta") output::CancelRequested = output::CancelFlagSet;
+        if (preview.indexProgress.wordLine == "Indexing beta") output::run().CancelRequested = output::CancelFlagSet;
     };
     engine.OutputIndex();
 
@@ -197,12 +197,12 @@ TEST_F(IndexAndContentsTest, CancelDuringIndexingKeepsTheRowsGathered)
 TEST_F(IndexAndContentsTest, NoIndexOnceCancelled)
 {
     addEntries({{"Form", "Caption", "Property"}});
-    output::CancelRequested = output::CancelFlagSet;
+    output::run().CancelRequested = output::CancelFlagSet;
     engine.OutputIndex();
 
     EXPECT_TRUE(documentLines().empty());
     EXPECT_FALSE(preview.indexProgress.visible);
-    EXPECT_NE(output::DocumentSection, output::SectionIndex);
+    EXPECT_NE(output::run().DocumentSection, output::SectionIndex);
 }
 
 // ---- Contents ----
@@ -212,7 +212,7 @@ protected:
     void SetUp() override
     {
         IndexAndContentsTest::SetUp();
-        options::Options.PrintToc = true;
+        options::Options().PrintToc = true;
     }
     std::vector<std::string> contentsLines()
     {
@@ -271,7 +271,7 @@ TEST_F(ContentsTest, TitleInItsOwnFontOnAFreshPage)
     EXPECT_EQ(runs[0].font.pointSize, 14);
     EXPECT_TRUE(runs[0].font.bold);
     EXPECT_EQ(runs[0].color, 0u);
-    EXPECT_EQ(output::DocumentSection, output::SectionContents);
+    EXPECT_EQ(output::run().DocumentSection, output::SectionContents);
     EXPECT_TRUE(surface.HeaderText().isEmpty());
     EXPECT_TRUE(surface.FooterText().isEmpty());
 }
@@ -286,11 +286,11 @@ TEST_F(ContentsTest, NoClassesGiveTitleAndEmptyTable)
 
 TEST_F(ContentsTest, NothingWhenNotAskedFor)
 {
-    options::Options.PrintToc = false;
+    options::Options().PrintToc = false;
     engine.contentsEntries() = {"Shapes (1.0)\tCircle\t3"};
     engine.PrintTOC();
     EXPECT_TRUE(documentLines().empty());
-    EXPECT_NE(output::DocumentSection, output::SectionContents);
+    EXPECT_NE(output::run().DocumentSection, output::SectionContents);
 }
 
 } // namespace

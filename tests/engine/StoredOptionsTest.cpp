@@ -114,16 +114,16 @@ TEST_P(OneBadStoredValue, GivesWayAloneAndTheDocumentFollowsTheOtherOptions)
     for (const ChosenOption &option : chosenOptions()) store(option.stored);
     store(row.stored);
 
-    Options.LoadOptions();
+    Options().LoadOptions();
 
-    EXPECT_EQ(row.member(Options), row.used);
+    EXPECT_EQ(row.member(Options()), row.used);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].number, row.number);
     EXPECT_EQ(reports[0].stage, row.stage);
     EXPECT_EQ(reports[0].description, row.description);
     for (const ChosenOption &option : chosenOptions()) {
         if (sameValue(option.stored, row.stored)) continue;
-        EXPECT_EQ(option.member(Options), option.loaded) << option.stored.subkey << "\\" << option.stored.name;
+        EXPECT_EQ(option.member(Options()), option.loaded) << option.stored.subkey << "\\" << option.stored.name;
     }
 
     qm::ui::ComponentNodes nodes;
@@ -133,22 +133,22 @@ TEST_P(OneBadStoredValue, GivesWayAloneAndTheDocumentFollowsTheOtherOptions)
     EXPECT_EQ(reports.size(), 1u) << reports.back().stage << ": " << reports.back().description;
     ASSERT_GE(surface.PageCount(), 2);
     EXPECT_LT(surface.PageCount(), 30);
-    const std::optional<QSizeF> sheet = qm::surface::paperSizeTwips(Options.PaperSize, Options.PageOrientation);
+    const std::optional<QSizeF> sheet = qm::surface::paperSizeTwips(Options().PaperSize, Options().PageOrientation);
     ASSERT_TRUE(sheet);
     const auto twips = [](double margin) {
-        return Options.CalculateMarginInTwips(qm::numberText(margin), Options.MeasuringSystem);
+        return Options().CalculateMarginInTwips(qm::numberText(margin), Options().MeasuringSystem);
     };
     for (int number = 1; number <= surface.PageCount(); ++number) {
         const qm::surface::Page &page = surface.page(number);
         SCOPED_TRACE("page " + std::to_string(number));
         EXPECT_EQ(page.geometry.width, sheet->width());
         EXPECT_EQ(page.geometry.height, sheet->height());
-        EXPECT_EQ(page.geometry.columns, Options.Columns);
-        EXPECT_EQ(page.geometry.marginLeft, twips(Options.MarginLeft));
-        EXPECT_EQ(page.geometry.marginRight, twips(Options.MarginRight));
-        EXPECT_EQ(page.geometry.marginTop, twips(Options.MarginTop));
-        EXPECT_EQ(page.geometry.marginBottom, twips(Options.MarginBottom));
-        EXPECT_EQ(page.border, Options.PageBorder);
+        EXPECT_EQ(page.geometry.columns, Options().Columns);
+        EXPECT_EQ(page.geometry.marginLeft, twips(Options().MarginLeft));
+        EXPECT_EQ(page.geometry.marginRight, twips(Options().MarginRight));
+        EXPECT_EQ(page.geometry.marginTop, twips(Options().MarginTop));
+        EXPECT_EQ(page.geometry.marginBottom, twips(Options().MarginBottom));
+        EXPECT_EQ(page.border, Options().PageBorder);
     }
 }
 

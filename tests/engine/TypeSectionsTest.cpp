@@ -106,12 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
     qm::tests::RowName());
 
 TEST_F(TypeSections, ClassesFollowTheListEachOnAFreshPage) {
-    output::CurrentComponentName = "Prototypes (1.2)";
+    output::run().CurrentComponentName = "Prototypes (1.2)";
     list({"Settings", "Empty", "RawThing"});
     engine.OutputClasses();
     EXPECT_EQ(engine.contentsEntries(),
               (Lines{"Prototypes (1.2)\tEmpty\t1", "Prototypes (1.2)\tRawThing\t2", "Prototypes (1.2)\tSettings\t3"}));
-    EXPECT_EQ(output::CurrentClassName, "Settings");
+    EXPECT_EQ(output::run().CurrentClassName, "Settings");
     ASSERT_EQ(surface.pages().size(), 3u);
 }
 
@@ -139,7 +139,7 @@ class RunningHeaders : public TypeSections, public ::testing::WithParamInterface
 // that begins on it; never one that begins only on the next page.
 TEST_P(RunningHeaders, NameTheClassOnThePage) {
     const RunningHeaderCase &row = GetParam();
-    qm::options::Options.HeaderCodes.Item("Header Codes").Right = "{Class Name}";
+    qm::options::Options().HeaderCodes.Item("Header Codes").Right = "{Class Name}";
     surface.setColumns(row.columns);
     surface.setPageHeight(row.pageHeight);
     list(row.classes);
@@ -299,7 +299,7 @@ TEST_F(TypeSections, EventsAreIndexedAsEventsAndWrittenWithTheirParameters) {
 // The page each member's name line is printed on: the first run of that name in the member
 // name font.
 std::map<std::string, int> namePages(const qm::surface::Surface &surface) {
-    const auto &font = qm::options::Options.Fonts.Item("Member Name Text");
+    const auto &font = qm::options::Options().Fonts.Item("Member Name Text");
     std::map<std::string, int> pages;
     for (int number = 1; number <= surface.PageCount(); ++number)
         for (const auto &run : qm::surface::testing::textRuns(surface.page(number)))
@@ -400,7 +400,7 @@ class TypeSectionCancelling : public TypeSections, public ::testing::WithParamIn
 TEST_P(TypeSectionCancelling, StopsWhereTheSectionLooksAtTheFlag) {
     const CancelCase &c = GetParam();
     preview.progress.changed = [&] {
-        if (preview.progress.lines[static_cast<std::size_t>(c.level)] == c.line) output::CancelRequested = output::CancelFlagSet;
+        if (preview.progress.lines[static_cast<std::size_t>(c.level)] == c.line) output::run().CancelRequested = output::CancelFlagSet;
     };
     list(c.names);
     (engine.*c.section)();
@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TypeSections, CancellingInPropertiesWritesNoMethodsAndHidesTheMemberBar) {
     preview.progress.changed = [&] {
-        if (preview.progress.lines[2] == "Count") output::CancelRequested = output::CancelFlagSet;
+        if (preview.progress.lines[2] == "Count") output::run().CancelRequested = output::CancelFlagSet;
     };
     list({"Settings"});
     engine.OutputClasses();

@@ -4,7 +4,7 @@
 // answered by the test.
 
 #include "../catalogue/TempRegistry.h"
-#include "OptionsSnapshot.h"
+#include "FreshOptions.h"
 #include "ReportLog.h"
 
 #include "ColorButton.h"
@@ -28,13 +28,15 @@
 namespace qm::testing {
 
 class DialogTest : public ::testing::Test {
+    // Made before SetUp makes the registry: the first fresh load installs a registry of its own.
+    FreshOptions options_;
+
 public:
     static void SetUpTestSuite() { engine::LoadKeywords(); }
 
     void SetUp() override
     {
-        resetOptions();
-        registry_.emplace(); // after resetOptions, whose first load installs a registry of its own
+        registry_.emplace();
         previousPresenter_ = setMessagePresenter([this](const UserMessage &message) { messages.push_back(message.text); });
         load();
     }

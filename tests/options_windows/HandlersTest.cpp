@@ -37,7 +37,7 @@ TEST_F(DialogTest, OptionButtonsStoreTheirIndex)
     };
     for (const Row &row : rows) {
         control<QRadioButton>(row.button).click();
-        EXPECT_EQ(Options.*row.member, row.stored) << row.button;
+        EXPECT_EQ(Options().*row.member, row.stored) << row.button;
     }
 }
 
@@ -54,45 +54,45 @@ TEST_F(DialogTest, ReopeningTicksTheStoredButtons)
 
 TEST_F(DialogTest, OutOfRangeValuesTickTheFallbackButtons)
 {
-    Options.PrintQuality = 300; // a resolution, not a quality step
-    Options.LineSpacing = 9;
-    Options.Duplex = 0;
-    Options.PageOrientation = 5;
+    Options().PrintQuality = 300; // a resolution, not a quality step
+    Options().LineSpacing = 9;
+    Options().Duplex = 0;
+    Options().PageOrientation = 5;
     load();
     EXPECT_TRUE(control<QRadioButton>("optPrintQuality(4)").isChecked());
     EXPECT_TRUE(control<QRadioButton>("optLineSpacing(1)").isChecked());
     EXPECT_TRUE(control<QRadioButton>("optDuplex(3)").isChecked());
     EXPECT_TRUE(control<QRadioButton>("optOrientation(0)").isChecked());
-    EXPECT_EQ(Options.PrintQuality, 300) << "showing the options changes none of them";
+    EXPECT_EQ(Options().PrintQuality, 300) << "showing the options changes none of them";
 }
 
 TEST_F(DialogTest, ListsCheckBoxesAndEditsWriteTheirOptions)
 {
     control<QComboBox>("cmbBorders").setCurrentIndex(0);
-    EXPECT_EQ(Options.PageBorder, 0);
+    EXPECT_EQ(Options().PageBorder, 0);
     control<QComboBox>("cmbBorders").setCurrentIndex(6);
-    EXPECT_EQ(Options.PageBorder, 6);
+    EXPECT_EQ(Options().PageBorder, 6);
 
     edit("txtcolumns").setValue(4);
-    EXPECT_EQ(Options.Columns, 4);
+    EXPECT_EQ(Options().Columns, 4);
     edit("txtcolumns").setValue(std::nullopt);
-    EXPECT_EQ(Options.Columns, 4) << "an empty edit leaves the option";
+    EXPECT_EQ(Options().Columns, 4) << "an empty edit leaves the option";
     edit("txtScaleOutput").setValue(80);
-    EXPECT_EQ(Options.ScaleOutput, 80);
+    EXPECT_EQ(Options().ScaleOutput, 80);
 
     control<QCheckBox>("chkPrintIndex").setChecked(false);
     control<QCheckBox>("chkPrintToc").setChecked(false);
-    EXPECT_FALSE(Options.PrintIndex);
-    EXPECT_FALSE(Options.PrintToc);
+    EXPECT_FALSE(Options().PrintIndex);
+    EXPECT_FALSE(Options().PrintToc);
     control<QCheckBox>("chkMonochromePrinting").setChecked(true);
-    EXPECT_EQ(Options.ColorMode, 1);
+    EXPECT_EQ(Options().ColorMode, 1);
     control<QCheckBox>("chkMonochromePrinting").setChecked(false);
-    EXPECT_EQ(Options.ColorMode, 2);
+    EXPECT_EQ(Options().ColorMode, 2);
 
     control<QLineEdit>("txtCoversheetFileName").setText(QStringLiteral("/tmp/cover.rtf"));
-    EXPECT_EQ(Options.CoverSheetFileName, "/tmp/cover.rtf");
+    EXPECT_EQ(Options().CoverSheetFileName, "/tmp/cover.rtf");
     control<QCheckBox>("chkCountCoverSheetPages").setChecked(true);
-    EXPECT_TRUE(Options.CountCoverSheetPages);
+    EXPECT_TRUE(Options().CountCoverSheetPages);
 }
 
 TEST_F(DialogTest, HeaderAndFooterListsWriteTheirSections)
@@ -113,7 +113,7 @@ TEST_F(DialogTest, HeaderAndFooterListsWriteTheirSections)
         ASSERT_EQ(list.count(), 8);
         EXPECT_EQ(list.itemText(0), QStringLiteral("{Blank}")) << "sorted";
         list.setCurrentIndex(list.findText(QStringLiteral("{Time}")));
-        EXPECT_EQ(Options.HeaderCodes.Item(row.key).*row.section, "{Time}") << row.list;
+        EXPECT_EQ(Options().HeaderCodes.Item(row.key).*row.section, "{Time}") << row.list;
     }
 }
 
@@ -144,14 +144,14 @@ TEST_F(DialogTest, FontChangesApplyToEverySelectedCategoryColourOnlyToTheFocused
     control<options::windows::ColorButton>("clrFonts").pick(0x00FF00);
 
     for (const char *category : {"Keyword Text", "String Text"}) {
-        const options::clsFont &font = Options.Fonts.Item(category);
+        const options::clsFont &font = Options().Fonts.Item(category);
         EXPECT_TRUE(font.Bold) << category;
         EXPECT_TRUE(font.Underline) << category;
         EXPECT_EQ(font.Size, 14) << category;
     }
-    EXPECT_EQ(Options.Fonts.Item("Keyword Text").Color, 0x00FF00) << "the focused category";
-    EXPECT_EQ(Options.Fonts.Item("String Text").Color, 16711680) << "selected, not focused: still blue";
-    EXPECT_FALSE(Options.Fonts.Item("Comment Text").Bold) << "not selected";
+    EXPECT_EQ(Options().Fonts.Item("Keyword Text").Color, 0x00FF00) << "the focused category";
+    EXPECT_EQ(Options().Fonts.Item("String Text").Color, 16711680) << "selected, not focused: still blue";
+    EXPECT_FALSE(Options().Fonts.Item("Comment Text").Bold) << "not selected";
 }
 
 TEST_F(DialogTest, ClickingACategoryShowsItsFontAndLeavesItTheOnlySelected)
@@ -173,19 +173,19 @@ TEST_F(DialogTest, ClickingACategoryShowsItsFontAndLeavesItTheOnlySelected)
 
 TEST_F(DialogTest, DefaultsAsksFirstAndResetsEveryFontOnYes)
 {
-    Options.Fonts.Item("Heading 2 Text").Size = 20;
-    Options.Fonts.Item("Keyword Text").Bold = true;
+    Options().Fonts.Item("Heading 2 Text").Size = 20;
+    Options().Fonts.Item("Keyword Text").Bold = true;
 
     answerYes = false;
     control<QPushButton>("cmdResetDefaultFonts").click();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions.front(), QStringLiteral("Are you sure that you want to reset default font attributes?"));
-    EXPECT_EQ(Options.Fonts.Item("Heading 2 Text").Size, 20) << "No changes nothing";
+    EXPECT_EQ(Options().Fonts.Item("Heading 2 Text").Size, 20) << "No changes nothing";
 
     answerYes = true;
     control<QPushButton>("cmdResetDefaultFonts").click();
-    EXPECT_EQ(Options.Fonts.Item("Heading 2 Text").Size, 8);
-    EXPECT_FALSE(Options.Fonts.Item("Keyword Text").Bold);
+    EXPECT_EQ(Options().Fonts.Item("Heading 2 Text").Size, 8);
+    EXPECT_FALSE(Options().Fonts.Item("Keyword Text").Bold);
     EXPECT_EQ(control<QListWidget>("lstFontFor").selectedItems().size(), 1);
 }
 
@@ -204,12 +204,12 @@ TEST_P(FileBoxes, BrowseTakesTheChosenFileAndCancelEmptiesIt)
     const FileBoxCase &row = GetParam();
     chosenFile = QString::fromUtf8(row.chosen);
     control<QPushButton>(row.button).click();
-    EXPECT_EQ(Options.*row.member, row.chosen);
+    EXPECT_EQ(Options().*row.member, row.chosen);
     EXPECT_EQ(control<QLineEdit>(row.box).text(), QString::fromUtf8(row.chosen));
 
     chosenFile.reset();
     control<QPushButton>(row.button).click();
-    EXPECT_EQ(Options.*row.member, "");
+    EXPECT_EQ(Options().*row.member, "");
     EXPECT_TRUE(control<QLineEdit>(row.box).text().isEmpty());
 }
 
@@ -226,20 +226,20 @@ TEST_F(DialogTest, DuplexChangesNeverRedrawAndReachTheSurface)
     const int before = drawn();
     control<QRadioButton>("optDuplex(2)").click();
     EXPECT_EQ(dialog->sampleSurface().Duplex(), 2);
-    EXPECT_EQ(Options.Duplex, 2);
+    EXPECT_EQ(Options().Duplex, 2);
     EXPECT_EQ(drawn(), before);
 }
 
 TEST_F(DialogTest, AFailingHandlerIsReportedAndTheDialogCarriesOn)
 {
-    Options.HeaderCodes.Remove("Footer Codes");
+    Options().HeaderCodes.Remove("Footer Codes");
     QComboBox &list = control<QComboBox>("cmbFooterLeft");
     list.setCurrentIndex(list.findText(QStringLiteral("{Date}")));
     ASSERT_FALSE(reports.reports.empty());
     EXPECT_EQ(reports.reports.back().module, "frmOptions");
     EXPECT_EQ(reports.reports.back().number, 5);
     control<QComboBox>("cmbBorders").setCurrentIndex(2);
-    EXPECT_EQ(Options.PageBorder, 2);
+    EXPECT_EQ(Options().PageBorder, 2);
 }
 
 } // namespace

@@ -22,8 +22,8 @@ TEST_F(DialogTest, CancelKeepsTheChangesButSavesNothing)
     edit("txtcolumns").setValue(4);
     control<QPushButton>("cmdCancel").click();
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_EQ(Options.PageBorder, 0) << "in force for the rest of the run";
-    EXPECT_EQ(Options.Columns, 4);
+    EXPECT_EQ(Options().PageBorder, 0) << "in force for the rest of the run";
+    EXPECT_EQ(Options().Columns, 4);
     EXPECT_EQ(stored("Page Border"), "(none)");
     EXPECT_EQ(stored("Columns"), "(none)");
 }

@@ -50,7 +50,7 @@ TEST_F(DialogTest, PaperSizeListCarriesNumbersInNumberOrder)
         EXPECT_EQ(sizes.itemText(i), options::windows::paperSizeName(number));
         last = number;
     }
-    EXPECT_EQ(sizes.currentData().toInt(), Options.PaperSize);
+    EXPECT_EQ(sizes.currentData().toInt(), Options().PaperSize);
 }
 
 TEST_F(DialogTest, SetPaperSizeFallsBackToTheFirstEntry)
@@ -58,10 +58,10 @@ TEST_F(DialogTest, SetPaperSizeFallsBackToTheFirstEntry)
     QComboBox &sizes = control<QComboBox>("cmbPaperSizes");
     dialog->SetPaperSize(9);
     EXPECT_EQ(sizes.currentData().toInt(), 9);
-    EXPECT_EQ(Options.PaperSize, 9) << "selecting from code is a click";
+    EXPECT_EQ(Options().PaperSize, 9) << "selecting from code is a click";
     dialog->SetPaperSize(49);
     EXPECT_EQ(sizes.currentIndex(), 0);
-    EXPECT_EQ(Options.PaperSize, sizes.itemData(0).toInt());
+    EXPECT_EQ(Options().PaperSize, sizes.itemData(0).toInt());
 }
 
 TEST_F(DialogTest, SetPageBorderIgnoresKindsTheListLacks)
@@ -94,29 +94,29 @@ TEST_F(DialogTest, MeasuringSystemConvertsTheMargins)
     ASSERT_EQ(system.itemText(1), QStringLiteral("Inches"));
 
     system.setCurrentIndex(0);
-    EXPECT_EQ(Options.MeasuringSystem, "cm");
+    EXPECT_EQ(Options().MeasuringSystem, "cm");
     for (const char *name : {"txtMargins(0)", "txtMargins(1)", "txtMargins(2)", "txtMargins(3)"}) {
         EXPECT_EQ(edit(name).value(), 1.27) << name;
         EXPECT_EQ(edit(name).maximum(), 12.7) << name;
     }
-    EXPECT_DOUBLE_EQ(Options.MarginTop, 1.27);
-    EXPECT_DOUBLE_EQ(Options.MarginRight, 1.27);
+    EXPECT_DOUBLE_EQ(Options().MarginTop, 1.27);
+    EXPECT_DOUBLE_EQ(Options().MarginRight, 1.27);
 
     edit("txtMargins(1)").setValue(12.7);
-    EXPECT_DOUBLE_EQ(Options.MarginBottom, 12.7) << "up to 12.7 in centimetres";
+    EXPECT_DOUBLE_EQ(Options().MarginBottom, 12.7) << "up to 12.7 in centimetres";
 
     system.setCurrentIndex(1);
-    EXPECT_EQ(Options.MeasuringSystem, "in");
+    EXPECT_EQ(Options().MeasuringSystem, "in");
     EXPECT_EQ(edit("txtMargins(0)").value(), 0.5) << "1.27 x 0.394 = 0.50038, two decimals";
-    EXPECT_DOUBLE_EQ(Options.MarginLeft, 0.5);
+    EXPECT_DOUBLE_EQ(Options().MarginLeft, 0.5);
     EXPECT_EQ(edit("txtMargins(1)").value(), 5.0) << "12.7 x 0.394 = 5.0038";
     EXPECT_EQ(edit("txtMargins(1)").maximum(), 5.0);
 }
 
 TEST_F(DialogTest, MarginEditsFollowTheSystemTheOptionsAreIn)
 {
-    Options.MeasuringSystem = "cm";
-    Options.MarginTop = 10;
+    Options().MeasuringSystem = "cm";
+    Options().MarginTop = 10;
     load();
     EXPECT_EQ(control<QComboBox>("cboMeasuringSystem").currentText(), QStringLiteral("Centimeters"));
     EXPECT_EQ(edit("txtMargins(0)").value(), 10.0);

@@ -80,8 +80,8 @@ TEST_F(DialogTest, RedrawRules)
 
 TEST_F(DialogTest, ShowingTheOptionsAgainRedrawsNothingAndChangesNothing)
 {
-    options::Options.Columns = 4;
-    options::Options.PageBorder = 1;
+    options::Options().Columns = 4;
+    options::Options().PageBorder = 1;
     const int before = drawn();
     dialog->ShowOptions();
     EXPECT_EQ(drawn(), before);

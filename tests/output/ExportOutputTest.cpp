@@ -4,8 +4,8 @@
 
 #include "ExportOutput.h"
 
+#include "FreshOptions.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "RunState.h"
 #include "UserMessage.h"
 
@@ -73,11 +73,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExportExtension,
                          [](const auto &row) { return "format" + std::to_string(row.param.format); });
 
 class ExportRun : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+    qm::testing::FreshOptions options_;
+
 protected:
     void SetUp() override
     {
-        qm::output::resetRunState();
-        qm::testing::resetOptions();
         previousPresenter_ = qm::setMessagePresenter([this](const qm::UserMessage &m) { messages.push_back(m); });
         previousOpener_ = qm::shell::setOpenHandler([this](const std::string &address) {
             opened.push_back(address);
@@ -88,7 +89,6 @@ protected:
     {
         qm::setMessagePresenter(previousPresenter_);
         qm::shell::setOpenHandler(previousOpener_);
-        qm::output::resetRunState();
     }
 
     std::vector<qm::UserMessage> messages;
@@ -102,8 +102,8 @@ private:
 
 TEST_F(ExportRun, PagedHtmlGetsItsNavigationAndTheProgressText)
 {
-    Options.ExportFormat = 3;
-    qm::output::ExportFileName = "/out/doc.html";
+    Options().ExportFormat = 3;
+    qm::output::run().ExportFileName = "/out/doc.html";
     qm::surface::Surface surface;
     surface.setPreviewMode(false);
     qm::output::ApplyExportSettings(surface);
@@ -117,9 +117,9 @@ TEST_F(ExportRun, PagedHtmlGetsItsNavigationAndTheProgressText)
 
 TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile)
 {
-    Options.ExportFormat = 99;
+    Options().ExportFormat = 99;
     const std::string target = folder.filePath(QStringLiteral("no such folder/doc.pdf")).toStdString();
-    qm::output::ExportFileName = target;
+    qm::output::run().ExportFileName = target;
     qm::surface::Surface surface;
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("text"));
@@ -133,22 +133,22 @@ TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile)
                                     target + "'\n\nPlease make sure that the file is not currently open."),
               std::string::npos)
         << messages[0].text;
-    EXPECT_EQ(qm::output::ExportFileName, "");
+    EXPECT_EQ(qm::output::run().ExportFileName, "");
 }
 
 TEST_F(ExportRun, APdfIsWrittenOnlyForAPdfExport)
 {
     const std::string target = folder.filePath(QStringLiteral("doc.pdf")).toStdString();
-    qm::output::ExportFileName = target;
+    qm::output::run().ExportFileName = target;
     qm::surface::Surface surface;
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("text"));
     surface.EndDocument();
 
-    Options.ExportFormat = 4;
+    Options().ExportFormat = 4;
     EXPECT_TRUE(qm::output::ConvertExportToPdf(surface));
     EXPECT_FALSE(QFile::exists(QString::fromStdString(target)));
-    Options.ExportFormat = 99;
+    Options().ExportFormat = 99;
     EXPECT_TRUE(qm::output::ConvertExportToPdf(surface));
     std::ifstream pdf(target, std::ios::binary);
     std::string magic(4, '\0');
@@ -162,9 +162,9 @@ TEST_F(ExportRun, ViewingAPagedExportOpensItsFirstPage)
     const std::string file = folder.filePath(QStringLiteral("doc.html")).toStdString();
     const std::string first = folder.filePath(QStringLiteral("doc1.html")).toStdString();
     std::ofstream(first) << "<html></html>";
-    Options.ExportFormat = 3;
+    Options().ExportFormat = 3;
     qm::output::ViewExportedFile(file);
-    Options.ExportFormat = 4;
+    Options().ExportFormat = 4;
     qm::output::ViewExportedFile(file);
     EXPECT_EQ(opened, (std::vector<std::string>{first, file}));
 }

@@ -7,8 +7,8 @@
 #include "PrinterSetup.h"
 #include "RunState.h"
 
+#include "FreshOptions.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "ReportLog.h"
 
 #include "../surface/SurfaceTestSupport.h"
@@ -28,18 +28,18 @@ using qm::surface::testing::lines;
 using qm::surface::testing::textRuns;
 
 class Composer : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+    qm::testing::FreshOptions options_;
+
 protected:
     void SetUp() override
     {
-        qm::output::resetRunState();
-        qm::testing::resetOptions();
-        Options.Columns = columns();
+        Options().Columns = columns();
         qm::output::InitialisePrinter(surface);
         qm::output::DefineTextStyles();
         qm::output::ApplyTextStyle("Identifier Text");
         surface.StartDocument();
     }
-    void TearDown() override { qm::output::resetRunState(); }
     virtual int columns() const { return 1; }
 
     // Runs on the page being written.
@@ -129,7 +129,7 @@ TEST_F(Composer, AParagraphMovesOnWhenTwiceItsHeightNoLongerFits)
 
 TEST_F(Composer, ACancelledRunWritesNothing)
 {
-    qm::output::CancelRequested = qm::output::CancelFlagSet;
+    qm::output::run().CancelRequested = qm::output::CancelFlagSet;
     composer.PrintParagraph("paragraph");
     composer.DrawText("token");
     EXPECT_TRUE(runs().empty());
@@ -227,7 +227,7 @@ TEST_F(Composer, AColumnNarrowerThanOneCharacterStillTakesOnePerLine)
 
 TEST_F(Composer, AHeadingIndentsByItsLevel)
 {
-    Options.Fonts.Item("Heading 2 Text").Size = 14;
+    Options().Fonts.Item("Heading 2 Text").Size = 14;
     qm::output::DefineTextStyles();
     composer.PrintParagraph("before");
     composer.PrintHeading(2, "Properties");
@@ -260,8 +260,8 @@ TEST_F(Composer, ASeparatorIsDrawnBelowTextButNotAtTheTopOfAColumn)
 
 TEST_F(Composer, ACoverPageHasNoBorderAndTheOthersTheOption)
 {
-    Options.PageBorder = 4;
-    Options.CoverSheetFileName = "cover.rtf";
+    Options().PageBorder = 4;
+    Options().CoverSheetFileName = "cover.rtf";
     surface.StartDocument();
     composer.PrintParagraph("cover");
     preview.PrepareNewPage();
@@ -274,8 +274,8 @@ TEST_F(Composer, ACoverPageHasNoBorderAndTheOthersTheOption)
 
 TEST_F(Composer, WithoutACoverSheetEveryPageHasTheBorder)
 {
-    Options.PageBorder = 3;
-    Options.CoverSheetFileName = "   ";
+    Options().PageBorder = 3;
+    Options().CoverSheetFileName = "   ";
     surface.StartDocument();
     EXPECT_EQ(surface.page(1).border, 3);
 }
@@ -300,15 +300,15 @@ TEST_F(Composer, ANewPageStartsAtTheTopLeftAndPreparingDoesNotNest)
 
 TEST_F(Composer, EveryPageIsDressedWithTheValuesAtItsEnd)
 {
-    auto &codes = Options.HeaderCodes.Item("Header Codes");
+    auto &codes = Options().HeaderCodes.Item("Header Codes");
     codes.Left = "{Class Name}";
     codes.Centre = "{Blank}";
     codes.Right = "{Page Number}";
-    qm::output::CurrentClassName = "First";
+    qm::output::run().CurrentClassName = "First";
     composer.PrintParagraph("text");
-    qm::output::CurrentClassName = "Second";
+    qm::output::run().CurrentClassName = "Second";
     preview.PrepareNewPage();
-    qm::output::CurrentClassName = "Third";
+    qm::output::run().CurrentClassName = "Third";
     surface.EndDocument();
     EXPECT_EQ(surface.page(1).header.text, QStringLiteral("Second| |Page 1"));
     EXPECT_EQ(surface.page(2).header.text, QStringLiteral("Third| |Page 2"));

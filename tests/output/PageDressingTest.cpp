@@ -4,6 +4,7 @@
 
 #include "PageDressing.h"
 
+#include "FreshOptions.h"
 #include "OptionModel.h"
 #include "ProcedureTrace.h"
 #include "ReportLog.h"
@@ -38,42 +39,32 @@ using qm::testing::ReportLog;
 
 constexpr std::int32_t DarkBlue = 0x800000; // red + 256 × green + 65536 × blue
 
-// Fills the option model's header codes and fonts directly, without the settings store, and
-// puts the run state and the options back afterwards.
+// Fills the option model's header codes and fonts directly, without the settings store, on a
+// fresh run state and fresh options.
 class PageDressingTest : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+    qm::testing::FreshOptions options_;
+
 protected:
     void SetUp() override
     {
-        savedFonts_ = Options.Fonts;
-        savedCodes_ = Options.HeaderCodes;
-        savedColorMode_ = Options.ColorMode;
-        qm::output::resetRunState();
-
-        Options.HeaderCodes.Clear();
+        Options().HeaderCodes.Clear();
         addCodes("Header Codes", "{Component Name}", "{Blank}", "{Class Name}");
         addCodes("Footer Codes", "{Page Number}", "{Datetime}", "{File Name}");
-        Options.Fonts.Clear();
+        Options().Fonts.Clear();
         auto font = std::make_shared<clsFont>();
         font->Name = "Comic Sans MS";
         font->Size = 8;
         font->Color = DarkBlue;
         font->Bold = true;
-        Options.Fonts.Add("Page Header Text", font);
-        Options.ColorMode = 2;
+        Options().Fonts.Add("Page Header Text", font);
+        Options().ColorMode = 2;
 
-        qm::output::ActivePrinter = &surface;
-        qm::output::DocumentSection = qm::output::SectionBody;
-        qm::output::CurrentComponentName = "Bar (1.0)";
-        qm::output::CurrentClassName = "Foo";
-        qm::output::CurrentFileName = "C:\\Windows\\System32\\bar.dll";
-    }
-
-    void TearDown() override
-    {
-        qm::output::resetRunState();
-        Options.Fonts = savedFonts_;
-        Options.HeaderCodes = savedCodes_;
-        Options.ColorMode = savedColorMode_;
+        qm::output::run().ActivePrinter = &surface;
+        qm::output::run().DocumentSection = qm::output::SectionBody;
+        qm::output::run().CurrentComponentName = "Bar (1.0)";
+        qm::output::run().CurrentClassName = "Foo";
+        qm::output::run().CurrentFileName = "C:\\Windows\\System32\\bar.dll";
     }
 
     static void addCodes(const std::string &key, const std::string &left, const std::string &centre,
@@ -83,18 +74,13 @@ protected:
         codes->Left = left;
         codes->Centre = centre;
         codes->Right = right;
-        Options.HeaderCodes.Add(key, codes);
+        Options().HeaderCodes.Add(key, codes);
     }
 
-    static clsFont &headerFont() { return Options.Fonts.Item("Page Header Text"); }
+    static clsFont &headerFont() { return Options().Fonts.Item("Page Header Text"); }
 
     Surface surface;
     PageDressing dressing{surface};
-
-private:
-    qm::options::KeyedCollection<clsFont> savedFonts_;
-    qm::options::KeyedCollection<clsHeaderCode> savedCodes_;
-    std::int32_t savedColorMode_ = 0;
 };
 
 // ---- Macro values per document section ----
@@ -111,7 +97,7 @@ class MacroValueTest : public PageDressingTest, public ::testing::WithParamInter
 TEST_P(MacroValueTest, GivesTheSectionsValue)
 {
     const MacroRow &row = GetParam();
-    qm::output::DocumentSection = row.section;
+    qm::output::run().DocumentSection = row.section;
     EXPECT_EQ(GetMacroValue(row.macro), row.expected);
 }
 
@@ -166,7 +152,7 @@ TEST_F(PageDressingTest, PageNumberIsTheActiveSurfacesCurrentPage)
 TEST_F(PageDressingTest, FailingMacroIsNotKnownAndReportsNothing)
 {
     ReportLog log;
-    qm::output::ActivePrinter = nullptr;
+    qm::output::run().ActivePrinter = nullptr;
     EXPECT_EQ(GetMacroValue("{Page Number}"), "Not known");
     EXPECT_TRUE(log.reports.empty());
 }
@@ -211,14 +197,14 @@ TEST_F(PageDressingTest, HeaderOfABodyPageJoinsTheThreeSections)
 
 TEST_F(PageDressingTest, FooterUsesTheFooterCodes)
 {
-    Options.HeaderCodes.Item("Footer Codes").Centre = "{Blank}";
+    Options().HeaderCodes.Item("Footer Codes").Centre = "{Blank}";
     surface.StartDocument();
     EXPECT_EQ(GetFooterText(), "Page 1| |" + File);
 }
 
 TEST_F(PageDressingTest, SectionsMayHoldAnyText)
 {
-    clsHeaderCode &header = Options.HeaderCodes.Item("Header Codes");
+    clsHeaderCode &header = Options().HeaderCodes.Item("Header Codes");
     header.Left = "Draft";
     header.Centre = "{DateTime}";
     header.Right = "";
@@ -227,13 +213,13 @@ TEST_F(PageDressingTest, SectionsMayHoldAnyText)
 
 TEST_F(PageDressingTest, ContentsHeaderHasEmptySections)
 {
-    qm::output::DocumentSection = qm::output::SectionContents;
+    qm::output::run().DocumentSection = qm::output::SectionContents;
     EXPECT_EQ(GetHeaderText(), "| |");
 }
 
 TEST_F(PageDressingTest, CodeKeysIgnoreCase)
 {
-    Options.HeaderCodes.Clear();
+    Options().HeaderCodes.Clear();
     addCodes("header codes", "{Class Name}", "x", "y");
     EXPECT_EQ(GetHeaderText(), "Foo|x|y");
 }
@@ -241,7 +227,7 @@ TEST_F(PageDressingTest, CodeKeysIgnoreCase)
 TEST_F(PageDressingTest, MissingHeaderCodesAreReported)
 {
     ReportLog log;
-    Options.HeaderCodes.Remove("Header Codes");
+    Options().HeaderCodes.Remove("Header Codes");
     EXPECT_EQ(GetHeaderText(), "");
     ASSERT_EQ(log.reports.size(), 1u);
     EXPECT_EQ(log.reports[0].module, "basCommonRoutines");
@@ -254,7 +240,7 @@ TEST_F(PageDressingTest, MissingHeaderCodesAreReported)
 TEST_F(PageDressingTest, MissingFooterCodesAreReported)
 {
     ReportLog log;
-    Options.HeaderCodes.Remove("Footer Codes");
+    Options().HeaderCodes.Remove("Footer Codes");
     EXPECT_EQ(GetFooterText(), "");
     ASSERT_EQ(log.reports.size(), 1u);
     EXPECT_EQ(log.reports[0].procedure, "GetFooterText");
@@ -311,7 +297,7 @@ TEST_F(PageDressingTest, FooterUsesTheSamePageHeaderFont)
 
 TEST_F(PageDressingTest, MonochromeHeaderIsBlackWhateverTheFontColour)
 {
-    Options.ColorMode = 1;
+    Options().ColorMode = 1;
     surface.setHeaderFooterColor(0x00FF00);
     dressing.PrintPageHeader();
     EXPECT_EQ(surface.HeaderFooterColor(), 0u);
@@ -322,10 +308,10 @@ TEST_F(PageDressingTest, MonochromeHeaderIsBlackWhateverTheFontColour)
 
 TEST_F(PageDressingTest, ColourOnlyInColorModeTwo)
 {
-    Options.ColorMode = 0; // out of range: not colour
+    Options().ColorMode = 0; // out of range: not colour
     dressing.PrintPageHeader();
     EXPECT_EQ(surface.HeaderFooterColor(), 0u);
-    Options.ColorMode = 2;
+    Options().ColorMode = 2;
     dressing.PrintPageHeader();
     EXPECT_EQ(surface.HeaderFooterColor(), static_cast<qm::surface::Rgb>(DarkBlue));
 }
@@ -333,7 +319,7 @@ TEST_F(PageDressingTest, ColourOnlyInColorModeTwo)
 TEST_F(PageDressingTest, MissingHeaderCodesAreReportedAndTheDressingGoesOn)
 {
     ReportLog log;
-    Options.HeaderCodes.Remove("Header Codes");
+    Options().HeaderCodes.Remove("Header Codes");
     surface.StartDocument();
     dressing.PrintPageHeaderFooter();
 
@@ -351,7 +337,7 @@ TEST_F(PageDressingTest, MissingHeaderCodesAreReportedAndTheDressingGoesOn)
 TEST_F(PageDressingTest, MissingFontIsReportedAndLeavesTheTextAsItWas)
 {
     ReportLog log;
-    Options.Fonts.Clear();
+    Options().Fonts.Clear();
     surface.setHeaderText(QStringLiteral("old|header|text"));
     surface.setFooterText(QStringLiteral("old|footer|text"));
     dressing.PrintPageHeaderFooter();
@@ -385,7 +371,7 @@ TEST_F(PageDressingTest, HeaderFooterOnEveryNewPage)
     surface.setNewPageHandler([this] { dressing.PrintPageHeaderFooter(); });
     surface.setEndPageHandler([this] { dressing.PrintPageHeaderFooter(); });
     surface.StartDocument();
-    qm::output::CurrentClassName = "Second";
+    qm::output::run().CurrentClassName = "Second";
     surface.BreakPage();
     surface.EndDocument();
     ASSERT_EQ(surface.PageCount(), 2);

@@ -6,8 +6,8 @@
 #include "PrinterSetup.h"
 #include "RunState.h"
 
+#include "FreshOptions.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "ReportLog.h"
 #include "RowName.h"
 
@@ -21,18 +21,15 @@
 namespace {
 
 using qm::options::Options;
-using qm::output::ActivePrinter;
+using qm::output::run;
 using qm::surface::Surface;
 using qm::testing::ReportLog;
 
 class PrinterSetup : public ::testing::Test {
+    qm::output::RunStateScope runState_;
+    qm::testing::FreshOptions options_; // the defaults of an empty store, checked
+
 protected:
-    void SetUp() override
-    {
-        qm::output::resetRunState();
-        qm::testing::resetOptions(); // the defaults of an empty store, checked
-    }
-    void TearDown() override { qm::output::resetRunState(); }
 
     std::vector<std::string> reportedStages() const
     {
@@ -53,7 +50,7 @@ class LineSpacing : public PrinterSetup, public ::testing::WithParamInterface<Sp
 
 TEST_P(LineSpacing, FollowsTheOption)
 {
-    Options.LineSpacing = GetParam().option;
+    Options().LineSpacing = GetParam().option;
     Surface surface;
     qm::output::InitialisePrinter(surface);
     EXPECT_EQ(surface.LineSpacing(), GetParam().percent);
@@ -65,22 +62,22 @@ INSTANTIATE_TEST_SUITE_P(Options, LineSpacing,
 
 TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive)
 {
-    Options.Columns = 2;
-    Options.MeasuringSystem = "cm";
-    Options.MarginTop = 2;
-    Options.MarginLeft = 1.5;
-    Options.MarginRight = 1;
-    Options.MarginBottom = 2.5;
-    Options.PageOrientation = 1; // landscape
-    Options.PageBorder = 4;
-    Options.ScaleOutput = 90;
+    Options().Columns = 2;
+    Options().MeasuringSystem = "cm";
+    Options().MarginTop = 2;
+    Options().MarginLeft = 1.5;
+    Options().MarginRight = 1;
+    Options().MarginBottom = 2.5;
+    Options().PageOrientation = 1; // landscape
+    Options().PageBorder = 4;
+    Options().ScaleOutput = 90;
     Surface surface;
     surface.setIndentLeft(300);
     surface.Styles().Add(QStringLiteral("Old"));
 
     qm::output::InitialisePrinter(surface);
 
-    EXPECT_EQ(ActivePrinter, &surface);
+    EXPECT_EQ(run().ActivePrinter, &surface);
     EXPECT_EQ(surface.Columns(), 2);
     EXPECT_EQ(surface.MarginTop(), 1134);
     EXPECT_EQ(surface.MarginLeft(), 850); // 850.5 halves to even
@@ -99,8 +96,8 @@ TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive)
 
 TEST_F(PrinterSetup, ThePreviewTakesTheSavedZoomAndTheSampleKeepsItsOwn)
 {
-    Options.Zoom = 150;
-    Options.ZoomMode = 0;
+    Options().Zoom = 150;
+    Options().ZoomMode = 0;
     qm::output::OutputSurfaces surfaces;
     Surface sample;
     sample.setControlName(QString::fromLatin1(qm::output::SampleSurfaceName));
@@ -116,13 +113,13 @@ TEST_F(PrinterSetup, ThePreviewTakesTheSavedZoomAndTheSampleKeepsItsOwn)
     EXPECT_EQ(sample.ZoomMin(), 25);
     EXPECT_EQ(sample.ZoomMax(), 100);
     EXPECT_EQ(sample.Zoom(), 60);
-    EXPECT_EQ(ActivePrinter, &sample);
+    EXPECT_EQ(run().ActivePrinter, &sample);
 }
 
 TEST_F(PrinterSetup, ARefusedPrinterFallsBackToTheDefaultUnreported)
 {
-    Options.Device = "  No Such Printer Anywhere  ";
-    Options.Columns = 3;
+    Options().Device = "  No Such Printer Anywhere  ";
+    Options().Columns = 3;
     Surface surface;
     qm::output::InitialisePrinter(surface);
     EXPECT_EQ(surface.Device(), QString());
@@ -132,28 +129,28 @@ TEST_F(PrinterSetup, ARefusedPrinterFallsBackToTheDefaultUnreported)
 
 TEST_F(PrinterSetup, AnUnknownPaperIsReportedAndEndsTheSetUp)
 {
-    Options.PaperSize = 9999;
-    Options.Columns = 3;
+    Options().PaperSize = 9999;
+    Options().Columns = 3;
     Surface surface;
     qm::output::InitialisePrinter(surface);
     EXPECT_EQ(reportedStages(), std::vector<std::string>{"Set Papersize = 9999"});
     EXPECT_EQ(surface.Columns(), 1); // the steps after the failure did not run
-    EXPECT_EQ(ActivePrinter, &surface);
+    EXPECT_EQ(run().ActivePrinter, &surface);
 }
 
 TEST_F(PrinterSetup, EveryCategoryBecomesANamedStyle)
 {
     Surface surface;
     qm::output::InitialisePrinter(surface);
-    Options.Fonts.Item("Keyword Text").Color = 0x0000FF;
-    Options.Fonts.Item("Heading 1 Text").Size = 16;
+    Options().Fonts.Item("Keyword Text").Color = 0x0000FF;
+    Options().Fonts.Item("Heading 1 Text").Size = 16;
     qm::output::DefineTextStyles();
     EXPECT_EQ(surface.Styles().Count(), 14);
 
     qm::output::ApplyTextStyle("Heading 1 Text");
     EXPECT_EQ(surface.FontSize(), 16);
     qm::output::ApplyTextStyle("Keyword Text");
-    EXPECT_EQ(surface.FontName(), QString::fromStdString(Options.Fonts.Item("Keyword Text").Name));
+    EXPECT_EQ(surface.FontName(), QString::fromStdString(Options().Fonts.Item("Keyword Text").Name));
     EXPECT_EQ(surface.TextColor(), 0x0000FFu);
     qm::output::ApplyTextStyle("No Such Text");
     EXPECT_EQ(surface.TextColor(), 0x0000FFu);
@@ -164,13 +161,13 @@ TEST_F(PrinterSetup, MonochromeWritesEveryFontBlack)
 {
     Surface surface;
     qm::output::InitialisePrinter(surface);
-    Options.ColorMode = 1;
+    Options().ColorMode = 1;
     qm::output::SetFont("Arial", 12, 0x00FF00, true, true, true);
     EXPECT_EQ(surface.TextColor(), 0u);
     EXPECT_TRUE(surface.FontBold() && surface.FontItalic() && surface.FontUnderline());
-    Options.ColorMode = 2;
+    Options().ColorMode = 2;
     qm::output::SetFonts("String Text");
-    EXPECT_EQ(surface.TextColor(), static_cast<qm::surface::Rgb>(Options.Fonts.Item("String Text").Color));
+    EXPECT_EQ(surface.TextColor(), static_cast<qm::surface::Rgb>(Options().Fonts.Item("String Text").Color));
 }
 
 TEST_F(PrinterSetup, AMissingCategoryIsReportedWithItsStage)

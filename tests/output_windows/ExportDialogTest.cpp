@@ -44,8 +44,8 @@ protected:
     void SetUp() override
     {
         PreviewFixture::SetUp();
-        Options.ExportPath = folder.path().toStdString();
-        Options.ExportFormat = 4;
+        Options().ExportPath = folder.path().toStdString();
+        Options().ExportFormat = 4;
     }
     std::unique_ptr<frmExport> dialog()
     {
@@ -74,7 +74,7 @@ TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions)
     }
     EXPECT_TRUE(export_->optFormat.at(4)->isChecked());
     EXPECT_EQ(export_->txtExportFile->text(), inFolder("output_windows_tests.rtf"));
-    EXPECT_EQ(qm::output::ExportFileName, inFolder("output_windows_tests.rtf").toStdString());
+    EXPECT_EQ(qm::output::run().ExportFileName, inFolder("output_windows_tests.rtf").toStdString());
 }
 
 TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAFormatSelected)
@@ -86,13 +86,13 @@ TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAF
     // Never saved, and saved as the settings store keeps an empty text.
     for (const char *stored : {"", " "}) {
         SCOPED_TRACE(std::string("ExportPath '") + stored + "'");
-        Options.ExportPath = stored;
-        Options.ExportFormat = 0; // what a first start loads
+        Options().ExportPath = stored;
+        Options().ExportFormat = 0; // what a first start loads
         frmExport export_(nullptr, {}, QStringLiteral("Microsoft ActiveX Data Objects 2.8 Library"));
         EXPECT_TRUE(export_.optFormat.at(1)->isChecked()) << "the shown button of plain HTML";
         EXPECT_EQ(export_.txtExportFile->text(),
                   home.filePath(QStringLiteral("Documents/Microsoft ActiveX Data Objects 2.8 Library.html")));
-        EXPECT_EQ(Options.ExportPath, home.filePath(QStringLiteral("Documents")).toStdString());
+        EXPECT_EQ(Options().ExportPath, home.filePath(QStringLiteral("Documents")).toStdString());
     }
     qputenv("HOME", previousHome);
 }
@@ -133,7 +133,7 @@ TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack)
         SCOPED_TRACE(row.format);
         auto export_ = dialog();
         QTest::mouseClick(export_->optFormat.at(row.format), Qt::LeftButton);
-        EXPECT_EQ(Options.ExportFormat, row.format);
+        EXPECT_EQ(Options().ExportFormat, row.format);
         export_->txtExportFile->setText(inFolder(row.file));
         QTest::mouseClick(export_->cmdOk, Qt::LeftButton);
         EXPECT_FALSE(export_->isVisible());
@@ -153,7 +153,7 @@ TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack)
         if (row.format == 3) {
             EXPECT_TRUE(written.contains("Page 1 of")) << "navigation bar";
         }
-        EXPECT_EQ(qm::output::ExportFileName, "");
+        EXPECT_EQ(qm::output::run().ExportFileName, "");
         EXPECT_TRUE(reports.empty()) << reports.front().stage;
     }
 }
@@ -164,7 +164,7 @@ TEST_F(ExportDialog, TheNameTakesTheFormatsExtension)
     export_->txtExportFile->setText(inFolder("report.txt"));
     QTest::mouseClick(export_->cmdOk, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(inFolder("report.rtf")));
-    EXPECT_EQ(Options.ExportPath, folder.path().toStdString());
+    EXPECT_EQ(Options().ExportPath, folder.path().toStdString());
 }
 
 TEST_F(ExportDialog, SwitchingTheFormatGivesTheDefaultName)
@@ -173,7 +173,7 @@ TEST_F(ExportDialog, SwitchingTheFormatGivesTheDefaultName)
     export_->txtExportFile->setText("/elsewhere/typed.rtf");
     QTest::mouseClick(export_->optFormat.at(99), Qt::LeftButton);
     EXPECT_EQ(export_->txtExportFile->text(), inFolder("output_windows_tests.pdf"));
-    EXPECT_EQ(qm::output::ExportFileName, inFolder("output_windows_tests.pdf").toStdString());
+    EXPECT_EQ(qm::output::run().ExportFileName, inFolder("output_windows_tests.pdf").toStdString());
 }
 
 TEST_F(ExportDialog, AnEmptyNameIsRefused)
@@ -222,20 +222,20 @@ TEST_F(ExportDialog, TheFileDialogStartsFromTheFormatAndItsChoiceIsTaken)
     EXPECT_EQ(suffix, "pdf");
     EXPECT_EQ(folderShown, folder.path());
     EXPECT_EQ(export_->txtExportFile->text(), inFolder("chosen.pdf"));
-    EXPECT_EQ(qm::output::ExportFileName, inFolder("chosen.pdf").toStdString());
+    EXPECT_EQ(qm::output::run().ExportFileName, inFolder("chosen.pdf").toStdString());
 
     answer.reset(); // cancelled
     QTest::mouseClick(export_->cmdSelectExportFile, Qt::LeftButton);
-    EXPECT_EQ(qm::output::ExportFileName, "");
+    EXPECT_EQ(qm::output::run().ExportFileName, "");
 }
 
 TEST_F(ExportDialog, TheCheckBoxShowsAndStoresViewExportedFile)
 {
-    Options.ViewExportedFile = true;
+    Options().ViewExportedFile = true;
     auto export_ = dialog();
     EXPECT_TRUE(export_->chkViewExportedFile->isChecked());
     QTest::mouseClick(export_->chkViewExportedFile, Qt::LeftButton);
-    EXPECT_FALSE(Options.ViewExportedFile);
+    EXPECT_FALSE(Options().ViewExportedFile);
 }
 
 TEST_F(ExportDialog, CancelExportsNothingAndTheCloseBoxLeavesAPrintRunToTheName)

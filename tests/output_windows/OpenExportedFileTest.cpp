@@ -2,10 +2,10 @@
 // whether to locate an application, answered by the message box presenter of the windows.
 
 #include "ExportOutput.h"
+#include "FreshOptions.h"
 #include "MessageBoxPresenter.h"
 #include "OpenWith.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "UserMessage.h"
 
 #include "qm/shell/Shell.h"
@@ -27,11 +27,12 @@ namespace {
 using qm::options::Options;
 
 class OpenExportedFile : public ::testing::Test {
+    qm::testing::FreshOptions options_;
+
 protected:
     void SetUp() override
     {
-        qm::testing::resetOptions();
-        Options.ExportFormat = 4;
+        Options().ExportFormat = 4;
         previousOpen_ = qm::shell::setOpenHandler([this](const std::string &address) {
             opened.push_back(address);
             return openerSucceeds;
@@ -76,7 +77,7 @@ TEST_F(OpenExportedFile, WithoutAnApplicationTheUserIsAskedToLocateOne)
     const std::string file = folder.filePath("doc.html").toStdString();
     const std::string firstPage = folder.filePath("doc1.html").toStdString();
     QFile(QString::fromStdString(firstPage)).open(QIODevice::WriteOnly);
-    Options.ExportFormat = 3;
+    Options().ExportFormat = 3;
     desktop(false);
 
     std::vector<qm::UserMessage> asked;

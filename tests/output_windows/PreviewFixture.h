@@ -6,9 +6,9 @@
 #include "ComponentTree.h"
 #include "DocumentFixture.h"
 #include "EventLoop.h"
+#include "FreshOptions.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "PreviewWindow.h"
 #include "ProcedureTrace.h"
 #include "RunState.h"
@@ -40,10 +40,10 @@ protected:
     void SetUp() override
     {
         DocumentFixture::SetUp();
-        options::Options.PrintToc = true;
-        options::Options.PrintIndex = false;
-        options::Options.CoverSheetFileName = " ";
-        options::Options.ViewExportedFile = false;
+        options::Options().PrintToc = true;
+        options::Options().PrintIndex = false;
+        options::Options().CoverSheetFileName = " ";
+        options::Options().ViewExportedFile = false;
         ui::LoadComponentTree(nodes);
         window = std::make_unique<frmPreview>(preview);
         window->resize(900, 700);

@@ -50,7 +50,7 @@ TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
     EXPECT_FALSE(window->isVisible());
     bool sawRunState = false;
     whileRunning([&] {
-        if (!qm::output::PrintingInProgress) return false;
+        if (!qm::output::run().PrintingInProgress) return false;
         sawRunState = window->isVisible() && window->cmdClose->text() == "Cancel" && !window->cmdPrint->isEnabled() &&
                       window->progressWindow->isVisible() && window->buttonBar->isVisible();
         return true;
@@ -91,8 +91,8 @@ TEST_F(PreviewWindow, PageButtonsStayWithinTheDocument)
 
 TEST_F(PreviewWindow, OpensWithTheZoomOfTheOptions)
 {
-    Options.Zoom = 75;
-    Options.ZoomMode = PreviewPageView::Stretch;
+    Options().Zoom = 75;
+    Options().ZoomMode = PreviewPageView::Stretch;
     frmPreview other(preview);
     EXPECT_EQ(other.cmbZoom->count(), 16);
     EXPECT_EQ(other.cmbZoom->itemText(0), "100%");
@@ -109,14 +109,14 @@ TEST_F(PreviewWindow, ZoomListSetsTheZoomAndStoresWhatTheSurfaceTook)
     window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("75%"));
     window->cmbZoom_Click();
     EXPECT_EQ(surface.Zoom(), 75);
-    EXPECT_EQ(Options.Zoom, 75);
+    EXPECT_EQ(Options().Zoom, 75);
     // A text without a number leaves the zoom and stores it again.
     window->cmbZoom->addItem("Fit");
     window->cmbZoom->setCurrentIndex(window->cmbZoom->count() - 1);
-    Options.Zoom = 0;
+    Options().Zoom = 0;
     window->cmbZoom_Click();
     EXPECT_EQ(surface.Zoom(), 75);
-    EXPECT_EQ(Options.Zoom, 75);
+    EXPECT_EQ(Options().Zoom, 75);
 }
 
 TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
@@ -132,7 +132,7 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
     for (int mode = 0; mode < PreviewPageView::ModeCount; ++mode) {
         chooseZoomMode(mode);
         EXPECT_EQ(surface.ZoomMode(), mode);
-        EXPECT_EQ(Options.ZoomMode, mode);
+        EXPECT_EQ(Options().ZoomMode, mode);
         EXPECT_EQ(window->cmbZoom->isEnabled(), mode == PreviewPageView::Percentage);
         const QSize viewport = view().viewport()->size();
         const auto &shown = view().placements();
@@ -304,7 +304,7 @@ TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
     });
     run({Large, Prototypes});
     EXPECT_LT(engine.contentsEntries().size(), fullRun);
-    EXPECT_EQ(qm::output::CancelRequested, 0);
+    EXPECT_EQ(qm::output::run().CancelRequested, 0);
     EXPECT_EQ(window->cmdClose->text(), "Close");
     EXPECT_TRUE(surface.PageCount() >= 1); // the contents still end the document
 }
@@ -322,7 +322,7 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
     int pagesAtClick = 0;
     whileRunning([&] {
         // Not before the new document has begun: until then the surface holds the last run's pages.
-        if (!qm::output::PrintingInProgress || surface.PageCount() < 3) return false;
+        if (!qm::output::run().PrintingInProgress || surface.PageCount() < 3) return false;
         ownWindowShown = window->progressWindow->isWindow() && window->progressWindow->isVisible() && !window->isVisible();
         pagesAtClick = surface.PageCount();
         QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
@@ -338,7 +338,7 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
     // The next preview shows the progress over the page view again.
     bool partOfThePreview = false;
     whileRunning([&] {
-        if (!qm::output::PrintingInProgress) return false;
+        if (!qm::output::run().PrintingInProgress) return false;
         partOfThePreview = !window->progressWindow->isWindow() && window->progressWindow->isVisible();
         return true;
     });
@@ -364,7 +364,7 @@ TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
 {
     bool stayed = false;
     whileRunning([&] {
-        if (!qm::output::PrintingInProgress) return false;
+        if (!qm::output::run().PrintingInProgress) return false;
         window->close();
         stayed = window->isVisible();
         return true;
@@ -373,14 +373,14 @@ TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(toldUser("Please cancel preview before closing this window"));
     messages.clear();
-    Options.Zoom = 65; // saved as the window closes
+    Options().Zoom = 65; // saved as the window closes
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(preview.visible);
     EXPECT_TRUE(messages.empty());
-    Options.Zoom = 0;
-    Options.LoadOptions();
-    EXPECT_EQ(Options.Zoom, 65);
+    Options().Zoom = 0;
+    Options().LoadOptions();
+    EXPECT_EQ(Options().Zoom, 65);
 }
 
 TEST_F(PreviewWindow, SurfaceErrorsByCode)
@@ -406,12 +406,12 @@ TEST_F(PreviewWindow, SurfaceErrorsByCode)
         SCOPED_TRACE(row.code);
         messages.clear();
         reports.clear();
-        qm::output::CancelRequested = 0;
+        qm::output::run().CancelRequested = 0;
         surface.setErrorCode(row.code);
         window->Vp_Error();
         EXPECT_EQ(messages.empty() ? std::string() : messages.front().text, row.message);
         EXPECT_EQ(reports.empty() ? std::string() : reports.front().stage, row.stage);
-        EXPECT_EQ(qm::output::CancelRequested == qm::output::CancelFlagSet, row.cancels);
+        EXPECT_EQ(qm::output::run().CancelRequested == qm::output::CancelFlagSet, row.cancels);
     }
 }
 

@@ -54,7 +54,7 @@ TEST_P(CancelDuringRun, StopsTheOutputWithinAFewPages)
     EXPECT_LE(surface.PageCount(), pagesAtClick + 3);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_EQ(preview.cmdClose->text(), QStringLiteral("Close"));
-    EXPECT_EQ(output::CancelRequested, 0);
+    EXPECT_EQ(output::run().CancelRequested, 0);
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
 }
 

@@ -5,12 +5,13 @@
 // splash is not waited for, and closing the main window quits nothing.
 
 #include "../catalogue/TempRegistry.h"
-#include "OptionsSnapshot.h"
+#include "FreshOptions.h"
 #include "ReportLog.h"
 
 #include "ComponentTreeView.h"
 #include "OptionModel.h"
 #include "ProgramWindows.h"
+#include "RunState.h"
 #include "UserMessage.h"
 
 #include <gtest/gtest.h>
@@ -29,13 +30,16 @@ inline const std::string LargeLibraryId = "{7E57B000-0000-4000-8000-000000000000
 inline const std::string LargeLibrary = QM_SOURCE_DIR "/bench/data/bench125.tlb";
 
 class ProgramFixture : public ::testing::Test {
+    // Before the registry: the first fresh load installs a registry of its own.
+    FreshOptions options_;
+    output::RunStateScope runState_;
+
 protected:
     ProgramFixture()
     {
-        resetOptions();
-        options::Options.PrintIndex = false;
-        options::Options.CoverSheetFileName = " ";
-        options::Options.ViewExportedFile = false;
+        options::Options().PrintIndex = false;
+        options::Options().CoverSheetFileName = " ";
+        options::Options().ViewExportedFile = false;
         const std::string key = "TypeLib\\" + LargeLibraryId + "\\1.0";
         registry.put(registry::Root::ClassesRoot, key, "", registry::Value::string("Benchmark Library"));
         registry.put(registry::Root::ClassesRoot, key + "\\0\\win32", "", registry::Value::string(LargeLibrary));

@@ -3,9 +3,9 @@
 // keyword table loaded, as a document run has them; every error report and user message is kept
 // for the test to look at. openLibrary makes a fixture library the current one.
 
+#include "FreshOptions.h"
 #include "KeywordTable.h"
 #include "OptionModel.h"
-#include "OptionsSnapshot.h"
 #include "PreviewWindow.h"
 #include "PrinterSetup.h"
 #include "ProcedureTrace.h"
@@ -25,12 +25,15 @@
 namespace qm::engine::testing {
 
 class DocumentFixture : public ::testing::Test {
+    // First, so that every member below is made and destroyed with a fresh run state and fresh
+    // options in force.
+    output::RunStateScope runState_;
+    qm::testing::FreshOptions options_;
+
 protected:
     void SetUp() override
     {
-        output::resetRunState();
-        qm::testing::resetOptions();
-        options::Options.Columns = 1;
+        options::Options().Columns = 1;
         LoadKeywords();
         previousReporter_ = setErrorReporter([this](const ErrorReport &report) { reports.push_back(report); });
         previousPresenter_ = setMessagePresenter([this](const UserMessage &message) { messages.push_back(message); });
@@ -41,7 +44,6 @@ protected:
     {
         setErrorReporter(previousReporter_);
         setMessagePresenter(previousPresenter_);
-        output::resetRunState();
     }
 
     // Opens a library of tests/fixtures/typelib (or an absolute path) as the current library.

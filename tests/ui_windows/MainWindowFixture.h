@@ -4,7 +4,7 @@
 // record their calls. The splash is not waited for, and closing the window quits nothing.
 
 #include "../catalogue/TempRegistry.h"
-#include "OptionsSnapshot.h"
+#include "FreshOptions.h"
 #include "ReportLog.h"
 
 #include "ComponentTree.h"
@@ -13,6 +13,7 @@
 #include "PreviewWindow.h"
 #include "ProgramContext.h"
 #include "RegisteredLibraries.h"
+#include "RunState.h"
 #include "clsPrint.h"
 #include "frmMain.h"
 
@@ -36,9 +37,12 @@ inline const std::string ControlId = "{000000C0-0000-0000-0000-000000000000}";
 inline std::string fixture(const std::string &name) { return std::string(QM_FIXTURE_DIR) + "/typelib/" + name; }
 
 class MainWindowFixture : public ::testing::Test {
+    // Before the registry: the first fresh load installs a registry of its own.
+    FreshOptions options_;
+    output::RunStateScope runState_;
+
 protected:
     MainWindowFixture() {
-        resetOptions();
         service.addLocator(ui::registeredLibraryLocator());
         engine.setPreviewWindow(&preview);
         // Rows in key order: A is row 1, B's two versions rows 2 and 3; sorted by name, B comes first.

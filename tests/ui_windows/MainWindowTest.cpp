@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, StartUpLoadsInOrderAndIgnoresCommandsUntilTheTreeIsLoaded
     onLoadOptionsDialog = [&] {
         loadingDuringStartUp = ui::TreeLoading;
         // The options are loaded before the dialog: the preview surface is the one written to.
-        EXPECT_EQ(output::ActivePrinter, &surfaces.preview());
+        EXPECT_EQ(output::run().ActivePrinter, &surfaces.preview());
         ui::frmMain *loading = mainWindowShown();
         ASSERT_NE(loading, nullptr);
         EXPECT_TRUE(loading->isVisible());
@@ -273,7 +273,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
     };
     ui::frmMain &main = start();
-    options::Options.ViewExportedFile = false; // start-up has loaded the options
+    options::Options().ViewExportedFile = false; // start-up has loaded the options
     item("TypeLibraries").setExpanded(true);
     std::vector<UserMessage> told;
     const MessagePresenter previous = setMessagePresenter([&](const UserMessage &m) { told.push_back(m); });
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         if (row.needsNoPrinter && output::anyPrinterInstalled()) continue;
         told.clear();
         item("TypeLibraries.1").setCheckState(0, row.tick ? Qt::Checked : Qt::Unchecked);
-        output::ExportFileName = row.exportFile;
+        output::run().ExportFileName = row.exportFile;
         main.tbMain_ButtonClick(QString::fromLatin1(row.command));
         if (row.toldBeginning.empty()) {
             EXPECT_TRUE(told.empty()) << told.front().text;
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         EXPECT_EQ(told.front().text.rfind(row.toldBeginning, 0), 0u) << told.front().text;
         EXPECT_EQ(surfaces.preview().PageCount(), 0) << "no page is written";
         EXPECT_FALSE(preview.visible);
-        EXPECT_EQ(output::ExportFileName, "");
+        EXPECT_EQ(output::run().ExportFileName, "");
         EXPECT_TRUE(main.isEnabled());
     }
     setMessagePresenter(previous);
@@ -375,7 +375,7 @@ TEST_F(MainWindowTest, FirstStartTakesTheDefaultPlacementAndShutDownSavesItOnce)
     main.setGeometry(100, 80, 640, 480);
     main.close();
     const auto saved = [](const char *name) { return options::ReadOption(PlacementKey, name, ""); };
-    EXPECT_EQ(saved("Left"), std::to_string(options::Options.MainWindowLeft));
+    EXPECT_EQ(saved("Left"), std::to_string(options::Options().MainWindowLeft));
     EXPECT_EQ(saved("Width"), "9600");
     EXPECT_EQ(saved("Height"), "7200");
 

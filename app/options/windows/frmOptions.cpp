@@ -418,7 +418,7 @@ void frmOptions::ShowOptions()
 {
     runReported("ShowOptions", [&](ProcedureTrace &trace) {
         fillingControls_ = true;
-        clsOptions &options = Options;
+        clsOptions &options = Options();
         trace.Stage("Set device");
         SetDevice(trimmedDevice(options.Device));
         trace.Stage("Set paper bin");
@@ -485,7 +485,7 @@ void frmOptions::ShowFontsFor(const QString &category)
         }
         if (shown) lstFontFor->setCurrentItem(shown, QItemSelectionModel::Current);
         trace.Stage("Get fonts object for " + category.toStdString());
-        const clsFont &font = Options.Fonts.Item(category.toStdString());
+        const clsFont &font = Options().Fonts.Item(category.toStdString());
         ui::PositionItemInControl(*cboFontName, QString::fromStdString(font.Name));
         ui::PositionItemInControl(*cboFontSize, QString::number(font.Size));
         clrFonts->setColor(font.Color);

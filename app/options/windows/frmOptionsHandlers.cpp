@@ -100,8 +100,8 @@ void frmOptions::cmbDevice_Click()
 {
     if (fillingControls_) return;
     runReported("cmbDevice_Click", [&](ProcedureTrace &trace) {
-        Options.Device = cmbDevice->currentText().toStdString();
-        trace.Stage("Set Device = " + Options.Device);
+        Options().Device = cmbDevice->currentText().toStdString();
+        trace.Stage("Set Device = " + Options().Device);
         // The lists describe the chosen printer, so the surface takes it before they are filled.
         try {
             vp_.setDevice(cmbDevice->currentText());
@@ -118,7 +118,7 @@ void frmOptions::cmbBorders_Click()
 {
     if (fillingControls_) return;
     runReported("cmbBorders_Click", [&](ProcedureTrace &) {
-        Options.PageBorder = cmbBorders->currentIndex();
+        Options().PageBorder = cmbBorders->currentIndex();
         UpdatePreview();
     });
 }
@@ -128,14 +128,14 @@ void frmOptions::txtcolumns_Change()
     if (fillingControls_) return;
     txtcolumns->markChanged();
     if (const std::optional<double> columns = txtcolumns->value())
-        Options.Columns = static_cast<std::int32_t>(std::nearbyint(*columns));
+        Options().Columns = static_cast<std::int32_t>(std::nearbyint(*columns));
 }
 
 void frmOptions::optOrientation_Click(int index)
 {
     if (fillingControls_) return;
     runReported("optOrientation_Click", [&](ProcedureTrace &) {
-        Options.PageOrientation = index;
+        Options().PageOrientation = index;
         UpdatePreview();
     });
 }
@@ -144,7 +144,7 @@ void frmOptions::optPrintQuality_Click(int index)
 {
     if (fillingControls_) return;
     runReported("optPrintQuality_Click", [&](ProcedureTrace &) {
-        Options.PrintQuality = -index;
+        Options().PrintQuality = -index;
         UpdatePreview();
     });
 }
@@ -153,7 +153,7 @@ void frmOptions::optLineSpacing_Click(int index)
 {
     if (fillingControls_) return;
     runReported("optLineSpacing_Click", [&](ProcedureTrace &) {
-        Options.LineSpacing = index;
+        Options().LineSpacing = index;
         UpdatePreview();
     });
 }
@@ -175,7 +175,7 @@ void frmOptions::optDuplex_Click(int index)
                 }
             }
         }
-        Options.Duplex = index;
+        Options().Duplex = index;
     });
 }
 
@@ -183,31 +183,31 @@ void frmOptions::txtScaleOutput_Change()
 {
     // Acts while the controls are being filled as well.
     if (const std::optional<double> scale = txtScaleOutput->value())
-        Options.ScaleOutput = static_cast<std::int32_t>(std::nearbyint(*scale));
+        Options().ScaleOutput = static_cast<std::int32_t>(std::nearbyint(*scale));
 }
 
 void frmOptions::chkPrintIndex_Click()
 {
     if (fillingControls_) return;
-    Options.PrintIndex = chkPrintIndex->isChecked();
+    Options().PrintIndex = chkPrintIndex->isChecked();
 }
 
 void frmOptions::chkPrintToc_Click()
 {
     if (fillingControls_) return;
-    Options.PrintToc = chkPrintToc->isChecked();
+    Options().PrintToc = chkPrintToc->isChecked();
 }
 
 void frmOptions::chkCountCoverSheetPages_Click()
 {
     if (fillingControls_) return;
-    Options.CountCoverSheetPages = chkCountCoverSheetPages->isChecked();
+    Options().CountCoverSheetPages = chkCountCoverSheetPages->isChecked();
 }
 
 void frmOptions::txtCoversheetFileName_Change()
 {
     if (fillingControls_) return;
-    Options.CoverSheetFileName = txtCoversheetFileName->text().toStdString();
+    Options().CoverSheetFileName = txtCoversheetFileName->text().toStdString();
 }
 
 void frmOptions::cmdCoversheetFileName_Click()
@@ -220,7 +220,7 @@ void frmOptions::cmdCoversheetFileName_Click()
 void frmOptions::txtEarlierBuildFileName_Change()
 {
     if (fillingControls_) return;
-    Options.EarlierBuildFileName = txtEarlierBuildFileName->text().toStdString();
+    Options().EarlierBuildFileName = txtEarlierBuildFileName->text().toStdString();
 }
 
 void frmOptions::cmdEarlierBuildFileName_Click()
@@ -257,7 +257,7 @@ void frmOptions::headerFooterList_Click(QComboBox *list)
         const std::size_t section = static_cast<std::size_t>(std::find(lists.begin(), lists.end(), list) - lists.begin());
         const std::string key = header ? "Header Codes" : "Footer Codes";
         trace.Stage("Get header codes object for " + key);
-        clsHeaderCode &codes = Options.HeaderCodes.Item(key);
+        clsHeaderCode &codes = Options().HeaderCodes.Item(key);
         std::string &text = section == 0 ? codes.Left : section == 1 ? codes.Centre : codes.Right;
         text = list->currentText().toStdString();
         UpdatePreview();
@@ -284,7 +284,7 @@ void frmOptions::fontAttribute_Click(const char *procedure, const char *stage,
         if (!lstFontFor->currentItem()) return;
         for (const QListWidgetItem *item : lstFontFor->selectedItems()) {
             trace.Stage(stage + valueText);
-            apply(Options.Fonts.Item(item->text().toStdString()));
+            apply(Options().Fonts.Item(item->text().toStdString()));
         }
         if (showingFont_) return;
         trace.Stage("Update preview window");
@@ -333,7 +333,7 @@ void frmOptions::clrFonts_Change()
         const QString category = currentCategory();
         if (category.isEmpty()) return;
         trace.Stage("Save Font color for " + category.toStdString());
-        Options.Fonts.Item(category.toStdString()).Color = clrFonts->color();
+        Options().Fonts.Item(category.toStdString()).Color = clrFonts->color();
         UpdatePreview();
     });
 }
@@ -342,7 +342,7 @@ void frmOptions::chkMonochromePrinting_Click()
 {
     if (fillingControls_) return;
     runReported("chkMonochromePrinting_Click", [&](ProcedureTrace &) {
-        Options.ColorMode = chkMonochromePrinting->isChecked() ? ColorModeMonochrome : ColorModeColour;
+        Options().ColorMode = chkMonochromePrinting->isChecked() ? ColorModeMonochrome : ColorModeColour;
         UpdatePreview();
     });
 }
@@ -355,7 +355,7 @@ void frmOptions::cmdResetDefaultFonts_Click()
                                : QMessageBox::question(this, QString::fromStdString(AppTitle()), text,
                                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     if (!yes) return;
-    Options.ResetFontDefaults();
+    Options().ResetFontDefaults();
     if (lstFontFor->selectedItems().size() != 1 && lstFontFor->count() > 0) lstFontFor->setCurrentRow(0);
     ShowFontsFor(currentCategory());
     UpdatePreview();
@@ -375,7 +375,7 @@ void frmOptions::tbMain_Click()
 
 void frmOptions::cmdOK_Click()
 {
-    Options.SaveOptions();
+    Options().SaveOptions();
     accept();
 }
 

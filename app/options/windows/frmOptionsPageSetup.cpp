@@ -141,7 +141,7 @@ void frmOptions::cmbPaperSizes_Click()
 {
     if (fillingControls_) return;
     runReported("cmbPaperSizes_Click", [&](ProcedureTrace &) {
-        Options.PaperSize = cmbPaperSizes->currentData().toInt();
+        Options().PaperSize = cmbPaperSizes->currentData().toInt();
         UpdatePreview();
     });
 }
@@ -149,7 +149,7 @@ void frmOptions::cmbPaperSizes_Click()
 void frmOptions::cmbPaperBins_Click()
 {
     if (fillingControls_) return;
-    runReported("cmbPaperBins_Click", [&](ProcedureTrace &) { Options.PaperBin = cmbPaperBins->currentData().toInt(); });
+    runReported("cmbPaperBins_Click", [&](ProcedureTrace &) { Options().PaperBin = cmbPaperBins->currentData().toInt(); });
 }
 
 void frmOptions::cboMeasuringSystem_Click()
@@ -158,8 +158,8 @@ void frmOptions::cboMeasuringSystem_Click()
     runReported("cboMeasuringSystem_Click", [&](ProcedureTrace &trace) {
         const std::string system =
             cboMeasuringSystem->currentText().compare(QStringLiteral("Inches"), Qt::CaseInsensitive) == 0 ? "in" : "cm";
-        if (equalsIgnoringAsciiCase(system, Options.MeasuringSystem)) return;
-        Options.MeasuringSystem = system;
+        if (equalsIgnoringAsciiCase(system, Options().MeasuringSystem)) return;
+        Options().MeasuringSystem = system;
         trace.Stage("ConvertMargins");
         ConvertMargins();
         UpdatePreview();
@@ -169,7 +169,7 @@ void frmOptions::cboMeasuringSystem_Click()
 void frmOptions::ConvertMargins()
 {
     runReported("ConvertMargins", [&](ProcedureTrace &) {
-        const std::string &system = Options.MeasuringSystem;
+        const std::string &system = Options().MeasuringSystem;
         const double factor = conversionFactorTo(system);
         for (NumericEdit *edit : txtMargins) {
             edit->setMaximum(maxMarginFor(system));
@@ -191,10 +191,10 @@ void frmOptions::txtMargins_Change(int index)
 void frmOptions::setMarginOption(int index, double value)
 {
     switch (index) {
-    case 0: Options.MarginTop = value; break;
-    case 1: Options.MarginBottom = value; break;
-    case 2: Options.MarginLeft = value; break;
-    case 3: Options.MarginRight = value; break;
+    case 0: Options().MarginTop = value; break;
+    case 1: Options().MarginBottom = value; break;
+    case 2: Options().MarginLeft = value; break;
+    case 3: Options().MarginRight = value; break;
     default: break;
     }
 }
@@ -218,7 +218,7 @@ void frmOptions::UpdatePreview()
         vp_.StartDocument();
 
         trace.Stage("Set header and footer font");
-        const clsFont &headerFont = Options.Fonts.Item("Page Header Text");
+        const clsFont &headerFont = Options().Fonts.Item("Page Header Text");
         vp_.setHeaderFooterFontUnderline(headerFont.Underline);
         vp_.setHeaderFooterFontName(QString::fromStdString(headerFont.Name));
         vp_.setHeaderFooterFontBold(headerFont.Bold);

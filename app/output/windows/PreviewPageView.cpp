@@ -234,8 +234,8 @@ void PreviewPageView::paintEvent(QPaintEvent *)
     QElapsedTimer drawing;
     drawing.start();
     // During a run, thumbnails wait while they have had their share of the run's time.
-    if (PrintingInProgress != runAdding_) {
-        runAdding_ = PrintingInProgress;
+    if (run().PrintingInProgress != runAdding_) {
+        runAdding_ = run().PrintingInProgress;
         runClock_.start();
         runThumbnailTime_ = {};
     }

@@ -141,13 +141,13 @@ frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewO
         for (auto &[format, option] : optFormat) option->setEnabled(true);
         // A format whose button is not shown (0 and 2, the first use's 0 among them) shows as the
         // shown button of the same format, so that one format always reads as selected.
-        int format = options::Options.ExportFormat;
+        int format = options::Options().ExportFormat;
         if (format == surface::ExportHtmlPlainHidden) format = surface::ExportHtmlPlain;
         if (format == surface::ExportHtmlPagedHidden) format = surface::ExportHtmlPaged;
         if (const auto chosen = optFormat.find(format); chosen != optFormat.end())
             chosen->second->setChecked(true);
         applyDefaultFileName();
-        chkViewExportedFile->setChecked(options::Options.ViewExportedFile);
+        chkViewExportedFile->setChecked(options::Options().ViewExportedFile);
     });
     adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -163,14 +163,14 @@ int frmExport::selectedFormat() const
 
 void frmExport::applyDefaultFileName()
 {
-    options::clsOptions &options = options::Options;
+    options::clsOptions &options = options::Options();
     // The program's folder is seldom one a user may write to, or would look in.
     // Blank as well as empty: the settings store keeps an empty text as a single space.
     if (QString::fromStdString(options.ExportPath).trimmed().isEmpty())
         options.ExportPath = defaultExportFolder().toStdString();
     const QString name = joined(options.ExportPath, baseName_ + QString::fromStdString(exportExtension(selectedFormat())));
     txtExportFile->setText(name);
-    ExportFileName = name.toStdString();
+    run().ExportFileName = name.toStdString();
     options.ExportPath = folderOf(name);
 }
 
@@ -178,7 +178,7 @@ void frmExport::optFormat_Click(int format)
 {
     runTraced(Module, "optFormat_Click", [&](ProcedureTrace &) {
         applyDefaultFileName();
-        options::Options.ExportFormat = format;
+        options::Options().ExportFormat = format;
         if (txtExportFile->text().trimmed().isEmpty()) {
             showMessage("Please specify export filename");
             txtExportFile->setFocus();
@@ -188,7 +188,7 @@ void frmExport::optFormat_Click(int format)
 
 void frmExport::chkViewExportedFile_Click()
 {
-    options::Options.ViewExportedFile = chkViewExportedFile->isChecked();
+    options::Options().ViewExportedFile = chkViewExportedFile->isChecked();
 }
 
 void frmExport::cmdSelectExportFile_Click()
@@ -205,23 +205,23 @@ void frmExport::cmdSelectExportFile_Click()
         const int filter = format == surface::ExportRtf ? RtfFilter : format == surface::ExportPdf ? PdfFilter : HtmlFilter;
         dialog.selectNameFilter(filters.at(filter - 1));
         dialog.setDefaultSuffix(QString::fromStdString(exportExtension(format)).mid(1));
-        dialog.setDirectory(QString::fromStdString(options::Options.ExportPath));
+        dialog.setDirectory(QString::fromStdString(options::Options().ExportPath));
         dialog.selectFile(txtExportFile->text().trimmed());
         const std::optional<QString> chosen = runFileDialog(dialog);
         if (!chosen) {
-            ExportFileName.clear();
+            run().ExportFileName.clear();
             return;
         }
-        ExportFileName = chosen->toStdString();
+        run().ExportFileName = chosen->toStdString();
         txtExportFile->setText(*chosen);
-        options::Options.ExportPath = folderOf(*chosen);
+        options::Options().ExportPath = folderOf(*chosen);
     });
 }
 
 void frmExport::cmdOk_Click()
 {
     runTraced(Module, "cmdOk_Click", [&](ProcedureTrace &trace) {
-        options::clsOptions &options = options::Options;
+        options::clsOptions &options = options::Options();
         options.ExportFormat = selectedFormat();
         const QString typed = txtExportFile->text().trimmed();
         if (typed.isEmpty()) {
@@ -237,7 +237,7 @@ void frmExport::cmdOk_Click()
                                            QString::fromStdString(exportExtension(options.ExportFormat)));
         options.ExportPath = folderOf(name);
         txtExportFile->setText(name);
-        ExportFileName = name.toStdString();
+        run().ExportFileName = name.toStdString();
 
         trace.Stage("Close dialog");
         accept();
@@ -252,14 +252,14 @@ void frmExport::cmdOk_Click()
 
 void frmExport::cmdCancel_Click()
 {
-    ExportFileName.clear();
+    run().ExportFileName.clear();
     reject();
 }
 
 void frmExport::done(int result)
 {
     QDialog::done(result);
-    options::Options.SaveOptions();
+    options::Options().SaveOptions();
 }
 
 void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects, const QString &documentName)
@@ -269,7 +269,7 @@ void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewO
         dialog.raise();
         dialog.exec();
     }
-    if (!ExportFileName.empty() && previewObjects) previewObjects(false);
+    if (!run().ExportFileName.empty() && previewObjects) previewObjects(false);
 }
 
 } // namespace qm::output

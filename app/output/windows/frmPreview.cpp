@@ -199,8 +199,8 @@ void frmPreview::buildStrip()
 void frmPreview::loadSettings()
 {
     surface::Surface &surface = model_.surface();
-    surface.setZoom(static_cast<int>(std::nearbyint(options::Options.Zoom)));
-    surface.setZoomMode(options::Options.ZoomMode);
+    surface.setZoom(static_cast<int>(std::nearbyint(options::Options().Zoom)));
+    surface.setZoomMode(options::Options().ZoomMode);
     cmbZoom->setEnabled(surface.ZoomMode() == PreviewPageView::Percentage);
     selectZoomEntry(surface.Zoom());
     if (surface.ZoomMode() >= 0 && surface.ZoomMode() < cmbZoomMode->count())
@@ -260,7 +260,7 @@ void frmPreview::showModel()
                                cmdClose->text().toStdString() == model_.closeCaption &&
                                cmdPrint->isEnabled() == model_.printEnabled &&
                                (model_.mousePointer == 13) == testAttribute(Qt::WA_SetCursor);
-    if (PrintingInProgress && runStateShown)
+    if (run().PrintingInProgress && runStateShown)
         controls_.request();
     else
         controls_.now();
@@ -314,7 +314,7 @@ void frmPreview::cmbZoom_Click()
         bool numeric = false;
         const double zoom = QString::fromStdString(text).trimmed().toDouble(&numeric);
         if (numeric) surface.setZoom(static_cast<int>(std::nearbyint(zoom)));
-        options::Options.Zoom = surface.Zoom();
+        options::Options().Zoom = surface.Zoom();
         surfaceView->refresh();
     });
 }
@@ -334,7 +334,7 @@ void frmPreview::cmbZoomMode_Click()
         }
         surfaceView->refresh();
         model_.UpdateStatusPage();
-        options::Options.ZoomMode = entry;
+        options::Options().ZoomMode = entry;
     });
 }
 
@@ -458,7 +458,7 @@ void frmPreview::afterClosing()
         mainWindow->repaint();
     }
     // Failures while saving are the option model's to report; closing goes on regardless.
-    options::Options.SaveOptions();
+    options::Options().SaveOptions();
 }
 
 void frmPreview::resizeEvent(QResizeEvent *event)
@@ -480,7 +480,7 @@ void frmPreview::Vp_Error()
         const int code = surface.ErrorCode();
         switch (code) {
         case PrinterNotResponding: showMessage("Printer is not responding", MessageIcon::Critical); break;
-        case UserAbortedPrint: CancelRequested = CancelFlagSet; break;
+        case UserAbortedPrint: run().CancelRequested = CancelFlagSet; break;
         case PrintPreviewAlreadyOpen:
             trace.Stage("Print/preview already open");
             trace.ShowError(Failure(code, surface.ErrorDescription().toStdString(), "Vp"));

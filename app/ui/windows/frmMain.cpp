@@ -354,7 +354,7 @@ void frmMain::Form_Load() {
         showPleaseWait(QStringLiteral("Loading options. Please Wait..."));
         QApplication::processEvents();
         MsgBar(QStringLiteral("Loading options. Please wait..."));
-        options::Options.LoadOptions();
+        options::Options().LoadOptions();
         if (context_.loadOptionsDialog) context_.loadOptionsDialog();
 
         lblPleaseWait_->setText(QStringLiteral("Loading keywords. Please Wait..."));
@@ -373,7 +373,7 @@ void frmMain::Form_Load() {
 
         ConfigureControls();
         TreeLoading = false;
-        output::CancelRequested = 0;
+        output::run().CancelRequested = 0;
         trwObjects_->resize(picLeft_->contentsRect().width(), trwObjects_->height());
         QApplication::processEvents();
         setBusyPointer(false);
@@ -461,12 +461,12 @@ void frmMain::savePlacement() {
     const auto twipsOf = [](int pixels, int restoredPixels, int restoredTwips, int dotsPerInch) {
         return pixels == restoredPixels ? restoredTwips : pixelsToTwips(pixels, dotsPerInch);
     };
-    options::Options.MainWindowTop = twipsOf(y(), placementPixels_.top, placementTwips_.top, logicalDpiY());
-    options::Options.MainWindowLeft = twipsOf(x(), placementPixels_.left, placementTwips_.left, logicalDpiX());
-    options::Options.MainWindowWidth = twipsOf(width(), placementPixels_.width, placementTwips_.width, logicalDpiX());
-    options::Options.MainWindowHeight =
+    options::Options().MainWindowTop = twipsOf(y(), placementPixels_.top, placementTwips_.top, logicalDpiY());
+    options::Options().MainWindowLeft = twipsOf(x(), placementPixels_.left, placementTwips_.left, logicalDpiX());
+    options::Options().MainWindowWidth = twipsOf(width(), placementPixels_.width, placementTwips_.width, logicalDpiX());
+    options::Options().MainWindowHeight =
         twipsOf(height(), placementPixels_.height, placementTwips_.height, logicalDpiY());
-    options::Options.SaveOptions();
+    options::Options().SaveOptions();
 }
 
 void frmMain::Form_Unload() {

@@ -128,11 +128,11 @@ void frmMain::mnuHelpArray_Click(int index) {
 void frmMain::PreviewObjects(bool preview) {
     ProcedureTrace trace(Module, "PreviewObjects");
     const std::string refusal = output::whyRunCannotStart(
-        {preview, output::ExportFileName, AnyNodeChecked(context_.nodes) || !txtFile_->text().trimmed().isEmpty(),
-         preview || !output::ExportFileName.empty() || output::anyPrinterInstalled()});
+        {preview, output::run().ExportFileName, AnyNodeChecked(context_.nodes) || !txtFile_->text().trimmed().isEmpty(),
+         preview || !output::run().ExportFileName.empty() || output::anyPrinterInstalled()});
     if (!refusal.empty()) {
         showMessage(refusal, MessageIcon::Information, AppTitle());
-        output::ExportFileName.clear();
+        output::run().ExportFileName.clear();
         return;
     }
     DisabledWhile window(*this);
