@@ -3,9 +3,9 @@
 // application with our font aliases, reports to standard error, the options a new user has from
 // a registry of the benchmark's own, the keyword table), and Google Benchmark's own main.
 
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
+#include "engine/KeywordTable.h"
+#include "options/OptionModel.h"
 
 #include "qm/surface/FontAliases.h"
 

@@ -3,7 +3,7 @@
 // folder. GetControls opens one key per class identifier; GetTypeLibraries three per version.
 // Peak memory: /usr/bin/time -v build/bench/catalogue_bench
 
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include "qm/registry/RegFiles.h"
 #include "qm/registry/Registry.h"

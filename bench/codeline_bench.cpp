@@ -6,16 +6,16 @@
 // --page-png writes the first page of a document painted from the bundled gallery library's
 // declarations as a PNG, to look at.
 
-#include "CodeTokenizer.h"
 #include "EngineBenchSupport.h"
-#include "DeclarationLines.h"
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "PreviewPages.h"
-#include "PrinterSetup.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
-#include "clsPrint.h"
+#include "common/ProcedureTrace.h"
+#include "engine/CodeTokenizer.h"
+#include "engine/DeclarationLines.h"
+#include "engine/KeywordTable.h"
+#include "engine/clsPrint.h"
+#include "options/OptionModel.h"
+#include "output/PreviewPages.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "qm/surface/FontAliases.h"
 #include "qm/surface/PageRenderer.h"

@@ -6,16 +6,16 @@
 // 380 pages) and Wine's mshtml.tlb itself, when it is installed, as text (the layout alone) and
 // as PDF (the layout and the PDF writer).
 
-#include "ComponentTree.h"
 #include "EngineBenchSupport.h"
-#include "ExportOutput.h"
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "OutputSurfaces.h"
-#include "PreviewWindow.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
-#include "clsPrint.h"
+#include "catalogue/ComponentTree.h"
+#include "common/ProcedureTrace.h"
+#include "engine/KeywordTable.h"
+#include "engine/clsPrint.h"
+#include "options/OptionModel.h"
+#include "output/ExportOutput.h"
+#include "output/OutputSurfaces.h"
+#include "output/PreviewWindow.h"
+#include "output/RunState.h"
 
 #include "qm/surface/FontAliases.h"
 #include "qm/surface/Surface.h"

@@ -2,8 +2,8 @@
 // word of every declaration line makes, and the tokenizer over realistic declaration lines.
 // Run: build/bench/keyword_bench
 
-#include "CodeTokenizer.h"
-#include "KeywordTable.h"
+#include "engine/CodeTokenizer.h"
+#include "engine/KeywordTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // dialog's OK run them, on a registry of the benchmark's own in a temporary folder. A save of
 // unchanged options saves no file; a save after a change saves one.
 
-#include "OptionModel.h"
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
+#include "options/OptionModel.h"
 
 #include "qm/registry/Registry.h"
 

@@ -2,12 +2,12 @@
 // declarations and dumped as JSON. Run: build/bench/typelib_bench; the largest fixture always,
 // Wine's mshtml.tlb (tens of thousands of members) when it is installed.
 
-#include "DeclarationLines.h"
 #include "DumpJson.h"
 #include "JsonWriter.h"
-#include "ProcedureTrace.h"
-#include "UserMessage.h"
-#include "clsPrint.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
+#include "engine/DeclarationLines.h"
+#include "engine/clsPrint.h"
 #include "qm/typelib/TypeLibService.h"
 
 #include <benchmark/benchmark.h>

@@ -4,15 +4,15 @@
 // the difference. QT_QPA_PLATFORM picks the screen (offscreen unless set; xcb under Xvfb with a
 // window manager measures what a user's display does).
 
-#include "ComponentTree.h"
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "OutputSurfaces.h"
-#include "PreviewPageView.h"
-#include "PreviewWindow.h"
-#include "ProcedureTrace.h"
-#include "clsPrint.h"
-#include "frmPreview.h"
+#include "catalogue/ComponentTree.h"
+#include "common/ProcedureTrace.h"
+#include "engine/KeywordTable.h"
+#include "engine/clsPrint.h"
+#include "options/OptionModel.h"
+#include "output/OutputSurfaces.h"
+#include "output/PreviewWindow.h"
+#include "output/windows/PreviewPageView.h"
+#include "output/windows/frmPreview.h"
 
 #include "qm/surface/FontAliases.h"
 #include "qm/surface/Surface.h"

@@ -3,7 +3,7 @@
 // then one line per row from row 1, its number and its columns separated by tabs, every column
 // escaped as the declaration lines are (docs/dump-schema.md).
 
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <ostream>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The report of a comparison: text for a terminal, or JSON (docs/diff-schema.md) for scripts.
 
-#include "LibraryComparison.h"
+#include "engine/LibraryComparison.h"
 
 #include <ostream>
 #include <string>

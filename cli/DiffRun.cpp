@@ -2,9 +2,9 @@
 
 #include "DiffReport.h"
 
-#include "LibraryComparison.h"
-#include "RegisteredLibraries.h"
-#include "clsPrint.h"
+#include "catalogue/RegisteredLibraries.h"
+#include "engine/LibraryComparison.h"
+#include "engine/clsPrint.h"
 #include "qm/Failure.h"
 #include "qm/typelib/TypeLibService.h"
 

@@ -6,7 +6,7 @@
 
 #include "JsonWriter.h"
 
-#include "DeclarationLines.h"
+#include "engine/DeclarationLines.h"
 #include "qm/typelib/TypeLibService.h"
 
 #include <ostream>

@@ -9,16 +9,16 @@
 #include "LargeText.h"
 #include "Registration.h"
 
-#include "Catalogue.h"
 #include "DocumentRun.h"
-#include "DeclarationLines.h"
-#include "ProcedureTrace.h"
-#include "clsPrint.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/RegisteredLibraries.h"
+#include "common/ProcedureTrace.h"
+#include "engine/DeclarationLines.h"
+#include "engine/clsPrint.h"
 #include "qm/AtomicFile.h"
 #include "qm/Failure.h"
 #include "qm/registry/Registry.h"
 #include "qm/typelib/TypeLibService.h"
-#include "RegisteredLibraries.h"
 
 #include <csignal>
 #include <exception>

@@ -2,10 +2,10 @@
 // reads: every type, member, parameter and type reference, the member search of every type and
 // every declaration line. Any crash, leak, hang or undefined behaviour is a finding.
 
-#include "DeclarationLines.h"
-#include "ProcedureTrace.h"
-#include "UserMessage.h"
-#include "clsPrint.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
+#include "engine/DeclarationLines.h"
+#include "engine/clsPrint.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "FileHelpers.h"
+#include "common/FileHelpers.h"
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
 #include <cstdlib>
 #include <exception>

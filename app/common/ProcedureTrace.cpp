@@ -1,7 +1,7 @@
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
-#include "AppInfo.h"
-#include "UserMessage.h"
+#include "common/AppInfo.h"
+#include "common/UserMessage.h"
 
 #include "qm/com/Automation.h"
 #include "qm/morvida/Morvida.h"

@@ -1,4 +1,4 @@
-#include "UserMessage.h"
+#include "common/UserMessage.h"
 
 #include <iostream>
 

@@ -1,6 +1,6 @@
-#include "CodeTokenizer.h"
+#include "engine/CodeTokenizer.h"
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
 #include <exception>
 #include <limits>

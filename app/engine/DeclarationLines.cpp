@@ -1,7 +1,7 @@
-#include "DeclarationLines.h"
+#include "engine/DeclarationLines.h"
 
-#include "clsPrint.h"
-#include "TextHelpers.h"
+#include "common/TextHelpers.h"
+#include "engine/clsPrint.h"
 #include "qm/AsciiCase.h"
 
 #include <algorithm>

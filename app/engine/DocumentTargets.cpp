@@ -1,4 +1,4 @@
-#include "DocumentTargets.h"
+#include "engine/DocumentTargets.h"
 
 #include "qm/surface/Surface.h"
 #include "qm/typelib/VarType.h"

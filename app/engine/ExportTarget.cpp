@@ -1,8 +1,8 @@
-#include "ExportTarget.h"
+#include "engine/ExportTarget.h"
 
-#include "ComponentTree.h"
-#include "OptionModel.h"
-#include "clsPrint.h"
+#include "catalogue/ComponentTree.h"
+#include "engine/clsPrint.h"
+#include "options/OptionModel.h"
 
 
 #include "qm/AtomicFile.h"

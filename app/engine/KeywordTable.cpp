@@ -1,6 +1,6 @@
-#include "KeywordTable.h"
+#include "engine/KeywordTable.h"
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 #include "qm/AsciiCase.h"
 
 #include <array>

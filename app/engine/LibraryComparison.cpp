@@ -1,8 +1,8 @@
-#include "LibraryComparison.h"
+#include "engine/LibraryComparison.h"
 
-#include "DeclarationLines.h"
-#include "TextHelpers.h"
-#include "clsPrint.h"
+#include "common/TextHelpers.h"
+#include "engine/DeclarationLines.h"
+#include "engine/clsPrint.h"
 #include "qm/AsciiCase.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "VariantText.h"
+#include "engine/VariantText.h"
 
 #include <cmath>
 #include <cstdio>

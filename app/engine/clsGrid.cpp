@@ -1,7 +1,7 @@
-#include "clsGrid.h"
+#include "engine/clsGrid.h"
 
-#include "OptionModel.h"
-#include "PrinterSetup.h"
+#include "options/OptionModel.h"
+#include "output/PrinterSetup.h"
 
 #include "qm/Failure.h"
 #include "qm/surface/Surface.h"

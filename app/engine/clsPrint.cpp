@@ -1,7 +1,7 @@
-#include "clsPrint.h"
+#include "engine/clsPrint.h"
 
-#include "ProcedureTrace.h"
-#include "UserMessage.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
 
 #include <exception>
 

@@ -3,9 +3,9 @@
 // much of it opens a library and composes the declarations of its members; the document run
 // builds on it.
 
-#include "DocumentTargets.h"
-#include "PageComposer.h"
-#include "PreviewWindow.h"
+#include "engine/DocumentTargets.h"
+#include "output/PageComposer.h"
+#include "output/PreviewWindow.h"
 
 #include "qm/typelib/TypeLibService.h"
 

@@ -2,15 +2,15 @@
 // it, each change under its type, named for whether it breaks compiled clients, with the earlier
 // declaration as a comment and the new one painted like every other declaration.
 
-#include "clsPrint.h"
+#include "engine/clsPrint.h"
 
-#include "ExportOutput.h"
-#include "LibraryComparison.h"
-#include "OptionModel.h"
-#include "PrinterSetup.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
-#include "TextHelpers.h"
+#include "common/ProcedureTrace.h"
+#include "common/TextHelpers.h"
+#include "engine/LibraryComparison.h"
+#include "options/OptionModel.h"
+#include "output/ExportOutput.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "qm/surface/Surface.h"
 

@@ -1,14 +1,14 @@
 // The code-line painter: one declaration line, token by token, each in the font of its category.
 
-#include "clsPrint.h"
+#include "engine/clsPrint.h"
 
-#include "CodeTokenizer.h"
-#include "EventLoop.h"
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "PrinterSetup.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
+#include "common/ProcedureTrace.h"
+#include "engine/CodeTokenizer.h"
+#include "engine/KeywordTable.h"
+#include "options/OptionModel.h"
+#include "output/EventLoop.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "qm/surface/Surface.h"
 

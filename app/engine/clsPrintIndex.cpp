@@ -1,14 +1,14 @@
 // The finding aids: the index that closes every chapter and the table of contents that closes
 // the document, both written as tables through clsGrid.
 
-#include "clsPrint.h"
+#include "engine/clsPrint.h"
 
-#include "ExportOutput.h"
-#include "OptionModel.h"
-#include "PrinterSetup.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
-#include "clsGrid.h"
+#include "common/ProcedureTrace.h"
+#include "engine/clsGrid.h"
+#include "options/OptionModel.h"
+#include "output/ExportOutput.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "qm/AsciiCase.h"
 #include "qm/surface/Surface.h"

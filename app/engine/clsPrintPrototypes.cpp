@@ -1,9 +1,9 @@
 // Declarations of members: how clsPrint writes a property or method as one line of Basic.
 
-#include "clsPrint.h"
-#include "VariantText.h"
+#include "engine/VariantText.h"
+#include "engine/clsPrint.h"
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
 #include <cstdio>
 #include <set>

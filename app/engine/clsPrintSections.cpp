@@ -1,13 +1,13 @@
 // The type sections of a component's chapter: enumerations, records and classes, each over the
 // names in lstTypeInfos, feeding the index, the contents and the progress window as they go.
 
-#include "clsPrint.h"
+#include "engine/clsPrint.h"
 
-#include "DeclarationLines.h"
-#include "ExportOutput.h"
-#include "PrinterSetup.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
+#include "common/ProcedureTrace.h"
+#include "engine/DeclarationLines.h"
+#include "output/ExportOutput.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "qm/surface/Surface.h"
 

@@ -1,7 +1,7 @@
-#include "OptionConversion.h"
+#include "options/OptionConversion.h"
 
-#include "OptionModel.h"
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
+#include "options/OptionModel.h"
 #include "qm/NumberText.h"
 
 #include <clocale>

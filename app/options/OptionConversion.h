@@ -7,7 +7,7 @@
 // itself. It is reported once, naming the option, the stored text and the default used, and the
 // option takes its default, so that every option after it still loads as stored.
 
-#include "SettingsStore.h"
+#include "options/SettingsStore.h"
 
 #include <cstdint>
 #include <string>

@@ -1,10 +1,10 @@
-#include "OptionModel.h"
+#include "options/OptionModel.h"
 
-#include "OptionConversion.h"
-#include "ProcedureTrace.h"
-#include "Regtools.h"
-#include "ScreenTwips.h"
-#include "SettingsStore.h"
+#include "catalogue/Regtools.h"
+#include "common/ProcedureTrace.h"
+#include "options/OptionConversion.h"
+#include "options/ScreenTwips.h"
+#include "options/SettingsStore.h"
 #include "qm/NumberText.h"
 
 #include <cstdlib>

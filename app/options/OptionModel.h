@@ -7,7 +7,7 @@
 // Every operation reports its failures through its own error trace and returns normally, with
 // the members as far as it got.
 
-#include "PrinterSurface.h"
+#include "options/PrinterSurface.h"
 
 #include "qm/AsciiCase.h"
 #include "qm/Failure.h"

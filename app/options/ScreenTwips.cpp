@@ -1,4 +1,4 @@
-#include "ScreenTwips.h"
+#include "options/ScreenTwips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

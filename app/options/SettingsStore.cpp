@@ -1,8 +1,8 @@
-#include "SettingsStore.h"
+#include "options/SettingsStore.h"
 
-#include "AppInfo.h"
-#include "Regtools.h"
-#include "UserMessage.h"
+#include "catalogue/Regtools.h"
+#include "common/AppInfo.h"
+#include "common/UserMessage.h"
 #include "qm/NumberText.h"
 
 #include <cstdio>

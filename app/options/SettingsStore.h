@@ -8,7 +8,7 @@
 // Nothing is cached and nothing is reported to the caller: a missing value gives the default, a
 // failed write leaves only its trace stage ending in " Failed".
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
 #include "qm/registry/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "EventLoop.h"
+#include "output/EventLoop.h"
 
 #include <QCoreApplication>
 

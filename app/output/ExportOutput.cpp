@@ -1,10 +1,10 @@
-#include "ExportOutput.h"
+#include "output/ExportOutput.h"
 
-#include "OptionModel.h"
-#include "PageDressing.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
-#include "UserMessage.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
+#include "options/OptionModel.h"
+#include "output/PageDressing.h"
+#include "output/RunState.h"
 
 #include "qm/shell/Shell.h"
 #include "qm/surface/HtmlWriter.h"

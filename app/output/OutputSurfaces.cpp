@@ -1,6 +1,6 @@
-#include "OutputSurfaces.h"
+#include "output/OutputSurfaces.h"
 
-#include "RunState.h"
+#include "output/RunState.h"
 
 namespace qm::output {
 

@@ -5,7 +5,7 @@
 // the printer takes. A program has one, made before the options are first loaded; the windows
 // that show the surfaces take them from it.
 
-#include "PrinterSurface.h"
+#include "options/PrinterSurface.h"
 
 #include "qm/surface/Surface.h"
 

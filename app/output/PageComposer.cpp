@@ -1,9 +1,9 @@
-#include "PageComposer.h"
+#include "output/PageComposer.h"
 
-#include "OptionModel.h"
-#include "PrinterSetup.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
+#include "common/ProcedureTrace.h"
+#include "options/OptionModel.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "qm/surface/Surface.h"
 

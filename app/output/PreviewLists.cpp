@@ -1,4 +1,4 @@
-#include "PreviewLists.h"
+#include "output/PreviewLists.h"
 
 #include "qm/AsciiCase.h"
 

@@ -1,8 +1,8 @@
-#include "PreviewPages.h"
+#include "output/PreviewPages.h"
 
-#include "OptionModel.h"
-#include "PageComposer.h"
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
+#include "options/OptionModel.h"
+#include "output/PageComposer.h"
 
 #include "qm/surface/Surface.h"
 

@@ -4,7 +4,7 @@
 // every page with watermark, header, footer and border), starts sections on a fresh column or
 // page, and draws the separator rules between sections.
 
-#include "PageDressing.h"
+#include "output/PageDressing.h"
 
 #include <functional>
 

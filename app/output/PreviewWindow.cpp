@@ -1,7 +1,7 @@
-#include "PreviewWindow.h"
+#include "output/PreviewWindow.h"
 
-#include "EventLoop.h"
-#include "RunState.h"
+#include "output/EventLoop.h"
+#include "output/RunState.h"
 
 #include "qm/AsciiCase.h"
 #include "qm/surface/Surface.h"

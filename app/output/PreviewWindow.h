@@ -5,9 +5,9 @@
 // button bar, mouse pointer, page label). The windowed program shows this state; a run without a
 // screen drives it all the same.
 
-#include "PreviewLists.h"
-#include "PreviewPages.h"
-#include "ProgressWindow.h"
+#include "output/PreviewLists.h"
+#include "output/PreviewPages.h"
+#include "output/ProgressWindow.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
-#include "PrinterSetup.h"
+#include "output/PrinterSetup.h"
 
-#include "OptionModel.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
+#include "common/ProcedureTrace.h"
+#include "options/OptionModel.h"
+#include "output/RunState.h"
 
 #include "qm/NumberText.h"
 #include "qm/surface/Surface.h"

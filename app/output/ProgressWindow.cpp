@@ -1,7 +1,7 @@
-#include "ProgressWindow.h"
+#include "output/ProgressWindow.h"
 
-#include "EventLoop.h"
-#include "RunState.h"
+#include "output/EventLoop.h"
+#include "output/RunState.h"
 
 #include "qm/surface/Surface.h"
 

@@ -1,4 +1,4 @@
-#include "RunChecks.h"
+#include "output/RunChecks.h"
 
 #include <QPrinterInfo>
 

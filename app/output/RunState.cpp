@@ -1,6 +1,6 @@
-#include "RunState.h"
+#include "output/RunState.h"
 
-#include "OptionModel.h"
+#include "options/OptionModel.h"
 
 namespace qm::output {
 

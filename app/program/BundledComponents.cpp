@@ -1,4 +1,4 @@
-#include "BundledComponents.h"
+#include "program/BundledComponents.h"
 
 #include "qm/com/SelfRegistration.h"
 #include "qm/registry/Registry.h"

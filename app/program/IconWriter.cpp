@@ -2,7 +2,7 @@
 // for each size, the layout of a freedesktop icon theme. Run by the build, so that the installed
 // icon is always the picture the program's windows show.
 
-#include "Pictures.h"
+#include "windowkit/Pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "ProgramWindows.h"
+#include "program/ProgramWindows.h"
 
-#include "OptionsDialog.h"
-#include "RegisteredLibraries.h"
-#include "frmExport.h"
-#include "frmPreview.h"
+#include "catalogue/RegisteredLibraries.h"
+#include "options/windows/OptionsDialog.h"
+#include "output/windows/frmExport.h"
+#include "output/windows/frmPreview.h"
 
 namespace qm::program {
 

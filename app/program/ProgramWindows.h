@@ -5,12 +5,12 @@
 // owns for stacking. The program's main and the tests that drive the program as a user meets it
 // both build it here, so that they see the same hierarchy.
 
-#include "ComponentTree.h"
-#include "OutputSurfaces.h"
-#include "PreviewWindow.h"
-#include "ProgramContext.h"
-#include "clsPrint.h"
-#include "frmMain.h"
+#include "catalogue/ComponentTree.h"
+#include "engine/clsPrint.h"
+#include "mainwindow/ProgramContext.h"
+#include "mainwindow/frmMain.h"
+#include "output/OutputSurfaces.h"
+#include "output/PreviewWindow.h"
 
 #include "qm/typelib/TypeLibService.h"
 

@@ -1,12 +1,12 @@
 // Quillmark, the windowed program. Start-up makes the parts every window works with, then the
 // main window does the rest (splash, options, keywords, tree). The command line has no effect.
 
-#include "BundledComponents.h"
-#include "HelpFile.h"
-#include "MessageBoxPresenter.h"
-#include "OpenWith.h"
-#include "ProcedureTrace.h"
-#include "ProgramWindows.h"
+#include "common/ProcedureTrace.h"
+#include "mainwindow/HelpFile.h"
+#include "output/windows/MessageBoxPresenter.h"
+#include "output/windows/OpenWith.h"
+#include "program/BundledComponents.h"
+#include "program/ProgramWindows.h"
 
 #include "qm/linklabel/Tessavel.h"
 #include "qm/morvida/Morvida.h"

@@ -1,8 +1,8 @@
 // quillmark-doc's catalogue, register and unregister, run as a user would, each run in a
 // registry folder of its own (and a Wine prefix of its own where one is wanted).
 
-#include "Catalogue.h"
 #include "TempRegistry.h"
+#include "catalogue/Catalogue.h"
 
 #include <gtest/gtest.h>
 

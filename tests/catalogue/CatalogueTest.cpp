@@ -1,8 +1,8 @@
 // The catalogue tables over registrations as other programs leave them under
 // HKEY_CLASSES_ROOT: one row per library version or control, row 0 empty.
 
-#include "Catalogue.h"
 #include "TempRegistry.h"
+#include "catalogue/Catalogue.h"
 
 #include <gtest/gtest.h>
 

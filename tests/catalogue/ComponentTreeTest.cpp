@@ -1,9 +1,9 @@
 // The component tree over a registry of the test's own: branches filled once on first opening,
 // component nodes keyed by their catalogue row, tags, check boxes and the keyed collection.
 
-#include "Catalogue.h"
-#include "ComponentTree.h"
 #include "TempRegistry.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/ComponentTree.h"
 
 #include "qm/Failure.h"
 

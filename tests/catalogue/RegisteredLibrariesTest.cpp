@@ -1,6 +1,6 @@
-#include "RegisteredLibraries.h"
-#include "Regtools.h"
 #include "TempRegistry.h"
+#include "catalogue/RegisteredLibraries.h"
+#include "catalogue/Regtools.h"
 
 #include <filesystem>
 

@@ -1,8 +1,8 @@
 // The registry class over a registry of its own: what each operation gives for the keys and
 // values other programs leave behind, and where its buffers end.
 
-#include "Regtools.h"
 #include "TempRegistry.h"
+#include "catalogue/Regtools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The table texts that clsGrid gathers for the surface: column format, header and rows.
 
 #include "DocumentFixture.h"
-#include "clsGrid.h"
+#include "engine/clsGrid.h"
 
 #include <cmath>
 

@@ -2,15 +2,15 @@
 // written piece by piece, the hanging indent of an indented line, wrapping with continuation
 // marks, an empty line, and cancellation seen while lines are painted.
 
-#include "clsPrint.h"
+#include "engine/clsPrint.h"
 
 #include "FreshOptions.h"
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "PreviewPages.h"
-#include "PrinterSetup.h"
 #include "ReportLog.h"
-#include "RunState.h"
+#include "engine/KeywordTable.h"
+#include "options/OptionModel.h"
+#include "output/PreviewPages.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "../surface/SurfaceTestSupport.h"
 

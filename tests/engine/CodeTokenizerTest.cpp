@@ -2,9 +2,9 @@
 // GetNextToken and GetNextChar.
 
 #include "ReportLog.h"
-#include "CodeTokenizer.h"
-#include "ProcedureTrace.h"
 #include "RowName.h"
+#include "common/ProcedureTrace.h"
+#include "engine/CodeTokenizer.h"
 
 #include <gtest/gtest.h>
 

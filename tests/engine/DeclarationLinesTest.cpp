@@ -1,5 +1,5 @@
-#include "DeclarationLines.h"
 #include "EngineFixture.h"
+#include "engine/DeclarationLines.h"
 
 #include <algorithm>
 

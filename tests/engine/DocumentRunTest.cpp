@@ -5,9 +5,9 @@
 #include "DocumentFixture.h"
 
 #include "../catalogue/TempRegistry.h"
-#include "Catalogue.h"
-#include "ComponentTree.h"
 #include "RowName.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/ComponentTree.h"
 
 #include "qm/registry/Registry.h"
 

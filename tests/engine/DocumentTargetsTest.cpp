@@ -1,7 +1,7 @@
 // The keys a document's places are found by: which words of a declaration lead where, and that a
 // key stays unique and pasteable.
 
-#include "DocumentTargets.h"
+#include "engine/DocumentTargets.h"
 
 #include "RowName.h"
 

@@ -2,9 +2,9 @@
 // An engine over one fixture library, with the bundled standard library on the search path and
 // every error report kept for the test to look at.
 
-#include "ProcedureTrace.h"
-#include "UserMessage.h"
-#include "clsPrint.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
+#include "engine/clsPrint.h"
 
 #include <gtest/gtest.h>
 

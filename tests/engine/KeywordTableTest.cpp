@@ -2,9 +2,9 @@
 // loading, and the case-insensitive lookup with its edge cases.
 
 #include "ReportLog.h"
-#include "CodeTokenizer.h"
-#include "KeywordTable.h"
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
+#include "engine/CodeTokenizer.h"
+#include "engine/KeywordTable.h"
 
 #include <gtest/gtest.h>
 

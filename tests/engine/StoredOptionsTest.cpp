@@ -7,10 +7,10 @@
 #include "DocumentFixture.h"
 
 #include "../catalogue/TempRegistry.h"
-#include "ComponentTree.h"
-#include "OutputSurfaces.h"
-#include "SettingsStore.h"
 #include "RowName.h"
+#include "catalogue/ComponentTree.h"
+#include "options/SettingsStore.h"
+#include "output/OutputSurfaces.h"
 
 #include "qm/NumberText.h"
 #include "qm/surface/Surface.h"

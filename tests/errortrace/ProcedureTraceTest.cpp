@@ -4,7 +4,7 @@
 
 #include "ErrorTraceFixture.h"
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
 #include "qm/com/Automation.h"
 

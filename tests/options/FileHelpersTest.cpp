@@ -1,7 +1,7 @@
 // The file helpers: which paths count as existing files, and how environment variables in a text
 // are expanded, a cycle of variables included.
 
-#include "FileHelpers.h"
+#include "common/FileHelpers.h"
 
 #include "ReportLog.h"
 #include "RowName.h"

@@ -2,16 +2,16 @@
 // stored values, what the checks correct and what their error reports say, how fonts are reset,
 // how margins become twips, and what survives a save and a load.
 
-#include "OptionModel.h"
+#include "options/OptionModel.h"
 
-#include "OptionConversion.h"
-#include "ScreenTwips.h"
+#include "options/OptionConversion.h"
+#include "options/ScreenTwips.h"
 
 #include "../catalogue/TempRegistry.h"
-#include "ProcedureTrace.h"
 #include "ReportLog.h"
 #include "RowName.h"
-#include "SettingsStore.h"
+#include "common/ProcedureTrace.h"
+#include "options/SettingsStore.h"
 
 #include <QGuiApplication>
 #include <QScreen>

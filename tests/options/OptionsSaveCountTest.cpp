@@ -2,7 +2,7 @@
 // with everything a caller sees as before: the saved values, no probe value left, and what
 // another program saved in between kept.
 
-#include "OptionModel.h"
+#include "options/OptionModel.h"
 
 #include "../catalogue/TempRegistry.h"
 #include "ReportLog.h"

@@ -2,7 +2,7 @@
 // while it lives, the options around it come back unchanged after it, and two fresh loads share
 // no font or header code, so that what one test changes in them never reaches the next.
 
-#include "OptionModel.h"
+#include "options/OptionModel.h"
 
 #include "FreshOptions.h"
 

@@ -1,7 +1,7 @@
 // The text tests and splitters: letter case ignored, first occurrence, what an empty part or an
 // empty text gives, and which end of a text a part must sit at.
 
-#include "TextHelpers.h"
+#include "common/TextHelpers.h"
 
 #include "RowName.h"
 

@@ -7,13 +7,13 @@
 #include "FreshOptions.h"
 #include "ReportLog.h"
 
-#include "ColorButton.h"
-#include "KeywordTable.h"
-#include "NumericEdit.h"
-#include "OptionModel.h"
-#include "SettingsStore.h"
-#include "UserMessage.h"
-#include "frmOptions.h"
+#include "common/UserMessage.h"
+#include "engine/KeywordTable.h"
+#include "options/OptionModel.h"
+#include "options/SettingsStore.h"
+#include "options/windows/ColorButton.h"
+#include "options/windows/NumericEdit.h"
+#include "options/windows/frmOptions.h"
 
 #include <gtest/gtest.h>
 

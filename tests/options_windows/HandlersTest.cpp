@@ -3,7 +3,7 @@
 
 #include "DialogFixture.h"
 
-#include "ColorButton.h"
+#include "options/windows/ColorButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

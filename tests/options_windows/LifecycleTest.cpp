@@ -3,7 +3,7 @@
 
 #include "DialogFixture.h"
 
-#include "OptionsDialog.h"
+#include "options/windows/OptionsDialog.h"
 
 #include <QComboBox>
 #include <QPushButton>

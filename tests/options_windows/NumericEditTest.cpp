@@ -1,7 +1,7 @@
 // The numeric edit's own rules: what typing may produce, spins against the bounds, and the veto
 // on leaving an empty edit or one below its minimum.
 
-#include "NumericEdit.h"
+#include "options/windows/NumericEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 
 #include "DialogFixture.h"
 
-#include "PageView.h"
+#include "options/windows/PageView.h"
 
 #include <QTimer>
 
-#include "PaperNames.h"
+#include "options/windows/PaperNames.h"
 
 #include "qm/surface/Surface.h"
 

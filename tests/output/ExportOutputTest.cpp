@@ -2,12 +2,12 @@
 // each format, the surface's export settings, a PDF conversion that fails, and the file that
 // viewing an export opens.
 
-#include "ExportOutput.h"
+#include "output/ExportOutput.h"
 
 #include "FreshOptions.h"
-#include "OptionModel.h"
-#include "RunState.h"
-#include "UserMessage.h"
+#include "common/UserMessage.h"
+#include "options/OptionModel.h"
+#include "output/RunState.h"
 
 #include "qm/shell/Shell.h"
 #include "qm/surface/Surface.h"

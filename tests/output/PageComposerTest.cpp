@@ -2,14 +2,14 @@
 // moves, paragraphs that no longer fit, token wrapping with and without continuation marks,
 // over-long tokens, headings, separator rules, the cover page's border and cancellation.
 
-#include "PageComposer.h"
-#include "PreviewPages.h"
-#include "PrinterSetup.h"
-#include "RunState.h"
+#include "output/PageComposer.h"
+#include "output/PreviewPages.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "FreshOptions.h"
-#include "OptionModel.h"
 #include "ReportLog.h"
+#include "options/OptionModel.h"
 
 #include "../surface/SurfaceTestSupport.h"
 

@@ -2,14 +2,14 @@
 // texts from the header codes, the header and footer font on the surface (black when printing
 // in monochrome), the watermark centred on the page, and failures reported without stopping.
 
-#include "PageDressing.h"
+#include "output/PageDressing.h"
 
 #include "FreshOptions.h"
-#include "OptionModel.h"
-#include "ProcedureTrace.h"
 #include "ReportLog.h"
 #include "RowName.h"
-#include "RunState.h"
+#include "common/ProcedureTrace.h"
+#include "options/OptionModel.h"
+#include "output/RunState.h"
 
 #include <qm/surface/Surface.h>
 

@@ -2,14 +2,14 @@
 // options dialog's sample, what a refused printer or an unknown paper does, the fonts and
 // styles of the text categories, and the print dialog's page range.
 
-#include "OutputSurfaces.h"
-#include "PrinterSetup.h"
-#include "RunState.h"
+#include "output/OutputSurfaces.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "FreshOptions.h"
-#include "OptionModel.h"
 #include "ReportLog.h"
 #include "RowName.h"
+#include "options/OptionModel.h"
 
 #include "qm/surface/Surface.h"
 

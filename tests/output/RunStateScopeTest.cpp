@@ -1,7 +1,7 @@
 // RunStateScope: a scope puts the state before any run in force, whatever the state around it,
 // and the state around it comes back unchanged when it ends, scope by scope.
 
-#include "RunState.h"
+#include "output/RunState.h"
 
 #include "qm/surface/Surface.h"
 

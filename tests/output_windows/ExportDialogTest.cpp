@@ -4,8 +4,8 @@
 
 #include "PreviewFixture.h"
 
-#include "ExportOutput.h"
-#include "frmExport.h"
+#include "output/ExportOutput.h"
+#include "output/windows/frmExport.h"
 
 #include "qm/surface/HtmlWriter.h"
 

@@ -1,12 +1,12 @@
 // Opening an exported file: the desktop's handler when one is associated, otherwise the question
 // whether to locate an application, answered by the message box presenter of the windows.
 
-#include "ExportOutput.h"
 #include "FreshOptions.h"
-#include "MessageBoxPresenter.h"
-#include "OpenWith.h"
-#include "OptionModel.h"
-#include "UserMessage.h"
+#include "common/UserMessage.h"
+#include "options/OptionModel.h"
+#include "output/ExportOutput.h"
+#include "output/windows/MessageBoxPresenter.h"
+#include "output/windows/OpenWith.h"
 
 #include "qm/shell/Shell.h"
 

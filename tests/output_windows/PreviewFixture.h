@@ -3,18 +3,18 @@
 // window's model on a real surface, the options of a fresh load, every report and message kept),
 // with the window that shows the model and the component tree; a run documents the files given.
 
-#include "ComponentTree.h"
 #include "DocumentFixture.h"
-#include "EventLoop.h"
 #include "FreshOptions.h"
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "PreviewWindow.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
-#include "UserMessage.h"
-#include "clsPrint.h"
-#include "frmPreview.h"
+#include "catalogue/ComponentTree.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
+#include "engine/KeywordTable.h"
+#include "engine/clsPrint.h"
+#include "options/OptionModel.h"
+#include "output/EventLoop.h"
+#include "output/PreviewWindow.h"
+#include "output/RunState.h"
+#include "output/windows/frmPreview.h"
 
 #include "qm/surface/Surface.h"
 

@@ -4,8 +4,8 @@
 
 #include "PreviewFixture.h"
 
-#include "PreviewPageView.h"
-#include "frmProgress.h"
+#include "output/windows/PreviewPageView.h"
+#include "output/windows/frmProgress.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -3,7 +3,7 @@
 
 #include "PreviewFixture.h"
 
-#include "PreviewPageView.h"
+#include "output/windows/PreviewPageView.h"
 
 #include <QFile>
 #include <QPrintDialog>

@@ -2,7 +2,7 @@
 // not (or has, but to a file that is gone), leaves a working registration alone, and says what
 // it did or why it could not.
 
-#include "BundledComponents.h"
+#include "program/BundledComponents.h"
 
 #include "EnvVar.h"
 #include "RowName.h"

@@ -3,11 +3,11 @@
 
 #include "ProgramFixture.h"
 
-#include "PreviewWindow.h"
-#include "RunState.h"
-#include "frmMain.h"
-#include "frmPreview.h"
-#include "frmProgress.h"
+#include "mainwindow/frmMain.h"
+#include "output/PreviewWindow.h"
+#include "output/RunState.h"
+#include "output/windows/frmPreview.h"
+#include "output/windows/frmProgress.h"
 
 #include "qm/surface/Surface.h"
 

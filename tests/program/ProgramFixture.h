@@ -8,11 +8,11 @@
 #include "FreshOptions.h"
 #include "ReportLog.h"
 
-#include "ComponentTreeView.h"
-#include "OptionModel.h"
-#include "ProgramWindows.h"
-#include "RunState.h"
-#include "UserMessage.h"
+#include "common/UserMessage.h"
+#include "mainwindow/ComponentTreeView.h"
+#include "options/OptionModel.h"
+#include "output/RunState.h"
+#include "program/ProgramWindows.h"
 
 #include <gtest/gtest.h>
 

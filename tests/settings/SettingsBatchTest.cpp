@@ -2,7 +2,7 @@
 // one save of the hive in use at most, none when nothing changed, no probe value ever on disk,
 // and what another program saved meanwhile kept.
 
-#include "SettingsStore.h"
+#include "options/SettingsStore.h"
 
 #include "../catalogue/TempRegistry.h"
 #include "SaveCounter.h"

@@ -1,11 +1,11 @@
 // The settings store over a registry of its own: which hive it picks, what text it keeps, what
 // a read gives back and what its trace stages say.
 
-#include "SettingsStore.h"
+#include "options/SettingsStore.h"
 
 #include "../catalogue/TempRegistry.h"
-#include "AppInfo.h"
-#include "UserMessage.h"
+#include "common/AppInfo.h"
+#include "common/UserMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 // for the test to look at. openLibrary makes a fixture library the current one.
 
 #include "FreshOptions.h"
-#include "KeywordTable.h"
-#include "OptionModel.h"
-#include "PreviewWindow.h"
-#include "PrinterSetup.h"
-#include "ProcedureTrace.h"
-#include "RunState.h"
-#include "UserMessage.h"
-#include "clsPrint.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
+#include "engine/KeywordTable.h"
+#include "engine/clsPrint.h"
+#include "options/OptionModel.h"
+#include "output/PreviewWindow.h"
+#include "output/PrinterSetup.h"
+#include "output/RunState.h"
 
 #include "qm/surface/Surface.h"
 

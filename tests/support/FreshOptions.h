@@ -5,7 +5,7 @@
 // own, so that what one test changes never reaches the next.
 
 #include "../catalogue/TempRegistry.h"
-#include "OptionModel.h"
+#include "options/OptionModel.h"
 
 #include <memory>
 

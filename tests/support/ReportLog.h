@@ -2,7 +2,7 @@
 // Every error report made while a ReportLog lives, in order; the reporter before it comes back
 // at the end.
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "MainWindowFixture.h"
 #include "ScreenshotFolder.h"
 
-#include "frmAbout.h"
-#include "frmSplash.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmSplash.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "DialogFixture.h"
 #include "ScreenshotFolder.h"
 
-#include "PageView.h"
+#include "options/windows/PageView.h"
 
 #include "qm/surface/PageRenderer.h"
 #include "qm/surface/Surface.h"

@@ -4,9 +4,9 @@
 #include "PreviewFixture.h"
 #include "ScreenshotFolder.h"
 
-#include "PreviewPageView.h"
-#include "frmExport.h"
-#include "frmProgress.h"
+#include "output/windows/PreviewPageView.h"
+#include "output/windows/frmExport.h"
+#include "output/windows/frmProgress.h"
 
 #include <QComboBox>
 #include <QLabel>

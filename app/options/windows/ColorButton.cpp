@@ -1,4 +1,4 @@
-#include "ColorButton.h"
+#include "options/windows/ColorButton.h"
 
 #include <QColorDialog>
 #include <QPainter>

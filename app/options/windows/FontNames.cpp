@@ -1,4 +1,4 @@
-#include "FontNames.h"
+#include "options/windows/FontNames.h"
 
 #include "qm/surface/FontAliases.h"
 

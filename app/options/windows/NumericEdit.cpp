@@ -1,4 +1,4 @@
-#include "NumericEdit.h"
+#include "options/windows/NumericEdit.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
-#include "OptionsDialog.h"
+#include "options/windows/OptionsDialog.h"
 
-#include "frmOptions.h"
+#include "options/windows/frmOptions.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "PageView.h"
+#include "options/windows/PageView.h"
 
-#include "ColorButton.h"
+#include "options/windows/ColorButton.h"
 
 #include "qm/surface/PageRenderer.h"
 #include "qm/surface/Surface.h"

@@ -1,4 +1,4 @@
-#include "PaperNames.h"
+#include "options/windows/PaperNames.h"
 
 #include <array>
 

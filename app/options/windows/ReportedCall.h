@@ -2,7 +2,7 @@
 // Runs a handler of the options dialog under its own error trace: a failure is shown with
 // ES_WARNING and cleared, and the dialog carries on.
 
-#include "ProcedureTrace.h"
+#include "common/ProcedureTrace.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "TabOrder.h"
+#include "options/windows/TabOrder.h"
 
 #include <QRadioButton>
 

@@ -1,19 +1,19 @@
 // The options dialog: its controls, loading, and filling the controls from Options.
 
-#include "frmOptions.h"
+#include "options/windows/frmOptions.h"
 
-#include "ColorButton.h"
-#include "FontNames.h"
-#include "ListSelection.h"
-#include "WindowUtilities.h"
-#include "MarginUnits.h"
-#include "NumericEdit.h"
-#include "PageView.h"
-#include "ReportedCall.h"
-#include "TabOrder.h"
+#include "options/windows/ColorButton.h"
+#include "options/windows/FontNames.h"
+#include "options/windows/ListSelection.h"
+#include "options/windows/MarginUnits.h"
+#include "options/windows/NumericEdit.h"
+#include "options/windows/PageView.h"
+#include "options/windows/ReportedCall.h"
+#include "options/windows/TabOrder.h"
+#include "windowkit/WindowUtilities.h"
 
-#include "AppInfo.h"
-#include "OptionModel.h"
+#include "common/AppInfo.h"
+#include "options/OptionModel.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,9 +9,9 @@
 // change handler returns at once; while ShowingFont is set one category's font is being shown
 // and the font handlers apply the value without redrawing.
 
-#include "OptionModel.h"
-#include "PrinterSetup.h"
-#include "clsPrint.h"
+#include "engine/clsPrint.h"
+#include "options/OptionModel.h"
+#include "output/PrinterSetup.h"
 
 #include "qm/surface/Surface.h"
 #include "qm/typelib/TypeLibService.h"

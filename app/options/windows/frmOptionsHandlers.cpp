@@ -1,15 +1,15 @@
 // The options dialog's change handlers: each writes its control's value into Options and,
 // where the page shows it, redraws the sample page.
 
-#include "frmOptions.h"
+#include "options/windows/frmOptions.h"
 
-#include "ColorButton.h"
-#include "ListSelection.h"
-#include "NumericEdit.h"
-#include "ReportedCall.h"
+#include "options/windows/ColorButton.h"
+#include "options/windows/ListSelection.h"
+#include "options/windows/NumericEdit.h"
+#include "options/windows/ReportedCall.h"
 
-#include "AppInfo.h"
-#include "OptionModel.h"
+#include "common/AppInfo.h"
+#include "options/OptionModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

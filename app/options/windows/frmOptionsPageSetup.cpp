@@ -1,22 +1,22 @@
 // The printer side of the options dialog: printer, paper size and bin lists, the page border
 // list, the margin edits with their measuring system, and the sample page on Vp.
 
-#include "frmOptions.h"
+#include "options/windows/frmOptions.h"
 
-#include "ListSelection.h"
-#include "WindowUtilities.h"
-#include "MarginUnits.h"
-#include "NumericEdit.h"
-#include "PageView.h"
-#include "PaperNames.h"
-#include "ReportedCall.h"
+#include "options/windows/ListSelection.h"
+#include "options/windows/MarginUnits.h"
+#include "options/windows/NumericEdit.h"
+#include "options/windows/PageView.h"
+#include "options/windows/PaperNames.h"
+#include "options/windows/ReportedCall.h"
+#include "windowkit/WindowUtilities.h"
 
-#include "AppInfo.h"
-#include "OptionModel.h"
-#include "EventLoop.h"
-#include "PrinterSetup.h"
-#include "TextHelpers.h"
-#include "UserMessage.h"
+#include "common/AppInfo.h"
+#include "common/TextHelpers.h"
+#include "common/UserMessage.h"
+#include "options/OptionModel.h"
+#include "output/EventLoop.h"
+#include "output/PrinterSetup.h"
 
 #include <QComboBox>
 #include <QPrinterInfo>

@@ -1,7 +1,7 @@
-#include "MessageBoxPresenter.h"
+#include "output/windows/MessageBoxPresenter.h"
 
-#include "AppInfo.h"
-#include "UserMessage.h"
+#include "common/AppInfo.h"
+#include "common/UserMessage.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
-#include "OpenWith.h"
+#include "output/windows/OpenWith.h"
 
-#include "ExportOutput.h"
-#include "UserMessage.h"
+#include "common/UserMessage.h"
+#include "output/ExportOutput.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
-#include "PreviewPageView.h"
+#include "output/windows/PreviewPageView.h"
 
-#include "RunState.h"
-#include "SurfaceColors.h"
+#include "output/RunState.h"
+#include "output/windows/SurfaceColors.h"
 
 #include "qm/surface/PageRenderer.h"
 #include "qm/surface/Surface.h"

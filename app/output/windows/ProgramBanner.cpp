@@ -1,6 +1,6 @@
-#include "ProgramBanner.h"
+#include "output/windows/ProgramBanner.h"
 
-#include "Pictures.h"
+#include "windowkit/Pictures.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ThrottledUpdate.h"
+#include "output/windows/ThrottledUpdate.h"
 
 namespace qm::output {
 

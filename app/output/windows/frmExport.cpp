@@ -1,12 +1,12 @@
-#include "frmExport.h"
+#include "output/windows/frmExport.h"
 
-#include "AppInfo.h"
-#include "ExportOutput.h"
-#include "OptionModel.h"
-#include "RunState.h"
-#include "ProcedureTrace.h"
-#include "UserMessage.h"
-#include "WindowUtilities.h"
+#include "common/AppInfo.h"
+#include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
+#include "options/OptionModel.h"
+#include "output/ExportOutput.h"
+#include "output/RunState.h"
+#include "windowkit/WindowUtilities.h"
 
 #include "qm/surface/Surface.h"
 

@@ -1,8 +1,8 @@
-#include "frmIndexProgress.h"
+#include "output/windows/frmIndexProgress.h"
 
-#include "ProgramBanner.h"
-#include "ProgressWindow.h"
-#include "frmProgress.h"
+#include "output/ProgressWindow.h"
+#include "output/windows/ProgramBanner.h"
+#include "output/windows/frmProgress.h"
 
 #include <QLabel>
 #include <QProgressBar>

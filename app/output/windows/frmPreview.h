@@ -9,7 +9,7 @@
 // the owner for a run leaves Cancel, zoom and paging working. Closing the preview enables, shows
 // and raises the owner.
 
-#include "ThrottledUpdate.h"
+#include "output/windows/ThrottledUpdate.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "frmProgress.h"
+#include "output/windows/frmProgress.h"
 
-#include "ProgramBanner.h"
-#include "ProgressWindow.h"
+#include "output/ProgressWindow.h"
+#include "output/windows/ProgramBanner.h"
 
-#include "WindowUtilities.h"
+#include "windowkit/WindowUtilities.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // bar for the classes and one for the members, the page count and Cancel. It lies over the
 // preview's page view and follows its model (ProgressWindow), which the run drives.
 
-#include "ThrottledUpdate.h"
+#include "output/windows/ThrottledUpdate.h"
 
 #include <QFrame>
 

@@ -1,11 +1,11 @@
-#include "frmAbout.h"
+#include "mainwindow/frmAbout.h"
 
-#include "AppInfo.h"
-#include "InfoWindowParts.h"
-#include "MakerAddresses.h"
-#include "Pictures.h"
-#include "ProcedureTrace.h"
-#include "WindowUtilities.h"
+#include "common/AppInfo.h"
+#include "common/ProcedureTrace.h"
+#include "mainwindow/InfoWindowParts.h"
+#include "mainwindow/MakerAddresses.h"
+#include "windowkit/Pictures.h"
+#include "windowkit/WindowUtilities.h"
 
 #include "qm/Twips.h"
 

@@ -1,4 +1,4 @@
-#include "Regtools.h"
+#include "catalogue/Regtools.h"
 
 #include <algorithm>
 #include <exception>

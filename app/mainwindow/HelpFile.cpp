@@ -1,4 +1,4 @@
-#include "HelpFile.h"
+#include "mainwindow/HelpFile.h"
 
 #include "qm/DataFolder.h"
 

@@ -1,8 +1,8 @@
-#include "NodeDetails.h"
+#include "mainwindow/NodeDetails.h"
 
-#include "Catalogue.h"
-#include "ComponentTree.h"
-#include "Regtools.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/ComponentTree.h"
+#include "catalogue/Regtools.h"
 
 #include "qm/AsciiCase.h"
 

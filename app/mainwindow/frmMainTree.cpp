@@ -1,12 +1,12 @@
 // The main window's component tree: loading it, opening its branches and showing a clicked
 // node's registry details in the details list.
 
-#include "frmMain.h"
+#include "mainwindow/frmMain.h"
 
-#include "ComponentTree.h"
-#include "ComponentTreeView.h"
-#include "NodeDetails.h"
-#include "ProcedureTrace.h"
+#include "catalogue/ComponentTree.h"
+#include "common/ProcedureTrace.h"
+#include "mainwindow/ComponentTreeView.h"
+#include "mainwindow/NodeDetails.h"
 
 #include <QApplication>
 #include <QHeaderView>

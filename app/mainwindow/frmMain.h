@@ -3,7 +3,7 @@
 // keywords, component tree); its toolbar, menus and "..." button start every command; closing
 // it saves the placement and all options and ends the program.
 
-#include "ProgramContext.h"
+#include "mainwindow/ProgramContext.h"
 
 #include <QMainWindow>
 

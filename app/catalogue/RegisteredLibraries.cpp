@@ -1,7 +1,7 @@
-#include "RegisteredLibraries.h"
+#include "catalogue/RegisteredLibraries.h"
 
-#include "Catalogue.h"
-#include "Regtools.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/Regtools.h"
 #include "qm/AsciiCase.h"
 
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "WindowUtilities.h"
+#include "windowkit/WindowUtilities.h"
 
-#include "AppInfo.h"
-#include "Pictures.h"
-#include "ProcedureTrace.h"
+#include "common/AppInfo.h"
+#include "common/ProcedureTrace.h"
+#include "windowkit/Pictures.h"
 
 #include <QApplication>
 #include <QComboBox>

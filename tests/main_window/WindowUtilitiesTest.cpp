@@ -3,10 +3,10 @@
 
 #include "ReportLog.h"
 
-#include "AppInfo.h"
-#include "WindowUtilities.h"
-#include "clsOpenSave.h"
-#include "frmAbout.h"
+#include "common/AppInfo.h"
+#include "mainwindow/clsOpenSave.h"
+#include "mainwindow/frmAbout.h"
+#include "windowkit/WindowUtilities.h"
 
 #include "qm/Failure.h"
 

@@ -1,6 +1,6 @@
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
-#include "Regtools.h"
+#include "catalogue/Regtools.h"
 
 #include "qm/registry/Registry.h"
 #include "qm/registry/WinePrefix.h"

@@ -3,9 +3,9 @@
 
 #include "FakeDesktopOpener.h"
 
-#include "UserMessage.h"
-#include "frmAbout.h"
-#include "frmSplash.h"
+#include "common/UserMessage.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmSplash.h"
 
 #include "qm/linklabel/Pennacor.h"
 

@@ -1,7 +1,7 @@
-#include "ComponentTreeView.h"
+#include "mainwindow/ComponentTreeView.h"
 
-#include "ComponentTree.h"
-#include "Pictures.h"
+#include "catalogue/ComponentTree.h"
+#include "windowkit/Pictures.h"
 
 #include "qm/AsciiCase.h"
 

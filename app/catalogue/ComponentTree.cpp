@@ -1,7 +1,7 @@
-#include "ComponentTree.h"
+#include "catalogue/ComponentTree.h"
 
-#include "Catalogue.h"
-#include "TextHelpers.h"
+#include "catalogue/Catalogue.h"
+#include "common/TextHelpers.h"
 
 #include "qm/AsciiCase.h"
 #include "qm/Failure.h"

@@ -1,4 +1,4 @@
-#include "clsOpenSave.h"
+#include "mainwindow/clsOpenSave.h"
 
 #include "qm/Failure.h"
 

@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "windowkit/Pictures.h"
 
 #include <QColor>
 #include <QFont>

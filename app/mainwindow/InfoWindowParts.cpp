@@ -1,8 +1,8 @@
-#include "InfoWindowParts.h"
+#include "mainwindow/InfoWindowParts.h"
 
-#include "AppInfo.h"
-#include "Pictures.h"
-#include "UserMessage.h"
+#include "common/AppInfo.h"
+#include "common/UserMessage.h"
+#include "windowkit/Pictures.h"
 
 #include "qm/Twips.h"
 #include "qm/linklabel/Pennacor.h"

@@ -1,9 +1,9 @@
-#include "frmSplash.h"
+#include "mainwindow/frmSplash.h"
 
-#include "InfoWindowParts.h"
-#include "MakerAddresses.h"
-#include "Pictures.h"
-#include "WindowUtilities.h"
+#include "mainwindow/InfoWindowParts.h"
+#include "mainwindow/MakerAddresses.h"
+#include "windowkit/Pictures.h"
+#include "windowkit/WindowUtilities.h"
 
 #include "qm/Twips.h"
 

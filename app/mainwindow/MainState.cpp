@@ -1,4 +1,4 @@
-#include "MainState.h"
+#include "mainwindow/MainState.h"
 
 namespace qm::ui {
 
