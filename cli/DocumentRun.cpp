@@ -148,7 +148,7 @@ Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> 
             const auto colon = selection->find(':');
             RegisteredSelection wanted{selection->substr(0, colon), std::nullopt};
             if (colon != std::string::npos) wanted.version = selection->substr(colon + 1);
-            if (!Guid::parse(wanted.guid)) return "'" + *selection + "' is not GUID[:VERSION]";
+            if (!Guid::parse(wanted.guid)) return Error{"'" + *selection + "' is not GUID[:VERSION]"};
             if (wanted.guid.size() == 36) wanted.guid = "{" + wanted.guid + "}";
             request.registered.push_back(std::move(wanted));
         } else if (arg == "--since") {

@@ -30,14 +30,14 @@ TEST_P(RegisteredSelection, IsTakenOrRefusedByBothCommands) {
     const auto document = qm::cli::parseDocumentArguments({"--registered", row.selection, "--format", "txt", "-o", "o"});
     const auto diff = qm::cli::parseDiffArguments({"--registered", row.selection, "new.tlb"});
     if (row.accepted) {
-        EXPECT_TRUE(std::holds_alternative<qm::cli::DocumentRequest>(document)) << std::get<std::string>(document);
-        EXPECT_TRUE(std::holds_alternative<qm::cli::DiffRequest>(diff)) << std::get<std::string>(diff);
+        EXPECT_TRUE(document.hasValue()) << document.error().message;
+        EXPECT_TRUE(diff.hasValue()) << diff.error().message;
         return;
     }
-    ASSERT_TRUE(std::holds_alternative<std::string>(document));
-    EXPECT_EQ(std::get<std::string>(document), refusal);
-    ASSERT_TRUE(std::holds_alternative<std::string>(diff));
-    EXPECT_EQ(std::get<std::string>(diff), refusal);
+    ASSERT_FALSE(document.hasValue());
+    EXPECT_EQ(document.error().message, refusal);
+    ASSERT_FALSE(diff.hasValue());
+    EXPECT_EQ(diff.error().message, refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
