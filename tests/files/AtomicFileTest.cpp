@@ -236,4 +236,32 @@ TEST_F(AtomicFileTest, AnAbandonedFileLeavesNothing)
     EXPECT_TRUE(names().empty());
 }
 
+// A writer that names its temporaries with an infix finds exactly those, beside the file a link
+// names, where open() puts them; look-alike names stay unlisted.
+TEST_F(AtomicFileTest, TemporariesNamedWithAnInfixAreFoundBesideTheLinkedFile)
+{
+    writePlain(folder / "real.reg", "old");
+    fs::create_symlink("real.reg", folder / "link.reg");
+    const fs::path madeByMkstemp = folder / "real.reg.new-Ab3xYz";
+    writePlain(madeByMkstemp, "left by a writer");
+    for (const char *lookAlike : {"real.reg.new-Ab3xY", "real.reg.new-Ab3xYz7", "real.reg.new-Ab3.Yz",
+                                  "other.reg.new-Ab3xYz", "real.reg.old-Ab3xYz"})
+        writePlain(folder / lookAlike, "not one");
+
+    qm::AtomicFile file(folder / "link.reg", ".new-");
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(file.temporaryPath().parent_path(), folder);
+    std::vector<fs::path> found = qm::temporariesBeside(folder / "link.reg", ".new-");
+    std::sort(found.begin(), found.end());
+    std::vector<fs::path> expected{madeByMkstemp, file.temporaryPath()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+
+    ASSERT_TRUE(file.write("new"));
+    ASSERT_TRUE(file.commit());
+    EXPECT_TRUE(fs::is_symlink(folder / "link.reg"));
+    EXPECT_EQ(readFile(folder / "real.reg"), "new");
+    EXPECT_EQ(qm::temporariesBeside(folder / "link.reg", ".new-"), std::vector<fs::path>{madeByMkstemp});
+}
+
 } // namespace

@@ -139,6 +139,9 @@ TEST(RtfReader, SnippetsGiveTheirRuns)
           {QStringLiteral("autonone")}}},
         {"code page escapes", QStringLiteral(R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'93q\'94})"),
          {{QStringLiteral(u"café “q”")}}},
+        // The low bytes of U+0130 and U+0141 are '0' and 'A': no digits, so the escape is dropped.
+        {"an escape's digits are ASCII", QStringLiteral(u"{\\rtf1 a\\'\u0130\u0141b}"),
+         {{QStringLiteral(u"a\u0130\u0141b")}}},
         {"another code page", QStringLiteral(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})"),
          {{QStringLiteral(u"Привет")}}},
         {"a font's charset chooses its code page",

@@ -1,12 +1,13 @@
 #include "FileIo.h"
 
+#include "qm/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -48,18 +49,6 @@ public:
 private:
     int fd_;
 };
-
-Expected<void> writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Error{systemError("cannot write", errno)};
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return {};
-}
 
 std::filesystem::path folderOf(const std::filesystem::path &path) {
     const std::filesystem::path parent = path.parent_path();
@@ -128,61 +117,36 @@ FileLock::~FileLock() {
     if (fd_ >= 0) ::close(fd_);   // closing releases the lock
 }
 
-Expected<void> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
-                                   const SaveFaults &faults) {
+Expected<void> saveHive(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
+                        const SaveFaults &faults) {
     const auto reached = [&](SaveStep step) {
         if (faults.reached) faults.reached(step);
     };
-    std::string temporary = path.string() + kTemporaryInfix + "XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0) return Error{systemError("cannot create a file beside it", errno)};
-    const auto fail = [&](Error error) {
-        ::unlink(temporary.c_str());
-        return error;
-    };
-
-    // The new file gets the permissions of the one it replaces (mkostemp makes it private).
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd.get(), mode) != 0) return fail(Error{systemError("cannot set permissions", errno)});
-
+    AtomicFile file(path, kTemporaryInfix);   // removes its temporary on every way out
+    const auto failed = [&file](const std::string &what) { return Error{what + ": " + file.error()}; };
+    if (!file.open()) return failed("cannot create a file beside it");
     reached(SaveStep::TemporaryCreated);
 
+    const std::string_view text(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     if (faults.failAfterBytes >= 0) {
-        const std::size_t written = std::min(bytes.size(), static_cast<std::size_t>(faults.failAfterBytes));
-        if (auto wrote = writeAll(fd.get(), bytes.first(written)); !wrote) return fail(wrote.error());
-        return fail(Error{"cannot write: simulated failure after " + std::to_string(written) + " bytes"});
+        const std::size_t written = std::min(text.size(), static_cast<std::size_t>(faults.failAfterBytes));
+        if (!file.write(text.substr(0, written))) return failed("cannot write");
+        return Error{"cannot write: simulated failure after " + std::to_string(written) + " bytes"};
     }
-    const std::size_t half = bytes.size() / 2;
-    if (auto wrote = writeAll(fd.get(), bytes.first(half)); !wrote) return fail(wrote.error());
+    const std::size_t half = text.size() / 2;
+    if (!file.write(text.substr(0, half))) return failed("cannot write");
     reached(SaveStep::HalfWritten);
-    if (auto wrote = writeAll(fd.get(), bytes.subspan(half)); !wrote) return fail(wrote.error());
+    if (!file.write(text.substr(half))) return failed("cannot write");
     reached(SaveStep::Written);
-    if (::fsync(fd.get()) != 0) return fail(Error{systemError("cannot flush", errno)});
-    if (::close(fd.release()) != 0) return fail(Error{systemError("cannot close", errno)});
+    if (!file.sync()) return failed("cannot flush");
     reached(SaveStep::Flushed);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(Error{systemError("cannot replace", errno)});
+    if (!file.commit()) return failed("cannot replace");
     reached(SaveStep::Renamed);
-
-    // The rename itself is only durable once the folder is flushed.
-    Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
     return {};
 }
 
 std::vector<std::filesystem::path> leftoverTemporaries(const std::filesystem::path &path) {
-    // mkostemp replaces the six X of the pattern above with letters and digits.
-    const std::string prefix = path.filename().string() + kTemporaryInfix;
-    std::vector<std::filesystem::path> found;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(folderOf(path), error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
-            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-            found.push_back(it->path());
-    }
-    return found;
+    return temporariesBeside(path, kTemporaryInfix);
 }
 
 Expected<std::filesystem::path> moveAside(const std::filesystem::path &path) {

@@ -54,10 +54,10 @@ struct SaveFaults {
     std::function<void(SaveStep)> reached;          // called as each step is done
 };
 
-// Writes a new file beside `path` ("<path>.new-XXXXXX"), flushes it, renames it over `path` and
-// flushes the folder.
-Expected<void> writeFileAtomically(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
-                                   const SaveFaults &faults = {});
+// Replaces `path` by `bytes` through an AtomicFile whose temporary is "<path>.new-XXXXXX", taking
+// the steps SaveStep names in order.
+Expected<void> saveHive(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
+                        const SaveFaults &faults = {});
 
 // The new files that writers of `path` killed in the middle of a save left beside it. Only safe
 // to remove while holding the lock that every writer of `path` holds while it saves.

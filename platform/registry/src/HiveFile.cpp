@@ -150,7 +150,7 @@ bool HiveFile::save(const Change &change, const ProblemFn &problem) {
     if (!change(*changed)) return false;
     if (*changed == hive_) return true;
     const std::vector<std::uint8_t> bytes = writeExportFile(*changed, rootName_);
-    if (auto saved = detail::writeFileAtomically(path_, bytes, {failSavesAfter.load(), saveStepHook()}); !saved) {
+    if (auto saved = detail::saveHive(path_, bytes, {failSavesAfter.load(), saveStepHook()}); !saved) {
         problem(path_.string() + ": could not be saved: " + saved.error().message);
         return false;
     }

@@ -1,17 +1,12 @@
 #include "RegText.h"
 
+#include "qm/HexDigit.h"
+
 namespace qm::registry::detail {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -47,7 +42,7 @@ std::optional<std::uint32_t> parseHexNumber(std::string_view digits) {
     if (digits.empty() || digits.size() > 8) return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : digits) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0) return std::nullopt;
         value = (value << 4) | static_cast<std::uint32_t>(digit);
     }

@@ -5,6 +5,7 @@
 
 #include "RegText.h"
 #include "TextCodec.h"
+#include "qm/HexDigit.h"
 
 #include <utility>
 
@@ -20,24 +21,13 @@ namespace {
 
 constexpr std::string_view kWineHeader = "WINE REGISTRY Version 2";
 
-int digitValue(char c, int base) {
-    int value = -1;
-    if (c >= '0' && c <= '9')
-        value = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        value = c - 'A' + 10;
-    return value < base ? value : -1;
-}
-
 // Up to `maxDigits` digits in `base` at `at`, as one UTF-16 code unit; `at` moves past them.
 std::optional<char16_t> readEscapeNumber(std::string_view text, std::size_t &at, int base, std::size_t maxDigits) {
     std::uint32_t value = 0;
     std::size_t count = 0;
     while (count < maxDigits && at < text.size()) {
-        const int digit = digitValue(text[at], base);
-        if (digit < 0) break;
+        const int digit = hexDigitValue(text[at]);
+        if (digit < 0 || digit >= base) break;
         value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
         ++at;
         ++count;

@@ -1,5 +1,6 @@
 #include "qm/AtomicFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,12 +25,30 @@ std::string temporaryPrefix(const fs::path &target)
     return "." + target.filename().string() + ".part-";
 }
 
-std::string randomSuffix()
+// Letters and digits after an infix, six as mkstemp writes them; either case is taken on reading,
+// so that temporaries mkstemp made are found too.
+constexpr std::size_t InfixSuffixLength = 6;
+
+fs::path folderOf(const fs::path &target)
+{
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+// A symbolic link's file is the one replaced, so its temporaries go beside that file.
+fs::path resolvedTarget(const fs::path &target)
+{
+    std::error_code ec;
+    if (!fs::is_symlink(target, ec)) return target;
+    const fs::path resolved = fs::canonical(target, ec);
+    return ec ? target : resolved;
+}
+
+std::string randomSuffix(std::size_t length)
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::minstd_rand generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
-    std::string suffix(8, ' ');
+    std::string suffix(length, ' ');
     for (char &c : suffix) c = Letters[pick(generator)];
     return suffix;
 }
@@ -91,7 +110,10 @@ bool processIsGone(pid_t pid)
 
 } // namespace
 
-AtomicFile::AtomicFile(fs::path target) : target_(std::move(target)) {}
+AtomicFile::AtomicFile(fs::path target, std::string temporaryInfix)
+    : target_(std::move(target)), temporaryInfix_(std::move(temporaryInfix))
+{
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -122,11 +144,7 @@ bool AtomicFile::open()
     error_.clear();
     if (target_.empty() || !target_.has_filename()) return failWith("no file name");
 
-    std::error_code ec;
-    if (fs::is_symlink(target_, ec)) {
-        const fs::path resolved = fs::canonical(target_, ec);
-        if (!ec) target_ = resolved;
-    }
+    target_ = resolvedTarget(target_);
     struct stat existing {};
     const bool exists = ::stat(target_.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) return failWithErrno();
@@ -138,11 +156,13 @@ bool AtomicFile::open()
         if (::access(target_.c_str(), W_OK) != 0) return failWithErrno();
     }
 
-    removeStaleTemporaries(target_);
-    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
+    if (temporaryInfix_.empty()) removeStaleTemporaries(target_);
+    const fs::path folder = folderOf(target_);
     const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary_ = folder / (temporaryPrefix(target_) + std::to_string(getpid()) + "-" + randomSuffix());
+        temporary_ = folder / (temporaryInfix_.empty()
+                                   ? temporaryPrefix(target_) + std::to_string(getpid()) + "-" + randomSuffix(8)
+                                   : target_.filename().string() + temporaryInfix_ + randomSuffix(InfixSuffixLength));
         // Known to the signal handler before it exists, so that no moment leaves it behind.
         slot_ = rememberTemporary(temporary_);
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -222,8 +242,7 @@ bool AtomicFile::commit()
     temporary_.clear();
     // The rename itself lasts once the folder is on disk; a folder that cannot be synced
     // (some network file systems) has still been renamed in.
-    const fs::path folder = target_.has_parent_path() ? target_.parent_path() : fs::path(".");
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)::fsync(dir);
         ::close(dir);
@@ -267,15 +286,32 @@ void removeTemporariesOnTermination()
 void removeStaleTemporaries(const fs::path &target)
 {
     const std::string prefix = temporaryPrefix(target);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (processIsGone(writerOf(std::string_view(name).substr(prefix.size()))))
             fs::remove(it->path(), ec);
         ec.clear();
     }
+}
+
+std::vector<fs::path> temporariesBeside(const fs::path &target, std::string_view temporaryInfix)
+{
+    const fs::path resolved = resolvedTarget(target);
+    const std::string prefix = resolved.filename().string() + std::string(temporaryInfix);
+    const auto isSuffixLetter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folderOf(resolved), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + InfixSuffixLength && name.compare(0, prefix.size(), prefix) == 0 &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), isSuffixLetter))
+            found.push_back(it->path());
+    }
+    return found;
 }
 
 } // namespace qm

@@ -1,5 +1,7 @@
 #include "qm/Guid.h"
 
+#include "qm/HexDigit.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -7,13 +9,6 @@ namespace {
 
 constexpr char Digits[] = "0123456789ABCDEF";
 constexpr std::size_t RegistryFormLength = 36;   // without braces
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
@@ -48,8 +43,8 @@ std::optional<Guid> Guid::parse(std::string_view text) {
             continue;
         }
         // A pair never straddles a dash position: every field has an even number of digits.
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         g.bytes[out++] = static_cast<std::uint8_t>(high << 4 | low);
         ++i;

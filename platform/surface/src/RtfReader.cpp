@@ -7,6 +7,7 @@
 #include <qm/surface/RtfReader.h>
 
 #include <qm/CodePage.h>
+#include <qm/HexDigit.h>
 #include <qm/surface/Surface.h>
 
 #include <algorithm>
@@ -224,14 +225,6 @@ std::uint32_t charsetCodePage(int charset)
 bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-int hexValue(QChar c)
-{
-    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
-    return -1;
-}
-
 struct FontEntry {
     QString family;
     std::uint32_t codePage = 0;
@@ -345,14 +338,15 @@ private:
         }
         ++pos_;
         if (c == u'\'') {
-            int byte = -1;
-            if (pos_ + 1 < in_.size() && hexValue(in_[pos_]) >= 0 && hexValue(in_[pos_ + 1]) >= 0) {
-                byte = hexValue(in_[pos_]) * 16 + hexValue(in_[pos_ + 1]);
+            // toLatin1() makes every character past Latin-1 a NUL, which is no digit.
+            const int high = pos_ < in_.size() ? hexDigitValue(in_[pos_].toLatin1()) : -1;
+            const int low = high >= 0 && pos_ + 1 < in_.size() ? hexDigitValue(in_[pos_ + 1].toLatin1()) : -1;
+            if (low >= 0) {
                 pos_ += 2;
-            } else if (pos_ < in_.size() && hexValue(in_[pos_]) >= 0) {
+                hexByte(static_cast<std::uint8_t>(high * 16 + low));
+            } else if (high >= 0) {
                 ++pos_; // half an escape: dropped
             }
-            if (byte >= 0) hexByte(static_cast<std::uint8_t>(byte));
             return;
         }
         controlSymbol(c);

@@ -1,5 +1,7 @@
 #include "qm/typelib/PeResources.h"
 
+#include "qm/Utf8.h"
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
@@ -257,25 +259,6 @@ bool isTypeLibName(const std::u16string &name) {
     return true;
 }
 
-void appendUtf8(std::string &out, char32_t c) {
-    auto put = [&out](char32_t byte) { out += static_cast<char>(static_cast<std::uint8_t>(byte)); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6));
-        put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18));
-        put(0x80 | ((c >> 12) & 0x3F));
-        put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
-
 // Unpaired surrogates become U+FFFD rather than an error: the name is only shown to the user.
 std::string utf8(const std::u16string &text) {
     std::string out;
@@ -288,7 +271,7 @@ std::string utf8(const std::u16string &text) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        appendUtf8(out, c);
+        utf8::append(out, c);
     }
     return out;
 }

@@ -6,7 +6,9 @@
 // the target and syncs the folder. Any failure on the way (a full disk, a size limit, a
 // read-only file) removes the temporary and leaves the target as it was; error() says why, with
 // the system's reason. A temporary left by a writer that died (kill -9, a crash, a power cut) is
-// removed by the next open() for the same target, once its process is gone.
+// removed by the next open() for the same target, once its process is gone. A writer that tells
+// a dead writer's temporaries by a lock of its own names them "NAME" + INFIX + six letters and
+// digits instead, finds them with temporariesBeside() and removes them itself.
 //
 // Use writeFileAtomically for content composed in memory; use the class when a writer streams
 // (write() in pieces) or needs a file descriptor of its own (descriptor()).
@@ -16,12 +18,15 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 
 class AtomicFile {
 public:
-    explicit AtomicFile(std::filesystem::path target);
+    // An empty `temporaryInfix` names the temporary ".NAME.part-PID-RANDOM", any other one
+    // "NAME" + temporaryInfix + six letters and digits.
+    explicit AtomicFile(std::filesystem::path target, std::string temporaryInfix = {});
     ~AtomicFile(); // discards the temporary unless committed
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
@@ -61,6 +66,7 @@ private:
     bool failWithErrno();
 
     std::filesystem::path target_;
+    std::string temporaryInfix_;
     std::filesystem::path temporary_;
     int fd_ = -1;
     int slot_ = -1; // where a termination signal finds the temporary
@@ -74,6 +80,11 @@ Expected<void> writeFileAtomically(const std::filesystem::path &target, std::str
 
 // Removes the temporaries that dead writers left beside `target`; a live writer's stay.
 void removeStaleTemporaries(const std::filesystem::path &target);
+
+// The temporaries named with `temporaryInfix` beside `target` (the file a link names, as open()
+// writes there), a live writer's as well as a dead one's: telling them apart is the caller's.
+std::vector<std::filesystem::path> temporariesBeside(const std::filesystem::path &target,
+                                                     std::string_view temporaryInfix);
 
 // For a program: SIGTERM, SIGINT and SIGHUP (where their default action stands) first remove the
 // temporaries of the files being written, then end the program as the signal would. Files

@@ -3,6 +3,8 @@
 // the registry, the command line and the component libraries, with one way to read and to write
 // their text.
 
+#include "qm/HexDigit.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,10 +36,9 @@ struct Guid {
 // For identifiers written in the source: a malformed literal fails to compile.
 consteval Guid guid(const char (&text)[39]) {
     auto hex = [](char c) -> std::uint8_t {
-        if (c >= '0' && c <= '9') return static_cast<std::uint8_t>(c - '0');
-        if (c >= 'A' && c <= 'F') return static_cast<std::uint8_t>(c - 'A' + 10);
-        if (c >= 'a' && c <= 'f') return static_cast<std::uint8_t>(c - 'a' + 10);
-        throw "not a hexadecimal digit";
+        const int value = hexDigitValue(c);
+        if (value < 0) throw "not a hexadecimal digit";
+        return static_cast<std::uint8_t>(value);
     };
     if (text[0] != '{' || text[37] != '}' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-')
         throw "not a {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx} identifier";

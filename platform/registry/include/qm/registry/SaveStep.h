@@ -8,7 +8,7 @@ enum class SaveStep {
     HalfWritten,        // half of the new hive is in it
     Written,            // all of it, not yet flushed
     Flushed,            // flushed and closed, not yet renamed over the hive
-    Renamed,            // in place of the hive; the folder not yet flushed
+    Renamed,            // in place of the hive, the folder flushed
 };
 
 } // namespace qm::registry
