@@ -2,6 +2,7 @@
 
 #include "common/ProcedureTrace.h"
 #include "options/OptionModel.h"
+#include "qm/HexDigit.h"
 #include "qm/NumberText.h"
 
 #include <clocale>
@@ -42,13 +43,9 @@ double parseNumber(const std::string &stored) {
         if (text.size() > 10) overflow();
         std::uint32_t value = 0;
         for (std::size_t i = 2; i < text.size(); ++i) {
-            const char c = text[i];
-            std::uint32_t digit = 0;
-            if (isDigit(c)) digit = static_cast<std::uint32_t>(c - '0');
-            else if (c >= 'a' && c <= 'f') digit = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else typeMismatch();
-            value = value * 16 + digit;
+            const int digit = hexDigitValue(text[i]);
+            if (digit < 0) typeMismatch();
+            value = value * 16 + static_cast<std::uint32_t>(digit);
         }
         return static_cast<std::int32_t>(value);
     }
