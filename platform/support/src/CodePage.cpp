@@ -95,6 +95,8 @@ namespace {
 // loses bytes: where a code page leaves a byte undefined, the entry is U+0080+n, its Latin-1
 // value, which is what Windows gives for the C1 bytes and keeps every byte distinct. 1255 maps
 // 0xCA to U+05BA as current Windows does.
+// The tables keep eight entries a line, two lines for each sixteen bytes.
+// clang-format off
 constexpr std::array<char16_t, 128> kCp874 = {
     0x20AC, 0x0081, 0x0082, 0x0083, 0x0084, 0x2026, 0x0086, 0x0087,
     0x0088, 0x0089, 0x008A, 0x008B, 0x008C, 0x008D, 0x008E, 0x008F,
@@ -284,6 +286,7 @@ constexpr std::array<char16_t, 128> kCp1258 = {
     0x0111, 0x00F1, 0x0323, 0x00F3, 0x00F4, 0x01A1, 0x00F6, 0x00F7,
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x01B0, 0x20AB, 0x00FF,
 };
+// clang-format on
 
 const std::array<char16_t, 128> *singleByteTable(std::uint32_t codePage) {
     switch (codePage) {
