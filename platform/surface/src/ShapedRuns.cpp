@@ -54,12 +54,11 @@ void ShapedRuns::draw(const TextRun &run)
     const QPointF origin(run.x, run.baseline);
     for (const QGlyphRun &glyphs : found->second) {
         if (!pendingGlyphs_.isEmpty()
-            && (pendingFont_ != glyphs.rawFont() || pendingColor_ != run.color || pendingBaseline_ != run.baseline))
+            && (pendingFont_ != glyphs.rawFont() || pendingColor_ != run.color))
             flush();
         if (pendingGlyphs_.isEmpty()) {
             pendingFont_ = glyphs.rawFont();
             pendingColor_ = run.color;
-            pendingBaseline_ = run.baseline;
         }
         pendingGlyphs_.append(glyphs.glyphIndexes());
         // The sum drawGlyphRun would make of the run's origin and the glyph's place.

@@ -47,7 +47,6 @@ private:
     // Glyphs waiting to be drawn: one raw font and one colour, at their places on the page.
     QRawFont pendingFont_;
     Rgb pendingColor_ = 0;
-    double pendingBaseline_ = 0;
     QList<quint32> pendingGlyphs_;
     QList<QPointF> pendingPositions_;
 };
