@@ -227,6 +227,8 @@ void Surface::beginPage()
     Page page;
     page.geometry = geometry_;
     page.outputScale = scaleOutput_;
+    // Pages of a document hold about as many runs as the last: grown once, not moved run by run.
+    if (!pages_.empty()) page.ops.reserve(pages_.back().ops.size());
     pages_.push_back(std::move(page));
     column_ = 1;
     moveToColumnStart();
