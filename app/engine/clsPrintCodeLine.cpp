@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <exception>
+#include <string_view>
 
 namespace qm::engine {
 
@@ -35,6 +36,34 @@ TokenKind kindOf(const std::string &token)
     if (isAsciiLetter(first) || first == '_' || first == '#') return TokenKind::Word;
     return TokenKind::Other;
 }
+
+// The category fonts of a line's tokens. Most tokens take the font the one before them left (a
+// blank between two names, punctuation after a name), and setting a category's font costs a look-up
+// of its options and six surface setters: it is set again only when the surface no longer shows
+// what setting it last left, which also covers a page break that dressed the page in other fonts.
+class TokenFonts {
+public:
+    void set(const char *category, bool fProcHeader)
+    {
+        const surface::Surface *printer = output::ActivePrinter;
+        if (printer && category_ == category && procHeader_ == fProcHeader && printer->font() == font_
+            && printer->TextColor() == color_)
+            return;
+        output::SetFonts(category, fProcHeader);
+        category_ = category;
+        procHeader_ = fProcHeader;
+        if (printer) {
+            font_ = printer->font();
+            color_ = printer->TextColor();
+        }
+    }
+
+private:
+    std::string_view category_;
+    bool procHeader_ = false;
+    surface::FontSpec font_;
+    surface::Rgb color_ = 0;
+};
 
 std::string removeTrailingSpaces(const std::string &line)
 {
@@ -68,34 +97,35 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
             surface.setCurrentX(x);
         }
 
+        TokenFonts fonts;
         while (!token->empty() && token->front() != '\r') {
             const TokenKind kind = kindOf(*token);
             switch (kind) {
             case TokenKind::Blank:
                 trace.Stage("Set fonts - Comment Text");
-                output::SetFonts("Identifier Text", fProcHeader);
+                fonts.set("Identifier Text", fProcHeader);
                 break;
             case TokenKind::Comment:
                 trace.Stage("Set fonts - Comment Text");
-                output::SetFonts("Comment Text", fProcHeader);
+                fonts.set("Comment Text", fProcHeader);
                 break;
             case TokenKind::String:
                 trace.Stage("Set fonts - Comment Text");
-                output::SetFonts("String Text", fProcHeader);
+                fonts.set("String Text", fProcHeader);
                 break;
             case TokenKind::Number:
                 trace.Stage("set fonts - Constant Text");
-                output::SetFonts("Constant Text", fProcHeader);
+                fonts.set("Constant Text", fProcHeader);
                 break;
             case TokenKind::Word: {
                 const char *category = IsKeyword(*token) ? "Keyword Text" : "Identifier Text";
                 trace.Stage(std::string("Set fonts - ") + category);
-                output::SetFonts(category, fProcHeader);
+                fonts.set(category, fProcHeader);
                 break;
             }
             case TokenKind::Other:
                 trace.Stage("Set fonts - Identifier Text");
-                output::SetFonts("Identifier Text", fProcHeader);
+                fonts.set("Identifier Text", fProcHeader);
                 break;
             }
 

@@ -158,6 +158,8 @@ TEST_F(CodeLinePainter, ALongLineWrapsWithAMarkAndTheHangingIndent)
         EXPECT_NEAR(mark->x, surface.MarginLeft() + engine.HangingIndent, 200);
     }
     for (const TextRun &run : runs) EXPECT_LE(run.x + run.width, surface.PageWidth() - surface.MarginRight() + 1);
+    // Past each mark, drawn in a font of its own, the tokens are in their categories' fonts again.
+    for (const auto &[token, category] : paintedRuns()) EXPECT_EQ(category, qm::engine::IsKeyword(token) ? K : I) << token;
 }
 
 TEST_F(CodeLinePainter, ACancelWhileLinesArePaintedStopsTheOutput)
