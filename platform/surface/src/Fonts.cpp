@@ -32,13 +32,26 @@ double MeasuredFont::width(QStringView text) const
     return measured;
 }
 
+namespace {
+
+// FontSpec's == for the look-up of every measure: the scalars first, so that the other sizes and
+// weights of a family are passed over without comparing it, and the family as views, one length
+// check and one memcmp where QString's == compares as for an ordering.
+bool sameFont(const FontSpec &a, const FontSpec &b)
+{
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+           && a.strikethrough == b.strikethrough && QStringView(a.family) == QStringView(b.family);
+}
+
+} // namespace
+
 std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font)
 {
     // Most recently used first; a document uses a handful of fonts at a time.
     constexpr std::size_t KeptFonts = 24;
     thread_local std::vector<std::pair<FontSpec, std::shared_ptr<const MeasuredFont>>> fonts;
     for (std::size_t i = 0; i < fonts.size(); ++i) {
-        if (fonts[i].first == font) {
+        if (sameFont(fonts[i].first, font)) {
             if (i > 0) std::rotate(fonts.begin(), fonts.begin() + static_cast<std::ptrdiff_t>(i),
                                    fonts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             return fonts.front().second;
