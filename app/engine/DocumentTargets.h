@@ -8,11 +8,12 @@
 
 #include "qm/typelib/TypeLibService.h"
 
+#include <QHashFunctions>
 #include <QString>
 
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace qm::surface {
 class Surface;
@@ -46,7 +47,7 @@ private:
     QString unique(const QString &key);
 
     QString component_;
-    std::set<QString> used_;
+    std::unordered_set<QString> used_; // keys given out, looked up for every member
     std::unordered_map<std::string, QString> links_;
 };
 
