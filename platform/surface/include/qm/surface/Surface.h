@@ -72,6 +72,23 @@ public:
 private:
     void beginPage();
     void finishPage();
+
+    // The parts' operations that run the document's life: the surface's own, not its callers'.
+    using DocumentPages::addPage;
+    using DocumentPages::clearPages;
+    using DocumentPages::openPage;
+    using DocumentPages::setDocumentOpen;
+    using PageEvents::raiseEndPage;
+    using PageEvents::raiseNewPage;
+    using PageFrame::blankPage;
+    using PageBands::dressPage;
+    using LayoutCursor::clearNavigation;
+    using LayoutCursor::discardLayout;
+    using LayoutCursor::startPage;
+    using ErrorReporting::reportError;
+    using ExportSettings::capturePageRtfHeader;
+    using ExportSettings::clearPageRtfHeaders;
+    using ExportSettings::writeExport;
 };
 
 // Writes the surface's finished pages as PDF to `path`; raises qm::Failure when there are no
