@@ -130,7 +130,7 @@ LayoutCursor::WrappedRow LayoutCursor::wrapTableRow(const PendingTable &table, s
 }
 
 double LayoutCursor::layoutTableRow(const PendingTable &table, std::size_t row, const WrappedRow &wrapped, double left,
-                               bool topEdge)
+                                    bool topEdge)
 {
     Page *page = document_.openPage();
     if (!page) return 0;

@@ -4,8 +4,9 @@
 // themselves. Events nest at most MaxEventDepth deep; below that, pages still break but raise no
 // events, so a handler that fills a page cannot recurse without end.
 //
-// Naming: the setters are the program's own camelCase; the layout reads the nesting through
-// inPageEvent and atMaxEventDepth.
+// Naming: all camelCase, Qt's convention, as none of these is one of the program's
+// drawing-surface operations (those, on the other parts, are PascalCase as the windows and the
+// engine call them). The layout reads the nesting through inPageEvent and atMaxEventDepth.
 
 #include <functional>
 #include <utility>
