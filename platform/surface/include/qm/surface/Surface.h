@@ -16,7 +16,9 @@
 //   PrinterSettings printer, paper and the rest of the printer set-up
 //   Printing        PrintDocument, the print dialog, PreviewMode
 //   PreviewState    zoom, the page shown, and the preview's own settings
-// A part that needs another is given a reference to just that one when the surface is made.
+// Each part is declared in the header of its name, ErrorReporting in SurfaceErrors.h, and the
+// cursor's named styles in TextStyles.h. A part that needs another is given a reference to just
+// that one when the surface is made.
 //
 // Page events run synchronously from inside the operation that begins or ends a page
 // (StartDocument, BreakPage, BreakColumn, ParagraphText, InlineText, EndDocument).
