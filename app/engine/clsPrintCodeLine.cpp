@@ -45,7 +45,7 @@ class TokenFonts {
 public:
     void set(const char *category, bool fProcHeader)
     {
-        const surface::Surface *printer = output::ActivePrinter;
+        const surface::Surface *printer = output::run().ActivePrinter;
         if (printer && category_ == category && procHeader_ == fProcHeader && printer->font() == font_
             && printer->TextColor() == color_)
             return;

@@ -1,7 +1,7 @@
-// Tables and named text styles of the surface. A table is gathered between StartTable and
-// EndTable and laid out only at EndTable, so that the TableCell settings made after AddTable
-// apply to every row, whichever page it lands on.
-#include <qm/surface/Surface.h>
+// Tables of the layout cursor. A table is gathered between StartTable and EndTable and laid out
+// only at EndTable, so that the TableCell settings made after AddTable apply to every row,
+// whichever page it lands on.
+#include <qm/surface/LayoutCursor.h>
 
 #include <qm/surface/Fonts.h>
 #include <qm/surface/LineBreaking.h>
@@ -43,40 +43,9 @@ std::vector<CellLine> wrapCell(const QString &text, const MeasuredFont &font, do
 
 } // namespace
 
-void TextStyles::Add(const QString &name, int /*selector*/) { styles_[name] = surface_.currentStyle(); }
+void LayoutCursor::StartTable() { table_ = PendingTable{}; }
 
-bool TextStyles::Apply(const QString &name)
-{
-    const TextStyle *style = find(name);
-    if (!style) return false;
-    surface_.applyStyle(*style);
-    return true;
-}
-
-const TextStyle *TextStyles::find(const QString &name) const
-{
-    const auto found = styles_.find(name);
-    return found == styles_.end() ? nullptr : &found->second;
-}
-
-TextStyle Surface::currentStyle() const
-{
-    return TextStyle{font_, textColor_, indentLeft_, spaceAfter_, lineSpacing_, alignment_};
-}
-
-void Surface::applyStyle(const TextStyle &style)
-{
-    font_ = style.font;
-    textColor_ = style.color;
-    indentLeft_ = style.indentLeft;
-    spaceAfter_ = style.spaceAfter;
-    lineSpacing_ = style.lineSpacing;
-    alignment_ = style.alignment;
-}
-
-void Surface::StartTable() { table_ = PendingTable{}; }
-
-void Surface::AddTable(const QString &format, const QString &header, const QString &body)
+void LayoutCursor::AddTable(const QString &format, const QString &header, const QString &body)
 {
     if (!table_) StartTable();
     const QChar cellSeparator = !tableSeparators_.isEmpty() ? tableSeparators_[0] : QChar(u'\t');
@@ -104,7 +73,7 @@ void Surface::AddTable(const QString &format, const QString &header, const QStri
     table.added = true;
 }
 
-void Surface::TableCell(TableSetting setting, int row1, int col1, int row2, int col2, const QVariant &value)
+void LayoutCursor::TableCell(TableSetting setting, int row1, int col1, int row2, int col2, const QVariant &value)
 {
     if (!table_ || !table_->added) return;
     PendingTable &table = *table_;
@@ -145,7 +114,7 @@ void Surface::TableCell(TableSetting setting, int row1, int col1, int row2, int 
     }
 }
 
-Surface::WrappedRow Surface::wrapTableRow(const PendingTable &table, std::size_t row) const
+LayoutCursor::WrappedRow LayoutCursor::wrapTableRow(const PendingTable &table, std::size_t row) const
 {
     WrappedRow wrapped;
     for (std::size_t column = 0; column < table.columns.size(); ++column) {
@@ -160,10 +129,10 @@ Surface::WrappedRow Surface::wrapTableRow(const PendingTable &table, std::size_t
     return wrapped;
 }
 
-double Surface::layoutTableRow(const PendingTable &table, std::size_t row, const WrappedRow &wrapped, double left,
-                               bool topEdge)
+double LayoutCursor::layoutTableRow(const PendingTable &table, std::size_t row, const WrappedRow &wrapped, double left,
+                                    bool topEdge)
 {
-    Page *page = openPage();
+    Page *page = document_.openPage();
     if (!page) return 0;
     const double height = wrapped.height;
     double cellLeft = left;
@@ -182,7 +151,7 @@ double Surface::layoutTableRow(const PendingTable &table, std::size_t row, const
             if (!line.text.isEmpty()) {
                 TextRun run{x, top, top + metrics.ascent(), advance, line.text, style.font, style.color, line.join};
                 run.link = link;
-                if (eventDepth_ == 0) placeTargets(*page, run);
+                if (!events_.inPageEvent()) placeTargets(*page, run);
                 page->ops.emplace_back(std::move(run));
             }
             top += lineAdvance(style.font);
@@ -191,23 +160,23 @@ double Surface::layoutTableRow(const PendingTable &table, std::size_t row, const
     }
     if (tableBorder_ != 0) {
         const double right = cellLeft;
-        if (topEdge) page->ops.emplace_back(LineOp{left, y_, right, y_, penWidth_, penColor_});
-        page->ops.emplace_back(LineOp{left, y_ + height, right, y_ + height, penWidth_, penColor_});
+        if (topEdge) page->ops.emplace_back(LineOp{left, y_, right, y_, pen_.PenWidth(), pen_.PenColor()});
+        page->ops.emplace_back(LineOp{left, y_ + height, right, y_ + height, pen_.PenWidth(), pen_.PenColor()});
         double x = left;
         for (std::size_t column = 0; column <= table.columns.size(); ++column) {
-            page->ops.emplace_back(LineOp{x, y_, x, y_ + height, penWidth_, penColor_});
+            page->ops.emplace_back(LineOp{x, y_, x, y_ + height, pen_.PenWidth(), pen_.PenColor()});
             if (column < table.columns.size()) x += table.columns[column].width;
         }
     }
     return height;
 }
 
-void Surface::EndTable()
+void LayoutCursor::EndTable()
 {
     if (!table_) return;
     const PendingTable table = std::move(*table_);
     table_.reset();
-    if (!open_ || !table.added || table.columns.empty()) return;
+    if (!document_.isDocumentOpen() || !table.added || table.columns.empty()) return;
     if (lineHeight_ > 0) endLine(); // a table starts on a line of its own
 
     const bool hasHeader = !table.rows.front().isEmpty();
@@ -218,22 +187,22 @@ void Surface::EndTable()
         const WrappedRow wrapped = row == 0 ? header : wrapTableRow(table, row);
         const double height = wrapped.height;
         // A row that is first in its column stays, however tall: breaking would not help.
-        if (line_ >= 2 && y_ + height > textBottom() && eventDepth_ < MaxEventDepth) {
+        if (line_ >= 2 && y_ + height > frame_.textBottom() && !events_.atMaxEventDepth()) {
             BreakColumn();
             topEdge = true;
             if (row > 0 && hasHeader && table.repeatHeader) {
-                y_ += layoutTableRow(table, 0, header, columnLeft(column_) + indentLeft_ + table.indent, true);
+                y_ += layoutTableRow(table, 0, header, frame_.columnLeft(column_) + indentLeft_ + table.indent, true);
                 ++line_;
                 topEdge = false;
             }
         }
-        y_ += layoutTableRow(table, row, wrapped, columnLeft(column_) + indentLeft_ + table.indent, topEdge);
+        y_ += layoutTableRow(table, row, wrapped, frame_.columnLeft(column_) + indentLeft_ + table.indent, topEdge);
         ++line_;
         topEdge = false;
     }
     y_ += spaceAfter_;
     startLine();
-    x_ = columnLeft(column_) + indentLeft_;
+    x_ = frame_.columnLeft(column_) + indentLeft_;
 }
 
 } // namespace qm::surface

@@ -1,10 +1,11 @@
-// Surface::RtfText: a cover sheet saved as RTF, read by RtfReader and written with the surface's
-// own text operations, so that it wraps, breaks pages and raises page events like any other text.
+// LayoutCursor::RtfText: a cover sheet saved as RTF, read by RtfReader and written with the
+// cursor's own text operations, so that it wraps, breaks pages and raises page events like any
+// other text.
 //
 // The runs of a paragraph are wrapped here, one line at a time across the runs: as much of a run
 // as fits goes on the line (InlineText), and the line is ended with an empty ParagraphText, which
 // also aligns it. A line that a wrap began drops the spaces it starts with.
-#include <qm/surface/Surface.h>
+#include <qm/surface/LayoutCursor.h>
 
 #include <qm/surface/Fonts.h>
 #include <qm/surface/LineBreaking.h>
@@ -55,9 +56,9 @@ qsizetype trailingSpaces(QStringView text)
 
 } // namespace
 
-void Surface::RtfText(const QString &rtf)
+void LayoutCursor::RtfText(const QString &rtf)
 {
-    if (!open_) return;
+    if (!document_.isDocumentOpen()) return;
     const TextStyle saved = currentStyle();
     if (!looksLikeRtf(rtf)) {
         for (const QString &line : plainParagraphs(rtf)) ParagraphText(line);
@@ -69,10 +70,10 @@ void Surface::RtfText(const QString &rtf)
     const auto hasRuns = [this] { return lineHeight_ > 0; };
     // Nothing on the line yet and the line at its start: a word too long for it is split rather
     // than moved to the next line.
-    const auto freshLine = [this] { return lineHeight_ == 0 && x_ <= columnLeft(column_) + indentLeft_ + 0.5; };
+    const auto freshLine = [this] { return lineHeight_ == 0 && x_ <= frame_.columnLeft(column_) + indentLeft_ + 0.5; };
     // Spaces that end a line are not part of it: they would push right and centred text off.
     const auto trimLineEnd = [this] {
-        Page *page = openPage();
+        Page *page = document_.openPage();
         if (!page || lineHeight_ == 0 || page->ops.size() <= lineFirstOp_) return;
         auto *run = std::get_if<TextRun>(&page->ops.back());
         if (!run) return;
@@ -95,14 +96,14 @@ void Surface::RtfText(const QString &rtf)
     };
 
     for (const RtfParagraph &paragraph : document.paragraphs) {
-        if (!open_) break; // a page handler may have ended the document
+        if (!document_.isDocumentOpen()) break; // a page handler may have ended the document
         setTextAlignment(paragraph.alignment);
         setLineSpacing(paragraph.lineSpacing);
         // Nothing written in the column yet: neither a page break nor space before is wanted.
         const bool columnUsed = hasRuns() || line_ > 1;
         if (paragraph.pageBreakBefore && columnUsed) {
             if (hasRuns()) endRtfLine(0);
-            BreakPage();
+            breakPage_();
         } else if (paragraph.spaceBefore > 0 && columnUsed && !hasRuns()) {
             y_ += paragraph.spaceBefore;
         }
@@ -124,7 +125,7 @@ void Surface::RtfText(const QString &rtf)
                     if (wrapped && !hasRuns()) rest = rest.mid(leadingSpaces(rest));
                     if (rest.isEmpty()) break;
                     makeRoomForLine();
-                    const double room = columnRight(column_) - x_;
+                    const double room = frame_.columnRight(column_) - x_;
                     const TakenLine taken = takeLine(rest, room, freshLine() || brokeEmpty, measure);
                     if (taken.consumed == 0) {
                         endRtfLine(0);
@@ -158,10 +159,10 @@ void Surface::RtfText(const QString &rtf)
             }
             case RtfItemKind::Tab: {
                 makeRoomForLine();
-                const double left = columnLeft(column_);
+                const double left = frame_.columnLeft(column_);
                 const double step = document.defaultTab;
                 const double next = left + (std::floor((x_ - left) / step) + 1) * step;
-                if (next <= columnRight(column_)) {
+                if (next <= frame_.columnRight(column_)) {
                     x_ = next;
                 } else if (hasRuns()) {
                     endRtfLine(0);
@@ -177,7 +178,7 @@ void Surface::RtfText(const QString &rtf)
                 break;
             case RtfItemKind::PageBreak:
                 if (hasRuns()) endRtfLine(0);
-                BreakPage();
+                breakPage_();
                 wrapped = false;
                 afterPageBreak = true;
                 break;
