@@ -8,7 +8,10 @@ namespace qm::typelib {
 
 struct BasicSignature {
     TypeDesc result;
-    std::vector<Param> params;
+    // The parameters Basic lists: the first ones of the function's own when they lead them
+    // (they nearly always do), else `copied`. Valid while the function and `copied` are.
+    std::span<const Param> params;
+    std::vector<Param> copied;
     std::int16_t optionalCount = 0;
 };
 

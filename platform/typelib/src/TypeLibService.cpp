@@ -281,43 +281,45 @@ TypeReference ParameterEntry::ValueType() const { return TypeReference(library_,
 
 ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params,
                              std::int16_t optionalCount)
-    : library_(std::move(library)), params_(std::make_shared<const std::vector<Param>>(std::move(params))),
-      optionalCount_(optionalCount) {}
+    : ParameterList(std::move(library), std::make_shared<const std::vector<Param>>(std::move(params)), optionalCount) {}
 
 ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library,
                              std::shared_ptr<const std::vector<Param>> params, std::int16_t optionalCount)
-    : library_(std::move(library)), params_(std::move(params)), optionalCount_(optionalCount) {}
+    : library_(std::move(library)), params_(*params), optionalCount_(optionalCount) {
+    owner_ = std::move(params);
+}
+
+ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const void> owner,
+                             std::span<const Param> params, std::int16_t optionalCount)
+    : library_(std::move(library)), owner_(std::move(owner)), params_(params), optionalCount_(optionalCount) {}
 
 ParameterEntry ParameterList::Item(std::int32_t index) const {
     if (index < 0 || index >= Count()) raise(failure::BadIndex, "parameter " + std::to_string(index) + " out of range");
-    return ParameterEntry(library_, std::shared_ptr<const Param>(params_, &(*params_)[static_cast<std::size_t>(index)]));
+    return ParameterEntry(library_, std::shared_ptr<const Param>(owner_, &params_[static_cast<std::size_t>(index)]));
 }
 
 std::vector<ParameterEntry> ParameterList::Items() const {
     std::vector<ParameterEntry> items;
-    items.reserve(params_->size());
-    for (const Param &p : *params_) items.emplace_back(library_, std::shared_ptr<const Param>(params_, &p));
+    items.reserve(params_.size());
+    for (const Param &p : params_) items.emplace_back(library_, std::shared_ptr<const Param>(owner_, &p));
     return items;
 }
-
-MemberEntry::MemberEntry(std::shared_ptr<const LoadedLibrary> library, Data data)
-    : library_(std::move(library)), data_(std::make_shared<const Data>(std::move(data))) {}
 
 MemberEntry::MemberEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Data> data)
     : library_(std::move(library)), data_(std::move(data)) {}
 
-std::string MemberEntry::DescriptionText(std::int32_t) const { return data_->doc; }
+std::string MemberEntry::DescriptionText(std::int32_t) const { return *data_->doc; }
 
 Variant MemberEntry::Value() const {
-    if (!data_->value) raise(failure::WrongTypeKind, "member '" + data_->name + "' is not a constant");
+    if (!data_->value) raise(failure::WrongTypeKind, "member '" + Name() + "' is not a constant");
     return *data_->value;
 }
 
 TypeReference MemberEntry::ValueType() const { return TypeReference(library_, data_->type); }
 
 typelib::ParameterList MemberEntry::ParameterList() const {
-    return typelib::ParameterList(library_, std::shared_ptr<const std::vector<Param>>(data_, &data_->params),
-                                  data_->optionalCount);
+    // The entry's library keeps the model's parameters, its data the copied ones.
+    return typelib::ParameterList(library_, data_, data_->params, data_->optionalCount);
 }
 
 // ---- TypeEntry -------------------------------------------------------------------------------
