@@ -363,11 +363,23 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         return MemberEntry(std::move(library), std::move(data));
     }
 
+    // The accessors' libraries, locked once each: nearly always all of them the first one's.
+    const std::shared_ptr<const LoadedLibrary> first = libraryOf(0);
+    const auto sharesFirst = [&](std::size_t i) {
+        const auto &a = accessors[i].library, &b = accessors[0].library;
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
     std::vector<std::shared_ptr<const LoadedLibrary>> libraries;
-    libraries.reserve(accessors.size());
-    for (std::size_t i = 0; i < accessors.size(); ++i) libraries.push_back(libraryOf(i));
+    for (std::size_t i = 1; i < accessors.size() && libraries.empty(); ++i)
+        if (!sharesFirst(i)) {
+            libraries.reserve(accessors.size());
+            for (std::size_t k = 0; k < accessors.size(); ++k) libraries.push_back(k == 0 ? first : libraryOf(k));
+        }
+    auto libraryAt = [&](std::size_t i) -> const std::shared_ptr<const LoadedLibrary> & {
+        return libraries.empty() ? first : libraries[i];
+    };
     auto typeOf = [&](std::size_t i) -> const TypeInfo & {
-        return libraries[i]->model.types[static_cast<std::size_t>(accessors[i].typeIndex)];
+        return libraryAt(i)->model.types[static_cast<std::size_t>(accessors[i].typeIndex)];
     };
     auto funcOf = [&](std::size_t i) -> const Func & {
         return typeOf(i).funcs[static_cast<std::size_t>(accessors[i].index)];
@@ -388,7 +400,9 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     }
     const std::size_t primary = getter ? *getter : *setter;
     auto data = std::make_shared<MemberEntry::Data>();
-    data->keptName = item.Name();
+    const std::string &primaryName = accessors[primary].isVar ? varOf(primary).name : funcOf(primary).name;
+    if (primaryName == item.Name()) data->name = &primaryName;
+    else data->keptName = item.Name();
     data->memid = item.MemberId();
     data->invokeKinds = item.InvokeKinds();
     if (accessors[primary].isVar) {
@@ -411,9 +425,9 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     if (getter && !docOf(*getter).empty()) described = getter;
     for (std::size_t i = 0; i < accessors.size() && !described; ++i)
         if (!docOf(i).empty()) described = i;
-    if (described && libraries[*described] == libraries[primary]) data->doc = &docOf(*described);
+    if (described && libraryAt(*described) == libraryAt(primary)) data->doc = &docOf(*described);
     else if (described) data->keptDoc = docOf(*described);
-    return MemberEntry(libraries[primary], std::move(data));
+    return MemberEntry(libraryAt(primary), std::move(data));
 }
 
 } // namespace qm::typelib

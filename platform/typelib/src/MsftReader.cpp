@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace qm::typelib {
 namespace {
@@ -52,7 +53,8 @@ private:
     std::array<ByteReader, seg::Count> seg_;
     Library lib_;
     std::set<std::string> warned_;
-    std::map<std::int32_t, TypeDesc> typeDescCache_;
+    // Members share their type descriptions: each is read once, then found by its offset.
+    std::unordered_map<std::int32_t, TypeDesc> typeDescCache_;
     std::set<std::int32_t> typeDescInProgress_;
     std::map<std::int32_t, std::int32_t> importFileIndex_;   // offset in segment -> library index
 };
