@@ -83,10 +83,7 @@ public:
             return;
         }
         slot = static_cast<std::uint32_t>(items_.size()) + 1;
-        std::vector<MemberSearchItem::Accessor> accessors;
-        accessors.reserve(2);   // a property's get and put accessors, without growing
-        accessors.push_back(std::move(accessor));
-        items_.emplace_back(name, memid, kinds, std::move(accessors));
+        items_.emplace_back(name, memid, kinds, std::move(accessor));
     }
 
     std::vector<MemberSearchItem> &items() { return items_; }
@@ -124,7 +121,7 @@ public:
         for (const TypeEntry &type : chain) {
             const TypeInfo &model = type.model();
             const bool dispatch = model.kind == TypeKind::Dispatch;
-            for (std::size_t i : functionsInDeclarationOrder(model)) {
+            for (std::size_t i : functionsInDeclarationOrder(*type.library(), type.index())) {
                 const Func &f = model.funcs[i];
                 if (hiddenFunc(f) || (dispatch && isPlumbingName(f.name))) continue;
                 add(f.name, f.memid, events ? invoke::Event : f.invokeKind,
@@ -218,8 +215,13 @@ BasicSignature basicSignature(const Func &func) {
     return sig;
 }
 
-std::vector<std::size_t> functionsInDeclarationOrder(const TypeInfo &type) {
-    std::vector<std::size_t> order(type.funcs.size());
+const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary &library, std::int32_t index) {
+    auto &orders = library.declarationOrders;
+    if (orders.empty()) orders.resize(library.model.types.size());
+    auto &kept = orders[static_cast<std::size_t>(index)];
+    if (kept) return *kept;
+    const TypeInfo &type = library.model.types[static_cast<std::size_t>(index)];
+    std::vector<std::size_t> &order = kept.emplace(type.funcs.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const bool vtableBound = std::all_of(type.funcs.begin(), type.funcs.end(), [](const Func &f) {
         return f.funcKind == FuncKind::PureVirtual || f.funcKind == FuncKind::Virtual;

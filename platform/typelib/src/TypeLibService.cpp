@@ -351,7 +351,7 @@ std::vector<MemberEntry> TypeEntry::MemberList() const {
     std::vector<MemberEntry> members;
     const TypeInfo &type = model();
     members.reserve(type.funcs.size() + type.vars.size());
-    for (std::size_t i : functionsInDeclarationOrder(type))
+    for (std::size_t i : functionsInDeclarationOrder(*library_, index_))
         members.emplace_back(library_, funcData(*library_, index_, i));
     for (std::size_t i = 0; i < type.vars.size(); ++i) members.emplace_back(library_, varData(*library_, index_, i));
     return members;
@@ -359,13 +359,20 @@ std::vector<MemberEntry> TypeEntry::MemberList() const {
 
 // ---- Member search ---------------------------------------------------------------------------
 
-MemberSearchItem::MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds,
-                                   std::vector<Accessor> accessors)
-    : name_(std::move(name)), memid_(memid), kinds_(kinds), accessors_(std::move(accessors)) {}
+MemberSearchItem::MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds, Accessor accessor)
+    : name_(std::move(name)), memid_(memid), kinds_(kinds) {
+    addAccessor(0, std::move(accessor));
+}
 
 void MemberSearchItem::addAccessor(std::int32_t kinds, Accessor accessor) {
     kinds_ |= kinds;
-    accessors_.push_back(std::move(accessor));
+    if (count_ < inline_.size()) {
+        inline_[count_++] = std::move(accessor);
+        return;
+    }
+    if (count_ == inline_.size()) spilled_.assign(inline_.begin(), inline_.end());
+    spilled_.push_back(std::move(accessor));
+    ++count_;
 }
 
 MemberSearchList::MemberSearchList(std::vector<MemberSearchItem> items)
@@ -437,18 +444,20 @@ namespace {
 // The member search of a type, built once per library. Lookups read it in place: copying it for
 // each member made composing a class quadratic in its member count.
 const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
+    const TypeEntry type = library.typeAt(searchKey - 1);   // raises for a key that names no type
     auto &cache = library.library()->searchCache;
-    auto cached = cache.find(searchKey);
-    if (cached == cache.end()) {
-        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(searchKey - 1)), {}};
+    if (cache.empty()) cache.resize(library.model().types.size());
+    auto &cached = cache[static_cast<std::size_t>(type.index())];
+    if (!cached) {
+        LoadedLibrary::CachedSearch search{buildMemberSearch(type), {}};
         const auto &items = search.list.Items();
         search.byId.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
             search.byId.emplace_back(items[i].MemberId(), static_cast<std::uint32_t>(i));
         std::sort(search.byId.begin(), search.byId.end());
-        cached = cache.emplace(searchKey, std::move(search)).first;
+        cached = std::move(search);
     }
-    return cached->second;
+    return *cached;
 }
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "qm/Failure.h"
 #include "qm/typelib/Model.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -179,19 +180,25 @@ public:
         bool isVar = false;
         std::int32_t index = -1;
     };
-    MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds,
-                     std::vector<Accessor> accessors);
+    MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds, Accessor accessor);
     const std::string &Name() const { return name_; }
     std::int32_t MemberId() const { return memid_; }
     std::int32_t InvokeKinds() const { return kinds_; }
-    const std::vector<Accessor> &accessors() const { return accessors_; }
+    std::span<const Accessor> accessors() const {
+        if (count_ <= inline_.size()) return {inline_.data(), count_};
+        return spilled_;
+    }
     void addAccessor(std::int32_t kinds, Accessor accessor);
 
 private:
     std::string name_;
     std::int32_t memid_;
     std::int32_t kinds_;
-    std::vector<Accessor> accessors_;
+    // A method or constant has one accessor, a property two, seldom three: the first two are
+    // kept in the item, all of them in spilled_ once there are more.
+    std::size_t count_ = 0;
+    std::array<Accessor, 2> inline_;
+    std::vector<Accessor> spilled_;
 };
 
 // The items of a member search, shared by every copy of the list: a library keeps each type's
