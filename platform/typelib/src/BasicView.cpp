@@ -234,18 +234,6 @@ const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary 
 }
 
 namespace {
-// Sets the parameters of `data` to the first `count` of the signature's, keeping them itself
-// only when the signature copied them.
-void takeParams(MemberEntry::Data &data, BasicSignature &sig, std::size_t count) {
-    if (sig.copied.empty()) {
-        data.params = sig.params.first(count);
-        return;
-    }
-    data.keptParams = std::move(sig.copied);
-    data.keptParams.resize(count);
-    data.params = data.keptParams;
-}
-
 std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
     auto data = std::make_shared<MemberEntry::Data>();
     BasicSignature sig = basicSignature(func);
@@ -255,7 +243,13 @@ std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
     data->invokeKinds = func.invokeKind;
     data->type = std::move(sig.result);
     data->optionalCount = sig.optionalCount;
-    takeParams(*data, sig, sig.params.size());
+    // Parameters the signature copied are kept by the view; else it points at the model's.
+    if (sig.copied.empty()) {
+        data->params = sig.params;
+    } else {
+        data->keptParams = std::move(sig.copied);
+        data->params = data->keptParams;
+    }
     return data;
 }
 
@@ -410,16 +404,22 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     if (accessors[primary].isVar) {
         data->type = varOf(primary).type;
     } else {
-        BasicSignature sig = basicSignature(funcOf(primary));
-        std::size_t count = sig.params.size();
+        // The accessor's own view has its Basic signature already; the library keeps it.
+        const auto view = funcData(*libraryAt(primary), accessors[primary].typeIndex,
+                                   static_cast<std::size_t>(accessors[primary].index));
+        std::size_t count = view->params.size();
         if (getter) {
-            data->type = std::move(sig.result);
+            data->type = view->type;
         } else if (count > 0) {
-            data->type = sig.params.back().type;
+            data->type = view->params[count - 1].type;
             --count;
         }
-        data->optionalCount = std::min<std::int16_t>(sig.optionalCount, static_cast<std::int16_t>(count));
-        takeParams(*data, sig, count);
+        data->optionalCount = std::min<std::int16_t>(view->optionalCount, static_cast<std::int16_t>(count));
+        data->params = view->params.first(count);
+        if (!view->keptParams.empty()) {
+            data->keptParams.assign(data->params.begin(), data->params.end());
+            data->params = data->keptParams;
+        }
     }
     // The description of the property: the get accessor's, else the first one given. The entry
     // keeps the primary accessor's library only: another one's text is copied.
