@@ -242,7 +242,8 @@ std::string TypeReference::BasicTypeName() const {
     const TypeDesc &b = base();
     if (b.vt == vt::UserDefined) return "";
     std::string name = basicName(b.vt);
-    return isArray(pastPointers(desc_)) ? name + "()" : name;
+    if (isArray(pastPointers(desc_))) name += "()";
+    return name;
 }
 
 bool TypeReference::IsExternal() const {
