@@ -234,8 +234,12 @@ const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary 
 }
 
 namespace {
+// Data initialises every member itself: made for overwriting, it is not first cleared whole
+// (a few hundred bytes for every member entry).
+std::shared_ptr<MemberEntry::Data> newData() { return std::make_shared_for_overwrite<MemberEntry::Data>(); }
+
 std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
-    auto data = std::make_shared<MemberEntry::Data>();
+    auto data = newData();
     BasicSignature sig = basicSignature(func);
     data->name = &func.name;
     data->doc = &func.doc;
@@ -254,7 +258,7 @@ std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
 }
 
 std::shared_ptr<const MemberEntry::Data> dataForVar(const Var &var) {
-    auto data = std::make_shared<MemberEntry::Data>();
+    auto data = newData();
     data->name = &var.name;
     data->doc = &var.doc;
     data->memid = var.memid;
@@ -342,7 +346,7 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         if (*kept->name == item.Name() && kept->invokeKinds == item.InvokeKinds())
             return MemberEntry(std::move(library), std::move(kept));
         // The kept view's texts and parameters stay the library's: they are pointed to, not copied.
-        auto data = std::make_shared<MemberEntry::Data>();
+        auto data = newData();
         data->keptName = item.Name();
         data->doc = kept->doc;
         data->memid = kept->memid;
@@ -395,7 +399,7 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         }
     }
     const std::size_t primary = getter ? *getter : *setter;
-    auto data = std::make_shared<MemberEntry::Data>();
+    auto data = newData();
     const std::string &primaryName = accessors[primary].isVar ? varOf(primary).name : funcOf(primary).name;
     if (primaryName == item.Name()) data->name = &primaryName;
     else data->keptName = item.Name();
