@@ -178,11 +178,9 @@ const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
 
 } // namespace
 
-BasicSignature basicSignature(const Func &func) {
-    BasicSignature sig;
-    sig.optionalCount = func.optionalCount;
+void setBasicSignature(MemberEntry::Data &data, const Func &func) {
     // The last parameter that is not an [lcid] one is the result when it is [retval]; it and the
-    // [lcid] ones are left out. When the ones kept lead the list they are not copied.
+    // [lcid] ones are left out.
     const Param *last = nullptr;
     std::size_t kept = 0;
     for (const Param &p : func.params)
@@ -195,24 +193,22 @@ BasicSignature basicSignature(const Func &func) {
     const bool leading = std::none_of(func.params.begin(), func.params.begin() + static_cast<std::ptrdiff_t>(kept),
                                       [&](const Param &p) { return (p.flags & paramflag::Lcid) || &p == retval; });
     if (leading) {
-        sig.params = std::span<const Param>(func.params.data(), kept);
+        data.params = std::span<const Param>(func.params.data(), kept);
     } else {
-        sig.copied.reserve(kept);
+        data.keptParams.reserve(kept);
         for (const Param &p : func.params)
-            if (!(p.flags & paramflag::Lcid) && &p != retval) sig.copied.push_back(p);
-        sig.params = sig.copied;
+            if (!(p.flags & paramflag::Lcid) && &p != retval) data.keptParams.push_back(p);
+        data.params = data.keptParams;
     }
     if (retval) {
         const TypeDesc &type = retval->type;
-        sig.result = (type.vt == vt::Ptr && type.element) ? *type.element : type;
+        data.type = (type.vt == vt::Ptr && type.element) ? *type.element : type;
     } else if (func.result.vt == vt::HResult) {
-        sig.result = TypeDesc{vt::Void, nullptr, {}, {}};
+        data.type = TypeDesc{vt::Void, nullptr, {}, {}};
     } else {
-        sig.result = func.result;
+        data.type = func.result;
     }
-    if (sig.optionalCount > static_cast<std::int16_t>(sig.params.size()))
-        sig.optionalCount = static_cast<std::int16_t>(sig.params.size());
-    return sig;
+    data.optionalCount = std::min(func.optionalCount, static_cast<std::int16_t>(data.params.size()));
 }
 
 const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary &library, std::int32_t index) {
@@ -240,20 +236,11 @@ std::shared_ptr<MemberEntry::Data> newData() { return std::make_shared_for_overw
 
 std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
     auto data = newData();
-    BasicSignature sig = basicSignature(func);
     data->name = &func.name;
     data->doc = &func.doc;
     data->memid = func.memid;
     data->invokeKinds = func.invokeKind;
-    data->type = std::move(sig.result);
-    data->optionalCount = sig.optionalCount;
-    // Parameters the signature copied are kept by the view; else it points at the model's.
-    if (sig.copied.empty()) {
-        data->params = sig.params;
-    } else {
-        data->keptParams = std::move(sig.copied);
-        data->params = data->keptParams;
-    }
+    setBasicSignature(*data, func);
     return data;
 }
 

@@ -6,16 +6,10 @@
 
 namespace qm::typelib {
 
-struct BasicSignature {
-    TypeDesc result;
-    // The parameters Basic lists: the first ones of the function's own when they lead them
-    // (they nearly always do), else `copied`. Valid while the function and `copied` are.
-    std::span<const Param> params;
-    std::vector<Param> copied;
-    std::int16_t optionalCount = 0;
-};
-
-BasicSignature basicSignature(const Func &func);
+// The Basic signature of a function set on member entry data: the trailing [retval] parameter
+// as the result, without it and the [lcid] parameters. The parameters listed are the
+// function's own when they lead its list (they nearly always do), else copies the data keeps.
+void setBasicSignature(MemberEntry::Data &data, const Func &func);
 
 // Indices of a type's functions in the order they were declared: by vtable position for
 // functions bound through the vtable (files do not always store them so), else as stored.
