@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -54,21 +55,21 @@ void writeVariant(JsonWriter &json, const Variant &variant) {
 }
 
 void writeTypeName(JsonWriter &json, const Loaded &library, const TypeDesc &desc) {
-    std::string name, importedFrom;
-    bool external = false;
+    // The names are read where the resolved libraries keep them, which the entries hold open.
+    std::optional<TypeEntry> entry;
+    std::optional<TypeLibraryInfo> importedFrom;
     try {
         const TypeReference reference(library, desc);
-        if (auto entry = reference.TypeInfo()) name = entry->Name();
-        external = reference.IsExternal();
-        if (external) importedFrom = reference.ExternalLibrary().Name();
+        entry = reference.TypeInfo();
+        if (reference.IsExternal()) importedFrom = reference.ExternalLibrary();
     } catch (const Failure &failure) {
         json.key("name");
         json.null();
         json.member("unresolved", failure.description());
         return;
     }
-    json.member("name", name);
-    if (external) json.member("library", importedFrom);
+    json.member("name", entry ? std::string_view(entry->Name()) : std::string_view());
+    if (importedFrom) json.member("library", importedFrom->Name());
 }
 
 const TypeDesc &pastPointers(const TypeDesc &desc, std::int32_t &level) {

@@ -131,44 +131,71 @@ void JsonWriter::beforeValue() {
     newline(stack_.size());
 }
 
-void JsonWriter::key(std::string_view name) {
+JsonWriter::Level &JsonWriter::keyLevel() {
     if (stack_.empty() || stack_.back().frame != Frame::Object)
         throw std::logic_error("JSON: a key outside an object");
     Level &top = stack_.back();
     if (top.keyPending) throw std::logic_error("JSON: two keys without a value");
-    const bool comma = !top.empty;
-    top.empty = false;
-    top.keyPending = true;
-    // A dump writes more than a million keys, nearly all short plain names at a shallow depth:
-    // those are put together here and appended at once, the same text as the pieces below.
+    return top;
+}
+
+// Nearly every key is a short plain name at a shallow depth: those are put together in one
+// piece, the same text as the separate pieces of the general path in key().
+template <std::size_t Room>
+bool JsonWriter::composeKey(std::array<char, Room> &piece, std::size_t &length, std::string_view name,
+                            bool comma) const {
     const std::size_t indent = indent_ > 0 ? stack_.size() * static_cast<std::size_t>(indent_) : 0;
-    constexpr std::size_t Room = 128;
     const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
         const auto u = static_cast<unsigned char>(c);
         return u >= 0x20 && u < 0x80 && u != '"' && u != '\\';
     });
-    if (plain && name.size() + indent + 6 <= Room) {
-        std::array<char, Room> piece;
-        std::size_t n = 0;
-        if (comma) piece[n++] = ',';
-        if (indent_ > 0) {
-            piece[n++] = '\n';
-            std::fill_n(piece.begin() + static_cast<std::ptrdiff_t>(n), indent, ' ');
-            n += indent;
-        }
-        piece[n++] = '"';
-        std::copy(name.begin(), name.end(), piece.begin() + static_cast<std::ptrdiff_t>(n));
-        n += name.size();
-        piece[n++] = '"';
-        piece[n++] = ':';
-        if (indent_ > 0) piece[n++] = ' ';
-        raw(std::string_view(piece.data(), n));
+    if (!plain || name.size() + indent + 6 > Room) return false;
+    std::size_t n = 0;
+    if (comma) piece[n++] = ',';
+    if (indent_ > 0) {
+        piece[n++] = '\n';
+        std::fill_n(piece.begin() + static_cast<std::ptrdiff_t>(n), indent, ' ');
+        n += indent;
+    }
+    piece[n++] = '"';
+    std::copy(name.begin(), name.end(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+    n += name.size();
+    piece[n++] = '"';
+    piece[n++] = ':';
+    if (indent_ > 0) piece[n++] = ' ';
+    length = n;
+    return true;
+}
+
+void JsonWriter::key(std::string_view name) {
+    Level &top = keyLevel();
+    const bool comma = !top.empty;
+    top.empty = false;
+    top.keyPending = true;
+    std::array<char, 128> piece;
+    std::size_t length = 0;
+    if (composeKey(piece, length, name, comma)) {
+        raw(std::string_view(piece.data(), length));
         return;
     }
     if (comma) put(',');
     newline(stack_.size());
     appendQuoted(text_, name);
     raw(indent_ > 0 ? ": " : ":");
+}
+
+void JsonWriter::keyedScalar(std::string_view name, std::string_view json) {
+    Level &top = keyLevel();
+    std::array<char, 160> piece;
+    std::size_t length = 0;
+    if (json.size() <= piece.size() - 128 && composeKey(piece, length, name, !top.empty)) {
+        top.empty = false;
+        std::copy(json.begin(), json.end(), piece.begin() + static_cast<std::ptrdiff_t>(length));
+        raw(std::string_view(piece.data(), length + json.size()));
+        return;
+    }
+    key(name);
+    scalar(json);
 }
 
 void JsonWriter::beginObject() {
@@ -237,5 +264,13 @@ void JsonWriter::value(double number) {
 void JsonWriter::writeInteger(std::int64_t number) { scalar(shortestText(number).view()); }
 
 void JsonWriter::writeUnsigned(std::uint64_t number) { scalar(shortestText(number).view()); }
+
+void JsonWriter::keyedInteger(std::string_view name, std::int64_t number) {
+    keyedScalar(name, shortestText(number).view());
+}
+
+void JsonWriter::keyedUnsigned(std::string_view name, std::uint64_t number) {
+    keyedScalar(name, shortestText(number).view());
+}
 
 } // namespace qm::cli

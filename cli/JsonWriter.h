@@ -5,6 +5,7 @@
 // at once; the rest of a partial one when the writer goes. Misuse (a key outside an object, a value where a
 // key is due, unbalanced ends) raises std::logic_error rather than writing broken JSON.
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <ostream>
@@ -46,10 +47,18 @@ public:
     // A number already in JSON form (for exact decimals that no double holds); not checked.
     void numberText(std::string_view text);
 
-    // key(name) followed by value(v).
+    // key(name) followed by value(v). A number or flag goes out with its key in one piece: a
+    // dump writes about a million of them.
     template <typename T> void member(std::string_view name, const T &v) {
-        key(name);
-        value(v);
+        if constexpr (std::same_as<T, bool>) {
+            keyedScalar(name, v ? "true" : "false");
+        } else if constexpr (std::integral<T> && !std::same_as<T, char>) {
+            if constexpr (std::is_signed_v<T>) keyedInteger(name, static_cast<std::int64_t>(v));
+            else keyedUnsigned(name, static_cast<std::uint64_t>(v));
+        } else {
+            key(name);
+            value(v);
+        }
     }
 
     // True once one complete top-level value has been written.
@@ -69,6 +78,14 @@ private:
     };
 
     void beforeValue();
+    // The separator, line break and indentation before a key, the key and its colon, in `piece`;
+    // false (and nothing written) when the key is not short plain text.
+    template <std::size_t Room> bool composeKey(std::array<char, Room> &piece, std::size_t &length,
+                                                std::string_view name, bool comma) const;
+    Level &keyLevel();
+    void keyedScalar(std::string_view name, std::string_view json);
+    void keyedInteger(std::string_view name, std::int64_t number);
+    void keyedUnsigned(std::string_view name, std::uint64_t number);
     void newline(std::size_t depth);
     void writeInteger(std::int64_t number);
     void writeUnsigned(std::uint64_t number);

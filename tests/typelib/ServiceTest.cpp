@@ -1,6 +1,7 @@
 #include "qm/typelib/TypeLibService.h"
 
 #include "EnvVar.h"
+#include "ReaderFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -366,6 +367,41 @@ TEST_F(Service, SignaturesShowTheRetvalAsResultAndDropLcid) {
         EXPECT_EQ(list.OptionalCount(), row.optionalCount);
         EXPECT_THROW(list.Item(list.Count()), Failure);
     }
+}
+
+// An [lcid] parameter ahead of one that Basic lists: the listed ones then do not lead the
+// function's own, and the member keeps a copy of them that must live as long as its parameters.
+// No fixture has one, so in a copy of prototypes.tlb Localize's Text becomes the [lcid] parameter
+// and Locale a plain one.
+TEST_F(Service, AnLcidParameterAheadOfAListedOneIsLeftOut) {
+    test::Bytes bytes = test::fixtureBytes("typelib/prototypes.tlb");
+    const test::MsftMap map(bytes);
+    const TypeLibraryInfo original = open("prototypes.tlb");
+    constexpr std::size_t ParamInfoSize = 12, FlagsAt = 8;
+    int patched = 0;
+    for (std::size_t t = 0; t < original.model().types.size(); ++t) {
+        const std::vector<Func> &funcs = original.model().types[t].funcs;
+        for (std::size_t f = 0; f < funcs.size(); ++f) {
+            if (funcs[f].name != "Localize") continue;
+            const int type = static_cast<int>(t);
+            const std::size_t params = map.record(type, f) + map.recordSize(type, f) - 3 * ParamInfoSize;
+            test::put32(bytes, params + FlagsAt, paramflag::In | paramflag::Lcid);
+            test::put32(bytes, params + ParamInfoSize + FlagsAt, paramflag::In);
+            ++patched;
+        }
+    }
+    ASSERT_GT(patched, 0);
+    const TypeLibraryInfo library = service.OpenLibraryImage(bytes, fixture("prototypes.tlb"));
+
+    std::optional<ParameterEntry> locale;
+    {
+        const MemberEntry entry = member(library, "Widget", "Localize");
+        EXPECT_EQ(entry.ValueType().VarType(), vt::Bstr);
+        ASSERT_EQ(entry.ParameterList().Count(), 1);
+        locale = entry.ParameterList().Item(0);
+    }
+    EXPECT_EQ(locale->Name(), "Locale");
+    EXPECT_EQ(locale->ValueType().VarType(), vt::I4);
 }
 
 TEST_F(Service, ParametersKeepOptionalDefaultsArraysAndPointers) {

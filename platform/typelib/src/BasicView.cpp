@@ -5,7 +5,6 @@
 #include <iterator>
 #include <set>
 #include <string_view>
-#include <unordered_map>
 
 namespace qm::typelib {
 namespace {
@@ -60,17 +59,56 @@ std::vector<TypeEntry> inheritanceChain(const TypeEntry &top) {
     return chain;
 }
 
-// Names compared as lowerAscii of both would compare them, without making either: the search
-// keys are views of the model's own names.
-struct AsciiCaseHash {
-    std::size_t operator()(std::string_view name) const {
-        std::size_t hash = 14695981039346656037ULL;
-        for (char c : name) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ULL;
-        return hash;
+// Names hashed as lowerAscii of them would be, without making it.
+std::size_t asciiCaseHash(std::string_view name) {
+    std::size_t hash = 14695981039346656037ULL;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ULL;
+    return hash;
+}
+
+// The items of one list, one per name ignoring ASCII case, found by name through an
+// open-addressed table of item numbers: entering a name allocates nothing of its own.
+class NamedItems {
+public:
+    void reserve(std::size_t more) {
+        items_.reserve(items_.size() + more);
+        growFor(items_.size() + more);
     }
-};
-struct AsciiCaseEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return equalsIgnoringAsciiCase(a, b); }
+
+    void add(const std::string &name, std::int32_t memid, std::int32_t kinds, MemberSearchItem::Accessor accessor) {
+        growFor(items_.size() + 1);
+        std::uint32_t &slot = slotFor(name);
+        if (slot != 0) {
+            items_[slot - 1].addAccessor(kinds, std::move(accessor));
+            return;
+        }
+        slot = static_cast<std::uint32_t>(items_.size()) + 1;
+        items_.emplace_back(name, memid, kinds, std::move(accessor));
+    }
+
+    std::vector<MemberSearchItem> &items() { return items_; }
+
+private:
+    // The slot holding the item of that name, or the free slot where it belongs. The table is
+    // never more than half full, so the probe ends.
+    std::uint32_t &slotFor(std::string_view name) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = asciiCaseHash(name) & mask;; at = (at + 1) & mask) {
+            std::uint32_t &slot = slots_[at];
+            if (slot == 0 || equalsIgnoringAsciiCase(items_[slot - 1].Name(), name)) return slot;
+        }
+    }
+
+    void growFor(std::size_t names) {
+        if (2 * names <= slots_.size()) return;
+        std::size_t size = 16;
+        while (size < 2 * names) size *= 2;
+        slots_.assign(size, 0);
+        for (std::size_t i = 0; i < items_.size(); ++i) slotFor(items_[i].Name()) = static_cast<std::uint32_t>(i + 1);
+    }
+
+    std::vector<MemberSearchItem> items_;
+    std::vector<std::uint32_t> slots_;   // item number + 1; 0 for a free slot
 };
 
 class SearchBuilder {
@@ -79,12 +117,11 @@ public:
         const std::vector<TypeEntry> chain = inheritanceChain(top);
         std::size_t members = 0;
         for (const TypeEntry &type : chain) members += type.model().funcs.size() + type.model().vars.size();
-        (events ? events_ : items_).reserve((events ? events_ : items_).size() + members);
-        (events ? eventByName_ : itemByName_).reserve((events ? eventByName_ : itemByName_).size() + members);
+        (events ? events_ : items_).reserve(members);
         for (const TypeEntry &type : chain) {
             const TypeInfo &model = type.model();
             const bool dispatch = model.kind == TypeKind::Dispatch;
-            for (std::size_t i : functionsInDeclarationOrder(model)) {
+            for (std::size_t i : functionsInDeclarationOrder(*type.library(), type.index())) {
                 const Func &f = model.funcs[i];
                 if (hiddenFunc(f) || (dispatch && isPlumbingName(f.name))) continue;
                 add(f.name, f.memid, events ? invoke::Event : f.invokeKind,
@@ -113,8 +150,9 @@ public:
     }
 
     std::vector<MemberSearchItem> take() {
-        std::vector<MemberSearchItem> all = std::move(items_);
-        all.insert(all.end(), std::make_move_iterator(events_.begin()), std::make_move_iterator(events_.end()));
+        std::vector<MemberSearchItem> all = std::move(items_.items());
+        std::vector<MemberSearchItem> &events = events_.items();
+        all.insert(all.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
         return all;
     }
 
@@ -122,20 +160,10 @@ private:
     // One item per name; an event is its own item even beside a property of the same name.
     void add(const std::string &name, std::int32_t memid, std::int32_t kinds,
              MemberSearchItem::Accessor accessor, bool event) {
-        auto &items = event ? events_ : items_;
-        auto &byName = event ? eventByName_ : itemByName_;
-        const auto [found, added] = byName.try_emplace(std::string_view(name), items.size());
-        if (!added) {
-            items[found->second].addAccessor(kinds, std::move(accessor));
-            return;
-        }
-        std::vector<MemberSearchItem::Accessor> accessors;
-        accessors.push_back(std::move(accessor));
-        items.emplace_back(name, memid, kinds, std::move(accessors));
+        (event ? events_ : items_).add(name, memid, kinds, std::move(accessor));
     }
 
-    std::vector<MemberSearchItem> items_, events_;
-    std::unordered_map<std::string_view, std::size_t, AsciiCaseHash, AsciiCaseEqual> itemByName_, eventByName_;
+    NamedItems items_, events_;
 };
 
 const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
@@ -150,11 +178,9 @@ const ImplType *chooseImpl(const TypeInfo &coclass, bool source) {
 
 } // namespace
 
-BasicSignature basicSignature(const Func &func) {
-    BasicSignature sig;
-    sig.optionalCount = func.optionalCount;
+void setBasicSignature(MemberEntry::Data &data, const Func &func) {
     // The last parameter that is not an [lcid] one is the result when it is [retval]; it and the
-    // [lcid] ones are left out, and each one kept is copied once.
+    // [lcid] ones are left out.
     const Param *last = nullptr;
     std::size_t kept = 0;
     for (const Param &p : func.params)
@@ -163,24 +189,35 @@ BasicSignature basicSignature(const Func &func) {
             ++kept;
         }
     const Param *retval = last && (last->flags & paramflag::RetVal) ? last : nullptr;
-    sig.params.reserve(retval ? kept - 1 : kept);
-    for (const Param &p : func.params)
-        if (!(p.flags & paramflag::Lcid) && &p != retval) sig.params.push_back(p);
+    if (retval) --kept;
+    const bool leading = std::none_of(func.params.begin(), func.params.begin() + static_cast<std::ptrdiff_t>(kept),
+                                      [&](const Param &p) { return (p.flags & paramflag::Lcid) || &p == retval; });
+    if (leading) {
+        data.params = std::span<const Param>(func.params.data(), kept);
+    } else {
+        data.keptParams.reserve(kept);
+        for (const Param &p : func.params)
+            if (!(p.flags & paramflag::Lcid) && &p != retval) data.keptParams.push_back(p);
+        data.params = data.keptParams;
+    }
     if (retval) {
         const TypeDesc &type = retval->type;
-        sig.result = (type.vt == vt::Ptr && type.element) ? *type.element : type;
+        data.type = (type.vt == vt::Ptr && type.element) ? *type.element : type;
     } else if (func.result.vt == vt::HResult) {
-        sig.result = TypeDesc{vt::Void, nullptr, {}, {}};
+        data.type = TypeDesc{vt::Void, nullptr, {}, {}};
     } else {
-        sig.result = func.result;
+        data.type = func.result;
     }
-    if (sig.optionalCount > static_cast<std::int16_t>(sig.params.size()))
-        sig.optionalCount = static_cast<std::int16_t>(sig.params.size());
-    return sig;
+    data.optionalCount = std::min(func.optionalCount, static_cast<std::int16_t>(data.params.size()));
 }
 
-std::vector<std::size_t> functionsInDeclarationOrder(const TypeInfo &type) {
-    std::vector<std::size_t> order(type.funcs.size());
+const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary &library, std::int32_t index) {
+    auto &orders = library.declarationOrders;
+    if (orders.empty()) orders.resize(library.model.types.size());
+    auto &kept = orders[static_cast<std::size_t>(index)];
+    if (kept) return *kept;
+    const TypeInfo &type = library.model.types[static_cast<std::size_t>(index)];
+    std::vector<std::size_t> &order = kept.emplace(type.funcs.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     const bool vtableBound = std::all_of(type.funcs.begin(), type.funcs.end(), [](const Func &f) {
         return f.funcKind == FuncKind::PureVirtual || f.funcKind == FuncKind::Virtual;
@@ -193,32 +230,31 @@ std::vector<std::size_t> functionsInDeclarationOrder(const TypeInfo &type) {
 }
 
 namespace {
-MemberEntry::Data dataForFunc(const Func &func) {
-    BasicSignature sig = basicSignature(func);
-    MemberEntry::Data data;
-    data.name = func.name;
-    data.doc = func.doc;
-    data.memid = func.memid;
-    data.invokeKinds = func.invokeKind;
-    data.type = std::move(sig.result);
-    data.params = std::move(sig.params);
-    data.optionalCount = sig.optionalCount;
+// Data initialises every member itself: made for overwriting, it is not first cleared whole
+// (a few hundred bytes for every member entry).
+std::shared_ptr<MemberEntry::Data> newData() { return std::make_shared_for_overwrite<MemberEntry::Data>(); }
+
+std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
+    auto data = newData();
+    data->name = &func.name;
+    data->doc = &func.doc;
+    data->memid = func.memid;
+    data->invokeKinds = func.invokeKind;
+    setBasicSignature(*data, func);
     return data;
 }
 
-MemberEntry::Data dataForVar(const Var &var) {
-    MemberEntry::Data data;
-    data.name = var.name;
-    data.doc = var.doc;
-    data.memid = var.memid;
-    data.invokeKinds = varKinds(var);
-    data.value = var.value;
-    data.type = var.type;
+std::shared_ptr<const MemberEntry::Data> dataForVar(const Var &var) {
+    auto data = newData();
+    data->name = &var.name;
+    data->doc = &var.doc;
+    data->memid = var.memid;
+    data->invokeKinds = varKinds(var);
+    data->value = var.value;
+    data->type = var.type;
     return data;
 }
-} // namespace
 
-namespace {
 // The kept view of member `index` of type `type`, made by `make` from the member the first time.
 template <class Member, class Make>
 std::shared_ptr<const MemberEntry::Data> keptView(std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> &views,
@@ -228,7 +264,7 @@ std::shared_ptr<const MemberEntry::Data> keptView(std::vector<std::vector<std::s
     auto &ofType = views[static_cast<std::size_t>(type)];
     if (ofType.empty()) ofType.resize(members.size());
     auto &view = ofType[index];
-    if (!view) view = std::make_shared<const MemberEntry::Data>(make(members[index]));
+    if (!view) view = make(members[index]);
     return view;
 }
 } // namespace
@@ -277,16 +313,60 @@ MemberSearchList buildMemberSearch(const TypeEntry &type) {
 
 MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     const auto &accessors = item.accessors();
-    std::vector<std::shared_ptr<const LoadedLibrary>> libraries;
-    libraries.reserve(accessors.size());
-    for (const auto &a : accessors) {
-        auto library = a.library.lock();
+    auto libraryOf = [&](std::size_t i) {
+        auto library = accessors[i].library.lock();
         if (!library)
             throw Failure(failure::ElementNotFound, "the library of member '" + item.Name() + "' is closed", "TypeLibInfo");
-        libraries.push_back(std::move(library));
+        return library;
+    };
+    const std::int32_t propertyBits = invoke::PropertyGet | invoke::PropertyPut | invoke::PropertyPutRef;
+    const bool property = (item.InvokeKinds() & propertyBits) != 0 && !(item.InvokeKinds() & invoke::Event);
+
+    if (!property) {
+        const auto &first = accessors.front();
+        auto library = libraryOf(0);
+        std::shared_ptr<const MemberEntry::Data> kept =
+            first.isVar ? varData(*library, first.typeIndex, static_cast<std::size_t>(first.index))
+                        : funcData(*library, first.typeIndex, static_cast<std::size_t>(first.index));
+        // The item speaks for all its accessors: only when it says what the first one does is
+        // that one's view the item's.
+        if (*kept->name == item.Name() && kept->invokeKinds == item.InvokeKinds())
+            return MemberEntry(std::move(library), std::move(kept));
+        // The kept view's texts and parameters stay the library's: they are pointed to, not copied.
+        auto data = newData();
+        data->keptName = item.Name();
+        data->doc = kept->doc;
+        data->memid = kept->memid;
+        data->invokeKinds = item.InvokeKinds();
+        data->value = kept->value;
+        data->type = kept->type;
+        data->params = kept->params;
+        data->optionalCount = kept->optionalCount;
+        // Parameters the view copied live in the view, which the entry then keeps as well.
+        if (!kept->keptParams.empty()) {
+            data->keptParams = kept->keptParams;
+            data->params = data->keptParams;
+        }
+        return MemberEntry(std::move(library), std::move(data));
     }
+
+    // The accessors' libraries, locked once each: nearly always all of them the first one's.
+    const std::shared_ptr<const LoadedLibrary> first = libraryOf(0);
+    const auto sharesFirst = [&](std::size_t i) {
+        const auto &a = accessors[i].library, &b = accessors[0].library;
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    std::vector<std::shared_ptr<const LoadedLibrary>> libraries;
+    for (std::size_t i = 1; i < accessors.size() && libraries.empty(); ++i)
+        if (!sharesFirst(i)) {
+            libraries.reserve(accessors.size());
+            for (std::size_t k = 0; k < accessors.size(); ++k) libraries.push_back(k == 0 ? first : libraryOf(k));
+        }
+    auto libraryAt = [&](std::size_t i) -> const std::shared_ptr<const LoadedLibrary> & {
+        return libraries.empty() ? first : libraries[i];
+    };
     auto typeOf = [&](std::size_t i) -> const TypeInfo & {
-        return libraries[i]->model.types[static_cast<std::size_t>(accessors[i].typeIndex)];
+        return libraryAt(i)->model.types[static_cast<std::size_t>(accessors[i].typeIndex)];
     };
     auto funcOf = [&](std::size_t i) -> const Func & {
         return typeOf(i).funcs[static_cast<std::size_t>(accessors[i].index)];
@@ -294,24 +374,7 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     auto varOf = [&](std::size_t i) -> const Var & {
         return typeOf(i).vars[static_cast<std::size_t>(accessors[i].index)];
     };
-    auto docOf = [&](std::size_t i) { return accessors[i].isVar ? varOf(i).doc : funcOf(i).doc; };
-    const std::int32_t propertyBits = invoke::PropertyGet | invoke::PropertyPut | invoke::PropertyPutRef;
-    const bool property = (item.InvokeKinds() & propertyBits) != 0 && !(item.InvokeKinds() & invoke::Event);
-
-    if (!property) {
-        const auto &first = accessors.front();
-        std::shared_ptr<const MemberEntry::Data> kept =
-            first.isVar ? varData(*libraries.front(), first.typeIndex, static_cast<std::size_t>(first.index))
-                        : funcData(*libraries.front(), first.typeIndex, static_cast<std::size_t>(first.index));
-        // The item speaks for all its accessors: only when it says what the first one does is
-        // that one's view the item's.
-        if (kept->name == item.Name() && kept->invokeKinds == item.InvokeKinds())
-            return MemberEntry(libraries.front(), std::move(kept));
-        MemberEntry::Data data = *kept;
-        data.name = item.Name();
-        data.invokeKinds = item.InvokeKinds();
-        return MemberEntry(libraries.front(), std::move(data));
-    }
+    auto docOf = [&](std::size_t i) -> const std::string & { return accessors[i].isVar ? varOf(i).doc : funcOf(i).doc; };
 
     // A property: its type comes from the get accessor, else from the value a put accessor takes.
     std::optional<std::size_t> getter, setter;
@@ -323,27 +386,41 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         }
     }
     const std::size_t primary = getter ? *getter : *setter;
-    MemberEntry::Data data;
-    data.name = item.Name();
-    data.memid = item.MemberId();
-    data.invokeKinds = item.InvokeKinds();
+    auto data = newData();
+    const std::string &primaryName = accessors[primary].isVar ? varOf(primary).name : funcOf(primary).name;
+    if (primaryName == item.Name()) data->name = &primaryName;
+    else data->keptName = item.Name();
+    data->memid = item.MemberId();
+    data->invokeKinds = item.InvokeKinds();
     if (accessors[primary].isVar) {
-        data.type = varOf(primary).type;
+        data->type = varOf(primary).type;
     } else {
-        BasicSignature sig = basicSignature(funcOf(primary));
+        // The accessor's own view has its Basic signature already; the library keeps it.
+        const auto view = funcData(*libraryAt(primary), accessors[primary].typeIndex,
+                                   static_cast<std::size_t>(accessors[primary].index));
+        std::size_t count = view->params.size();
         if (getter) {
-            data.type = std::move(sig.result);
-        } else if (!sig.params.empty()) {
-            data.type = sig.params.back().type;
-            sig.params.pop_back();
+            data->type = view->type;
+        } else if (count > 0) {
+            data->type = view->params[count - 1].type;
+            --count;
         }
-        data.params = std::move(sig.params);
-        data.optionalCount = std::min<std::int16_t>(sig.optionalCount, static_cast<std::int16_t>(data.params.size()));
+        data->optionalCount = std::min<std::int16_t>(view->optionalCount, static_cast<std::int16_t>(count));
+        data->params = view->params.first(count);
+        if (!view->keptParams.empty()) {
+            data->keptParams.assign(data->params.begin(), data->params.end());
+            data->params = data->keptParams;
+        }
     }
-    // The description of the property: the get accessor's, else the first one given.
-    if (getter) data.doc = docOf(*getter);
-    for (std::size_t i = 0; i < accessors.size() && data.doc.empty(); ++i) data.doc = docOf(i);
-    return MemberEntry(libraries[primary], std::move(data));
+    // The description of the property: the get accessor's, else the first one given. The entry
+    // keeps the primary accessor's library only: another one's text is copied.
+    std::optional<std::size_t> described;
+    if (getter && !docOf(*getter).empty()) described = getter;
+    for (std::size_t i = 0; i < accessors.size() && !described; ++i)
+        if (!docOf(i).empty()) described = i;
+    if (described && libraryAt(*described) == libraryAt(primary)) data->doc = &docOf(*described);
+    else if (described) data->keptDoc = docOf(*described);
+    return MemberEntry(libraryAt(primary), std::move(data));
 }
 
 } // namespace qm::typelib

@@ -6,17 +6,15 @@
 
 namespace qm::typelib {
 
-struct BasicSignature {
-    TypeDesc result;
-    std::vector<Param> params;
-    std::int16_t optionalCount = 0;
-};
-
-BasicSignature basicSignature(const Func &func);
+// The Basic signature of a function set on member entry data: the trailing [retval] parameter
+// as the result, without it and the [lcid] parameters. The parameters listed are the
+// function's own when they lead its list (they nearly always do), else copies the data keeps.
+void setBasicSignature(MemberEntry::Data &data, const Func &func);
 
 // Indices of a type's functions in the order they were declared: by vtable position for
 // functions bound through the vtable (files do not always store them so), else as stored.
-std::vector<std::size_t> functionsInDeclarationOrder(const TypeInfo &type);
+// Made once per type and kept by the library.
+const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary &library, std::int32_t type);
 
 // The member entry data of function or variable `index` of a type, kept by the library.
 std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index);

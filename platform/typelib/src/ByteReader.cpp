@@ -14,12 +14,9 @@ std::string hex(std::uint64_t value) {
     return "0x" + text;
 }
 
-Expected<std::span<const std::uint8_t>> ByteReader::bytes(std::uint64_t offset,
-                                                          std::uint64_t length) const {
-    if (!contains(offset, length))
-        return error("offset " + hex(offset) + " length " + hex(length) + " past the end (size " +
-                     hex(bytes_.size()) + ")");
-    return bytes_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+Error ByteReader::pastTheEnd(std::uint64_t offset, std::uint64_t length) const {
+    return error("offset " + hex(offset) + " length " + hex(length) + " past the end (size " +
+                 hex(bytes_.size()) + ")");
 }
 
 Expected<ByteReader> ByteReader::sub(std::uint64_t offset, std::uint64_t length,

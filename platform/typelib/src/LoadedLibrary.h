@@ -6,6 +6,7 @@
 #include "qm/typelib/TypeLibService.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace qm::typelib {
@@ -49,7 +50,9 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
         MemberSearchList list;
         std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
     };
-    mutable std::map<std::int32_t, CachedSearch> searchCache;
+    mutable std::vector<std::optional<CachedSearch>> searchCache;   // by type index, made when first asked for
+    // Each type's functions in declaration order, made when first asked for.
+    mutable std::vector<std::optional<std::vector<std::size_t>>> declarationOrders;
     // The Basic view of each function and variable, by type and member index: made when first
     // asked for, then shared by every member entry of it.
     mutable std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> funcViews, varViews;

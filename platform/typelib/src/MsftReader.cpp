@@ -3,11 +3,13 @@
 #include "MsftLayout.h"
 #include "qm/CodePage.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace qm::typelib {
 namespace {
@@ -30,14 +32,18 @@ private:
     void readMembers(int typeIndex, const TypeInfoBase &base, TypeInfo &type);
     // `owner` and `index` name the member in warnings, composed only when one is given: a large
     // library has tens of thousands of members and nearly never a warning.
-    std::optional<Func> readFunc(const ByteReader &records, std::uint32_t recordOffset,
-                                 std::int32_t memid, std::int32_t nameOffset,
-                                 const std::string &owner, std::uint32_t index);
-    std::optional<Var> readVar(const ByteReader &records, std::uint32_t recordOffset,
-                               std::int32_t memid, std::int32_t nameOffset,
-                               const std::string &owner, std::uint32_t index);
+    // Each fills the member the type already holds; false when it is to be left out.
+    bool readFunc(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid,
+                  std::int32_t nameOffset, const std::string &owner, std::uint32_t index, Func &func);
+    bool readVar(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid,
+                 std::int32_t nameOffset, const std::string &owner, std::uint32_t index, Var &var);
 
+    // The bytes of a name where the file holds them, not yet decoded.
+    Expected<std::span<const std::uint8_t>> nameBytes(std::int32_t offset) const;
     Expected<std::string> name(std::int32_t offset) const;
+    // Decodes a member's name straight into it, or warns as `where` and leaves it empty.
+    template <class Where> void readNameInto(std::string &out, std::int32_t offset, const Where &where);
+    void decodeInto(std::string &out, std::span<const std::uint8_t> bytes) const;
     Expected<std::string> string(std::int32_t offset) const;   // "" for -1
     Expected<Guid> guid(std::int32_t offset) const;
     Expected<TypeRef> href(std::int32_t value) const;
@@ -52,7 +58,8 @@ private:
     std::array<ByteReader, seg::Count> seg_;
     Library lib_;
     std::set<std::string> warned_;
-    std::map<std::int32_t, TypeDesc> typeDescCache_;
+    // Members share their type descriptions: each is read once, then found by its offset.
+    std::unordered_map<std::int32_t, TypeDesc> typeDescCache_;
     std::set<std::int32_t> typeDescInProgress_;
     std::map<std::int32_t, std::int32_t> importFileIndex_;   // offset in segment -> library index
 };
@@ -141,7 +148,7 @@ void Parser::warn(const std::string &message) {
     if (warned_.insert(message).second) lib_.warnings.push_back(message);
 }
 
-Expected<std::string> Parser::name(std::int32_t offset) const {
+Expected<std::span<const std::uint8_t>> Parser::nameBytes(std::int32_t offset) const {
     const ByteReader &table = seg_[seg::NameTable];
     if (offset < 0) return table.error("name offset " + std::to_string(offset) + " is negative");
     auto intro = table.read<NameIntro>(static_cast<std::uint32_t>(offset));
@@ -151,7 +158,29 @@ Expected<std::string> Parser::name(std::int32_t offset) const {
     auto chars = table.bytes(static_cast<std::uint32_t>(offset) + sizeof(NameIntro), length);
     if (!chars) return table.error("name at " + hex(static_cast<std::uint32_t>(offset)) + " of length " +
                                    std::to_string(length) + " past the end (size " + hex(table.size()) + ")");
+    return *chars;
+}
+
+Expected<std::string> Parser::name(std::int32_t offset) const {
+    auto chars = nameBytes(offset);
+    if (!chars) return chars.error();
     return decodeLibraryText(*chars, lib_.lcid);
+}
+
+// ASCII, as nearly every name is, is the same text in every code page: it is copied as it is
+// into the member's own string, with no string made on the way.
+void Parser::decodeInto(std::string &out, std::span<const std::uint8_t> bytes) const {
+    if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte < 0x80; }))
+        out.assign(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    else
+        out = decodeLibraryText(bytes, lib_.lcid);
+}
+
+template <class Where> void Parser::readNameInto(std::string &out, std::int32_t offset, const Where &where) {
+    if (offset == -1) return;
+    auto chars = nameBytes(offset);
+    if (chars) decodeInto(out, *chars);
+    else warn(chars.error().within(where() + " name").message);
 }
 
 Expected<std::string> Parser::string(std::int32_t offset) const {
@@ -488,32 +517,35 @@ void Parser::readMembers(int typeIndex, const TypeInfoBase &base, TypeInfo &type
         return out;
     };
 
+    // Members are read in place: one left out is taken off again.
     type.funcs.reserve(funcCount);
     type.vars.reserve(varCount);
     for (std::uint32_t i = 0; i < funcCount; ++i) {
-        auto func = readFunc(*records, static_cast<std::uint32_t>(entry(2, i)), entry(0, i), entry(1, i), where, i);
-        if (!func) continue;
+        Func &func = type.funcs.emplace_back();
+        if (!readFunc(*records, static_cast<std::uint32_t>(entry(2, i)), entry(0, i), entry(1, i), where, i, func)) {
+            type.funcs.pop_back();
+            continue;
+        }
         // The second accessor of a property pair may carry no name of its own.
-        if (func->name.empty())
+        if (func.name.empty())
             for (const Func &earlier : type.funcs)
-                if (earlier.memid == func->memid && !earlier.name.empty()) func->name = earlier.name;
-        type.funcs.push_back(std::move(*func));
+                if (&earlier != &func && earlier.memid == func.memid && !earlier.name.empty()) func.name = earlier.name;
     }
     for (std::uint32_t i = 0; i < varCount; ++i) {
-        auto var = readVar(*records, static_cast<std::uint32_t>(entry(2, funcCount + i)), entry(0, funcCount + i),
-                           entry(1, funcCount + i), where, i);
-        if (var) type.vars.push_back(std::move(*var));
+        Var &var = type.vars.emplace_back();
+        if (!readVar(*records, static_cast<std::uint32_t>(entry(2, funcCount + i)), entry(0, funcCount + i),
+                     entry(1, funcCount + i), where, i, var))
+            type.vars.pop_back();
     }
 }
 
-std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t recordOffset,
-                                     std::int32_t memid, std::int32_t nameOffset,
-                                     const std::string &owner, std::uint32_t index) {
+bool Parser::readFunc(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid,
+                      std::int32_t nameOffset, const std::string &owner, std::uint32_t index, Func &func) {
     const auto where = [&] { return owner + " function " + std::to_string(index); };
     auto head = records.read<FuncRecordHead>(recordOffset);
     if (!head) {
         warn(where() + ": record offset " + hex(recordOffset) + " past the member records; left out");
-        return std::nullopt;
+        return false;
     }
     const std::uint32_t size = head->info & 0xFFFF;
     const std::int32_t params = head->paramCount;
@@ -532,7 +564,7 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
         problem = sized() + " cannot hold " + std::to_string(params) + " parameters";
     if (!problem.empty()) {
         warn(where() + ": " + problem + "; left out");
-        return std::nullopt;
+        return false;
     }
     // Checked above to lie inside the records: reads from it cannot fail and need no name.
     const ByteReader record(records.span().subspan(recordOffset, size), std::string());
@@ -542,13 +574,8 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
         return *record.i32(at);
     };
 
-    Func func;
     func.memid = memid;
-    if (nameOffset != -1) {
-        auto n = name(nameOffset);
-        if (n) func.name = std::move(*n);
-        else warn(n.error().within(where() + " name").message);
-    }
+    readNameInto(func.name, nameOffset, where);
     func.funcKind = static_cast<FuncKind>(head->fkccic & 0x7);
     func.invokeKind = static_cast<std::int32_t>((head->fkccic >> 3) & 0xF);
     func.callConv = static_cast<std::int32_t>((head->fkccic >> 8) & 0xF);
@@ -572,13 +599,9 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
     for (std::int32_t p = 0; p < params; ++p) {
         const auto paramWhere = [&] { return where() + " parameter " + std::to_string(p); };
         auto info = *record.read<ParamInfo>(paramsAt + static_cast<std::uint32_t>(p) * ParamInfoSize);
-        Param param;
+        Param &param = func.params.emplace_back();
         param.flags = info.flags;
-        if (info.nameOffset != -1) {
-            auto n = name(info.nameOffset);
-            if (n) param.name = std::move(*n);
-            else warn(n.error().within(paramWhere() + " name").message);
-        }
+        readNameInto(param.name, info.nameOffset, paramWhere);
         auto type = typeDesc(info.dataType, 0);
         if (type) param.type = std::move(*type);
         else warn(type.error().within(paramWhere() + " type").message);
@@ -588,20 +611,18 @@ std::optional<Func> Parser::readFunc(const ByteReader &records, std::uint32_t re
             else warn(v.error().within(paramWhere() + " default value").message);
         }
         if ((param.flags & paramflag::HasDefault) && !param.defaultValue) param.flags &= ~paramflag::HasDefault;
-        func.params.push_back(std::move(param));
     }
-    return func;
+    return true;
 }
 
-std::optional<Var> Parser::readVar(const ByteReader &records, std::uint32_t recordOffset,
-                                   std::int32_t memid, std::int32_t nameOffset,
-                                   const std::string &owner, std::uint32_t index) {
+bool Parser::readVar(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid,
+                     std::int32_t nameOffset, const std::string &owner, std::uint32_t index, Var &var) {
     const auto where = [&] { return owner + " variable " + std::to_string(index); };
     auto head = records.read<VarRecordHead>(recordOffset);
     const std::uint32_t size = head ? (head->info & 0xFFFF) : 0;
     if (!head || size < sizeof(VarRecordHead) || !records.contains(recordOffset, size)) {
         warn(where() + ": record at " + hex(recordOffset) + " does not fit the member records; left out");
-        return std::nullopt;
+        return false;
     }
     const ByteReader record(records.span().subspan(recordOffset, size), std::string());
     auto optionalField = [&](std::uint32_t at) -> std::optional<std::int32_t> {
@@ -609,13 +630,8 @@ std::optional<Var> Parser::readVar(const ByteReader &records, std::uint32_t reco
         return *record.i32(at);
     };
 
-    Var var;
     var.memid = memid;
-    if (nameOffset != -1) {
-        auto n = name(nameOffset);
-        if (n) var.name = std::move(*n);
-        else warn(n.error().within(where() + " name").message);
-    }
+    readNameInto(var.name, nameOffset, where);
     var.varKind = static_cast<VarKind>(head->varKind & 0x3);
     var.flags = head->flags & 0xFFFF;
     if (auto help = optionalField(20)) var.helpContext = static_cast<std::uint32_t>(*help);
@@ -634,7 +650,7 @@ std::optional<Var> Parser::readVar(const ByteReader &records, std::uint32_t reco
     } else {
         var.instanceOffset = static_cast<std::uint32_t>(head->offsValue);
     }
-    return var;
+    return true;
 }
 
 } // namespace

@@ -242,7 +242,8 @@ std::string TypeReference::BasicTypeName() const {
     const TypeDesc &b = base();
     if (b.vt == vt::UserDefined) return "";
     std::string name = basicName(b.vt);
-    return isArray(pastPointers(desc_)) ? name + "()" : name;
+    if (isArray(pastPointers(desc_))) name += "()";
+    return name;
 }
 
 bool TypeReference::IsExternal() const {
@@ -281,43 +282,45 @@ TypeReference ParameterEntry::ValueType() const { return TypeReference(library_,
 
 ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params,
                              std::int16_t optionalCount)
-    : library_(std::move(library)), params_(std::make_shared<const std::vector<Param>>(std::move(params))),
-      optionalCount_(optionalCount) {}
+    : ParameterList(std::move(library), std::make_shared<const std::vector<Param>>(std::move(params)), optionalCount) {}
 
 ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library,
                              std::shared_ptr<const std::vector<Param>> params, std::int16_t optionalCount)
-    : library_(std::move(library)), params_(std::move(params)), optionalCount_(optionalCount) {}
+    : library_(std::move(library)), params_(*params), optionalCount_(optionalCount) {
+    owner_ = std::move(params);
+}
+
+ParameterList::ParameterList(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const void> owner,
+                             std::span<const Param> params, std::int16_t optionalCount)
+    : library_(std::move(library)), owner_(std::move(owner)), params_(params), optionalCount_(optionalCount) {}
 
 ParameterEntry ParameterList::Item(std::int32_t index) const {
     if (index < 0 || index >= Count()) raise(failure::BadIndex, "parameter " + std::to_string(index) + " out of range");
-    return ParameterEntry(library_, std::shared_ptr<const Param>(params_, &(*params_)[static_cast<std::size_t>(index)]));
+    return ParameterEntry(library_, std::shared_ptr<const Param>(owner_, &params_[static_cast<std::size_t>(index)]));
 }
 
 std::vector<ParameterEntry> ParameterList::Items() const {
     std::vector<ParameterEntry> items;
-    items.reserve(params_->size());
-    for (const Param &p : *params_) items.emplace_back(library_, std::shared_ptr<const Param>(params_, &p));
+    items.reserve(params_.size());
+    for (const Param &p : params_) items.emplace_back(library_, std::shared_ptr<const Param>(owner_, &p));
     return items;
 }
-
-MemberEntry::MemberEntry(std::shared_ptr<const LoadedLibrary> library, Data data)
-    : library_(std::move(library)), data_(std::make_shared<const Data>(std::move(data))) {}
 
 MemberEntry::MemberEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Data> data)
     : library_(std::move(library)), data_(std::move(data)) {}
 
-std::string MemberEntry::DescriptionText(std::int32_t) const { return data_->doc; }
+std::string MemberEntry::DescriptionText(std::int32_t) const { return *data_->doc; }
 
 Variant MemberEntry::Value() const {
-    if (!data_->value) raise(failure::WrongTypeKind, "member '" + data_->name + "' is not a constant");
+    if (!data_->value) raise(failure::WrongTypeKind, "member '" + Name() + "' is not a constant");
     return *data_->value;
 }
 
 TypeReference MemberEntry::ValueType() const { return TypeReference(library_, data_->type); }
 
 typelib::ParameterList MemberEntry::ParameterList() const {
-    return typelib::ParameterList(library_, std::shared_ptr<const std::vector<Param>>(data_, &data_->params),
-                                  data_->optionalCount);
+    // The entry's library keeps the model's parameters, its data the copied ones.
+    return typelib::ParameterList(library_, data_, data_->params, data_->optionalCount);
 }
 
 // ---- TypeEntry -------------------------------------------------------------------------------
@@ -349,7 +352,7 @@ std::vector<MemberEntry> TypeEntry::MemberList() const {
     std::vector<MemberEntry> members;
     const TypeInfo &type = model();
     members.reserve(type.funcs.size() + type.vars.size());
-    for (std::size_t i : functionsInDeclarationOrder(type))
+    for (std::size_t i : functionsInDeclarationOrder(*library_, index_))
         members.emplace_back(library_, funcData(*library_, index_, i));
     for (std::size_t i = 0; i < type.vars.size(); ++i) members.emplace_back(library_, varData(*library_, index_, i));
     return members;
@@ -357,13 +360,20 @@ std::vector<MemberEntry> TypeEntry::MemberList() const {
 
 // ---- Member search ---------------------------------------------------------------------------
 
-MemberSearchItem::MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds,
-                                   std::vector<Accessor> accessors)
-    : name_(std::move(name)), memid_(memid), kinds_(kinds), accessors_(std::move(accessors)) {}
+MemberSearchItem::MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds, Accessor accessor)
+    : name_(std::move(name)), memid_(memid), kinds_(kinds) {
+    addAccessor(0, std::move(accessor));
+}
 
 void MemberSearchItem::addAccessor(std::int32_t kinds, Accessor accessor) {
     kinds_ |= kinds;
-    accessors_.push_back(std::move(accessor));
+    if (count_ < inline_.size()) {
+        inline_[count_++] = std::move(accessor);
+        return;
+    }
+    if (count_ == inline_.size()) spilled_.assign(inline_.begin(), inline_.end());
+    spilled_.push_back(std::move(accessor));
+    ++count_;
 }
 
 MemberSearchList::MemberSearchList(std::vector<MemberSearchItem> items)
@@ -435,18 +445,20 @@ namespace {
 // The member search of a type, built once per library. Lookups read it in place: copying it for
 // each member made composing a class quadratic in its member count.
 const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
+    const TypeEntry type = library.typeAt(searchKey - 1);   // raises for a key that names no type
     auto &cache = library.library()->searchCache;
-    auto cached = cache.find(searchKey);
-    if (cached == cache.end()) {
-        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(searchKey - 1)), {}};
+    if (cache.empty()) cache.resize(library.model().types.size());
+    auto &cached = cache[static_cast<std::size_t>(type.index())];
+    if (!cached) {
+        LoadedLibrary::CachedSearch search{buildMemberSearch(type), {}};
         const auto &items = search.list.Items();
         search.byId.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
             search.byId.emplace_back(items[i].MemberId(), static_cast<std::uint32_t>(i));
         std::sort(search.byId.begin(), search.byId.end());
-        cached = cache.emplace(searchKey, std::move(search)).first;
+        cached = std::move(search);
     }
-    return cached->second;
+    return *cached;
 }
 } // namespace
 

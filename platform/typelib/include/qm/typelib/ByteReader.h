@@ -34,7 +34,11 @@ public:
         return offset <= bytes_.size() && length <= bytes_.size() - offset;
     }
 
-    Expected<std::span<const std::uint8_t>> bytes(std::uint64_t offset, std::uint64_t length) const;
+    // Inline for the reads that fit, as nearly all do: a library is read in a few hundred thousand.
+    Expected<std::span<const std::uint8_t>> bytes(std::uint64_t offset, std::uint64_t length) const {
+        if (!contains(offset, length)) return pastTheEnd(offset, length);
+        return bytes_.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+    }
 
     // A bounded view of [offset, offset + length), for a segment or a resource.
     Expected<ByteReader> sub(std::uint64_t offset, std::uint64_t length, std::string what) const;
@@ -60,6 +64,8 @@ public:
     Error error(const std::string &message) const;
 
 private:
+    Error pastTheEnd(std::uint64_t offset, std::uint64_t length) const;
+
     std::span<const std::uint8_t> bytes_;
     std::string what_;
 };

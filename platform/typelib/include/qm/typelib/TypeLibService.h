@@ -15,6 +15,7 @@
 #include "qm/Failure.h"
 #include "qm/typelib/Model.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -79,7 +80,10 @@ public:
     // The parameters kept by a member: shared, not copied.
     ParameterList(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const std::vector<Param>> params,
                   std::int16_t optionalCount);
-    std::int32_t Count() const { return static_cast<std::int32_t>(params_->size()); }
+    // Parameters that `owner` keeps alive (the library's model, or a member's own copies).
+    ParameterList(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const void> owner,
+                  std::span<const Param> params, std::int16_t optionalCount);
+    std::int32_t Count() const { return static_cast<std::int32_t>(params_.size()); }
     // -1: the last parameter takes all remaining arguments.
     std::int32_t OptionalCount() const { return optionalCount_; }
     ParameterEntry Item(std::int32_t index) const;   // 0-based; raises when out of range
@@ -87,7 +91,8 @@ public:
 
 private:
     std::shared_ptr<const LoadedLibrary> library_;
-    std::shared_ptr<const std::vector<Param>> params_;
+    std::shared_ptr<const void> owner_;
+    std::span<const Param> params_;
     std::int16_t optionalCount_;
 };
 
@@ -95,21 +100,31 @@ private:
 // stands for the whole property: its type is the property's type, whichever accessor gives it.
 class MemberEntry {
 public:
+    // What the entry shows. The texts and parameters are the model's own where the entry shows
+    // them as the model has them (the entry keeps their library), else copies kept here: most
+    // members need no copy at all. Made in place and never copied or moved, as it may point
+    // into itself.
     struct Data {
-        std::string name;
-        std::string doc;
+        Data() = default;
+        Data(const Data &) = delete;
+        Data &operator=(const Data &) = delete;
+
+        const std::string *name = &keptName;
+        const std::string *doc = &keptDoc;
         std::int32_t memid = 0;
         std::int32_t invokeKinds = 0;
         std::optional<Variant> value;
         TypeDesc type;
-        std::vector<Param> params;
+        std::span<const Param> params;   // the model's, or keptParams
         std::int16_t optionalCount = 0;
+
+        std::string keptName, keptDoc;
+        std::vector<Param> keptParams;
     };
-    MemberEntry(std::shared_ptr<const LoadedLibrary> library, Data data);
-    // Data the library keeps for the member: shared, not copied.
+    // Data the library keeps for the member, or made for this entry: shared, not copied.
     MemberEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Data> data);
 
-    const std::string &Name() const { return data_->name; }
+    const std::string &Name() const { return *data_->name; }
     std::string DescriptionText(std::int32_t locale = 0) const;
     Variant Value() const;                       // raises unless the member is a constant
     TypeReference ValueType() const;
@@ -165,19 +180,25 @@ public:
         bool isVar = false;
         std::int32_t index = -1;
     };
-    MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds,
-                     std::vector<Accessor> accessors);
+    MemberSearchItem(std::string name, std::int32_t memid, std::int32_t kinds, Accessor accessor);
     const std::string &Name() const { return name_; }
     std::int32_t MemberId() const { return memid_; }
     std::int32_t InvokeKinds() const { return kinds_; }
-    const std::vector<Accessor> &accessors() const { return accessors_; }
+    std::span<const Accessor> accessors() const {
+        if (count_ <= inline_.size()) return {inline_.data(), count_};
+        return spilled_;
+    }
     void addAccessor(std::int32_t kinds, Accessor accessor);
 
 private:
     std::string name_;
     std::int32_t memid_;
     std::int32_t kinds_;
-    std::vector<Accessor> accessors_;
+    // A method or constant has one accessor, a property two, seldom three: the first two are
+    // kept in the item, all of them in spilled_ once there are more.
+    std::size_t count_ = 0;
+    std::array<Accessor, 2> inline_;
+    std::vector<Accessor> spilled_;
 };
 
 // The items of a member search, shared by every copy of the list: a library keeps each type's
