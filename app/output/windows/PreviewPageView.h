@@ -89,6 +89,12 @@ private:
     // The page drawn at `placement`'s size, from the kept pictures or drawn now; a null image
     // when it is not kept and `mayDraw` is false.
     QImage thumbnail(const Placement &placement, bool mayDraw);
+    // While a document is written: whether thumbnails drawn so far and `drawing` more stay
+    // within the run's share.
+    bool withinRunShare(std::chrono::nanoseconds drawing) const;
+    // How many of the thumbnails left the next paint may draw, judged by what paints cost a
+    // thumbnail drawn so far in the run.
+    int thumbnailsLeftToAskFor() const;
 
     surface::Surface &surface_;
     std::vector<Placement> placements_;
@@ -105,6 +111,7 @@ private:
     bool runAdding_ = false;
     QElapsedTimer runClock_;
     std::chrono::nanoseconds runThumbnailTime_{};
+    int runThumbnailsDrawn_ = 0;
     std::vector<int> thumbnailsLeft_;
 };
 
