@@ -247,18 +247,27 @@ TEST_F(PreviewWindow, FirstAndLastScrollTheThumbnailOfTheirPageIntoView)
     EXPECT_TRUE(inView(1));
 }
 
-// A run paints only the thumbnails it added or left; those left that scroll out of view must
-// not stay pending, and those scrolled into view must all be drawn.
+// A run paints only the thumbnails it added or left. Once it ends, those left in view must all be
+// drawn, though the run's last page lies out of view; those scrolled out of view must not stay
+// pending, and those scrolled into view must all be drawn.
 TEST_F(PreviewWindow, ThumbnailsLeftByARunSettleWhereverTheViewScrolls)
 {
     chooseZoomMode(PreviewPageView::Thumbnails);
-    run({Large});
-    QScrollBar &bar = *view().verticalScrollBar();
-    ASSERT_GT(bar.maximum(), 0) << "more thumbnails than the view holds";
-    bar.setValue(bar.maximum());
-    const QImage settled = settledPicture();
-    view().forgetRenderedPages();
-    EXPECT_EQ(settled, settledPicture());
+    for (const bool toTheEnd : {false, true}) {
+        SCOPED_TRACE(toTheEnd ? "scrolled to the end" : "at the top");
+        run({Large});
+        QScrollBar &bar = *view().verticalScrollBar();
+        ASSERT_GT(bar.maximum(), 0) << "more thumbnails than the view holds";
+        ASSERT_EQ(bar.value(), 0);
+        if (toTheEnd) bar.setValue(bar.maximum());
+        // The paints the view asks for itself, with no grab to paint it.
+        for (int paint = 0; paint < 1000 && view().thumbnailsPending(); ++paint) QApplication::processEvents();
+        EXPECT_FALSE(view().thumbnailsPending());
+        const QImage settled = settledPicture();
+        view().forgetRenderedPages();
+        view().viewport()->update();
+        EXPECT_EQ(settled, settledPicture());
+    }
 }
 
 TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow)

@@ -65,7 +65,7 @@ void PreviewPageView::refresh()
     viewport()->update();
 }
 
-void PreviewPageView::pagesAdded()
+void PreviewPageView::pagesAdded(bool runGoesOn)
 {
     const std::vector<Placement> before = placements_;
     const QPoint scrolledBefore(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -83,7 +83,7 @@ void PreviewPageView::pagesAdded()
     QRegion changed;
     // Thumbnails left for later are asked for again only as many as the run's share has room
     // for: repainting them blank at every page costs a run more than drawing them.
-    int leftToAsk = thumbnailsLeftToAskFor();
+    int leftToAsk = runGoesOn ? thumbnailsLeftToAskFor() : static_cast<int>(thumbnailsLeft_.size());
     const auto askFor = [&](int page) {
         if (leftToAsk <= 0 || !std::ranges::count(thumbnailsLeft_, page)) return false;
         --leftToAsk;
@@ -106,8 +106,9 @@ bool PreviewPageView::withinRunShare(std::chrono::nanoseconds drawing) const
 int PreviewPageView::thumbnailsLeftToAskFor() const
 {
     const int all = static_cast<int>(thumbnailsLeft_.size());
-    if (!runAdding_ || runThumbnailsDrawn_ == 0) return all;
+    if (!runAdding_) return all;
     if (!withinRunShare({})) return 0;
+    if (runThumbnailsDrawn_ == 0) return std::min(1, all); // what one costs is not known yet
     const double room = static_cast<double>(runClock_.nsecsElapsed()) * RunShareForThumbnails -
                         static_cast<double>(runThumbnailTime_.count());
     const double each = static_cast<double>(runThumbnailTime_.count()) / runThumbnailsDrawn_;
@@ -142,6 +143,7 @@ QImage PreviewPageView::thumbnail(const Placement &placement, bool mayDraw)
     surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
     painter.end();
     if (runAdding_) ++runThumbnailsDrawn_;
+    ++thumbnailsDrawn_;
     if (finished) thumbnails_[placement.page] = picture;
     return picture;
 }
@@ -267,9 +269,12 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         runThumbnailTime_ = {};
         runThumbnailsDrawn_ = 0;
     }
+    const int drawnBefore = thumbnailsDrawn_;
     const auto mayDraw = [&] {
         if (runAdding_) return withinRunShare(std::chrono::nanoseconds(drawing.nsecsElapsed()));
-        return std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget;
+        // At least one a paint, so that the paints that follow one another finish them however
+        // long the rest of a paint takes.
+        return thumbnailsDrawn_ == drawnBefore || std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget;
     };
     // A paint of part of the view leaves the thumbnails outside it as they were, left or drawn;
     // those out of view are no longer left.

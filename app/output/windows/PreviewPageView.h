@@ -36,8 +36,9 @@ public:
     void refresh();
     // Lays the pages out again after a run added pages, and repaints only what may have changed
     // since: the pages that were not finished or not there at the last call. Pages that a run
-    // has finished never change, so a run in any mode repaints little.
-    void pagesAdded();
+    // has finished never change, so a run in any mode repaints little. When the run has ended,
+    // every thumbnail left is asked for as well.
+    void pagesAdded(bool runGoesOn = true);
     // Drops the pictures of pages kept for the thumbnails: call it when a new document starts.
     void forgetRenderedPages();
 
@@ -112,6 +113,7 @@ private:
     QElapsedTimer runClock_;
     std::chrono::nanoseconds runThumbnailTime_{};
     int runThumbnailsDrawn_ = 0;
+    int thumbnailsDrawn_ = 0; // ever, to tell whether a paint has drawn one
     std::vector<int> thumbnailsLeft_;
 };
 
