@@ -43,6 +43,19 @@ protected:
         window->cmbZoomMode_Click();
     }
     PreviewPageView &view() { return *window->surfaceView; }
+    // The view once the paints that draw the thumbnails left over, each within its time budget,
+    // leave none for later (a loaded machine needs more of them).
+    QImage settledPicture()
+    {
+        QImage picture;
+        for (int paint = 0; paint < 1000; ++paint) {
+            QApplication::processEvents();
+            picture = view().viewport()->grab().toImage();
+            if (!view().thumbnailsPending()) break;
+        }
+        EXPECT_FALSE(view().thumbnailsPending());
+        return picture;
+    }
 };
 
 TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
@@ -177,18 +190,6 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
 // Thumbnails are drawn once and kept; a new document must never show the pictures of the last.
 TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
 {
-    // The paints that draw the thumbnails left over, each within its time budget, until one
-    // leaves none for later (a loaded machine needs more of them).
-    const auto settledPicture = [&] {
-        QImage picture;
-        for (int paint = 0; paint < 1000; ++paint) {
-            QApplication::processEvents();
-            picture = view().viewport()->grab().toImage();
-            if (!view().thumbnailsPending()) break;
-        }
-        EXPECT_FALSE(view().thumbnailsPending());
-        return picture;
-    };
     chooseZoomMode(PreviewPageView::Thumbnails);
     run({Prototypes, Gallery});
     const QImage first = settledPicture();
@@ -244,6 +245,29 @@ TEST_F(PreviewWindow, FirstAndLastScrollTheThumbnailOfTheirPageIntoView)
     window->cmdPage_Click(frmPreview::FirstPage);
     EXPECT_EQ(bar.value(), 0);
     EXPECT_TRUE(inView(1));
+}
+
+// A run paints only the thumbnails it added or left. Once it ends, those left in view must all be
+// drawn, though the run's last page lies out of view; those scrolled out of view must not stay
+// pending, and those scrolled into view must all be drawn.
+TEST_F(PreviewWindow, ThumbnailsLeftByARunSettleWhereverTheViewScrolls)
+{
+    chooseZoomMode(PreviewPageView::Thumbnails);
+    for (const bool toTheEnd : {false, true}) {
+        SCOPED_TRACE(toTheEnd ? "scrolled to the end" : "at the top");
+        run({Large});
+        QScrollBar &bar = *view().verticalScrollBar();
+        ASSERT_GT(bar.maximum(), 0) << "more thumbnails than the view holds";
+        ASSERT_EQ(bar.value(), 0);
+        if (toTheEnd) bar.setValue(bar.maximum());
+        // The paints the view asks for itself, with no grab to paint it.
+        for (int paint = 0; paint < 1000 && view().thumbnailsPending(); ++paint) QApplication::processEvents();
+        EXPECT_FALSE(view().thumbnailsPending());
+        const QImage settled = settledPicture();
+        view().forgetRenderedPages();
+        view().viewport()->update();
+        EXPECT_EQ(settled, settledPicture());
+    }
 }
 
 TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow)

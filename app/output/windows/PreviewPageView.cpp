@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
@@ -23,6 +24,7 @@ namespace qm::output {
 namespace {
 
 constexpr int WheelNotch = 120; // eighths of a degree
+constexpr int ShadowOffset = 3; // pixels right and down of a page
 
 QSizeF pageSize(const surface::Surface &surface, int page)
 {
@@ -63,7 +65,7 @@ void PreviewPageView::refresh()
     viewport()->update();
 }
 
-void PreviewPageView::pagesAdded()
+void PreviewPageView::pagesAdded(bool runGoesOn)
 {
     const std::vector<Placement> before = placements_;
     const QPoint scrolledBefore(horizontalScrollBar()->value(), verticalScrollBar()->value());
@@ -79,14 +81,38 @@ void PreviewPageView::pagesAdded()
         return;
     }
     QRegion changed;
-    const auto left = [this](int page) {
-        return std::find(thumbnailsLeft_.begin(), thumbnailsLeft_.end(), page) != thumbnailsLeft_.end();
+    // Thumbnails left for later are asked for again only as many as the run's share has room
+    // for: repainting them blank at every page costs a run more than drawing them.
+    int leftToAsk = runGoesOn ? thumbnailsLeftToAskFor() : static_cast<int>(thumbnailsLeft_.size());
+    const auto askFor = [&](int page) {
+        if (leftToAsk <= 0 || !std::ranges::count(thumbnailsLeft_, page)) return false;
+        --leftToAsk;
+        return true;
     };
     for (const Placement &placement : placements_)
-        if (placement.page > unchangedPages - 1 || left(placement.page)) // the last page then was still being written
-            changed += placement.rect.translated(-scrolled).toAlignedRect().adjusted(-3, -3, 6, 6);
+        if (placement.page > unchangedPages - 1 || askFor(placement.page)) // the last page then was still being written
+            changed += placement.rect.translated(-scrolled).toAlignedRect().adjusted(-ShadowOffset, -ShadowOffset,
+                                                                                      2 * ShadowOffset, 2 * ShadowOffset);
     changed &= viewport()->rect();
     if (!changed.isEmpty()) viewport()->update(changed);
+}
+
+bool PreviewPageView::withinRunShare(std::chrono::nanoseconds drawing) const
+{
+    const auto share = static_cast<double>(runClock_.nsecsElapsed()) * RunShareForThumbnails;
+    return runThumbnailTime_ + drawing < std::chrono::nanoseconds(static_cast<qint64>(share));
+}
+
+int PreviewPageView::thumbnailsLeftToAskFor() const
+{
+    const int all = static_cast<int>(thumbnailsLeft_.size());
+    if (!runAdding_) return all;
+    if (!withinRunShare({})) return 0;
+    if (runThumbnailsDrawn_ == 0) return std::min(1, all); // what one costs is not known yet
+    const double room = static_cast<double>(runClock_.nsecsElapsed()) * RunShareForThumbnails -
+                        static_cast<double>(runThumbnailTime_.count());
+    const double each = static_cast<double>(runThumbnailTime_.count()) / runThumbnailsDrawn_;
+    return std::clamp(static_cast<int>(room / each), 1, all);
 }
 
 void PreviewPageView::forgetRenderedPages()
@@ -116,6 +142,8 @@ QImage PreviewPageView::thumbnail(const Placement &placement, bool mayDraw)
     painter.setRenderHint(QPainter::TextAntialiasing);
     surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
     painter.end();
+    if (runAdding_) ++runThumbnailsDrawn_;
+    ++thumbnailsDrawn_;
     if (finished) thumbnails_[placement.page] = picture;
     return picture;
 }
@@ -221,12 +249,13 @@ void PreviewPageView::updateScrollBars(QSizeF content)
     verticalScrollBar()->setPageStep(view.height());
 }
 
-void PreviewPageView::paintEvent(QPaintEvent *)
+void PreviewPageView::paintEvent(QPaintEvent *event)
 {
+    // A run repaints only the pages it added; the rest of the view is left as it is.
+    const QRegion &region = event->region();
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), toQColor(surface_.EmptyColor()));
+    for (const QRect &part : region) painter.fillRect(part, toQColor(surface_.EmptyColor()));
     const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRectF visible(viewport()->rect());
     const int current = surface_.PreviewPage();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -238,24 +267,33 @@ void PreviewPageView::paintEvent(QPaintEvent *)
         runAdding_ = run().PrintingInProgress;
         runClock_.start();
         runThumbnailTime_ = {};
+        runThumbnailsDrawn_ = 0;
     }
+    const int drawnBefore = thumbnailsDrawn_;
     const auto mayDraw = [&] {
-        if (runAdding_)
-            return runThumbnailTime_ + std::chrono::nanoseconds(drawing.nsecsElapsed()) <
-                   std::chrono::nanoseconds(static_cast<qint64>(static_cast<double>(runClock_.nsecsElapsed()) * RunShareForThumbnails));
-        return std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget;
+        if (runAdding_) return withinRunShare(std::chrono::nanoseconds(drawing.nsecsElapsed()));
+        // At least one a paint, so that the paints that follow one another finish them however
+        // long the rest of a paint takes.
+        return thumbnailsDrawn_ == drawnBefore || std::chrono::milliseconds(drawing.elapsed()) < ThumbnailPaintBudget;
     };
-    thumbnailsLeft_.clear();
+    // A paint of part of the view leaves the thumbnails outside it as they were, left or drawn;
+    // those out of view are no longer left.
+    std::vector<int> left;
     for (const Placement &placement : placements_) {
         if (placement.page < 1 || placement.page > surface_.PageCount()) continue;
         const QRectF shown = placement.rect.translated(-scrolled);
-        if (!shown.intersects(visible)) continue;
-        painter.fillRect(shown.translated(3, 3), QColor(0, 0, 0, 70)); // shadow
+        const QRect reach = shown.toAlignedRect().adjusted(-2, -2, ShadowOffset + 2, ShadowOffset + 2);
+        if (!region.intersects(reach)) {
+            if (thumbnails && reach.intersects(viewport()->rect()) && std::ranges::count(thumbnailsLeft_, placement.page))
+                left.push_back(placement.page);
+            continue;
+        }
+        painter.fillRect(shown.translated(ShadowOffset, ShadowOffset), QColor(0, 0, 0, 70));
         painter.fillRect(shown, toQColor(surface_.BackColor()));
         if (thumbnails) {
             const QImage picture = thumbnail(placement, mayDraw());
             if (picture.isNull())
-                thumbnailsLeft_.push_back(placement.page);
+                left.push_back(placement.page);
             else
                 painter.drawImage(shown.topLeft(), picture);
         } else {
@@ -271,6 +309,7 @@ void PreviewPageView::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(shown);
     }
+    thumbnailsLeft_ = std::move(left);
     if (runAdding_) {
         runThumbnailTime_ += std::chrono::nanoseconds(drawing.nsecsElapsed());
         return; // the next pages added repaint the thumbnails left

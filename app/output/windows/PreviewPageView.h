@@ -36,8 +36,9 @@ public:
     void refresh();
     // Lays the pages out again after a run added pages, and repaints only what may have changed
     // since: the pages that were not finished or not there at the last call. Pages that a run
-    // has finished never change, so a run in any mode repaints little.
-    void pagesAdded();
+    // has finished never change, so a run in any mode repaints little. When the run has ended,
+    // every thumbnail left is asked for as well.
+    void pagesAdded(bool runGoesOn = true);
     // Drops the pictures of pages kept for the thumbnails: call it when a new document starts.
     void forgetRenderedPages();
 
@@ -89,6 +90,12 @@ private:
     // The page drawn at `placement`'s size, from the kept pictures or drawn now; a null image
     // when it is not kept and `mayDraw` is false.
     QImage thumbnail(const Placement &placement, bool mayDraw);
+    // While a document is written: whether thumbnails drawn so far and `drawing` more stay
+    // within the run's share.
+    bool withinRunShare(std::chrono::nanoseconds drawing) const;
+    // How many of the thumbnails left the next paint may draw, judged by what paints cost a
+    // thumbnail drawn so far in the run.
+    int thumbnailsLeftToAskFor() const;
 
     surface::Surface &surface_;
     std::vector<Placement> placements_;
@@ -105,6 +112,8 @@ private:
     bool runAdding_ = false;
     QElapsedTimer runClock_;
     std::chrono::nanoseconds runThumbnailTime_{};
+    int runThumbnailsDrawn_ = 0;
+    int thumbnailsDrawn_ = 0; // ever, to tell whether a paint has drawn one
     std::vector<int> thumbnailsLeft_;
 };
 

@@ -46,6 +46,14 @@ frmIndexProgress::~frmIndexProgress() { model_.changed = nullptr; }
 
 void frmIndexProgress::showModel()
 {
+    if (model_.visible == isVisible())
+        lines_.request();
+    else
+        lines_.now();
+}
+
+void frmIndexProgress::showLines()
+{
     lblMessage->setText(QString::fromStdString(model_.message));
     lblWord->setText(QString::fromStdString(model_.wordLine));
     showBar(model_.bar, *pbrIndex);

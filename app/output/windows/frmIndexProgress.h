@@ -2,6 +2,8 @@
 // The small tool window shown while a chapter's index is built: the banner, the message line,
 // the word being indexed, a bar and Cancel. It follows its model (IndexProgressWindow).
 
+#include "ThrottledUpdate.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +22,8 @@ public:
     frmIndexProgress(const frmIndexProgress &) = delete;
     frmIndexProgress &operator=(const frmIndexProgress &) = delete;
 
+    // Shows what the model holds: shown or hidden at once, the lines and the bar at most once a
+    // ProgressUpdateInterval while it stays shown (a bar repaints itself at every new value).
     void showModel();
 
     QLabel *lblMessage;
@@ -28,7 +32,10 @@ public:
     QPushButton *cmdCancel;
 
 private:
+    void showLines();
+
     IndexProgressWindow &model_;
+    ThrottledUpdate lines_{ProgressUpdateInterval, [this] { showLines(); }};
 };
 
 } // namespace qm::output

@@ -287,8 +287,9 @@ void frmPreview::showControls()
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
-    if (running && wasRunning)
-        surfaceView->pagesAdded();
+    // The end of a run changes the pages in view no more than a page added does.
+    if (wasRunning)
+        surfaceView->pagesAdded(running);
     else
         surfaceView->refresh();
 }
