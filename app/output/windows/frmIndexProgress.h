@@ -2,7 +2,7 @@
 // The small tool window shown while a chapter's index is built: the banner, the message line,
 // the word being indexed, a bar and Cancel. It follows its model (IndexProgressWindow).
 
-#include "ThrottledUpdate.h"
+#include "output/windows/ThrottledUpdate.h"
 
 #include <QWidget>
 
