@@ -384,17 +384,24 @@ std::vector<std::vector<const TextRun *>> textLineRuns(const Page &page)
     std::stable_sort(runs.begin(), runs.end(), [](const PlacedRun &a, const PlacedRun &b) {
         return a.column != b.column ? a.column < b.column : a.run->baseline < b.run->baseline;
     });
+    // Each line is made once its end is known, so that a long code line is not grown token by
+    // token.
     std::vector<std::vector<const TextRun *>> lines;
-    int lineColumn = -1;
-    for (const PlacedRun &placed : runs) {
-        if (lines.empty() || placed.column != lineColumn ||
-            placed.run->baseline - lines.back().front()->baseline > BaselineTolerance)
-            lines.emplace_back();
-        lineColumn = placed.column;
-        lines.back().push_back(placed.run);
-    }
-    for (auto &line : lines)
+    const auto endLine = [&](std::size_t first, std::size_t end) {
+        std::vector<const TextRun *> &line = lines.emplace_back();
+        line.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) line.push_back(runs[i].run);
         std::stable_sort(line.begin(), line.end(), [](const TextRun *a, const TextRun *b) { return a->x < b->x; });
+    };
+    std::size_t lineStart = 0;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].column != runs[lineStart].column ||
+            runs[i].run->baseline - runs[lineStart].run->baseline > BaselineTolerance) {
+            endLine(lineStart, i);
+            lineStart = i;
+        }
+    }
+    if (!runs.empty()) endLine(lineStart, runs.size());
     return lines;
 }
 
