@@ -15,23 +15,19 @@ namespace qm::surface {
 
 namespace {
 
-// A run's text as the text export writes it, appended to `out`: control characters, which a
-// terminal would obey (ESC [2J clears it), are dropped as the HTML and RTF writers drop them; a
-// TAB stays, a line break becomes a space (a form feed is the export's own page break). Written
-// into the string's buffer: appending one character at a time checked the string every time.
-void appendPlainText(QString &out, QStringView text)
+// A run's text as the text export writes it, from `to` on; returns the end of what it wrote.
+// Control characters, which a terminal would obey (ESC [2J clears it), are dropped as the HTML
+// and RTF writers drop them; a TAB stays, a line break becomes a space (a form feed is the
+// export's own page break).
+char16_t *writeRunText(char16_t *to, QStringView text)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char16_t *const begin = reinterpret_cast<char16_t *>(out.data()) + start;
-    char16_t *to = begin;
     for (const QChar c : text) {
         const char16_t code = c.unicode();
         if (code == u'\n' || code == u'\r') *to++ = u' ';
         else if (code != u'\t' && (code < 0x20 || (code >= 0x7F && code <= 0x9F))) continue;
         else *to++ = code;
     }
-    out.truncate(start + (to - begin));
+    return to;
 }
 
 // The runs of a line as the export joins them: each run with the wrapped ends of its cell that
@@ -53,12 +49,20 @@ bool apart(const TextRun &previous, const TextRun &run) { return run.x - (previo
 // tab stops) becomes a TAB.
 QString runsText(const LineRuns &line)
 {
-    QString text;
+    // Written into a buffer as long as the line can be, then cut to what was written: growing the
+    // string run by run checked and resized it for every run.
+    qsizetype longest = 0;
+    for (const TextRun *run : line.runs) longest += run->text.size() + 1;
+    for (const QString &joined : line.joined) longest += joined.size();
+    QString text(longest, Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *to = begin;
     for (std::size_t i = 0; i < line.runs.size(); ++i) {
-        if (i > 0 && apart(*line.runs[i - 1], *line.runs[i])) text += u'\t';
-        appendPlainText(text, line.runs[i]->text);
-        if (i < line.joined.size()) appendPlainText(text, line.joined[i]);
+        if (i > 0 && apart(*line.runs[i - 1], *line.runs[i])) *to++ = u'\t';
+        to = writeRunText(to, line.runs[i]->text);
+        if (i < line.joined.size()) to = writeRunText(to, line.joined[i]);
     }
+    text.truncate(to - begin);
     return text;
 }
 
