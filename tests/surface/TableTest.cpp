@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace qm::surface {
 namespace {
@@ -175,6 +177,51 @@ TEST_F(Table, LongCellWrapsInsideItsColumnAndGrowsTheRow)
     ASSERT_GE(wrapped, 3);
     EXPECT_DOUBLE_EQ(next->top, top + wrapped * advance(surface.font()));
 }
+
+// Whether a cell stays one line is decided by its text without the spaces it ends with, at the
+// column's width less the padding: a text exactly as wide stays whole, one twip more room short
+// wraps at its space.
+struct CellFitCase {
+    const char *name;
+    const char *cell;
+    double extraRoom; // twips added to the width of "alpha beta", before rounding to whole twips
+    std::vector<const char *> lines;
+};
+
+class CellFit : public Table, public ::testing::WithParamInterface<CellFitCase> {};
+
+TEST_P(CellFit, TheCellKeepsOrWrapsItsText)
+{
+    const CellFitCase &c = GetParam();
+    const double top = surface.CurrentY();
+    const double textWidth = width(QStringLiteral("alpha beta"), surface.font());
+    const double room = c.extraRoom >= 0 ? std::ceil(textWidth + c.extraRoom) : std::floor(textWidth + c.extraRoom);
+    surface.StartTable();
+    surface.AddTable(QStringLiteral("<") + QString::number(room + 2 * Surface::TableCellPadding) + QStringLiteral("\r"),
+                     QStringLiteral("\r"), QString::fromUtf8(c.cell) + QStringLiteral("\rnext\r"));
+    surface.EndTable();
+
+    const Page &page = surface.page(1);
+    const std::optional<TextRun> next = findRun(page, QStringLiteral("next"));
+    ASSERT_TRUE(next.has_value());
+    std::vector<QString> cellLines;
+    for (const TextRun &run : textRuns(page))
+        if (run.top < next->top) cellLines.push_back(run.text);
+    std::vector<QString> expected;
+    for (const char *line : c.lines) expected.push_back(QString::fromUtf8(line));
+    EXPECT_EQ(cellLines, expected);
+    // A blank cell draws nothing but still is a line of its row.
+    const double rowLines = static_cast<double>(std::max<std::size_t>(1, expected.size()));
+    EXPECT_DOUBLE_EQ(next->top, top + rowLines * advance(surface.font()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, CellFit,
+    ::testing::Values(CellFitCase{"ExactlyAsWide", "alpha beta", 0, {"alpha beta"}},
+                      CellFitCase{"TrailingSpacesTakeNoRoom", "alpha beta    ", 0, {"alpha beta"}},
+                      CellFitCase{"OneTwipShortWraps", "alpha beta", -1, {"alpha", "beta"}},
+                      CellFitCase{"OnlySpacesMakeAnEmptyLine", "   ", 0, {}}),
+    [](const auto &named) { return std::string(named.param.name); });
 
 TEST_F(Table, BorderDrawsAGridAtTheColumnEdgesAndNoBorderDrawsNone)
 {

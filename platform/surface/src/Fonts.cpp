@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -43,23 +44,48 @@ bool sameFont(const FontSpec &a, const FontSpec &b)
            && a.strikethrough == b.strikethrough && QStringView(a.family) == QStringView(b.family);
 }
 
+// The fonts measured last, per thread. A document uses a handful of fonts at a time and asks for
+// the one it asked for last most often, so that one is tried first; the others stay where they
+// are (moving the most recent to the front moved strings at every change of font) and carry the
+// time of their last use, so that the least recently used one is replaced.
+struct KeptFonts {
+    struct Kept {
+        FontSpec spec;
+        std::shared_ptr<const MeasuredFont> measured;
+        std::uint64_t lastUse = 0;
+    };
+    static constexpr std::size_t Capacity = 24;
+    std::vector<Kept> fonts;
+    std::size_t last = 0;
+    std::uint64_t clock = 0;
+
+    const std::shared_ptr<const MeasuredFont> &use(std::size_t i)
+    {
+        last = i;
+        fonts[i].lastUse = ++clock;
+        return fonts[i].measured;
+    }
+};
+
 } // namespace
 
 std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font)
 {
-    // Most recently used first; a document uses a handful of fonts at a time.
-    constexpr std::size_t KeptFonts = 24;
-    thread_local std::vector<std::pair<FontSpec, std::shared_ptr<const MeasuredFont>>> fonts;
-    for (std::size_t i = 0; i < fonts.size(); ++i) {
-        if (sameFont(fonts[i].first, font)) {
-            if (i > 0) std::rotate(fonts.begin(), fonts.begin() + static_cast<std::ptrdiff_t>(i),
-                                   fonts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            return fonts.front().second;
-        }
+    thread_local KeptFonts kept;
+    std::vector<KeptFonts::Kept> &fonts = kept.fonts;
+    if (kept.last < fonts.size() && sameFont(fonts[kept.last].spec, font)) return kept.use(kept.last);
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        if (sameFont(fonts[i].spec, font)) return kept.use(i);
+    KeptFonts::Kept made{font, std::make_shared<const MeasuredFont>(font)};
+    if (fonts.size() < KeptFonts::Capacity) {
+        fonts.push_back(std::move(made));
+        return kept.use(fonts.size() - 1);
     }
-    if (fonts.size() >= KeptFonts) fonts.pop_back();
-    fonts.emplace(fonts.begin(), font, std::make_shared<const MeasuredFont>(font));
-    return fonts.front().second;
+    const auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto &a, const auto &b) {
+        return a.lastUse < b.lastUse;
+    });
+    *oldest = std::move(made);
+    return kept.use(static_cast<std::size_t>(oldest - fonts.begin()));
 }
 
 QFontMetricsF fontMetrics(const FontSpec &described) { return measuredFont(described)->metrics(); }

@@ -27,6 +27,12 @@ QString withoutTrailing(const QString &text, QChar separator)
 
 std::vector<CellLine> wrapCell(const QString &text, const MeasuredFont &font, double available)
 {
+    // Most cells fit their column: the line would break after the text's last word, and that
+    // one measure (of a text the font keeps) says so without measuring word by word.
+    QStringView words = text;
+    while (!words.isEmpty() && words.back() == u' ') words.chop(1);
+    if (!words.isEmpty() && font.width(words) <= available) return {CellLine{words.toString(), LineJoin::None}};
+
     const MeasureText measure = [&font](QStringView part) { return font.width(part); };
     std::vector<CellLine> lines;
     QStringView rest = text;

@@ -368,29 +368,51 @@ QString headerOf(const RtfOptions &options, std::size_t page)
 
 } // namespace
 
+std::vector<std::vector<const TextRun *>> textLineRuns(const Page &page)
+{
+    // A page of several columns reads column by column. Runs are sorted and grouped as pointers:
+    // a run is a text, a font family and a link, three strings a copy would count up and down.
+    struct PlacedRun {
+        int column;
+        const TextRun *run;
+    };
+    std::vector<PlacedRun> runs;
+    runs.reserve(page.ops.size() + page.blankLines.size());
+    for (const DrawOp &op : page.ops)
+        if (const auto *run = std::get_if<TextRun>(&op)) runs.push_back({columnAt(page.geometry, run->x), run});
+    for (const TextRun &blank : page.blankLines) runs.push_back({columnAt(page.geometry, blank.x), &blank});
+    std::stable_sort(runs.begin(), runs.end(), [](const PlacedRun &a, const PlacedRun &b) {
+        return a.column != b.column ? a.column < b.column : a.run->baseline < b.run->baseline;
+    });
+    // Each line is made once its end is known, so that a long code line is not grown token by
+    // token.
+    std::vector<std::vector<const TextRun *>> lines;
+    const auto endLine = [&](std::size_t first, std::size_t end) {
+        std::vector<const TextRun *> &line = lines.emplace_back();
+        line.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i) line.push_back(runs[i].run);
+        std::stable_sort(line.begin(), line.end(), [](const TextRun *a, const TextRun *b) { return a->x < b->x; });
+    };
+    std::size_t lineStart = 0;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        if (runs[i].column != runs[lineStart].column ||
+            runs[i].run->baseline - runs[lineStart].run->baseline > BaselineTolerance) {
+            endLine(lineStart, i);
+            lineStart = i;
+        }
+    }
+    if (!runs.empty()) endLine(lineStart, runs.size());
+    return lines;
+}
+
 std::vector<std::vector<TextRun>> textLines(const Page &page)
 {
-    // A page of several columns reads column by column.
-    const auto columnOf = [&page](const TextRun &run) { return columnAt(page.geometry, run.x); };
-    std::vector<std::pair<int, TextRun>> runs;
-    for (const DrawOp &op : page.ops)
-        if (const auto *run = std::get_if<TextRun>(&op)) runs.emplace_back(columnOf(*run), *run);
-    for (const TextRun &blank : page.blankLines) runs.emplace_back(columnOf(blank), blank);
-    std::stable_sort(runs.begin(), runs.end(), [](const auto &a, const auto &b) {
-        return a.first != b.first ? a.first < b.first : a.second.baseline < b.second.baseline;
-    });
     std::vector<std::vector<TextRun>> lines;
-    int lineColumn = -1;
-    for (const auto &[column, run] : runs) {
-        if (lines.empty() || column != lineColumn ||
-            run.baseline - lines.back().front().baseline > BaselineTolerance)
-            lines.emplace_back();
-        lineColumn = column;
-        lines.back().push_back(run);
+    for (const std::vector<const TextRun *> &runs : textLineRuns(page)) {
+        std::vector<TextRun> &line = lines.emplace_back();
+        line.reserve(runs.size());
+        for (const TextRun *run : runs) line.push_back(*run);
     }
-    for (auto &line : lines)
-        std::stable_sort(line.begin(), line.end(),
-                         [](const TextRun &a, const TextRun &b) { return a.x < b.x; });
     return lines;
 }
 

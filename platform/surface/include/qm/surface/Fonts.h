@@ -42,7 +42,10 @@ private:
         using is_transparent = void;
         bool operator()(QStringView a, QStringView b) const { return a == b; }
     };
-    static constexpr qsizetype LongestKeptText = 48;
+    // A footer's path, a long declaration or a table cell comes back on every page or row, and
+    // keeping a text costs a copy and a hash where shaping it costs some thousand times more, so
+    // only texts as long as a paragraph go unkept.
+    static constexpr qsizetype LongestKeptText = 256;
     // Enough for the distinct names of a large library, so that the widths are not dropped and
     // measured again in the middle of a document.
     static constexpr qsizetype KeptTexts = 32768;

@@ -39,6 +39,8 @@ struct RtfOptions {
 // The lines of a page: runs grouped by baseline (top to bottom), each line ordered left to right.
 // Both text exports read pages this way.
 std::vector<std::vector<TextRun>> textLines(const Page &page);
+// The same lines as pointers into `page`, for readers that only look at the runs.
+std::vector<std::vector<const TextRun *>> textLineRuns(const Page &page);
 
 // Plain text as RTF source: \ { } escaped, tab as \tab, other control characters dropped,
 // non-ASCII as \uN followed by a one-byte fallback (the Latin-1 byte, else "?").
