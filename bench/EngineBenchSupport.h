@@ -20,8 +20,7 @@ namespace qm::bench {
 
 class EngineBenchProgram {
 public:
-    EngineBenchProgram(int &argc, char **argv) : application_(prepare(argc, argv), argv)
-    {
+    EngineBenchProgram(int &argc, char **argv) : application_(prepare(argc, argv), argv) {
         setErrorReporter(standardErrorReporter());
         qputenv("QUILLMARK_REGISTRY_DIR", registry_.path().toLocal8Bit());
         options::Options().LoadOptions();
@@ -29,8 +28,7 @@ public:
         engine::LoadKeywords();
     }
 
-    static int runBenchmarks(int &argc, char **argv)
-    {
+    static int runBenchmarks(int &argc, char **argv) {
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
         benchmark::RunSpecifiedBenchmarks();
@@ -39,8 +37,7 @@ public:
     }
 
 private:
-    static int &prepare(int &argc, char **)
-    {
+    static int &prepare(int &argc, char **) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (const auto aliases = surface::installFontAliases(); !aliases)
             std::fprintf(stderr, "%s\n", aliases.error().message.c_str());

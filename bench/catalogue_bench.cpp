@@ -44,7 +44,8 @@ public:
         for (unsigned n = 0; n < ClassCount; ++n) {
             Key &entry = classes.create(guid(1, n));
             entry.setValue("", Value::string("Class number " + std::to_string(n)));
-            entry.create("InprocServer32").setValue("", Value::string("/usr/lib/components/class" + std::to_string(n) + ".so"));
+            entry.create("InprocServer32")
+                .setValue("", Value::string("/usr/lib/components/class" + std::to_string(n) + ".so"));
             if (n % 10 == 0) {
                 entry.create("Control");
                 entry.create("Version").setValue("", Value::string("1.0"));
@@ -56,7 +57,8 @@ public:
             for (unsigned version = 1; version <= 1 + n % 2; ++version) {
                 Key &versionKey = library.create(std::to_string(version) + ".0");
                 versionKey.setValue("", Value::string("Library number " + std::to_string(n)));
-                versionKey.create("0\\win32").setValue("", Value::string("/usr/lib/typelibs/lib" + std::to_string(n) + ".tlb"));
+                versionKey.create("0\\win32")
+                    .setValue("", Value::string("/usr/lib/typelibs/lib" + std::to_string(n) + ".tlb"));
                 versionKey.create("FLAGS").setValue("", Value::string("0"));
                 versionKey.create("HELPDIR").setValue("", Value::string("/usr/lib/typelibs"));
             }

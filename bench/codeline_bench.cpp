@@ -35,8 +35,7 @@
 
 namespace {
 
-const std::vector<std::string> &sampleLines()
-{
+const std::vector<std::string> &sampleLines() {
     static const std::vector<std::string> lines = {
         "Public Function OpenRecordset(ByVal Name As String, Optional ByVal Type As Variant, Optional ByVal Options As Variant) As Recordset",
         "Public Property Get Caption() As String",
@@ -54,8 +53,7 @@ const std::vector<std::string> &sampleLines()
     return lines;
 }
 
-std::size_t tokensIn(const std::vector<std::string> &lines)
-{
+std::size_t tokensIn(const std::vector<std::string> &lines) {
     std::size_t tokens = 0;
     for (const std::string &line : lines) tokens += qm::engine::ParseVBString(line).size() - 1;
     return tokens;
@@ -67,8 +65,7 @@ struct Painting {
     qm::typelib::TypeInfoService service;
     qm::engine::clsPrint engine{service};
 
-    Painting()
-    {
+    Painting() {
         qm::options::Options().Columns = 2;
         qm::output::InitialisePrinter(surface);
         qm::output::DefineTextStyles();
@@ -77,8 +74,7 @@ struct Painting {
     }
 };
 
-void BM_PaintDeclarationLines(benchmark::State &state)
-{
+void BM_PaintDeclarationLines(benchmark::State &state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const std::vector<std::string> &lines = sampleLines();
     const std::size_t tokensPerRound = tokensIn(lines);
@@ -90,20 +86,19 @@ void BM_PaintDeclarationLines(benchmark::State &state)
     }
     const double linesDone = static_cast<double>(state.iterations()) * static_cast<double>(count);
     state.counters["lines/s"] = benchmark::Counter(linesDone, benchmark::Counter::kIsRate);
-    state.counters["tokens/s"] = benchmark::Counter(
-        linesDone * static_cast<double>(tokensPerRound) / static_cast<double>(lines.size()), benchmark::Counter::kIsRate);
+    state.counters["tokens/s"] =
+        benchmark::Counter(linesDone * static_cast<double>(tokensPerRound) / static_cast<double>(lines.size()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PaintDeclarationLines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_TokenizeLine(benchmark::State &state)
-{
+void BM_TokenizeLine(benchmark::State &state) {
     const std::string &line = sampleLines().front();
     for (auto _ : state) benchmark::DoNotOptimize(qm::engine::ParseVBString(line));
 }
 BENCHMARK(BM_TokenizeLine);
 
-bool writeGalleryPage(const char *path)
-{
+bool writeGalleryPage(const char *path) {
     Painting painting;
     qm::engine::clsPrint &engine = painting.engine;
     if (!engine.GetTypeLibInfo(QM_SOURCE_DIR "/examples/gallery/gallery.tlb")) return false;
@@ -130,8 +125,7 @@ bool writeGalleryPage(const char *path)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     qm::bench::EngineBenchProgram program(argc, argv);
 
     const char *pagePng = nullptr;

@@ -40,8 +40,7 @@ struct Library {
     double members; // declarations written per run
 };
 
-const std::vector<Library> &libraries()
-{
+const std::vector<Library> &libraries() {
     static const std::vector<Library> all = {
         {"prototypes", QM_SOURCE_DIR "/tests/fixtures/typelib/prototypes.tlb", 0},
         {"gallery", QM_SOURCE_DIR "/examples/gallery/gallery.tlb", 0},
@@ -53,16 +52,14 @@ const std::vector<Library> &libraries()
     return all;
 }
 
-double peakResidentMegabytes()
-{
+double peakResidentMegabytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // One run over the file, as quillmark-doc makes it; the pages it wrote.
-int documentPages(const std::string &file)
-{
+int documentPages(const std::string &file) {
     qm::output::OutputSurfaces surfaces;
     qm::output::PreviewWindow window(surfaces.preview());
     qm::typelib::TypeInfoService service;
@@ -75,8 +72,7 @@ int documentPages(const std::string &file)
     return surfaces.preview().PageCount();
 }
 
-void BM_DocumentRun(benchmark::State &state)
-{
+void BM_DocumentRun(benchmark::State &state) {
     const Library &library = libraries()[static_cast<std::size_t>(state.range(0))];
     state.SetLabel(library.name);
     int pages = 0;
@@ -90,8 +86,7 @@ void BM_DocumentRun(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentRun)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_ExportPdf500(benchmark::State &state)
-{
+void BM_ExportPdf500(benchmark::State &state) {
     QTemporaryDir folder;
     for (auto _ : state) {
         qm::options::Options().ExportFormat = qm::surface::ExportPdf;
@@ -108,8 +103,7 @@ constexpr int PlainText = 5;
 const std::string BenchLarge = QM_SOURCE_DIR "/bench/data/benchlarge.tlb";
 
 // A document run exported as `quillmark-doc document FILE --format ...` exports it.
-void BM_Export(benchmark::State &state, const std::string &file, int format, const char *extension)
-{
+void BM_Export(benchmark::State &state, const std::string &file, int format, const char *extension) {
     if (!std::filesystem::is_regular_file(file)) {
         state.SkipWithError(("not installed: " + file).c_str());
         return;
@@ -119,7 +113,8 @@ void BM_Export(benchmark::State &state, const std::string &file, int format, con
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         qm::options::Options().ExportFormat = format;
-        qm::output::run().ExportFileName = folder.filePath(QStringLiteral("export.") + QLatin1String(extension)).toStdString();
+        qm::output::run().ExportFileName =
+            folder.filePath(QStringLiteral("export.") + QLatin1String(extension)).toStdString();
         pages = documentPages(file);
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
@@ -128,14 +123,17 @@ void BM_Export(benchmark::State &state, const std::string &file, int format, con
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
 BENCHMARK_CAPTURE(BM_Export, benchlarge_txt, BenchLarge, PlainText, "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Export, benchlarge_pdf, BenchLarge, qm::surface::ExportPdf, "pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, benchlarge_pdf, BenchLarge, qm::surface::ExportPdf, "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Export, mshtml_txt, WineMshtml, PlainText, "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_Export, mshtml_pdf, WineMshtml, qm::surface::ExportPdf, "pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, mshtml_pdf, WineMshtml, qm::surface::ExportPdf, "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     qm::bench::EngineBenchProgram program(argc, argv);
 
     return qm::bench::EngineBenchProgram::runBenchmarks(argc, argv);

@@ -18,8 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path scratchFolder()
-{
+fs::path scratchFolder() {
     static const fs::path folder = [] {
         std::string pattern = (fs::temp_directory_path() / "quillmark-bench-XXXXXX").string();
         return fs::path(mkdtemp(pattern.data()));
@@ -28,8 +27,7 @@ fs::path scratchFolder()
 }
 
 // A zero-filled file just under the reader's 1 GiB limit; sparse, so it costs no disk.
-void RefuseLargeFileWithoutSignature(benchmark::State &state)
-{
+void RefuseLargeFileWithoutSignature(benchmark::State &state) {
     const fs::path file = scratchFolder() / "zero.tlb";
     { std::ofstream(file, std::ios::binary); }
     fs::resize_file(file, (1ULL << 30) - 1);
@@ -37,16 +35,14 @@ void RefuseLargeFileWithoutSignature(benchmark::State &state)
     fs::remove(file);
 }
 
-void ReplaceExportAtomically(benchmark::State &state)
-{
+void ReplaceExportAtomically(benchmark::State &state) {
     const std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
     const fs::path file = scratchFolder() / "export.html";
     for (auto _ : state) benchmark::DoNotOptimize(qm::writeFileAtomically(file, bytes).hasValue());
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
-void WriteExportInPlace(benchmark::State &state)
-{
+void WriteExportInPlace(benchmark::State &state) {
     const std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
     const fs::path file = scratchFolder() / "export.html";
     for (auto _ : state) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
@@ -59,8 +55,7 @@ BENCHMARK(WriteExportInPlace)->Arg(64 << 10)->Arg(2 << 20)->Unit(benchmark::kMic
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

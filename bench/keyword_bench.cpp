@@ -28,12 +28,12 @@ void BM_LoadKeywords(benchmark::State &state) {
 BENCHMARK(BM_LoadKeywords)->Unit(benchmark::kMicrosecond);
 
 // Words as they come from declaration lines, in the capitals they are written in.
-const std::vector<std::string> Hits = {"Public", "Function", "ByVal", "As", "String", "Const",
-                                       "Variant", "Long", "Property", "Get", "Boolean", "Sub",
-                                       "Integer", "Object", "Double", "Date"};
-const std::vector<std::string> Misses = {"OpenRecordset", "Width", "Top", "Recordset", "Enum", "Caption",
-                                         "hWnd", "Index", "Options", "ParamArray", "obj.Method", "Colors",
-                                         "Value", "Connection", "Count", "ListItem"};
+const std::vector<std::string> Hits = {"Public",  "Function", "ByVal",    "As",  "String",  "Const",
+                                       "Variant", "Long",     "Property", "Get", "Boolean", "Sub",
+                                       "Integer", "Object",   "Double",   "Date"};
+const std::vector<std::string> Misses = {
+    "OpenRecordset", "Width",      "Top",        "Recordset", "Enum",  "Caption",    "hWnd",  "Index",
+    "Options",       "ParamArray", "obj.Method", "Colors",    "Value", "Connection", "Count", "ListItem"};
 // Long words, beyond the short-string buffer, in other capitals than the table's.
 const std::vector<std::string> LongHits = {"ACCESSCHECKBYTYPERESULTLISTANDAUDITALARM", "createwindowstation",
                                            "GetColorProfileElementTag", "convertsecuritydescriptortoaccessnamed"};
@@ -108,9 +108,9 @@ void BM_HighlightLines(benchmark::State &state) {
     }
     benchmark::DoNotOptimize(keywords);
     state.SetBytesProcessed(bytes);
-    state.counters["lines/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(DeclarationLines.size()),
-        benchmark::Counter::kIsRate);
+    state.counters["lines/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(DeclarationLines.size()),
+                           benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HighlightLines);
 

@@ -15,21 +15,18 @@
 
 namespace {
 
-void BM_LoadOptions(benchmark::State &state)
-{
+void BM_LoadOptions(benchmark::State &state) {
     for (auto _ : state) qm::options::Options().LoadOptions();
 }
 BENCHMARK(BM_LoadOptions)->Unit(benchmark::kMillisecond);
 
-void BM_SaveOptions(benchmark::State &state)
-{
+void BM_SaveOptions(benchmark::State &state) {
     for (auto _ : state) qm::options::Options().SaveOptions();
 }
 BENCHMARK(BM_SaveOptions)->Unit(benchmark::kMillisecond);
 
 // As OK in the options dialog after a change: every round changes one option, so every round saves.
-void BM_SaveChangedOptions(benchmark::State &state)
-{
+void BM_SaveChangedOptions(benchmark::State &state) {
     for (auto _ : state) {
         qm::options::Options().Columns = qm::options::Options().Columns == 2 ? 3 : 2;
         qm::options::Options().SaveOptions();
@@ -39,8 +36,7 @@ BENCHMARK(BM_SaveChangedOptions)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     // The default placement of the main window asks the screen's size.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -34,8 +34,7 @@ const std::string LibraryId = "{7E57B000-0000-4000-8000-000000000000}";
 const std::string Library = QM_SOURCE_DIR "/bench/data/benchlarge.tlb";
 
 // Registers the library in the benchmark's own registry, so that the main window's tree lists it.
-void registerLibrary()
-{
+void registerLibrary() {
     using namespace qm::registry;
     Registry &registry = Registry::instance();
     const std::string key = "TypeLib\\" + LibraryId + "\\1.0";
@@ -51,16 +50,14 @@ public:
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
+    bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::Paint) ++paints;
         return false;
     }
 };
 
 // The program started, the library ticked in its tree and previewed to its last page.
-std::unique_ptr<qm::program::ProgramWindows> previewedProgram()
-{
+std::unique_ptr<qm::program::ProgramWindows> previewedProgram() {
     auto program = std::make_unique<qm::program::ProgramWindows>(qm::ui::MainWindowSettings{0, false});
     qm::ui::frmMain &main = program->mainWindow();
     QTreeWidgetItem *branch = main.trwObjects()->itemOf("TypeLibraries");
@@ -76,8 +73,7 @@ double seconds(const QElapsedTimer &clock) { return static_cast<double>(clock.ns
 
 // Closing the preview window until the main window has painted again; "whole" is the close with
 // everything it does after that paint (the options saved).
-void BM_ClosePreviewUntilMainPaints(benchmark::State &state)
-{
+void BM_ClosePreviewUntilMainPaints(benchmark::State &state) {
     int pages = 0;
     double whole = 0;
     for (auto _ : state) {
@@ -93,8 +89,7 @@ void BM_ClosePreviewUntilMainPaints(benchmark::State &state)
         clock.start();
         program->previewWindow().close();
         if (counter.paints > 0) untilPaint = seconds(clock);
-        while (counter.paints == 0 && clock.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (counter.paints == 0 && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
         if (untilPaint < 0) untilPaint = seconds(clock);
         QApplication::processEvents();
         whole += seconds(clock);
@@ -108,8 +103,7 @@ BENCHMARK(BM_ClosePreviewUntilMainPaints)->UseManualTime()->Unit(benchmark::kMil
 
 // The shut-down at exit after a preview that was closed: the main window closed (its placement
 // and options saved, every other window closed) and the windows with their objects destroyed.
-void BM_ShutDownAfterPreview(benchmark::State &state)
-{
+void BM_ShutDownAfterPreview(benchmark::State &state) {
     double closing = 0;
     for (auto _ : state) {
         auto program = previewedProgram();
@@ -133,8 +127,7 @@ BENCHMARK(BM_ShutDownAfterPreview)->UseManualTime()->Unit(benchmark::kMillisecon
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const auto aliases = qm::surface::installFontAliases(); !aliases)
         std::fprintf(stderr, "%s\n", aliases.error().message.c_str());

@@ -29,8 +29,7 @@ using qm::surface::TableSetting;
 
 constexpr int OutputPages = 2000;
 
-FontSpec font(const char *family, double points, bool bold = false, bool italic = false)
-{
+FontSpec font(const char *family, double points, bool bold = false, bool italic = false) {
     FontSpec described;
     described.family = QString::fromLatin1(family);
     described.pointSize = points;
@@ -39,20 +38,18 @@ FontSpec font(const char *family, double points, bool bold = false, bool italic 
     return described;
 }
 
-const QString &prose()
-{
-    static const QString text = QStringLiteral(
-        "Returns the item of the collection that the index names. The index is either the "
-        "position of the item, counted from one, or the key that was given when the item was "
-        "added; an index that names no item raises error 9, \"Subscript out of range\". The "
-        "collection keeps its items in the order they were added, and removing an item moves "
-        "every later item one place forward, so that positions stay contiguous.");
+const QString &prose() {
+    static const QString text =
+        QStringLiteral("Returns the item of the collection that the index names. The index is either the "
+                       "position of the item, counted from one, or the key that was given when the item was "
+                       "added; an index that names no item raises error 9, \"Subscript out of range\". The "
+                       "collection keeps its items in the order they were added, and removing an item moves "
+                       "every later item one place forward, so that positions stay contiguous.");
     return text;
 }
 
 // One page's worth of content, varied by `n` so that no two pages are identical text.
-void writePageContent(Surface &surface, int n)
-{
+void writePageContent(Surface &surface, int n) {
     const QString number = QString::number(n);
 
     surface.setFont(font("Times New Roman", 14, true));
@@ -101,8 +98,7 @@ void writePageContent(Surface &surface, int n)
     surface.ParagraphText(QStringLiteral("See also: IWidgetItem, IWidgetCollection, Widget") + number);
 }
 
-void layoutDocument(Surface &surface, int pages)
-{
+void layoutDocument(Surface &surface, int pages) {
     surface.setHeaderText(QStringLiteral("Widget Library 1.0||Reference"));
     surface.setFooterText(QStringLiteral("|Quillmark|"));
     surface.setTableBorder(1);
@@ -116,8 +112,7 @@ void layoutDocument(Surface &surface, int pages)
 }
 
 // Laid out once for the output benchmarks; they measure writing only.
-const std::vector<Page> &outputDocument()
-{
+const std::vector<Page> &outputDocument() {
     static const std::vector<Page> pages = [] {
         Surface surface;
         layoutDocument(surface, OutputPages);
@@ -126,15 +121,12 @@ const std::vector<Page> &outputDocument()
     return pages;
 }
 
-void setPageRate(benchmark::State &state, std::size_t pagesPerIteration)
-{
+void setPageRate(benchmark::State &state, std::size_t pagesPerIteration) {
     state.counters["pages/s"] = benchmark::Counter(
-        static_cast<double>(pagesPerIteration) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate);
+        static_cast<double>(pagesPerIteration) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_Layout(benchmark::State &state)
-{
+void BM_Layout(benchmark::State &state) {
     const int pages = static_cast<int>(state.range(0));
     int laidOut = 0;
     for (auto _ : state) {
@@ -150,8 +142,7 @@ BENCHMARK(BM_Layout)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::
 
 template <typename Write>
 void runOutput(benchmark::State &state, const QString &fileName, Write write,
-               const std::vector<Page> &pages = outputDocument())
-{
+               const std::vector<Page> &pages = outputDocument()) {
     QTemporaryDir dir;
     const QString path = dir.filePath(fileName);
     for (auto _ : state) {
@@ -165,8 +156,7 @@ void runOutput(benchmark::State &state, const QString &fileName, Write write,
     setPageRate(state, pages.size());
 }
 
-void BM_WritePdf(benchmark::State &state)
-{
+void BM_WritePdf(benchmark::State &state) {
     runOutput(state, QStringLiteral("bench.pdf"), [](const std::vector<Page> &pages, const QString &path) {
         return qm::surface::writePdf(pages, path, QStringLiteral("Surface benchmark"));
     });
@@ -176,8 +166,7 @@ BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond);
 // The same pages with a place to land on every tenth run and a link on every fifth run to a place
 // on another page, more than a reference with its cross-links, index and contents has: what
 // the outline, the link annotations, the ids and the links cost over the plain output.
-const std::vector<Page> &linkedDocument()
-{
+const std::vector<Page> &linkedDocument() {
     static const std::vector<Page> pages = [] {
         std::vector<Page> linked = outputDocument();
         std::vector<QString> keys;
@@ -205,8 +194,7 @@ const std::vector<Page> &linkedDocument()
     return pages;
 }
 
-void BM_WritePdfLinked(benchmark::State &state)
-{
+void BM_WritePdfLinked(benchmark::State &state) {
     runOutput(
         state, QStringLiteral("linked.pdf"),
         [](const std::vector<Page> &pages, const QString &path) {
@@ -216,8 +204,7 @@ void BM_WritePdfLinked(benchmark::State &state)
 }
 BENCHMARK(BM_WritePdfLinked)->Unit(benchmark::kMillisecond);
 
-void BM_WriteHtmlLinked(benchmark::State &state)
-{
+void BM_WriteHtmlLinked(benchmark::State &state) {
     runOutput(
         state, QStringLiteral("linked.html"),
         [](const std::vector<Page> &pages, const QString &path) { return qm::surface::writeHtml(pages, path); },
@@ -225,16 +212,13 @@ void BM_WriteHtmlLinked(benchmark::State &state)
 }
 BENCHMARK(BM_WriteHtmlLinked)->Unit(benchmark::kMillisecond);
 
-void BM_WriteRtf(benchmark::State &state)
-{
-    runOutput(state, QStringLiteral("bench.rtf"), [](const std::vector<Page> &pages, const QString &path) {
-        return qm::surface::writeRtf(pages, path);
-    });
+void BM_WriteRtf(benchmark::State &state) {
+    runOutput(state, QStringLiteral("bench.rtf"),
+              [](const std::vector<Page> &pages, const QString &path) { return qm::surface::writeRtf(pages, path); });
 }
 BENCHMARK(BM_WriteRtf)->Unit(benchmark::kMillisecond);
 
-void BM_WriteHtml(benchmark::State &state)
-{
+void BM_WriteHtml(benchmark::State &state) {
     runOutput(state, QStringLiteral("bench.html"), [](const std::vector<Page> &pages, const QString &path) {
         qm::surface::HtmlOptions options;
         options.title = QStringLiteral("Surface benchmark");
@@ -245,8 +229,7 @@ BENCHMARK(BM_WriteHtml)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does: the aliases before the first font is resolved, so that the benchmark
     // measures the fonts that documents really use.

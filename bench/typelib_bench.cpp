@@ -27,9 +27,9 @@ const std::vector<std::string> SearchPath = {QM_SOURCE_DIR "/data/typelib"};
 
 struct Tally {
     std::int64_t types = 0;
-    std::int64_t members = 0;     // declared members and member search items alike
+    std::int64_t members = 0; // declared members and member search items alike
     std::int64_t parameters = 0;
-    std::int64_t failures = 0;    // references that could not be followed
+    std::int64_t failures = 0; // references that could not be followed
 };
 
 void follow(const TypeReference &type, Tally &tally) {
@@ -80,8 +80,8 @@ bool available(benchmark::State &state, const std::string &path) {
 void report(benchmark::State &state, const Tally &perLibrary) {
     const auto iterations = static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * perLibrary.members);
-    state.counters["members/s"] = benchmark::Counter(iterations * static_cast<double>(perLibrary.members),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["members/s"] =
+        benchmark::Counter(iterations * static_cast<double>(perLibrary.members), benchmark::Counter::kIsRate);
     state.counters["members"] = static_cast<double>(perLibrary.members);
     state.counters["types"] = static_cast<double>(perLibrary.types);
     state.counters["parameters"] = static_cast<double>(perLibrary.parameters);
@@ -133,7 +133,8 @@ void ComposeDeclarations(benchmark::State &state, const std::string &path) {
             // The members the document declares: the member searches of the listed types.
             state.PauseTiming();
             const TypeLibraryInfo &library = *engine.currentLibrary();
-            for (const TypeListEntry &entry : library.ListTypes(listfilter::Classes | listfilter::Enumerations | listfilter::Records)) {
+            for (const TypeListEntry &entry :
+                 library.ListTypes(listfilter::Classes | listfilter::Enumerations | listfilter::Records)) {
                 ++tally.types;
                 tally.members += library.MembersOfType(entry.SearchKey).Count();
             }

@@ -35,8 +35,7 @@ const std::string Library = QM_SOURCE_DIR "/bench/data/bench250.tlb";
 // shown in that mode; made once, so that the runs measure the run and not the window's making.
 class PreviewRuns {
 public:
-    explicit PreviewRuns(int zoomMode)
-    {
+    explicit PreviewRuns(int zoomMode) {
         service_.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
         engine_.setPreviewWindow(&model_);
         qm::ui::LoadComponentTree(nodes_);
@@ -47,8 +46,7 @@ public:
         window_->resize(1200, 900);
     }
     // One preview run of the library; the pages it wrote.
-    int run()
-    {
+    int run() {
         engine_.ProcessObjects(nodes_, true, {Library});
         QApplication::processEvents(); // the last paint belongs to the run as a user sees it
         return surfaces_.preview().PageCount();
@@ -63,8 +61,7 @@ private:
     std::unique_ptr<qm::output::frmPreview> window_;
 };
 
-void BM_HeadlessRun(benchmark::State &state)
-{
+void BM_HeadlessRun(benchmark::State &state) {
     PreviewRuns runs(-1);
     int pages = 0;
     for (auto _ : state) pages = runs.run();
@@ -72,8 +69,7 @@ void BM_HeadlessRun(benchmark::State &state)
 }
 BENCHMARK(BM_HeadlessRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_WindowRun(benchmark::State &state)
-{
+void BM_WindowRun(benchmark::State &state) {
     const int mode = static_cast<int>(state.range(0));
     state.SetLabel(qm::output::frmPreview::ZoomModeNames[mode]);
     PreviewRuns runs(mode);
@@ -82,12 +78,14 @@ void BM_WindowRun(benchmark::State &state)
     for (auto _ : state) pages = runs.run();
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_WindowRun)->DenseRange(0, qm::output::PreviewPageView::ModeCount - 1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowRun)
+    ->DenseRange(0, qm::output::PreviewPageView::ModeCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const auto aliases = qm::surface::installFontAliases(); !aliases)
         std::fprintf(stderr, "%s\n", aliases.error().message.c_str());

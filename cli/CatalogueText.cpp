@@ -9,7 +9,8 @@ void writeTable(const char *heading, const qm::ui::TextTable &table, std::ostrea
     out << "# " << heading << '\n';
     for (std::size_t row = 1; row <= table.LastRow(); ++row) {
         out << row;
-        for (std::size_t column = 0; column < table.Columns(); ++column) out << '\t' << escapeLineText(table.Cell(row, column));
+        for (std::size_t column = 0; column < table.Columns(); ++column)
+            out << '\t' << escapeLineText(table.Cell(row, column));
         out << '\n';
     }
 }

@@ -22,7 +22,7 @@ std::string title(const DiffSide &side) {
 
 std::size_t countOf(const compare::Comparison &comparison, Impact impact) {
     return static_cast<std::size_t>(std::count_if(comparison.changes.begin(), comparison.changes.end(),
-                                                   [impact](const Change &c) { return c.impact == impact; }));
+                                                  [impact](const Change &c) { return c.impact == impact; }));
 }
 
 std::string plural(std::size_t n, const char *one, const char *many) {
@@ -56,8 +56,7 @@ void writeDiffText(const DiffSide &older, const DiffSide &newer, const compare::
     const std::size_t compatible = countOf(comparison, Impact::Compatible);
     out << "\n"
         << (breaking == 0 ? std::string("No change breaks") : plural(breaking, "change breaks", "changes break"))
-        << " binary compatibility; "
-        << plural(compatible, "change is", "changes are") << " compatible.\n";
+        << " binary compatibility; " << plural(compatible, "change is", "changes are") << " compatible.\n";
 }
 
 void writeDiffJson(const DiffSide &older, const DiffSide &newer, const compare::Comparison &comparison,

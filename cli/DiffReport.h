@@ -9,7 +9,7 @@
 namespace qm::cli {
 
 struct DiffSide {
-    std::string source;                       // the file or registration as the user named it
+    std::string source; // the file or registration as the user named it
     const typelib::TypeLibraryInfo &library;
 };
 

@@ -83,12 +83,13 @@ bool open(const DiffInput &input, OpenedBuild &build) {
     if (!file) return false;
     build.service.addLocator(ui::registeredLibraryLocator());
     build.engine = std::make_unique<engine::clsPrint>(build.service);
-    if (!build.engine->GetTypeLibInfo(*file)) return false;   // the engine has said why
+    if (!build.engine->GetTypeLibInfo(*file)) return false; // the engine has said why
     const auto &library = *build.engine->currentLibrary();
     if (input.version) {
         const auto version = parseVersion(*input.version);
         if (library.model().majorVersion != version->first || library.model().minorVersion != version->second) {
-            unreadable("nothing is registered as " + describe(input) + " (the nearest registered build is " + *file + ")");
+            unreadable("nothing is registered as " + describe(input) + " (the nearest registered build is " + *file +
+                       ")");
             return false;
         }
     }

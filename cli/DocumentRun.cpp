@@ -38,8 +38,7 @@ constexpr int Success = 0, Unreadable = 2, ReadWithWarnings = 3;
 // Any number the surface does not know as another format writes plain text.
 constexpr std::int32_t ExportPlainText = 5;
 
-int unreadable(const std::string &message)
-{
+int unreadable(const std::string &message) {
     std::cerr << "quillmark-doc: " << message << '\n';
     return Unreadable;
 }
@@ -47,8 +46,7 @@ int unreadable(const std::string &message)
 // Ticks the nodes of `branch` whose catalogue row matches a selection; marks the selections found.
 void tickMatching(ui::ComponentNode &branch, const ui::TextTable &table, std::size_t guidColumn,
                   std::optional<std::size_t> versionColumn, const std::vector<RegisteredSelection> &wanted,
-                  std::vector<bool> &found)
-{
+                  std::vector<bool> &found) {
     for (const auto &node : branch.children) {
         const std::string row = node->key.substr(node->key.find('.') + 1);
         std::size_t index = 0;
@@ -71,15 +69,13 @@ void tickMatching(ui::ComponentNode &branch, const ui::TextTable &table, std::si
 class ProgressLine {
 public:
     explicit ProgressLine(output::PreviewWindow &window) : window_(window), terminal_(isatty(STDERR_FILENO) == 1) {}
-    ~ProgressLine()
-    {
+    ~ProgressLine() {
         if (shown_) std::cerr << "\r\033[K" << std::flush;
     }
     ProgressLine(const ProgressLine &) = delete;
     ProgressLine &operator=(const ProgressLine &) = delete;
 
-    void update()
-    {
+    void update() {
         if (!terminal_) return;
         const auto now = std::chrono::steady_clock::now();
         if (now - last_ < std::chrono::milliseconds(200)) return;
@@ -102,8 +98,7 @@ private:
 
 // Why `file` cannot be opened as a library; none when it can be tried. A "file\N" resource
 // suffix is allowed.
-std::optional<std::string> inputFileProblem(const std::string &file)
-{
+std::optional<std::string> inputFileProblem(const std::string &file) {
     const std::filesystem::path path = typelib::splitResourceSuffix(file).file;
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
@@ -113,8 +108,7 @@ std::optional<std::string> inputFileProblem(const std::string &file)
     return std::nullopt;
 }
 
-bool outputWritten(const std::string &output, std::int32_t format)
-{
+bool outputWritten(const std::string &output, std::int32_t format) {
     const QString path = QString::fromStdString(output);
     if (output::isPagedHtml(format)) return QFileInfo::exists(surface::pagedHtmlFileName(path, 1));
     return QFileInfo(path).isFile() && QFileInfo(path).size() > 0;
@@ -122,8 +116,7 @@ bool outputWritten(const std::string &output, std::int32_t format)
 
 } // namespace
 
-std::optional<std::int32_t> exportFormatNamed(const std::string &name)
-{
+std::optional<std::int32_t> exportFormatNamed(const std::string &name) {
     if (name == "pdf") return surface::ExportPdf;
     if (name == "rtf") return surface::ExportRtf;
     if (name == "html") return surface::ExportHtmlPlain;
@@ -132,8 +125,7 @@ std::optional<std::int32_t> exportFormatNamed(const std::string &name)
     return std::nullopt;
 }
 
-Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> &args)
-{
+Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> &args) {
     DocumentRequest request;
     bool formatGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -176,8 +168,7 @@ Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> 
     return request;
 }
 
-int runDocument(const DocumentRequest &request, int argc, char **argv)
-{
+int runDocument(const DocumentRequest &request, int argc, char **argv) {
     // Every named file must open before the run starts: a run would only report it and go on.
     std::vector<std::string> inputs = request.files;
     if (!request.since.empty()) inputs.push_back(request.since);

@@ -21,7 +21,7 @@ struct DocumentRequest {
     std::vector<RegisteredSelection> registered;
     std::int32_t exportFormat = 0; // the export format number of the surface
     std::string output;
-    std::string since;                  // an earlier build to write the changes since; "" for none
+    std::string since; // an earlier build to write the changes since; "" for none
 };
 
 // The request, or what is wrong with the arguments (after "document").

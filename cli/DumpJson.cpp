@@ -23,7 +23,8 @@ void writeGuid(JsonWriter &json, std::string_view key, const Guid &guid) {
 std::string currencyText(std::int64_t scaled) {
     const bool negative = scaled < 0;
     // Magnitude computed in unsigned arithmetic so that the smallest value does not overflow.
-    const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
+    const std::uint64_t magnitude =
+        negative ? ~static_cast<std::uint64_t>(scaled) + 1 : static_cast<std::uint64_t>(scaled);
     std::string text = (negative ? "-" : "") + std::to_string(magnitude / 10000);
     std::string fraction = std::to_string(magnitude % 10000);
     if (fraction != "0") {

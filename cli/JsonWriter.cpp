@@ -33,7 +33,8 @@ struct NumberText {
 };
 
 // std::to_chars without a precision gives the shortest text that reads back exactly.
-template <typename T> NumberText shortestText(T number) {
+template <typename T>
+NumberText shortestText(T number) {
     NumberText text;
     const auto result = std::to_chars(text.buffer.data(), text.buffer.data() + text.buffer.size(), number);
     text.length = static_cast<std::size_t>(result.ptr - text.buffer.data());
@@ -132,8 +133,7 @@ void JsonWriter::beforeValue() {
 }
 
 JsonWriter::Level &JsonWriter::keyLevel() {
-    if (stack_.empty() || stack_.back().frame != Frame::Object)
-        throw std::logic_error("JSON: a key outside an object");
+    if (stack_.empty() || stack_.back().frame != Frame::Object) throw std::logic_error("JSON: a key outside an object");
     Level &top = stack_.back();
     if (top.keyPending) throw std::logic_error("JSON: two keys without a value");
     return top;

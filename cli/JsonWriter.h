@@ -36,10 +36,9 @@ public:
     void value(const char *text) { value(std::string_view(text)); }
     void value(const std::string &text) { value(std::string_view(text)); }
     void value(bool flag);
-    void value(double number);   // shortest text that reads back as the same double; NaN/inf as null
+    void value(double number); // shortest text that reads back as the same double; NaN/inf as null
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    void value(T number) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) void value(T number) {
         if constexpr (std::is_signed_v<T>) writeInteger(static_cast<std::int64_t>(number));
         else writeUnsigned(static_cast<std::uint64_t>(number));
     }
@@ -49,7 +48,8 @@ public:
 
     // key(name) followed by value(v). A number or flag goes out with its key in one piece: a
     // dump writes about a million of them.
-    template <typename T> void member(std::string_view name, const T &v) {
+    template <typename T>
+    void member(std::string_view name, const T &v) {
         if constexpr (std::same_as<T, bool>) {
             keyedScalar(name, v ? "true" : "false");
         } else if constexpr (std::integral<T> && !std::same_as<T, char>) {
@@ -80,8 +80,8 @@ private:
     void beforeValue();
     // The separator, line break and indentation before a key, the key and its colon, in `piece`;
     // false (and nothing written) when the key is not short plain text.
-    template <std::size_t Room> bool composeKey(std::array<char, Room> &piece, std::size_t &length,
-                                                std::string_view name, bool comma) const;
+    template <std::size_t Room>
+    bool composeKey(std::array<char, Room> &piece, std::size_t &length, std::string_view name, bool comma) const;
     Level &keyLevel();
     void keyedScalar(std::string_view name, std::string_view json);
     void keyedInteger(std::string_view name, std::int64_t number);
@@ -96,9 +96,9 @@ private:
     void completeTopLevel();
     static void appendQuoted(std::string &out, std::string_view text);
 
-    std::ostream *out_;    // none when writing to a string
-    std::string buffer_;   // written, not yet on the stream
-    std::string &text_;    // where the writer appends: buffer_, or the string written to
+    std::ostream *out_;  // none when writing to a string
+    std::string buffer_; // written, not yet on the stream
+    std::string &text_;  // where the writer appends: buffer_, or the string written to
     int indent_;
     std::vector<Level> stack_;
     bool wroteTopLevel_ = false;

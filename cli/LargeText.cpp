@@ -6,8 +6,7 @@
 
 namespace qm::cli {
 
-void reserveLargeText(std::string &text, std::size_t size)
-{
+void reserveLargeText(std::string &text, std::size_t size) {
     text.reserve(size);
     // Only whole large pages inside the room can be advised; the advice is a hint, and a kernel
     // that declines it leaves ordinary pages.

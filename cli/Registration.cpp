@@ -53,7 +53,7 @@ TypeLibRegistration registrationOf(const qm::typelib::TypeLibraryInfo &library, 
     // of ours): only an absolute path of ours gives a folder of its own.
     const fs::path helpFile = library.HelpFilePath();
     registration.helpDir = helpFile.is_absolute() && helpFile.has_parent_path() ? helpFile.parent_path().string()
-                                                                                 : absolute.parent_path().string();
+                                                                                : absolute.parent_path().string();
     return registration;
 }
 

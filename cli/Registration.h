@@ -18,10 +18,10 @@
 namespace qm::cli {
 
 struct TypeLibRegistration {
-    std::string guid;        // "{...}", upper case
-    std::string version;     // "1.2"
+    std::string guid;    // "{...}", upper case
+    std::string version; // "1.2"
     std::string name;
-    std::string platform;    // "win32" or "win64"
+    std::string platform; // "win32" or "win64"
     std::string file;
     std::uint32_t flags = 0;
     std::string helpDir;

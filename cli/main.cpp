@@ -100,7 +100,7 @@ int declarations(const std::string &file) {
     service.addLocator(qm::ui::registeredLibraryLocator());
     qm::engine::clsPrint engine(service);
     try {
-        if (!engine.GetTypeLibInfo(file)) return Unreadable;   // the engine has said why
+        if (!engine.GetTypeLibInfo(file)) return Unreadable; // the engine has said why
         lines = qm::engine::libraryDeclarations(engine);
     } catch (const qm::Failure &failure) {
         return unreadable(failure.description());

@@ -13,8 +13,7 @@ namespace {
 
 // Fonts need a GUI application; one for the whole run, offscreen. It is never destroyed: the
 // fuzzer leaves through exit(), after which Qt cannot take an application down cleanly.
-void ensureApplication()
-{
+void ensureApplication() {
     if (QGuiApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
@@ -25,8 +24,7 @@ void ensureApplication()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     ensureApplication();
     // Cover sheets arrive as text: bytes that are no UTF-8 stand for themselves.
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)quiet;
 
     TypeInfoService service;
-    service.setSearchPath({});   // imports stay unresolved: the input alone is under test
+    service.setSearchPath({}); // imports stay unresolved: the input alone is under test
     try {
         TypeLibraryInfo library = service.OpenLibraryImage({data, size}, "fuzz input");
         for (std::int32_t i = 0; i < static_cast<std::int32_t>(library.model().types.size()); ++i) {

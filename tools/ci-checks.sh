@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI's checks after ./test: the suites again with AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan/), each libFuzzer target for a minute on its corpus (build-fuzz/), and clang-tidy
-# with the project's .clang-tidy over build/'s compile database. Needs the build ./test made.
+# with the project's .clang-tidy over build/'s compile database, and the format of every C++
+# file against .clang-format. Needs the build ./test made.
 #
 # The sanitizer tree is built with g++ like build/, with warnings shown but not stopping it:
 # build/ already stops on them, and g++ warns differently once the sanitizers instrument the
@@ -12,7 +13,7 @@ root=$PWD
 jobs=$(nproc)
 fuzz_seconds=${QM_FUZZ_SECONDS:-60}
 
-tools/install-packages.sh clang libclang-rt-14-dev clang-tidy
+tools/install-packages.sh clang libclang-rt-14-dev clang-tidy clang-format
 
 step() {
   echo "== $1"
@@ -61,6 +62,12 @@ tidy() {
     { grep -E 'warning:|error:' build/clang-tidy.log | sort -u; echo "clang-tidy found the above"; return 1; }
 }
 
+# Every C++ file we keep, as .clang-format lays it out.
+format() {
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+}
+
+step "format" format
 step "sanitizer build and suites" sanitizer_suites
 step "fuzz targets, ${fuzz_seconds} s each" fuzzing
 step "clang-tidy" tidy

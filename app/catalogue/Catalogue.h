@@ -35,8 +35,8 @@ public:
 private:
     std::size_t columns_;
     std::size_t lastRow_ = 0;
-    std::size_t roomRows_ = GrowthRows;   // rows 0 to roomRows_ fit without reallocation
-    std::vector<std::string> cells_;      // row by row, row 0 first
+    std::size_t roomRows_ = GrowthRows; // rows 0 to roomRows_ fit without reallocation
+    std::vector<std::string> cells_;    // row by row, row 0 first
 };
 
 // Columns of TypeLibraryList and ControlList.

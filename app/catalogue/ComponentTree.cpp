@@ -33,8 +33,8 @@ void tell(const TreeStatus &status, const std::string &text) {
     if (status) status(text);
 }
 
-ComponentNode &addTagged(ComponentNodes &nodes, ComponentNode *parent, const std::string &key,
-                         const std::string &text, const std::string &image, std::int32_t kind) {
+ComponentNode &addTagged(ComponentNodes &nodes, ComponentNode *parent, const std::string &key, const std::string &text,
+                         const std::string &image, std::int32_t kind) {
     ComponentNode &node = nodes.Add(parent, key, text, image);
     SetTagDetails(node, kind, 0);
     return node;
@@ -111,7 +111,8 @@ void GetTagDetails(const ComponentNode &node, std::int32_t &kind, std::int32_t &
 
 void LoadComponentTree(ComponentNodes &nodes) {
     nodes.Clear();
-    ComponentNode &controls = addTagged(nodes, nullptr, ControlsKey, "Controls", "Controls", nodekind::ControlsUnfilled);
+    ComponentNode &controls =
+        addTagged(nodes, nullptr, ControlsKey, "Controls", "Controls", nodekind::ControlsUnfilled);
     addTagged(nodes, &controls, "Control.Please Wait", PleaseWait, {}, nodekind::ControlsUnfilled);
     ComponentNode &libraries =
         addTagged(nodes, nullptr, TypeLibrariesKey, "Type Libraries", "Controls", nodekind::TypeLibrariesUnfilled);

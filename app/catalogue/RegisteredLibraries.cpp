@@ -70,7 +70,8 @@ typelib::LibraryLocator registeredLibraryLocator() {
         const auto locale = chooseLocale(registry.EnumRegistryKeys(Root::ClassesRoot, versionKey), wanted.lcid);
         if (!locale) return std::nullopt;
         for (const char *platform : {"win32", "win64"}) {
-            const std::string file = registry.GetDefaultValue(Root::ClassesRoot, versionKey + "\\" + *locale + "\\" + platform);
+            const std::string file =
+                registry.GetDefaultValue(Root::ClassesRoot, versionKey + "\\" + *locale + "\\" + platform);
             if (!file.empty()) return resolveRegisteredPath(file);
         }
         return std::nullopt;

@@ -152,9 +152,7 @@ bool RegistryDataToText(ValueType type, const std::vector<std::uint8_t> &data, s
     text.clear();
     switch (type) {
     case ValueType::String:
-    case ValueType::ExpandString:
-        text.assign(data.begin(), data.end());
-        return true;
+    case ValueType::ExpandString: text.assign(data.begin(), data.end()); return true;
     case ValueType::Binary:
         for (const std::uint8_t byte : data) {
             if (!text.empty()) text += ' ';
@@ -176,8 +174,7 @@ bool RegistryDataToText(ValueType type, const std::vector<std::uint8_t> &data, s
     }
     case ValueType::None:
     case ValueType::MultiString:
-    case ValueType::QWord:
-        break;
+    case ValueType::QWord: break;
     }
     return false;
 }

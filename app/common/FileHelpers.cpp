@@ -9,8 +9,7 @@
 
 namespace qm {
 
-bool FileExists(const std::string &path)
-{
+bool FileExists(const std::string &path) {
     std::error_code error;
     if (path.empty() || std::filesystem::is_directory(path, error)) return false;
     std::ifstream file(path, std::ios::binary);
@@ -19,8 +18,7 @@ bool FileExists(const std::string &path)
 
 namespace {
 
-void replaceAll(std::string &text, const std::string &pattern, const std::string &value)
-{
+void replaceAll(std::string &text, const std::string &pattern, const std::string &value) {
     std::string result;
     std::string::size_type from = 0;
     for (auto at = text.find(pattern); at != std::string::npos; at = text.find(pattern, from)) {
@@ -33,8 +31,7 @@ void replaceAll(std::string &text, const std::string &pattern, const std::string
 }
 
 // Between two "%" of one line, with no blank: a name as the environment writes them.
-bool isVariableName(const std::string &text, std::string::size_type from, std::string::size_type to)
-{
+bool isVariableName(const std::string &text, std::string::size_type from, std::string::size_type to) {
     for (auto at = from; at < to; ++at) {
         const auto c = static_cast<unsigned char>(text[at]);
         if (c <= ' ' || c == '=' || c == 0x7F) return false;
@@ -44,8 +41,7 @@ bool isVariableName(const std::string &text, std::string::size_type from, std::s
 
 } // namespace
 
-void ReplaceEnvironmentVariables(std::string &text)
-{
+void ReplaceEnvironmentVariables(std::string &text) {
     ProcedureTrace trace("basCommonRoutines", "ReplaceEnvironmentVariables");
     runReported(trace, [&] {
         int rounds = 0;

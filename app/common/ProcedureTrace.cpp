@@ -17,8 +17,8 @@ namespace {
 constexpr const char *EntryPoint = "Entry Point";
 
 void reportToStandardError(const ErrorReport &report) {
-    std::cerr << report.module << "." << report.procedure << " (" << report.stage << "): error "
-              << report.number << ": " << report.description << "\n";
+    std::cerr << report.module << "." << report.procedure << " (" << report.stage << "): error " << report.number
+              << ": " << report.description << "\n";
 }
 
 ErrorReporter &currentReporter() {
@@ -66,8 +66,7 @@ void refreshApplicationInfo() {
 }
 
 [[noreturn]] void endProgram(const std::string &why) {
-    showMessage(why + "\nThe program cannot report errors without it and ends now.", MessageIcon::Critical,
-                AppTitle());
+    showMessage(why + "\nThe program cannot report errors without it and ends now.", MessageIcon::Critical, AppTitle());
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
@@ -77,7 +76,8 @@ void refreshApplicationInfo() {
 
 morvida::_ErrorTrace *createErrorTrace() {
     void *object = nullptr;
-    com::HRESULT hr = com::createInstance(morvida::CLSID_ErrorTrace, morvida::IID__ErrorTrace, &object, morvida::ProgId);
+    com::HRESULT hr =
+        com::createInstance(morvida::CLSID_ErrorTrace, morvida::IID__ErrorTrace, &object, morvida::ProgId);
     if (com::failed(hr)) {
         // The procedure's handler would try the same creation once more before giving up.
         std::optional<com::ExceptionInfo> first = com::takeErrorInfo();
@@ -93,9 +93,7 @@ morvida::_ErrorTrace *createErrorTrace() {
 
 } // namespace
 
-ErrorReporter setErrorReporter(ErrorReporter reporter) {
-    return std::exchange(currentReporter(), std::move(reporter));
-}
+ErrorReporter setErrorReporter(ErrorReporter reporter) { return std::exchange(currentReporter(), std::move(reporter)); }
 
 ErrorReporter standardErrorReporter() { return reportToStandardError; }
 

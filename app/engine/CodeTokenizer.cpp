@@ -16,9 +16,7 @@ constexpr char LineFeed = '\n';
 constexpr bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool isWordChar(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '.' || c == '$'; }
-constexpr bool isHexChar(char c) {
-    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '&';
-}
+constexpr bool isHexChar(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '&'; }
 constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The length in bytes of the character that starts at text[at] (at < size): a UTF-8 lead byte

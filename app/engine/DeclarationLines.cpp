@@ -91,8 +91,9 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
             for (const auto *list : {&properties, &methods})
                 for (const MemberSearchItem &item : list->Items()) {
                     std::string help;
-                    out.push_back({entry.Name, engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(), item.MemberId(),
-                                                                      item.Name(), list == &methods, help)});
+                    out.push_back(
+                        {entry.Name, engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(), item.MemberId(),
+                                                            item.Name(), list == &methods, help)});
                 }
         });
     return out;

@@ -9,16 +9,14 @@ namespace {
 
 // A key part keeps letters, digits, "_", "." and "-"; anything else becomes "_", so that a key
 // is a fragment a reader can paste into an address without escaping.
-QString keyPart(const std::string &text)
-{
+QString keyPart(const std::string &text) {
     QString part = QString::fromStdString(text);
     for (QChar &c : part)
         if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'_' && c != u'.' && c != u'-') c = u'_';
     return part.isEmpty() ? QStringLiteral("_") : part;
 }
 
-const char *sectionName(ChapterSection section)
-{
+const char *sectionName(ChapterSection section) {
     switch (section) {
     case ChapterSection::Enums: return "enums";
     case ChapterSection::Types: return "types";
@@ -30,15 +28,13 @@ const char *sectionName(ChapterSection section)
 
 } // namespace
 
-void DocumentTargets::clear()
-{
+void DocumentTargets::clear() {
     component_.clear();
     used_.clear();
     links_.clear();
 }
 
-void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version)
-{
+void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version) {
     component_ = unique(keyPart(library.Name() + "-" + version));
     links_.clear();
     const auto &types = library.model().types;
@@ -54,8 +50,8 @@ void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, co
     for (const typelib::TypeInfo &type : types) {
         if (type.kind != typelib::TypeKind::CoClass) continue;
         for (const typelib::ImplType &impl : type.impls) {
-            const bool isDefault = (impl.flags & typelib::impltypeflag::Default) != 0 &&
-                                   (impl.flags & typelib::impltypeflag::Source) == 0;
+            const bool isDefault =
+                (impl.flags & typelib::impltypeflag::Default) != 0 && (impl.flags & typelib::impltypeflag::Source) == 0;
             if (!isDefault || impl.ref.where != typelib::TypeRef::Where::Local || impl.ref.index < 0 ||
                 static_cast<std::size_t>(impl.ref.index) >= types.size())
                 continue;
@@ -65,36 +61,30 @@ void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, co
     }
 }
 
-QString DocumentTargets::sectionKey(ChapterSection section) const
-{
+QString DocumentTargets::sectionKey(ChapterSection section) const {
     return component_ + u'/' + QLatin1String(sectionName(section));
 }
 
-QString DocumentTargets::typeKey(ChapterSection section, const std::string &type) const
-{
+QString DocumentTargets::typeKey(ChapterSection section, const std::string &type) const {
     return sectionKey(section) + u'/' + keyPart(type);
 }
 
-QString DocumentTargets::memberKey(ChapterSection section, const std::string &type, const std::string &member)
-{
+QString DocumentTargets::memberKey(ChapterSection section, const std::string &type, const std::string &member) {
     return unique(typeKey(section, type) + u'/' + keyPart(member));
 }
 
-QString DocumentTargets::linkFor(const std::string &word) const
-{
+QString DocumentTargets::linkFor(const std::string &word) const {
     const auto found = links_.find(word);
     return found == links_.end() ? QString() : found->second;
 }
 
-QString DocumentTargets::unique(const QString &key)
-{
+QString DocumentTargets::unique(const QString &key) {
     QString candidate = key;
     for (int n = 2; !used_.insert(candidate).second; ++n) candidate = key + u'~' + QString::number(n);
     return candidate;
 }
 
-void markTarget(surface::Surface &surface, const QString &key, const std::string &title, int level)
-{
+void markTarget(surface::Surface &surface, const QString &key, const std::string &title, int level) {
     surface.AddTarget(surface::NavTarget{key, QString::fromStdString(title), level});
 }
 

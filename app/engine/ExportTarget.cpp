@@ -18,23 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path resolved(const fs::path &path)
-{
+fs::path resolved(const fs::path &path) {
     std::error_code ec;
     fs::path result = fs::weakly_canonical(fs::absolute(path, ec), ec);
     return ec ? fs::absolute(path, ec) : result;
 }
 
-bool sameFile(const fs::path &a, const fs::path &b)
-{
+bool sameFile(const fs::path &a, const fs::path &b) {
     std::error_code ec;
     if (fs::equivalent(a, b, ec)) return true; // hard and symbolic links alike
     return resolved(a) == resolved(b);
 }
 
 // Whether `input` is one of the page files "doc1.html", "doc2.html"... of a paged export.
-bool isPageFileOf(const fs::path &input, const fs::path &output)
-{
+bool isPageFileOf(const fs::path &input, const fs::path &output) {
     const fs::path in = resolved(input);
     const fs::path out = resolved(output);
     if (in.parent_path() != out.parent_path()) return false;
@@ -52,8 +49,7 @@ bool isPageFileOf(const fs::path &input, const fs::path &output)
 } // namespace
 
 std::optional<std::string> exportTargetProblem(const std::string &output, bool pagedHtml,
-                                               const std::vector<std::string> &inputs)
-{
+                                               const std::vector<std::string> &inputs) {
     std::error_code ec;
     const fs::file_status status = fs::status(output, ec);
     if (fs::is_directory(status)) return "cannot write " + output + ": it is a folder; -o names the file to write";
@@ -73,8 +69,7 @@ std::optional<std::string> exportTargetProblem(const std::string &output, bool p
 }
 
 std::vector<std::string> runInputs(clsPrint &engine, const ui::ComponentNodes &nodes,
-                                   const std::vector<std::string> &fileBox)
-{
+                                   const std::vector<std::string> &fileBox) {
     std::vector<std::string> inputs;
     nodes.forEach([&](ui::ComponentNode &node) {
         if (!node.checked) return;

@@ -124,9 +124,7 @@ std::uint32_t passing(const Param &param) {
     return flags;
 }
 
-bool isOptional(const Param &param) {
-    return (param.flags & (paramflag::Optional | paramflag::HasDefault)) != 0;
-}
+bool isOptional(const Param &param) { return (param.flags & (paramflag::Optional | paramflag::HasDefault)) != 0; }
 
 bool sameVariant(const std::optional<Variant> &a, const std::optional<Variant> &b) {
     if (a.has_value() != b.has_value()) return false;
@@ -210,8 +208,7 @@ private:
     }
 
     void addLibrary(Impact impact, std::string what, std::string detail) {
-        result_.changes.push_back(
-            {impact, std::move(what), "Library", new_.model.name, "", std::move(detail), "", ""});
+        result_.changes.push_back({impact, std::move(what), "Library", new_.model.name, "", std::move(detail), "", ""});
     }
 
     void compareLibraryFacts() {
@@ -224,8 +221,10 @@ private:
                        arrow(versionText(a.majorVersion, a.minorVersion), versionText(b.majorVersion, b.minorVersion)));
         if (a.lcid != b.lcid) addLibrary(Impact::Compatible, "locale changed", arrow(hexText(a.lcid), hexText(b.lcid)));
         if (a.sysKind != b.sysKind)
-            addLibrary(Impact::Compatible, "target system changed", arrow(systemName(a.sysKind), systemName(b.sysKind)));
-        if (a.helpFile != b.helpFile) addLibrary(Impact::Compatible, "help file changed", arrow(a.helpFile, b.helpFile));
+            addLibrary(Impact::Compatible, "target system changed",
+                       arrow(systemName(a.sysKind), systemName(b.sysKind)));
+        if (a.helpFile != b.helpFile)
+            addLibrary(Impact::Compatible, "help file changed", arrow(a.helpFile, b.helpFile));
         if (a.doc != b.doc) addLibrary(Impact::Compatible, "description changed", arrow(a.doc, b.doc));
     }
 
@@ -256,7 +255,8 @@ private:
             break;
         case TypeKind::CoClass: compareImplementations(a, b); break;
         case TypeKind::Module:
-            if (a.dllName != b.dllName) add(Impact::Breaking, "module file changed", b, "", arrow(a.dllName, b.dllName), "");
+            if (a.dllName != b.dllName)
+                add(Impact::Breaking, "module file changed", b, "", arrow(a.dllName, b.dllName), "");
             compareFunctions(a, b);
             compareConstants(oldIndex, newIndex, a, b);
             break;
@@ -272,8 +272,7 @@ private:
         const auto lines = [](const Side &side, std::int32_t index) {
             std::map<std::string, std::string> out;
             try {
-                for (const MemberEntry &member : side.info.typeAt(index).MemberList())
-                    try {
+                for (const MemberEntry &member : side.info.typeAt(index).MemberList()) try {
                         out[lowerAscii(member.Name())] = TrimSpaces(engine::enumMemberLine(member));
                     } catch (const Failure &) {
                     }
@@ -323,13 +322,15 @@ private:
             if (typeSignature(old_.model, before.type) != typeSignature(new_.model, after.type))
                 detail = "type of field " + std::to_string(i + 1) + " changed";
             else if (samePlatform && before.instanceOffset != after.instanceOffset)
-                detail = "offset " + std::to_string(before.instanceOffset) + " -> " + std::to_string(after.instanceOffset);
+                detail =
+                    "offset " + std::to_string(before.instanceOffset) + " -> " + std::to_string(after.instanceOffset);
             if (!detail.empty()) {
                 layoutChanged = true;
-                add(Impact::Breaking, "record layout changed", b, after.name, detail, lineAt(oldLines, i), lineAt(newLines, i));
-            } else if (lowerAscii(before.name) != lowerAscii(after.name)) {
-                add(Impact::Compatible, "field renamed", b, after.name, arrow(before.name, after.name), lineAt(oldLines, i),
+                add(Impact::Breaking, "record layout changed", b, after.name, detail, lineAt(oldLines, i),
                     lineAt(newLines, i));
+            } else if (lowerAscii(before.name) != lowerAscii(after.name)) {
+                add(Impact::Compatible, "field renamed", b, after.name, arrow(before.name, after.name),
+                    lineAt(oldLines, i), lineAt(newLines, i));
             }
         }
         for (std::size_t i = common; i < a.vars.size(); ++i) {
@@ -341,14 +342,16 @@ private:
             add(Impact::Breaking, "record layout changed", b, b.vars[i].name, "field added", "", lineAt(newLines, i));
         }
         if (!layoutChanged && samePlatform && a.size != b.size)
-            add(Impact::Breaking, "record layout changed", b, "", "size " + std::to_string(a.size) + " -> " + std::to_string(b.size),
-                "");
+            add(Impact::Breaking, "record layout changed", b, "",
+                "size " + std::to_string(a.size) + " -> " + std::to_string(b.size), "");
     }
 
     // An interface's base is the first entry of its implemented-types list.
     void compareBase(const TypeInfo &a, const TypeInfo &b) {
         const auto base = [](const Side &side, const TypeInfo &type) {
-            return type.impls.empty() ? std::string() : typeSignature(side.model, TypeDesc{vt::UserDefined, {}, {}, type.impls.front().ref});
+            return type.impls.empty()
+                       ? std::string()
+                       : typeSignature(side.model, TypeDesc{vt::UserDefined, {}, {}, type.impls.front().ref});
         };
         if (base(old_, a) == base(new_, b)) return;
         const auto name = [](const Side &side, const TypeInfo &type) {
@@ -392,7 +395,8 @@ private:
                        "slot " + std::to_string(slot(old_, before)) + " -> " + std::to_string(slot(new_, after)));
             if (before.memid != after.memid)
                 report(dispatch ? Impact::Breaking : Impact::Compatible, "member id changed",
-                       arrow(hexText(static_cast<std::uint32_t>(before.memid)), hexText(static_cast<std::uint32_t>(after.memid))));
+                       arrow(hexText(static_cast<std::uint32_t>(before.memid)),
+                             hexText(static_cast<std::uint32_t>(after.memid))));
             if (typeSignature(old_.model, before.result) != typeSignature(new_.model, after.result))
                 report(Impact::Breaking, "result type changed", "");
             compareParameters(before, after, lateBoundOnly, report);
@@ -407,8 +411,7 @@ private:
             if (vtable && slot(new_, after) <= lastOldSlot)
                 add(Impact::Breaking, "member inserted before others", b, member,
                     "slot " + std::to_string(slot(new_, after)), "", newLine);
-            else
-                add(Impact::Compatible, "member added", b, member, "", "", newLine);
+            else add(Impact::Compatible, "member added", b, member, "", "", newLine);
         }
     }
 
@@ -422,8 +425,7 @@ private:
             if (typeSignature(old_.model, p[i].type) != typeSignature(new_.model, q[i].type) ||
                 passing(p[i]) != passing(q[i]))
                 retyped.push_back(q[i].name.empty() ? "#" + std::to_string(i + 1) : q[i].name);
-            else if (lowerAscii(p[i].name) != lowerAscii(q[i].name))
-                renamed.push_back(arrow(p[i].name, q[i].name));
+            else if (lowerAscii(p[i].name) != lowerAscii(q[i].name)) renamed.push_back(arrow(p[i].name, q[i].name));
             if (isOptional(p[i]) != isOptional(q[i]) || !sameVariant(p[i].defaultValue, q[i].defaultValue))
                 defaultsChanged = true;
         }
@@ -435,8 +437,8 @@ private:
         if (!retyped.empty()) report(Impact::Breaking, "parameter retyped", join(retyped));
         if (q.size() > p.size()) {
             // A late-bound caller that passes fewer arguments still works when the new ones are optional.
-            const bool allOptional =
-                std::all_of(q.begin() + static_cast<std::ptrdiff_t>(common), q.end(), [](const Param &x) { return isOptional(x); });
+            const bool allOptional = std::all_of(q.begin() + static_cast<std::ptrdiff_t>(common), q.end(),
+                                                 [](const Param &x) { return isOptional(x); });
             std::vector<std::string> added;
             for (std::size_t i = common; i < q.size(); ++i) added.push_back(q[i].name);
             if (lateBoundOnly && allOptional) report(Impact::Compatible, "optional parameter appended", join(added));
@@ -463,7 +465,8 @@ private:
         };
         for (const bool source : {false, true}) {
             const ImplType *x = chosen(a, source), *y = chosen(b, source);
-            const std::string sx = x ? refSignature(old_.model, x->ref) : "", sy = y ? refSignature(new_.model, y->ref) : "";
+            const std::string sx = x ? refSignature(old_.model, x->ref) : "",
+                              sy = y ? refSignature(new_.model, y->ref) : "";
             if (sx == sy) continue;
             add(Impact::Breaking, source ? "default event interface replaced" : "default interface replaced", b, "",
                 arrow(x ? typeNameOf(old_, x->ref) : "(none)", y ? typeNameOf(new_, y->ref) : "(none)"), "");

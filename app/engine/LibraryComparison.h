@@ -27,18 +27,18 @@ enum class Impact : std::uint8_t { Compatible, Breaking };
 
 struct Change {
     Impact impact = Impact::Compatible;
-    std::string what;        // what changed, e.g. "vtable slot changed", "member removed"
-    std::string typeKind;    // "Library", "Enum", "Type", "Union", "Module", "Interface",
-                             // "Dispinterface", "Class", "Alias"
-    std::string typeName;    // the library's name for library facts
-    std::string memberName;  // "" for a change of the type or the library itself
-    std::string detail;      // the values that differ, e.g. "slot 8 -> 9", "1.0 -> 1.1"
-    std::string oldLine;     // the old declaration, "" when there was none
-    std::string newLine;     // the new declaration, "" when there is none
+    std::string what;       // what changed, e.g. "vtable slot changed", "member removed"
+    std::string typeKind;   // "Library", "Enum", "Type", "Union", "Module", "Interface",
+                            // "Dispinterface", "Class", "Alias"
+    std::string typeName;   // the library's name for library facts
+    std::string memberName; // "" for a change of the type or the library itself
+    std::string detail;     // the values that differ, e.g. "slot 8 -> 9", "1.0 -> 1.1"
+    std::string oldLine;    // the old declaration, "" when there was none
+    std::string newLine;    // the new declaration, "" when there is none
 };
 
 struct Comparison {
-    std::vector<Change> changes;   // library facts first, then types in the new build's order
+    std::vector<Change> changes; // library facts first, then types in the new build's order
 
     bool breaks() const;
     bool empty() const { return changes.empty(); }
@@ -48,6 +48,6 @@ struct Comparison {
 // its own library, so imported names resolve against that build's imports.
 Comparison compareLibraries(engine::clsPrint &oldEngine, engine::clsPrint &newEngine);
 
-const char *impactName(Impact impact);   // "break" or "compatible"
+const char *impactName(Impact impact); // "break" or "compatible"
 
 } // namespace qm::compare

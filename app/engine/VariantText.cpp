@@ -18,7 +18,8 @@ std::string floatText(double value, int digits) {
 
 std::string currencyText(std::int64_t scaled) {
     const bool negative = scaled < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     std::string text = std::to_string(magnitude / 10000);
     std::string fraction = std::to_string(10000 + magnitude % 10000).substr(1);
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
@@ -51,7 +52,7 @@ std::string dateText(double serial) {
     std::snprintf(date, sizeof date, "%ld/%ld/%ld", month, day, year);
     std::snprintf(time, sizeof time, "%ld:%02ld:%02ld %s", hour % 12 == 0 ? 12 : hour % 12, minute, second,
                   hour < 12 ? "AM" : "PM");
-    if (days == 0) return time;   // Basic shows a date of day 0 as its time alone
+    if (days == 0) return time; // Basic shows a date of day 0 as its time alone
     if (seconds == 0) return date;
     return std::string(date) + " " + time;
 }
@@ -60,12 +61,19 @@ std::string dateText(double serial) {
 
 std::optional<std::string> numberText(const Variant &value) {
     switch (value.vt) {
-    case vt::I1: case vt::I2: case vt::I4: case vt::I8: case vt::Int:
-    case vt::UI1: case vt::UI2: case vt::UI4: case vt::UI8: case vt::UInt:
+    case vt::I1:
+    case vt::I2:
+    case vt::I4:
+    case vt::I8:
+    case vt::Int:
+    case vt::UI1:
+    case vt::UI2:
+    case vt::UI4:
+    case vt::UI8:
+    case vt::UInt:
         if (auto u = std::get_if<std::uint64_t>(&value.value)) return std::to_string(*u);
         return std::to_string(value.asInt64());
-    case vt::Decimal:
-        return std::to_string(value.asInt64());
+    case vt::Decimal: return std::to_string(value.asInt64());
     case vt::R4: {
         auto d = std::get_if<double>(&value.value);
         return floatText(d ? *d : 0.0, 7);
@@ -74,16 +82,13 @@ std::optional<std::string> numberText(const Variant &value) {
         auto d = std::get_if<double>(&value.value);
         return floatText(d ? *d : 0.0, 15);
     }
-    case vt::Cy:
-        return currencyText(value.asInt64());
+    case vt::Cy: return currencyText(value.asInt64());
     case vt::Date: {
         auto d = std::get_if<double>(&value.value);
         return dateText(d ? *d : 0.0);
     }
-    case vt::Bool:
-        return value.asInt64() != 0 ? "True" : "False";
-    default:
-        return std::nullopt;
+    case vt::Bool: return value.asInt64() != 0 ? "True" : "False";
+    default: return std::nullopt;
     }
 }
 

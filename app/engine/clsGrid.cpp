@@ -19,24 +19,21 @@ constexpr QChar RowSeparator = u'\r';
 constexpr std::int32_t ColorModeMonochrome = 1;
 constexpr std::int32_t ColorModeColour = 2;
 
-std::string trimmed(const std::string &text)
-{
+std::string trimmed(const std::string &text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The whole text read as a finite number; nothing for anything else.
-bool parseNumber(const std::string &text, double &number)
-{
+bool parseNumber(const std::string &text, double &number) {
     if (text.empty()) return false;
     char *end = nullptr;
     number = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(number);
 }
 
-double relativeWidth(const std::string &text)
-{
+double relativeWidth(const std::string &text) {
     double number = 0;
     if (!parseNumber(text, number)) throw Failure(13, "Type mismatch");
     return number;
@@ -47,8 +44,7 @@ struct ColumnFormat {
     double relativeWidth = 0;
 };
 
-ColumnFormat parseFormat(const std::string &format)
-{
+ColumnFormat parseFormat(const std::string &format) {
     const std::string text = trimmed(format);
     double number = 0;
     if (parseNumber(text, number)) return {QStringLiteral("<"), number};
@@ -57,16 +53,14 @@ ColumnFormat parseFormat(const std::string &format)
     return {QString::fromStdString(trimmed(text.substr(0, space))), relativeWidth(trimmed(text.substr(space + 1)))};
 }
 
-surface::Surface &surfaceOf(surface::Surface *surface)
-{
+surface::Surface &surfaceOf(surface::Surface *surface) {
     if (!surface) throw Failure(91, "Object variable or With block variable not set");
     return *surface;
 }
 
 } // namespace
 
-void clsGrid::Initialise(surface::Surface &surface)
-{
+void clsGrid::Initialise(surface::Surface &surface) {
     body_.clear();
     rowLinks_.clear();
     surface_ = &surface;
@@ -74,8 +68,7 @@ void clsGrid::Initialise(surface::Surface &surface)
     cellCount_ = 0;
 }
 
-void clsGrid::SetColumns(const std::vector<std::string> &formats)
-{
+void clsGrid::SetColumns(const std::vector<std::string> &formats) {
     try {
         surface::Surface &surface = surfaceOf(surface_);
         std::vector<ColumnFormat> columns;
@@ -106,8 +99,7 @@ void clsGrid::SetColumns(const std::vector<std::string> &formats)
     }
 }
 
-void clsGrid::SetHeader(const std::vector<std::string> &texts)
-{
+void clsGrid::SetHeader(const std::vector<std::string> &texts) {
     QString joined;
     for (const std::string &text : texts) joined += QString::fromStdString(text) + CellSeparator;
     if (joined.size() > 2) {
@@ -119,8 +111,7 @@ void clsGrid::SetHeader(const std::vector<std::string> &texts)
     cellCount_ = 0;
 }
 
-void clsGrid::AddColumns(const std::vector<std::string> &cells)
-{
+void clsGrid::AddColumns(const std::vector<std::string> &cells) {
     for (const std::string &cell : cells) {
         if (cellCount_ > 0) body_ += CellSeparator;
         body_ += QString::fromStdString(cell);
@@ -134,13 +125,11 @@ void clsGrid::AddColumns(const std::vector<std::string> &cells)
     }
 }
 
-void clsGrid::LinkLastRow(const QString &key)
-{
+void clsGrid::LinkLastRow(const QString &key) {
     if (!rowLinks_.empty()) rowLinks_.back() = key;
 }
 
-void clsGrid::PrintGrid(const std::string &category, std::int16_t level)
-{
+void clsGrid::PrintGrid(const std::string &category, std::int16_t level) {
     using surface::Surface;
     using surface::TableSetting;
     try {
@@ -157,12 +146,14 @@ void clsGrid::PrintGrid(const std::string &category, std::int16_t level)
         constexpr int Header = 0;
         constexpr int FirstBodyRow = 1;
         constexpr int FirstColumn = 1;
-        surface.TableCell(TableSetting::RepeatHeader, Header, FirstColumn, Surface::LastRow, Surface::LastColumn, false);
+        surface.TableCell(TableSetting::RepeatHeader, Header, FirstColumn, Surface::LastRow, Surface::LastColumn,
+                          false);
         surface.TableCell(TableSetting::Indent, Header, FirstColumn, Surface::LastRow, Surface::LastColumn,
                           IndentStepTwips * level);
         const QString name = QString::fromStdString(font.Name);
         const auto color = options::Options().ColorMode == ColorModeMonochrome
-                               ? surface::Rgb{0} : static_cast<surface::Rgb>(font.Color) & 0xFFFFFFu;
+                               ? surface::Rgb{0}
+                               : static_cast<surface::Rgb>(font.Color) & 0xFFFFFFu;
         const auto styleRows = [&](int first, int last, bool bold) {
             surface.TableCell(TableSetting::FontName, first, FirstColumn, last, Surface::LastColumn, name);
             surface.TableCell(TableSetting::FontSize, first, FirstColumn, last, Surface::LastColumn,

@@ -17,7 +17,8 @@ bool clsPrint::GetTypeLibInfo(const std::string &sFile) {
     ProcedureTrace trace("clsPrint", "GetTypeLibInfo");
     try {
         currentLibrary_ = service_.OpenLibraryFile(sFile);
-        for (const std::string &warning : currentLibrary_->model().warnings) readWarnings_.push_back(sFile + ": " + warning);
+        for (const std::string &warning : currentLibrary_->model().warnings)
+            readWarnings_.push_back(sFile + ": " + warning);
         return true;
     } catch (const Failure &failure) {
         openFailure_ = {failure.number(), failure.description()};

@@ -57,7 +57,7 @@ void clsPrint::OutputChanges() {
         if (!currentLibrary_ || earlierBuild.empty()) return;
         trace.Stage("Open the earlier build '" + earlierBuild + "'");
         clsPrint earlier(service_);
-        if (!earlier.GetTypeLibInfo(earlierBuild)) return;   // the earlier engine has said why
+        if (!earlier.GetTypeLibInfo(earlierBuild)) return; // the earlier engine has said why
         if (!isEarlierBuildOf(*earlier.currentLibrary(), *currentLibrary_)) return;
 
         trace.Stage("Compare with the earlier build '" + earlierBuild + "'");
@@ -96,9 +96,9 @@ void clsPrint::OutputChanges() {
             if (indexed != lastIndexed) AddIndexEntry(indexed, indexKindOf(change));
             lastIndexed = indexed;
             PrintMemberName(name);
-            PrintMemberDescription(std::string(change.impact == compare::Impact::Breaking ? "Breaks compatibility: "
-                                                                                             : "Compatible: ") +
-                                   change.what + (change.detail.empty() ? "" : " (" + change.detail + ")"));
+            PrintMemberDescription(
+                std::string(change.impact == compare::Impact::Breaking ? "Breaks compatibility: " : "Compatible: ") +
+                change.what + (change.detail.empty() ? "" : " (" + change.detail + ")"));
             if (!change.oldLine.empty())
                 PrintCodeLine((change.newLine.empty() ? "'Removed: " : "'Before: ") + change.oldLine, false);
             if (!change.newLine.empty()) PrintCodeLine(change.newLine, false);

@@ -26,8 +26,7 @@ bool isBlank(const std::string &token) { return token.find_first_not_of(' ') == 
 
 enum class TokenKind { Blank, Comment, String, Number, Word, Other };
 
-TokenKind kindOf(const std::string &token)
-{
+TokenKind kindOf(const std::string &token) {
     const char first = token.front();
     if (first == ' ') return TokenKind::Blank;
     if (first == '\'') return TokenKind::Comment;
@@ -43,11 +42,10 @@ TokenKind kindOf(const std::string &token)
 // what setting it last left, which also covers a page break that dressed the page in other fonts.
 class TokenFonts {
 public:
-    void set(const char *category, bool fProcHeader)
-    {
+    void set(const char *category, bool fProcHeader) {
         const surface::Surface *printer = output::run().ActivePrinter;
-        if (printer && category_ == category && procHeader_ == fProcHeader && printer->font() == font_
-            && printer->TextColor() == color_)
+        if (printer && category_ == category && procHeader_ == fProcHeader && printer->font() == font_ &&
+            printer->TextColor() == color_)
             return;
         output::SetFonts(category, fProcHeader);
         category_ = category;
@@ -65,16 +63,14 @@ private:
     surface::Rgb color_ = 0;
 };
 
-std::string removeTrailingSpaces(const std::string &line)
-{
+std::string removeTrailingSpaces(const std::string &line) {
     const auto end = line.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : line.substr(0, end + 1);
 }
 
 } // namespace
 
-std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader)
-{
+std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader) {
     ProcedureTrace trace("clsPrint", "PrintCodeLine");
     try {
         std::string line = removeTrailingSpaces(Line);

@@ -30,16 +30,14 @@ constexpr int LeaderDotCount = 1200;
 // Dots left off the leader so that the page number still fits on the line.
 constexpr long LeaderReserve = 5;
 
-surface::Surface &activePrinter()
-{
+surface::Surface &activePrinter() {
     if (!output::run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
     return *output::run().ActivePrinter;
 }
 
 // A page number as the contents show it: a whole number without grouping; text that is no
 // number is shown as it is.
-std::string pageText(const QString &page)
-{
+std::string pageText(const QString &page) {
     bool ok = false;
     const double number = page.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(number)) return page.toStdString();
@@ -47,15 +45,13 @@ std::string pageText(const QString &page)
 }
 
 // The text followed by dots, cut to `length` characters.
-QString leader(const QString &text, long length)
-{
+QString leader(const QString &text, long length) {
     if (length < 0) throw Failure(5, "Invalid procedure call or argument");
     return (text + QString(LeaderDotCount, u'.')).left(length);
 }
 
 // Entries of `needs` (sorted) larger than `width`.
-std::size_t countAbove(const std::vector<double> &needs, double width)
-{
+std::size_t countAbove(const std::vector<double> &needs, double width) {
     return static_cast<std::size_t>(needs.end() - std::upper_bound(needs.begin(), needs.end(), width));
 }
 
@@ -64,8 +60,7 @@ std::size_t countAbove(const std::vector<double> &needs, double width)
 // fifth), and the rest shared between name and class so that as few identifiers as possible
 // break inside their cell: evenly when all fit, else where the fewest names and classes are wider
 // than their cell, each column keeping at least a fifth of the width.
-std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries)
-{
+std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries) {
     constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
     const options::clsFont &font = options::Options().Fonts.Item(IndexFontCategory);
     const surface::FontSpec saved = surface.font();
@@ -75,7 +70,9 @@ std::vector<std::string> indexColumns(surface::Surface &surface, const std::vect
     cells.italic = false;
     // One twip more than text and padding: widths are rounded to whole twips on the way.
     const double padding = 2 * surface::Surface::TableCellPadding + 1;
-    const auto need = [&](const std::string &text) { return surface.MeasureWidth(QString::fromStdString(text)) + padding; };
+    const auto need = [&](const std::string &text) {
+        return surface.MeasureWidth(QString::fromStdString(text)) + padding;
+    };
     // The header row is bold, the rows are not.
     cells.bold = true;
     surface.setFont(cells);
@@ -123,8 +120,7 @@ std::vector<std::string> indexColumns(surface::Surface &surface, const std::vect
 
 } // namespace
 
-void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, const QString &target, int onPage)
-{
+void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, const QString &target, int onPage) {
     ProcedureTrace trace("clsPrint", "AddIndexEntry");
     runReported(trace, [&] {
         const std::string page =
@@ -133,8 +129,7 @@ void clsPrint::AddIndexEntry(const std::string &name, const std::string &kind, c
     });
 }
 
-void clsPrint::OutputIndex()
-{
+void clsPrint::OutputIndex() {
     ProcedureTrace trace("clsPrint", "OutputIndex");
     runReported(trace, [&] {
         if (output::run().CancelRequested != 0) return;
@@ -193,8 +188,7 @@ void clsPrint::OutputIndex()
     });
 }
 
-void clsPrint::PrintTOC()
-{
+void clsPrint::PrintTOC() {
     ProcedureTrace trace("clsPrint", "PrintTOC");
     runReported(trace, [&] {
         if (!options::Options().PrintToc) return;

@@ -85,7 +85,9 @@ std::string clsPrint::ProduceDefaultValue(const Variant &DefVal, const std::opti
         switch (DefVal.vt) {
         case vt::Empty: return "Empty";
         case vt::Null: return "Null";
-        case vt::Bstr: case vt::LpStr: case vt::LpWStr: {
+        case vt::Bstr:
+        case vt::LpStr:
+        case vt::LpWStr: {
             const auto *text = std::get_if<std::string>(&DefVal.value);
             return text && !text->empty() ? "\"" + *text + "\"" : "";
         }
@@ -114,11 +116,38 @@ std::string clsPrint::TranslateType(const TypeReference &type) {
             suffix = ")";
             v -= vt::Array;
         }
-        static const char *const names[] = {
-            nullptr, "Null", "Integer", "Long", "Single", "Double", "Currency", "Date", "String", "Object", "Error",
-            "Boolean", "Variant", "DataObject", "Decimal", nullptr, "signed char", "Byte", "USHORT", "ULONG",
-            "signed 64-bit int", "unsigned 64-bit int", "signed machine int", "unsigned machine int", "", "HRESULT",
-            nullptr, "SAFEARRAY", "C style array", nullptr, "LPSTR", "LPWSTR"};
+        static const char *const names[] = {nullptr,
+                                            "Null",
+                                            "Integer",
+                                            "Long",
+                                            "Single",
+                                            "Double",
+                                            "Currency",
+                                            "Date",
+                                            "String",
+                                            "Object",
+                                            "Error",
+                                            "Boolean",
+                                            "Variant",
+                                            "DataObject",
+                                            "Decimal",
+                                            nullptr,
+                                            "signed char",
+                                            "Byte",
+                                            "USHORT",
+                                            "ULONG",
+                                            "signed 64-bit int",
+                                            "unsigned 64-bit int",
+                                            "signed machine int",
+                                            "unsigned machine int",
+                                            "",
+                                            "HRESULT",
+                                            nullptr,
+                                            "SAFEARRAY",
+                                            "C style array",
+                                            nullptr,
+                                            "LPSTR",
+                                            "LPWSTR"};
         std::string name;
         if (v == 0) {
             auto entry = type.TypeInfo();
@@ -200,7 +229,8 @@ std::string clsPrint::PrototypeMember(std::int32_t SearchData, std::int32_t Invo
                         }
                         const std::int32_t level = type.PointerLevel();
                         const bool interfaceLike = kind == 3 || kind == 4 || kind == 5;
-                        if (((interfaceLike && level == 1) || (kind != 1 && level == 0)) && !paramArray) text += "ByVal ";
+                        if (((interfaceLike && level == 1) || (kind != 1 && level == 0)) && !paramArray)
+                            text += "ByVal ";
                         text += param.Name();
                         if (hasArrayBits(v)) text += "()";
                         text += declared ? asUserType(type, *declared) : " As ?";
@@ -227,8 +257,9 @@ std::string clsPrint::PrototypeMember(std::int32_t SearchData, std::int32_t Invo
                 if (v == vt::Variant) text += " AS Variant";
                 else if (v == vt::Void) {
                 } else if (v == vt::HResult) text += " AS HRESULT";
-                else text += hasArrayBits(v) ? "() As " + withoutTrailingParens(result->BasicTypeName())
-                                             : " As " + result->BasicTypeName();
+                else
+                    text += hasArrayBits(v) ? "() As " + withoutTrailingParens(result->BasicTypeName())
+                                            : " As " + result->BasicTypeName();
             } else {
                 try {
                     if (auto entry = result->TypeInfo()) {

@@ -42,8 +42,7 @@ constexpr const char *Module = "clsPrint";
 constexpr auto UserAbortedRun = static_cast<std::int32_t>(0x80040201u);
 constexpr std::int32_t HourglassPointer = 13;
 
-std::int32_t rowOf(const ui::ComponentNode &node)
-{
+std::int32_t rowOf(const ui::ComponentNode &node) {
     const std::string row = TextAfter(node.key, ".");
     try {
         return std::stoi(row);
@@ -52,24 +51,21 @@ std::int32_t rowOf(const ui::ComponentNode &node)
     }
 }
 
-const std::string &tableCell(const ui::TextTable &table, std::int32_t row, std::size_t column)
-{
+const std::string &tableCell(const ui::TextTable &table, std::int32_t row, std::size_t column) {
     if (row < 0 || static_cast<std::size_t>(row) > table.LastRow() || column >= table.Columns())
         throw Failure(9, "Subscript out of range");
     return table.Cell(static_cast<std::size_t>(row), column);
 }
 
 // The date and time as Basic writes the current moment: short date, long time.
-std::string nowText()
-{
+std::string nowText() {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     return (locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat))
         .toStdString();
 }
 
-void replaceIgnoringCase(std::string &text, const std::string &pattern, const std::string &value)
-{
+void replaceIgnoringCase(std::string &text, const std::string &pattern, const std::string &value) {
     const std::string folded = lowerAscii(pattern);
     std::string result;
     std::size_t i = 0;
@@ -87,8 +83,7 @@ void replaceIgnoringCase(std::string &text, const std::string &pattern, const st
 
 // The cover sheet file as text: UTF-8 when it is, else the Windows code page it was most likely
 // written in.
-std::string readCoverSheet(const std::string &path)
-{
+std::string readCoverSheet(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw Failure(53, "File not found");
     std::ostringstream bytes;
@@ -102,14 +97,12 @@ std::string readCoverSheet(const std::string &path)
 
 } // namespace
 
-output::PreviewWindow &clsPrint::previewWindow() const
-{
+output::PreviewWindow &clsPrint::previewWindow() const {
     if (!preview_) throw Failure(91, "Object variable or With block variable not set");
     return *preview_;
 }
 
-void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std::vector<std::string> &fileBox)
-{
+void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std::vector<std::string> &fileBox) {
     ProcedureTrace trace(Module, "ProcessObjects");
     output::PreviewWindow *window = preview_;
     surface::Surface *surface = window ? &window->surface() : nullptr;
@@ -199,8 +192,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
             if (TrimSpaces(file).empty()) continue;
             trace.Stage("Print file " + file);
             output::run().CurrentFileName = file;
-            if (GetTypeLibInfo(file))
-                ProcessTypeLibrary();
+            if (GetTypeLibInfo(file)) ProcessTypeLibrary();
             else
                 showMessage("Failure to process file '" + file + "'. Error= " + std::to_string(openFailure_.number) +
                             "/" + openFailure_.description);
@@ -227,15 +219,12 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         output::run().CancelRequested = 0;
         const auto *ours = dynamic_cast<const Failure *>(&failure);
         if (ours && ours->number() == UserAbortedRun) return;
-        if (ours)
-            trace.ShowError(*ours);
-        else
-            trace.ShowError(failure);
+        if (ours) trace.ShowError(*ours);
+        else trace.ShowError(failure);
     }
 }
 
-void clsPrint::PrintChildren(const ui::ComponentNode &node)
-{
+void clsPrint::PrintChildren(const ui::ComponentNode &node) {
     ProcedureTrace trace(Module, "PrintChildren");
     runReported(trace, [&] {
         for (const auto &child : node.children) {
@@ -246,8 +235,7 @@ void clsPrint::PrintChildren(const ui::ComponentNode &node)
     });
 }
 
-void clsPrint::PrintNode(const ui::ComponentNode &node)
-{
+void clsPrint::PrintNode(const ui::ComponentNode &node) {
     ProcedureTrace trace(Module, "PrintNode");
     runReported(trace, [&] {
         std::string file, version, guid;
@@ -270,8 +258,7 @@ void clsPrint::PrintNode(const ui::ComponentNode &node)
 }
 
 void clsPrint::GetNodeDetails(const ui::ComponentNode &node, std::string &fileName, std::string &version,
-                              std::string &guid)
-{
+                              std::string &guid) {
     ProcedureTrace trace(Module, "GetNodeDetails");
     runReported(trace, [&] {
         std::int32_t kind = 0;
@@ -302,8 +289,7 @@ void clsPrint::GetNodeDetails(const ui::ComponentNode &node, std::string &fileNa
     });
 }
 
-void clsPrint::ProcessTypeLibrary()
-{
+void clsPrint::ProcessTypeLibrary() {
     ProcedureTrace trace(Module, "ProcessTypeLibrary");
     output::PreviewWindow *window = preview_;
     const auto pointers = [&](std::int32_t pointer) {
@@ -324,12 +310,14 @@ void clsPrint::ProcessTypeLibrary()
         output::SetExportRtfHeader(page);
         previewWindow.lvwMembers.Clear();
 
-        const std::string version = std::to_string(library.VersionMajor()) + "." + std::to_string(library.VersionMinor());
+        const std::string version =
+            std::to_string(library.VersionMajor()) + "." + std::to_string(library.VersionMinor());
         trace.Stage("Print heading");
         targets_.beginComponent(library, version);
         const std::string component = library.Name() + " (" + version + ")";
-        page.setDocumentTitle(page.DocumentTitle().isEmpty() ? QString::fromStdString(component)
-                                                             : page.DocumentTitle() + ", " + QString::fromStdString(component));
+        page.setDocumentTitle(page.DocumentTitle().isEmpty()
+                                  ? QString::fromStdString(component)
+                                  : page.DocumentTitle() + ", " + QString::fromStdString(component));
         markTarget(page, targets_.componentKey(), component, 1);
         PrintHeading(1, "Name: " + component);
 
@@ -381,8 +369,7 @@ void clsPrint::ProcessTypeLibrary()
     }
 }
 
-void clsPrint::PrintCverSheet()
-{
+void clsPrint::PrintCverSheet() {
     ProcedureTrace trace(Module, "PrintCverSheet");
     runReported(trace, [&] {
         const std::string fileName = TrimSpaces(options::Options().CoverSheetFileName);
@@ -407,8 +394,8 @@ void clsPrint::PrintCverSheet()
             try {
                 text = readCoverSheet(fileName);
             } catch (const Failure &failure) {
-                showMessage("Failure to render the Coversheet file. Error = " + std::to_string(failure.number()) + " - " +
-                                failure.description(),
+                showMessage("Failure to render the Coversheet file. Error = " + std::to_string(failure.number()) +
+                                " - " + failure.description(),
                             MessageIcon::Critical, AppTitle());
                 text.clear();
             }
@@ -423,7 +410,8 @@ void clsPrint::PrintCverSheet()
             std::string::size_type from = 0;
             for (;;) {
                 const auto end = text.find("\r\n", from);
-                page.ParagraphText(QString::fromStdString(text.substr(from, end == std::string::npos ? end : end - from)));
+                page.ParagraphText(
+                    QString::fromStdString(text.substr(from, end == std::string::npos ? end : end - from)));
                 if (end == std::string::npos) break;
                 from = end + 2;
             }

@@ -16,8 +16,8 @@
 namespace qm::engine {
 
 using namespace qm::typelib;
-using output::run;
 using output::ProgressWindow;
+using output::run;
 
 namespace {
 
@@ -40,10 +40,8 @@ int pageOfPrinted(surface::Surface &surface, Print &&print) {
 // Reports a section's failure; `recover` puts the progress window right for the next section.
 template <typename Recover>
 void reportSectionFailure(const ProcedureTrace &trace, const std::exception &failure, Recover &&recover) {
-    if (const auto *ours = dynamic_cast<const Failure *>(&failure))
-        trace.ShowError(*ours);
-    else
-        trace.ShowError(failure);
+    if (const auto *ours = dynamic_cast<const Failure *>(&failure)) trace.ShowError(*ours);
+    else trace.ShowError(failure);
     recover();
 }
 
@@ -77,7 +75,8 @@ void clsPrint::OutputEnums() {
                 for (const MemberEntry &member : type.MemberList()) {
                     const QString key = targets_.memberKey(ChapterSection::Enums, type.Name(), member.Name());
                     markTarget(surface, key, member.Name(), 0);
-                    const int page = pageOfPrinted(window->surface(), [&] { PrintCodeLine(enumMemberLine(member), false); });
+                    const int page =
+                        pageOfPrinted(window->surface(), [&] { PrintCodeLine(enumMemberLine(member), false); });
                     AddIndexEntry(member.Name(), "Enum Member", key, page);
                 }
                 PrintCodeLine("End Enum", false);
@@ -119,7 +118,8 @@ void clsPrint::OutputRecords() {
             PrintParagraph(" ");
             markTarget(surface, typeKey, type.Name(), 3);
             if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
-            const int typePage = pageOfPrinted(window->surface(), [&] { PrintCodeLine("Public Type " + type.Name(), false); });
+            const int typePage =
+                pageOfPrinted(window->surface(), [&] { PrintCodeLine("Public Type " + type.Name(), false); });
             AddIndexEntry(type.Name(), "Type", typeKey, typePage);
             trace.Stage("Processing Members in '" + name + "'");
             for (const MemberEntry &field : type.MemberList()) {
@@ -128,7 +128,8 @@ void clsPrint::OutputRecords() {
                 output::DefineTextStyle("Identifier Text");
                 trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
                 trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
-                const int page = pageOfPrinted(window->surface(), [&] { PrintCodeLine(recordFieldLine(*this, field), false); });
+                const int page =
+                    pageOfPrinted(window->surface(), [&] { PrintCodeLine(recordFieldLine(*this, field), false); });
                 AddIndexEntry(field.Name(), "Type Member", key, page);
                 if (cancelled()) break;
             }
@@ -198,7 +199,8 @@ void clsPrint::OutputClasses() {
             output::run().CurrentClassName = name;
             output::SetExportRtfHeader(window->surface());
             const QString classKey = targets_.typeKey(ChapterSection::Classes, name);
-            contentsEntries_.push_back(output::run().CurrentComponentName + "\t" + output::run().CurrentClassName + "\t" +
+            contentsEntries_.push_back(output::run().CurrentComponentName + "\t" + output::run().CurrentClassName +
+                                       "\t" +
                                        std::to_string(output::ReaderPageNumber(window->surface().CurrentPage())));
             contentsTargets_.resize(contentsEntries_.size() - 1);
             contentsTargets_.push_back(classKey);

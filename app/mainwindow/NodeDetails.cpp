@@ -44,18 +44,13 @@ DetailRows ControlDetails(std::size_t row) {
         const std::string &name = subkeys[i];
         const std::string lower = lowerAscii(name);
         const auto value = [&] { return registry.GetDefaultValue(Root::ClassesRoot, classKey + "\\" + name); };
-        if (lower == "inprocserver")
-            rows.emplace_back("InprocServer", trimmedText(value()));
-        else if (lower == "inprocserver32")
-            rows.emplace_back("InprocServer32", trimmedText(value()));
-        else if (lower == "localserver32")
-            rows.emplace_back("LocalServer32", trimmedText(value()));
-        else if (lower == "remoteservername")
-            rows.emplace_back("RemoteServerName", value());
+        if (lower == "inprocserver") rows.emplace_back("InprocServer", trimmedText(value()));
+        else if (lower == "inprocserver32") rows.emplace_back("InprocServer32", trimmedText(value()));
+        else if (lower == "localserver32") rows.emplace_back("LocalServer32", trimmedText(value()));
+        else if (lower == "remoteservername") rows.emplace_back("RemoteServerName", value());
         else if (lower == "control" || lower == "insertable" || lower == "programmable")
             attributes += (attributes.empty() ? "" : ", ") + name;
-        else if (lower == "version")
-            version = value();
+        else if (lower == "version") version = value();
     }
     rows.emplace_back("Version", trimmedText(version));
     rows.emplace_back("CLSID", trimmedText(identifier));

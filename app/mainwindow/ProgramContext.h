@@ -29,7 +29,8 @@ struct ProgramContext {
     ComponentNodes &nodes;
     // The export dialog, modal over `owner`; it sets ExportFileName and runs `previewObjects`.
     // Its default file is named after `documentName`, the component documented first.
-    std::function<void(QWidget *owner, std::function<void(bool preview)> previewObjects, const std::string &documentName)>
+    std::function<void(QWidget *owner, std::function<void(bool preview)> previewObjects,
+                       const std::string &documentName)>
         showExportDialog;
     // The options dialog, modal over `owner`.
     std::function<void(QWidget *owner)> showOptionsDialog;

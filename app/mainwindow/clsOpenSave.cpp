@@ -107,8 +107,7 @@ void clsOpenSave::show(bool save) {
     if (used >= 0) FilterIndex = static_cast<std::int32_t>(used + 1);
     if (!extension.isEmpty() && info.suffix().compare(extension, Qt::CaseInsensitive) != 0)
         Flags |= openflag::ExtensionDifferent;
-    else
-        Flags &= ~openflag::ExtensionDifferent;
+    else Flags &= ~openflag::ExtensionDifferent;
 }
 
 } // namespace qm::ui

@@ -82,9 +82,7 @@ frmMain::frmMain(ProgramContext &context, MainWindowSettings settings) : context
     Form_Load();
 }
 
-frmMain::~frmMain() {
-    setBusyPointer(false);
-}
+frmMain::~frmMain() { setBusyPointer(false); }
 
 // ---- Controls ----
 
@@ -287,10 +285,8 @@ void frmMain::MsgBar(const QString &message, bool) {
 void frmMain::setBusyPointer(bool busy) {
     if (busy == busyPointer_) return;
     busyPointer_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
 }
 
 void frmMain::showPleaseWait(const QString &text) {
@@ -426,8 +422,8 @@ void frmMain::Form_Resize() {
         lblFile_->adjustSize();
         lblFile_->move(twipsX(*this, 90), (fileHeight - lblFile_->height()) / 2);
         const int textLeft = lblFile_->x() + lblFile_->width() + twipsX(*this, 90);
-        cmdFile_->setGeometry(checked(picLeft_->width() - buttonWidth - twipsX(*this, 20 + 60)),
-                              twipsY(*this, 15), buttonWidth, inner);
+        cmdFile_->setGeometry(checked(picLeft_->width() - buttonWidth - twipsX(*this, 20 + 60)), twipsY(*this, 15),
+                              buttonWidth, inner);
         txtFile_->setGeometry(textLeft, twipsY(*this, 15),
                               checked(picLeft_->width() - textLeft - buttonWidth - twipsX(*this, 30 + 90)), inner);
     });

@@ -33,7 +33,7 @@ struct MainWindowSettings {
 
 class frmMain : public QMainWindow {
 public:
-    static constexpr int FormWidth = 10140, FormHeight = 9120;  // twips
+    static constexpr int FormWidth = 10140, FormHeight = 9120; // twips
     static constexpr int ToolbarHeight = 570, FileStripHeight = 345, DetailsHeight = 1600;
 
     // Builds the window and runs the start-up, which shows it.

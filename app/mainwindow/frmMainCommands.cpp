@@ -50,21 +50,15 @@ void frmMain::tbMain_ButtonClick(const QString &key) {
     DisabledWhile toolbar(*tbMain_);
     runReported(trace, [&] {
         trace.Stage("Run " + key.toStdString());
-        if (key == QLatin1String("Refresh"))
-            RefreshTree();
+        if (key == QLatin1String("Refresh")) RefreshTree();
         else if (key == QLatin1String("UncheckAll")) {
             UncheckAllNodes(context_.nodes);
             trwObjects_->syncChecks();
-        } else if (key == QLatin1String("Options"))
-            DoOptions();
-        else if (key == QLatin1String("Export"))
-            DoExport();
-        else if (key == QLatin1String("Print"))
-            DoPrint();
-        else if (key == QLatin1String("Preview"))
-            DoPreview();
-        else if (key == QLatin1String("Help"))
-            DoHelp();
+        } else if (key == QLatin1String("Options")) DoOptions();
+        else if (key == QLatin1String("Export")) DoExport();
+        else if (key == QLatin1String("Print")) DoPrint();
+        else if (key == QLatin1String("Preview")) DoPreview();
+        else if (key == QLatin1String("Help")) DoHelp();
     });
 }
 

@@ -91,8 +91,8 @@ void frmMain::trwObjects_NodeClick(ComponentNode &node) {
             rows = TypeLibraryDetails(catalogueRow(node));
         }
         for (const auto &[keyword, value] : rows)
-            lvListView_->addTopLevelItem(new QTreeWidgetItem(
-                QStringList{QString::fromStdString(keyword), QString::fromStdString(value)}));
+            lvListView_->addTopLevelItem(
+                new QTreeWidgetItem(QStringList{QString::fromStdString(keyword), QString::fromStdString(value)}));
     });
 }
 

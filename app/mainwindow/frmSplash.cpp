@@ -30,8 +30,8 @@ frmSplash::frmSplash(QWidget *parent)
     addHeading(*this, QStringLiteral("Internet"), DarkRed, 2600);
     addLink(*this, QString::fromLatin1(MakerWebAddress), QString::fromLatin1(MakerWebAddress), 2880);
     addHeading(*this, QStringLiteral("Email"), DarkRed, 3400);
-    addLink(*this, QString::fromLatin1(MakerMailAddress), QStringLiteral("mailto:") + QString::fromLatin1(MakerMailAddress),
-            3680);
+    addLink(*this, QString::fromLatin1(MakerMailAddress),
+            QStringLiteral("mailto:") + QString::fromLatin1(MakerMailAddress), 3680);
     Form_Load();
 }
 

@@ -105,7 +105,7 @@ void reportReplaced(ProcedureTrace &trace, std::int32_t number, const std::strin
 
 template <class T, class Convert>
 T StoredOptionReader::read(const std::string &keyPath, const std::string &valueName, T defaultValue,
-                              const OptionValue &storeDefault, Convert convert) {
+                           const OptionValue &storeDefault, Convert convert) {
     const OptionValue value = ReadOption(keyPath, valueName, storeDefault);
     const auto *text = std::get_if<std::string>(&value);
     if (!text) return defaultValue;

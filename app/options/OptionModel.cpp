@@ -68,9 +68,9 @@ constexpr const char *Heading2 = "Heading 2 Text";
 
 // The order SaveOptions writes them in.
 constexpr const char *FontSaveOrder[] = {
-    "Identifier Text", "Comment Text",          "Page Header Text", "Keyword Text",    "String Text",
-    "Constant Text",   "Member Name Text",      "Member Description Text", "Class Name Text",
-    "Component Name Text", "TOC Text",          "Index Text",       "Heading 1 Text",  "Heading 2 Text"};
+    "Identifier Text", "Comment Text",     "Page Header Text",        "Keyword Text",    "String Text",
+    "Constant Text",   "Member Name Text", "Member Description Text", "Class Name Text", "Component Name Text",
+    "TOC Text",        "Index Text",       "Heading 1 Text",          "Heading 2 Text"};
 
 // The least room for text that the checks let margins and columns leave, in twips: a short
 // declaration line of the default fonts and a few lines.

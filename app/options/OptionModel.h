@@ -66,10 +66,20 @@ inline const std::string OptionsKey = "Software\\Ferrowick\\Quillmark";
 
 // The fourteen font categories, in the order LoadOptions reads them.
 inline const std::vector<std::string> &FontCategories() {
-    static const std::vector<std::string> categories = {
-        "Component Name Text", "Comment Text",  "Class Name Text", "Member Name Text", "Member Description Text",
-        "Identifier Text",     "Page Header Text", "Keyword Text", "String Text",      "Constant Text",
-        "TOC Text",            "Index Text",    "Heading 1 Text",  "Heading 2 Text"};
+    static const std::vector<std::string> categories = {"Component Name Text",
+                                                        "Comment Text",
+                                                        "Class Name Text",
+                                                        "Member Name Text",
+                                                        "Member Description Text",
+                                                        "Identifier Text",
+                                                        "Page Header Text",
+                                                        "Keyword Text",
+                                                        "String Text",
+                                                        "Constant Text",
+                                                        "TOC Text",
+                                                        "Index Text",
+                                                        "Heading 1 Text",
+                                                        "Heading 2 Text"};
     return categories;
 }
 
@@ -134,7 +144,8 @@ public:
 private:
     void ValidateOptions();
     void ValidatePrinterOptions(PrinterSurface *surface);
-    void AddHeader(const std::string &key, const std::string &left, const std::string &centre, const std::string &right);
+    void AddHeader(const std::string &key, const std::string &left, const std::string &centre,
+                   const std::string &right);
     void ReadFont(const std::string &fontKeyPath, const std::string &category, const std::string &defaultName,
                   std::int16_t defaultSize, std::int32_t defaultColor, bool defaultBold, bool defaultItalic,
                   bool defaultUnderline);

@@ -4,8 +4,7 @@
 
 namespace qm::output {
 
-void letPendingMessagesRun()
-{
+void letPendingMessagesRun() {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point last{};
     const Clock::time_point now = Clock::now();

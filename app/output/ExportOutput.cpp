@@ -21,42 +21,36 @@ namespace {
 
 constexpr const char *Module = "basCommonRoutines";
 
-void replaceAll(std::string &text, const std::string &pattern, const std::string &value)
-{
+void replaceAll(std::string &text, const std::string &pattern, const std::string &value) {
     for (auto at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at + value.size()))
         text.replace(at, pattern.size(), value);
 }
 
-OpenWithDesktop &openWithDesktop()
-{
+OpenWithDesktop &openWithDesktop() {
     static OpenWithDesktop openWith;
     return openWith;
 }
 
-ExportFailureHandler &exportFailureHandler()
-{
+ExportFailureHandler &exportFailureHandler() {
     static ExportFailureHandler handler;
     return handler;
 }
 
 } // namespace
 
-ExportFailureHandler setExportFailureHandler(ExportFailureHandler handler)
-{
+ExportFailureHandler setExportFailureHandler(ExportFailureHandler handler) {
     ExportFailureHandler previous = std::move(exportFailureHandler());
     exportFailureHandler() = std::move(handler);
     return previous;
 }
 
-OpenWithDesktop setOpenWithDesktop(OpenWithDesktop openWith)
-{
+OpenWithDesktop setOpenWithDesktop(OpenWithDesktop openWith) {
     OpenWithDesktop previous = std::move(openWithDesktop());
     openWithDesktop() = std::move(openWith);
     return previous;
 }
 
-std::string exportExtension(std::int32_t format)
-{
+std::string exportExtension(std::int32_t format) {
     switch (format) {
     case surface::ExportRtf: return ".rtf";
     case surface::ExportPdf: return ".pdf";
@@ -68,13 +62,11 @@ std::string exportExtension(std::int32_t format)
     }
 }
 
-bool isPagedHtml(std::int32_t format)
-{
+bool isPagedHtml(std::int32_t format) {
     return format == surface::ExportHtmlPaged || format == surface::ExportHtmlPagedHidden;
 }
 
-void ApplyExportSettings(surface::Surface &surface)
-{
+void ApplyExportSettings(surface::Surface &surface) {
     const std::int32_t format = options::Options().ExportFormat;
     surface.setAbortPageText(QString::fromStdString("Now Exporting Page %d to " + run().ExportFileName));
     surface.setExportFile(QString::fromStdString(run().ExportFileName));
@@ -87,16 +79,13 @@ void ApplyExportSettings(surface::Surface &surface)
     surface.setPreviewMode(true);
 }
 
-std::string rtfPageHeader(const std::string &headerText)
-{
+std::string rtfPageHeader(const std::string &headerText) {
     if (headerText.empty()) return {};
     std::string parts[3];
     std::size_t part = 0;
     for (char c : headerText) {
-        if (c == '|' && part < 2)
-            ++part;
-        else
-            parts[part] += c;
+        if (c == '|' && part < 2) ++part;
+        else parts[part] += c;
     }
     // Each section as RTF text: backslashes doubled as ever, and braces and characters outside
     // ASCII escaped too, so that no class or component name can break the header's group.
@@ -104,24 +93,24 @@ std::string rtfPageHeader(const std::string &headerText)
         section = surface::rtfEscape(QString::fromStdString(section));
         replaceAll(section, "%d", "{\\field{\\*\\fldinst PAGE}}");
     }
-    std::string header = "{\\rtf1\\viewkind4\\uc1\\pard\\lang2057\\b\\f0\\fs17 {{left}} \\tab {{center}} \\tab {{right}}\\par }";
+    std::string header =
+        "{\\rtf1\\viewkind4\\uc1\\pard\\lang2057\\b\\f0\\fs17 {{left}} \\tab {{center}} \\tab {{right}}\\par }";
     replaceAll(header, "{{left}}", parts[0]);
     replaceAll(header, "{{center}}", part >= 1 ? parts[1] : std::string());
     replaceAll(header, "{{right}}", part >= 2 ? parts[2] : std::string());
     return header;
 }
 
-void SetExportRtfHeader(surface::Surface &surface)
-{
+void SetExportRtfHeader(surface::Surface &surface) {
     if (surface.ExportFile().isEmpty() || surface.ExportFormat() != surface::ExportRtf) return;
     const std::string header = rtfPageHeader(GetHeaderText());
     if (header.empty()) return;
     surface.setExportRtfHeader(QString::fromStdString(header));
 }
 
-bool ConvertExportToPdf(const surface::Surface &surface)
-{
-    if (run().ExportFileName.empty() || options::Options().ExportFormat != surface::ExportPdf || surface.PageCount() < 1)
+bool ConvertExportToPdf(const surface::Surface &surface) {
+    if (run().ExportFileName.empty() || options::Options().ExportFormat != surface::ExportPdf ||
+        surface.PageCount() < 1)
         return true;
     try {
         surface::ConvertToPdf(surface, QString::fromStdString(run().ExportFileName));
@@ -137,8 +126,7 @@ bool ConvertExportToPdf(const surface::Surface &surface)
     }
 }
 
-void ViewExportedFile(const std::string &file)
-{
+void ViewExportedFile(const std::string &file) {
     ProcedureTrace trace(Module, "ViewExportedFile");
     runReported(trace, [&] {
         std::string target = file;

@@ -21,26 +21,21 @@ constexpr double HeadingIndentStep = 180;
 long roundHalfEven(double value) { return std::lrint(value); }
 
 // A split point that does not fall between the halves of a surrogate pair.
-qsizetype safeSplit(const QString &text, qsizetype count)
-{
+qsizetype safeSplit(const QString &text, qsizetype count) {
     if (count > 0 && count < text.size() && text[count].isLowSurrogate()) ++count;
     return count;
 }
 
 } // namespace
 
-void NewPageOrColumn(surface::Surface &surface, bool forcePage)
-{
+void NewPageOrColumn(surface::Surface &surface, bool forcePage) {
     if (surface.CurrentLine() < 2 && surface.CurrentColumn() < 2) return;
     surface.setCurrentLine(1);
-    if (!forcePage && surface.Columns() > 1 && surface.CurrentColumn() < surface.Columns())
-        surface.BreakColumn();
-    else
-        surface.BreakPage();
+    if (!forcePage && surface.Columns() > 1 && surface.CurrentColumn() < surface.Columns()) surface.BreakColumn();
+    else surface.BreakPage();
 }
 
-void PageComposer::NewPageOrColumn(std::int16_t forcePage)
-{
+void PageComposer::NewPageOrColumn(std::int16_t forcePage) {
     try {
         if (run().ActivePrinter) output::NewPageOrColumn(*run().ActivePrinter, forcePage != 0);
     } catch (const std::exception &) {
@@ -48,8 +43,7 @@ void PageComposer::NewPageOrColumn(std::int16_t forcePage)
     }
 }
 
-void PageComposer::PrintParagraph(const std::string &text)
-{
+void PageComposer::PrintParagraph(const std::string &text) {
     if (run().CancelRequested == CancelFlagSet || !run().ActivePrinter) return;
     try {
         surface::Surface &surface = *run().ActivePrinter;
@@ -68,8 +62,7 @@ void PageComposer::PrintParagraph(const std::string &text)
     }
 }
 
-void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int outline)
-{
+void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int outline) {
     ProcedureTrace trace("clsPrint", "PrintHeading");
     runReported(trace, [&] {
         ApplyTextStyle("Heading " + std::to_string(level) + " Text");
@@ -86,8 +79,7 @@ void PageComposer::PrintHeading(std::int16_t level, const std::string &text, int
     });
 }
 
-void PageComposer::startContinuationLine(surface::Surface &surface) const
-{
+void PageComposer::startContinuationLine(surface::Surface &surface) const {
     // The mark belongs to no link: only the wrapped word's own pieces lead anywhere.
     const QString link = surface.Link();
     surface.setLink(QString());
@@ -122,8 +114,7 @@ void PageComposer::startContinuationLine(surface::Surface &surface) const
     surface.setCurrentX(surface.CurrentX() + surface.MeasureWidth(QStringLiteral(" ")) + surface.MeasureWidth(mark));
 }
 
-void PageComposer::DrawText(const std::string &text)
-{
+void PageComposer::DrawText(const std::string &text) {
     if (text.empty() || run().CancelRequested != 0 || !run().ActivePrinter) return;
     try {
         surface::Surface &surface = *run().ActivePrinter;

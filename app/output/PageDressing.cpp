@@ -24,18 +24,15 @@ constexpr double DefaultDpi = 96.0;
 
 const std::string NotKnown = "Not known";
 
-std::string longDate(const QDateTime &now)
-{
+std::string longDate(const QDateTime &now) {
     return QLocale::system().toString(now.date(), QLocale::LongFormat).toStdString();
 }
 
-std::string longTime(const QDateTime &now)
-{
+std::string longTime(const QDateTime &now) {
     return QLocale::system().toString(now.time(), QLocale::LongFormat).toStdString();
 }
 
-std::string evaluateMacro(const std::string &text)
-{
+std::string evaluateMacro(const std::string &text) {
     if (text == "{Class Name}") {
         if (run().DocumentSection == SectionIndex || run().DocumentSection == SectionContents ||
             run().DocumentSection == SectionCoverSheet)
@@ -66,8 +63,7 @@ std::string evaluateMacro(const std::string &text)
 }
 
 // The left "|" centre "|" right text of one header code record; raises when it is missing.
-std::string codesText(ProcedureTrace &trace, const std::string &key)
-{
+std::string codesText(ProcedureTrace &trace, const std::string &key) {
     trace.Stage("Get " + key + " object");
     const options::clsHeaderCode &codes = options::Options().HeaderCodes.Item(key);
     trace.Stage("Evaluate " + key);
@@ -79,8 +75,7 @@ std::string codesText(ProcedureTrace &trace, const std::string &key)
 
 // Steps 1 to 4 of PrintPageHeader and PrintPageFooter: the "Page Header Text" font on the
 // surface's header and footer font.
-void applyHeaderFooterFont(ProcedureTrace &trace, surface::Surface &surface)
-{
+void applyHeaderFooterFont(ProcedureTrace &trace, surface::Surface &surface) {
     trace.Stage("Get Page Header Text font");
     const options::clsFont &font = options::Options().Fonts.Item("Page Header Text");
     trace.Stage("Set header/footer font");
@@ -93,16 +88,14 @@ void applyHeaderFooterFont(ProcedureTrace &trace, surface::Surface &surface)
 }
 
 // Twips of `pixels` at `dotsPerMetre`; 96 dpi when the image records no resolution.
-double pixelsToTwips(int pixels, int dotsPerMetre)
-{
+double pixelsToTwips(int pixels, int dotsPerMetre) {
     const double dpi = dotsPerMetre > 0 ? dotsPerMetre * MetresPerInch : DefaultDpi;
     return pixels * surface::TwipsPerInch / dpi;
 }
 
 } // namespace
 
-std::string GetMacroValue(const std::string &text)
-{
+std::string GetMacroValue(const std::string &text) {
     // Failures are cleared silently here and reported to no one.
     try {
         return evaluateMacro(text);
@@ -111,20 +104,14 @@ std::string GetMacroValue(const std::string &text)
     }
 }
 
-std::string GetHeaderText()
-{
+std::string GetHeaderText() {
     ProcedureTrace trace(CommonModule, "GetHeaderText");
-    return runReported(trace, std::string(), [&] {
-        return codesText(trace, "Header Codes");
-    });
+    return runReported(trace, std::string(), [&] { return codesText(trace, "Header Codes"); });
 }
 
-std::string GetFooterText()
-{
+std::string GetFooterText() {
     ProcedureTrace trace(CommonModule, "GetFooterText");
-    return runReported(trace, std::string(), [&] {
-        return codesText(trace, "Footer Codes");
-    });
+    return runReported(trace, std::string(), [&] { return codesText(trace, "Footer Codes"); });
 }
 
 PageDressing::PageDressing(surface::Surface &surface) : surface_(surface) {}
@@ -133,20 +120,17 @@ void PageDressing::setWatermarkPicture(const QImage &image) { watermark_ = image
 
 const QImage &PageDressing::watermarkPicture() const { return watermark_; }
 
-double PageDressing::watermarkWidth() const
-{
+double PageDressing::watermarkWidth() const {
     if (watermark_.isNull()) return 0;
     return pixelsToTwips(watermark_.width(), watermark_.dotsPerMeterX());
 }
 
-double PageDressing::watermarkHeight() const
-{
+double PageDressing::watermarkHeight() const {
     if (watermark_.isNull()) return 0;
     return pixelsToTwips(watermark_.height(), watermark_.dotsPerMeterY());
 }
 
-void PageDressing::PrintWaterMark()
-{
+void PageDressing::PrintWaterMark() {
     ProcedureTrace trace(PreviewModule, "PrintWaterMark");
     runReported(trace, [&] {
         trace.Stage("Calculate watermark position");
@@ -161,31 +145,28 @@ void PageDressing::PrintWaterMark()
     });
 }
 
-void PageDressing::PrintPageHeader()
-{
+void PageDressing::PrintPageHeader() {
     ProcedureTrace trace(PreviewModule, "PrintPageHeader");
     runReported(trace, [&] {
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set header text");
         // The cover sheet's pages carry no header, however often they are dressed.
         surface_.setHeaderText(run().DocumentSection == SectionCoverSheet ? QString()
-                                                                    : QString::fromStdString(GetHeaderText()));
+                                                                          : QString::fromStdString(GetHeaderText()));
     });
 }
 
-void PageDressing::PrintPageFooter()
-{
+void PageDressing::PrintPageFooter() {
     ProcedureTrace trace(PreviewModule, "PrintPageFooter");
     runReported(trace, [&] {
         applyHeaderFooterFont(trace, surface_);
         trace.Stage("Set footer text");
         surface_.setFooterText(run().DocumentSection == SectionCoverSheet ? QString()
-                                                                    : QString::fromStdString(GetFooterText()));
+                                                                          : QString::fromStdString(GetFooterText()));
     });
 }
 
-void PageDressing::PrintPageHeaderFooter()
-{
+void PageDressing::PrintPageHeaderFooter() {
     ProcedureTrace trace(PreviewModule, "PrintPageHeaderFooter");
     runReported(trace, [&] {
         trace.Stage("Print watermark");

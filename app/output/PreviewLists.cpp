@@ -6,12 +6,11 @@
 
 namespace qm::output {
 
-void SortedTypeList::AddItem(std::string name, std::int32_t searchKey)
-{
-    const auto at = std::upper_bound(items_.begin(), items_.end(), name,
-                                     [](const std::string &added, const Item &item) {
-                                         return lessIgnoringAsciiCase(added, item.name);
-                                     });
+void SortedTypeList::AddItem(std::string name, std::int32_t searchKey) {
+    const auto at =
+        std::upper_bound(items_.begin(), items_.end(), name, [](const std::string &added, const Item &item) {
+            return lessIgnoringAsciiCase(added, item.name);
+        });
     items_.insert(at, Item{std::move(name), searchKey});
 }
 

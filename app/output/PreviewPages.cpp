@@ -20,20 +20,17 @@ bool blank(const std::string &text) { return text.find_first_not_of(' ') == std:
 
 } // namespace
 
-PreviewPages::PreviewPages(surface::Surface &surface) : surface_(surface), dressing_(surface)
-{
+PreviewPages::PreviewPages(surface::Surface &surface) : surface_(surface), dressing_(surface) {
     surface_.setNewPageHandler([this] { vsPrinter_NewPage(); });
     surface_.setEndPageHandler([this] { vsPrinter_EndPage(); });
 }
 
-PreviewPages::~PreviewPages()
-{
+PreviewPages::~PreviewPages() {
     surface_.setNewPageHandler({});
     surface_.setEndPageHandler({});
 }
 
-void PreviewPages::PrepareNewPage()
-{
+void PreviewPages::PrepareNewPage() {
     if (preparingPage_) return;
     preparingPage_ = true;
     ProcedureTrace trace(Module, "PrepareNewPage");
@@ -47,8 +44,7 @@ void PreviewPages::PrepareNewPage()
     preparingPage_ = false;
 }
 
-void PreviewPages::DrawSeparatorLine()
-{
+void PreviewPages::DrawSeparatorLine() {
     ProcedureTrace trace(Module, "DrawSeparatorLine");
     runReported(trace, [&] {
         if (surface_.CurrentLine() == 1) return;
@@ -61,8 +57,7 @@ void PreviewPages::DrawSeparatorLine()
     });
 }
 
-void PreviewPages::vsPrinter_NewPage()
-{
+void PreviewPages::vsPrinter_NewPage() {
     ProcedureTrace trace(Module, "vsPrinter_NewPage");
     runReported(trace, [&] {
         dressing_.PrintPageHeaderFooter();
@@ -78,12 +73,9 @@ void PreviewPages::vsPrinter_NewPage()
     });
 }
 
-void PreviewPages::vsPrinter_EndPage()
-{
+void PreviewPages::vsPrinter_EndPage() {
     ProcedureTrace trace(Module, "vsPrinter_EndPage");
-    runReported(trace, [&] {
-        dressing_.PrintPageHeaderFooter();
-    });
+    runReported(trace, [&] { dressing_.PrintPageHeaderFooter(); });
 }
 
 } // namespace qm::output

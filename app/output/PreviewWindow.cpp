@@ -8,25 +8,21 @@
 
 namespace qm::output {
 
-PreviewWindow::PreviewWindow(surface::Surface &surface) : pages_(surface)
-{
+PreviewWindow::PreviewWindow(surface::Surface &surface) : pages_(surface) {
     // Every new page shows its number in the page label and the progress window.
     pages_.setPageShownHandler([this] { UpdateStatusPage(this->surface().CurrentPage()); });
 }
 
-void PreviewWindow::notifyChanged()
-{
+void PreviewWindow::notifyChanged() {
     if (changed) changed();
 }
 
-void PreviewWindow::Show()
-{
+void PreviewWindow::Show() {
     visible = true;
     notifyChanged();
 }
 
-void PreviewWindow::UpdateStatusPage(std::optional<std::int32_t> page)
-{
+void PreviewWindow::UpdateStatusPage(std::optional<std::int32_t> page) {
     const std::int32_t shown = page ? *page : surface().PreviewPage();
     if (shown == 0) return;
     pageLabel = std::to_string(shown);
@@ -35,8 +31,7 @@ void PreviewWindow::UpdateStatusPage(std::optional<std::int32_t> page)
     letPendingMessagesRun();
 }
 
-bool PreviewWindow::cmdClose_Click()
-{
+bool PreviewWindow::cmdClose_Click() {
     if (equalsIgnoringAsciiCase(closeCaption, CancelCaption)) {
         run().CancelRequested = CancelFlagSet;
         return false;

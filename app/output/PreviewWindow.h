@@ -72,7 +72,6 @@ public:
     void notifyChanged();
 
 private:
-
     PreviewPages pages_;
 };
 

@@ -21,34 +21,29 @@ namespace {
 constexpr const char *Module = "basCommonRoutines";
 constexpr std::int32_t ColorModeMonochrome = 1;
 
-surface::Surface &activePrinter()
-{
+surface::Surface &activePrinter() {
     if (!run().ActivePrinter) throw Failure(91, "Object variable or With block variable not set");
     return *run().ActivePrinter;
 }
 
 // The option font colour as the surface draws it.
-surface::Rgb drawnColor(std::int32_t color)
-{
+surface::Rgb drawnColor(std::int32_t color) {
     if (options::Options().ColorMode == ColorModeMonochrome) return 0;
     return static_cast<surface::Rgb>(color) & 0xFFFFFFu;
 }
 
-surface::Rgb systemColor(QPalette::ColorRole role)
-{
+surface::Rgb systemColor(QPalette::ColorRole role) {
     const QColor color = QGuiApplication::palette().color(role);
     return static_cast<surface::Rgb>(color.red()) | static_cast<surface::Rgb>(color.green()) << 8 |
            static_cast<surface::Rgb>(color.blue()) << 16;
 }
 
-int roundedZoom(double zoom)
-{
+int roundedZoom(double zoom) {
     if (!(zoom > -1e9 && zoom < 1e9)) throw Failure(6, "Overflow");
     return static_cast<int>(std::nearbyint(zoom));
 }
 
-void applyMargins(ProcedureTrace &trace, surface::Surface &surface)
-{
+void applyMargins(ProcedureTrace &trace, surface::Surface &surface) {
     options::clsOptions &options = options::Options();
     trace.Stage("Set MarginBottom = " + numberText(options.MarginBottom));
     surface.setMarginBottom(options.CalculateMarginInTwips(numberText(options.MarginBottom), options.MeasuringSystem));
@@ -60,8 +55,7 @@ void applyMargins(ProcedureTrace &trace, surface::Surface &surface)
     surface.setMarginTop(options.CalculateMarginInTwips(numberText(options.MarginTop), options.MeasuringSystem));
 }
 
-std::string trimmed(const std::string &text)
-{
+std::string trimmed(const std::string &text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -69,8 +63,7 @@ std::string trimmed(const std::string &text)
 
 } // namespace
 
-int lineSpacingPercent(std::int32_t option)
-{
+int lineSpacingPercent(std::int32_t option) {
     switch (option) {
     case 2: return 150;
     case 3: return 200;
@@ -79,8 +72,7 @@ int lineSpacingPercent(std::int32_t option)
     }
 }
 
-void InitialisePrinter(surface::Surface &surface)
-{
+void InitialisePrinter(surface::Surface &surface) {
     ProcedureTrace trace(Module, "InitialisePrinter");
     run().ActivePrinter = &surface;
     options::clsOptions &options = options::Options();
@@ -142,8 +134,7 @@ void InitialisePrinter(surface::Surface &surface)
     });
 }
 
-void SetFont(const std::string &name, double size, std::int32_t color, bool bold, bool italic, bool underline)
-{
+void SetFont(const std::string &name, double size, std::int32_t color, bool bold, bool italic, bool underline) {
     try {
         surface::Surface &surface = activePrinter();
         surface.setFontName(QString::fromStdString(name));
@@ -157,8 +148,7 @@ void SetFont(const std::string &name, double size, std::int32_t color, bool bold
     }
 }
 
-void SetFonts(const std::string &category, bool /*flag*/)
-{
+void SetFonts(const std::string &category, bool /*flag*/) {
     ProcedureTrace trace(Module, "SetFonts");
     runReported(trace, [&] {
         trace.Stage("Get Fonts object for " + category);
@@ -167,8 +157,7 @@ void SetFonts(const std::string &category, bool /*flag*/)
     });
 }
 
-void DefineTextStyle(const std::string &category)
-{
+void DefineTextStyle(const std::string &category) {
     SetFonts(category);
     try {
         activePrinter().Styles().Add(QString::fromStdString(category), 1);
@@ -177,17 +166,15 @@ void DefineTextStyle(const std::string &category)
     }
 }
 
-void DefineTextStyles()
-{
+void DefineTextStyles() {
     static const char *const categories[] = {
-        "Identifier Text", "Comment Text",     "Page Header Text", "Keyword Text", "String Text",
-        "Constant Text",   "Member Name Text", "Member Description Text", "Class Name Text",
-        "Component Name Text", "TOC Text",     "Index Text",       "Heading 1 Text", "Heading 2 Text"};
+        "Identifier Text", "Comment Text",     "Page Header Text",        "Keyword Text",    "String Text",
+        "Constant Text",   "Member Name Text", "Member Description Text", "Class Name Text", "Component Name Text",
+        "TOC Text",        "Index Text",       "Heading 1 Text",          "Heading 2 Text"};
     for (const char *category : categories) DefineTextStyle(category);
 }
 
-void ApplyTextStyle(const std::string &category)
-{
+void ApplyTextStyle(const std::string &category) {
     try {
         activePrinter().Styles().Apply(QString::fromStdString(category));
     } catch (const std::exception &) {
@@ -195,8 +182,7 @@ void ApplyTextStyle(const std::string &category)
     }
 }
 
-bool GetPrintParameters(std::intptr_t /*windowHandle*/, std::int32_t &firstPage, std::int32_t &lastPage)
-{
+bool GetPrintParameters(std::intptr_t /*windowHandle*/, std::int32_t &firstPage, std::int32_t &lastPage) {
     ProcedureTrace trace(Module, "GetPrintParameters");
     return runReported(trace, false, [&] {
         trace.Stage("Call PrintDialog");

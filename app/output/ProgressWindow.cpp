@@ -9,8 +9,7 @@
 
 namespace qm::output {
 
-void StartBarProgress(ProgressBar &bar, std::int32_t count)
-{
+void StartBarProgress(ProgressBar &bar, std::int32_t count) {
     bar.minimum = 1;
     bar.maximum = count >= 1 ? count + 1 : 2;
     bar.value = 1;
@@ -18,21 +17,18 @@ void StartBarProgress(ProgressBar &bar, std::int32_t count)
     bar.visible = true;
 }
 
-void SetBarProgress(ProgressBar &bar, std::int32_t value)
-{
+void SetBarProgress(ProgressBar &bar, std::int32_t value) {
     if (value < bar.maximum && value >= bar.minimum) bar.value = value;
 }
 
 void EndBarProgress(ProgressBar &bar) { bar.visible = false; }
 
-void ProgressWindow::refresh()
-{
+void ProgressWindow::refresh() {
     if (changed) changed();
     letPendingMessagesRun();
 }
 
-void ProgressWindow::Load()
-{
+void ProgressWindow::Load() {
     loaded = true;
     visible = true;
     lines = {};
@@ -41,22 +37,19 @@ void ProgressWindow::Load()
     refresh();
 }
 
-void ProgressWindow::Unload()
-{
+void ProgressWindow::Unload() {
     loaded = false;
     visible = false;
     refresh();
 }
 
-void ProgressWindow::UpdateStatusComponent(int level, const std::string &name)
-{
+void ProgressWindow::UpdateStatusComponent(int level, const std::string &name) {
     if (level < LevelComponent || level > LevelMember) return;
     lines[static_cast<std::size_t>(level)] = name;
     UpdateStatusPage();
 }
 
-void ProgressWindow::StartProgress(int bar, std::int32_t count)
-{
+void ProgressWindow::StartProgress(int bar, std::int32_t count) {
     if (bar < 1 || bar > 2) return;
     ProgressBar &shown = bars[static_cast<std::size_t>(bar)];
     shown.step = 1;
@@ -67,8 +60,7 @@ void ProgressWindow::StartProgress(int bar, std::int32_t count)
     refresh();
 }
 
-void ProgressWindow::ShowProgress(int bar)
-{
+void ProgressWindow::ShowProgress(int bar) {
     if (bar < 1 || bar > 2) return;
     ProgressBar &shown = bars[static_cast<std::size_t>(bar)];
     // A value past the maximum is ignored, as the bar would refuse it.
@@ -77,15 +69,13 @@ void ProgressWindow::ShowProgress(int bar)
     refresh();
 }
 
-void ProgressWindow::EndProgress(int bar)
-{
+void ProgressWindow::EndProgress(int bar) {
     if (bar < 1 || bar > 2) return;
     bars[static_cast<std::size_t>(bar)].visible = false;
     refresh();
 }
 
-void ProgressWindow::UpdateStatusPage(std::optional<std::int32_t> page)
-{
+void ProgressWindow::UpdateStatusPage(std::optional<std::int32_t> page) {
     if (!run().ActivePrinter) return;
     const std::int32_t shown = page ? *page : run().ActivePrinter->PreviewPage();
     if (shown == 0) return;
@@ -95,32 +85,27 @@ void ProgressWindow::UpdateStatusPage(std::optional<std::int32_t> page)
 
 void ProgressWindow::cmdAbort_Click() { run().CancelRequested = CancelFlagSet; }
 
-void IndexProgressWindow::refresh()
-{
+void IndexProgressWindow::refresh() {
     if (changed) changed();
     letPendingMessagesRun();
 }
 
-void IndexProgressWindow::Show()
-{
+void IndexProgressWindow::Show() {
     visible = true;
     refresh();
 }
 
-void IndexProgressWindow::Hide()
-{
+void IndexProgressWindow::Hide() {
     visible = false;
     refresh();
 }
 
-void IndexProgressWindow::setMessage(const std::string &text)
-{
+void IndexProgressWindow::setMessage(const std::string &text) {
     message = text;
     refresh();
 }
 
-void IndexProgressWindow::setWordLine(const std::string &text)
-{
+void IndexProgressWindow::setWordLine(const std::string &text) {
     wordLine = text;
     refresh();
 }

@@ -11,8 +11,7 @@ namespace qm::output {
 
 namespace {
 
-std::string whyExportCannotStart(const std::string &exportFile)
-{
+std::string whyExportCannotStart(const std::string &exportFile) {
     namespace fs = std::filesystem;
     const fs::path file = fs::absolute(fs::path(exportFile));
     const fs::path folder = file.parent_path();
@@ -32,8 +31,7 @@ std::string whyExportCannotStart(const std::string &exportFile)
 
 } // namespace
 
-std::string whyRunCannotStart(const RunRequest &request)
-{
+std::string whyRunCannotStart(const RunRequest &request) {
     if (!request.somethingToDocument) return NothingToDocumentMessage;
     if (!request.exportFile.empty()) return whyExportCannotStart(request.exportFile);
     if (!request.preview && !request.printerInstalled) return NoPrinterMessage;

@@ -17,8 +17,7 @@ RunStateScope::RunStateScope() : previous_(current) { current = &state_; }
 
 RunStateScope::~RunStateScope() { current = previous_; }
 
-std::int32_t ReaderPageNumber(std::int32_t page)
-{
+std::int32_t ReaderPageNumber(std::int32_t page) {
     return options::Options().CountCoverSheetPages ? page : page - run().CoverSheetPages;
 }
 

@@ -9,7 +9,8 @@ namespace qm::program {
 namespace {
 
 bool isRegistered(const registry::Registry &registry, const com::Guid &clsid) {
-    const auto value = registry.value(registry::Root::ClassesRoot, "CLSID\\" + clsid.toString() + "\\InprocServer32", "");
+    const auto value =
+        registry.value(registry::Root::ClassesRoot, "CLSID\\" + clsid.toString() + "\\InprocServer32", "");
     const auto file = value ? value->text() : std::nullopt;
     std::error_code error;
     return file && !file->empty() && std::filesystem::is_regular_file(*file, error);
@@ -28,8 +29,8 @@ RegistrationOutcome registerMissingComponents(const std::vector<BundledComponent
                   << component.library.string() << "\n";
             outcome.registered.push_back(component.name);
         } else {
-            notes << "Quillmark: " << component.name << " is not registered for this user and cannot be: "
-                  << result.problem << "\n";
+            notes << "Quillmark: " << component.name
+                  << " is not registered for this user and cannot be: " << result.problem << "\n";
             outcome.failed.push_back(component.name);
         }
     }

@@ -17,17 +17,17 @@ class Registry;
 namespace qm::program {
 
 struct BundledComponent {
-    std::string name;                 // "Morvida", for the notes
-    com::Guid clsid;                  // a class the library serves
-    std::filesystem::path library;    // the shipped copy of the library
+    std::string name;              // "Morvida", for the notes
+    com::Guid clsid;               // a class the library serves
+    std::filesystem::path library; // the shipped copy of the library
 };
 
 // Registers, by its own register entry, each component whose class `registry` does not know or
 // whose registered library file no longer exists (a build tree or an old install removed since),
 // with a note on `notes` for each. A class registered to a library that exists is left as it is.
 struct RegistrationOutcome {
-    std::vector<std::string> registered;   // names of the components registered now
-    std::vector<std::string> failed;       // names of those that could not be (reasons in the notes)
+    std::vector<std::string> registered; // names of the components registered now
+    std::vector<std::string> failed;     // names of those that could not be (reasons in the notes)
 };
 RegistrationOutcome registerMissingComponents(const std::vector<BundledComponent> &components,
                                               const registry::Registry &registry, std::ostream &notes);

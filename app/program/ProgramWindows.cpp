@@ -8,8 +8,7 @@
 namespace qm::program {
 
 ProgramWindows::ProgramWindows(ui::MainWindowSettings settings)
-    : context_{surfaces_, preview_, engine_, nodes_, {}, {}, {}}
-{
+    : context_{surfaces_, preview_, engine_, nodes_, {}, {}, {}} {
     service_.addLocator(ui::registeredLibraryLocator());
     engine_.setPreviewWindow(&preview_);
     context_.showExportDialog = [](QWidget *owner, std::function<void(bool)> previewObjects,
@@ -25,8 +24,7 @@ ProgramWindows::ProgramWindows(ui::MainWindowSettings settings)
     previewWindow_ = std::make_unique<output::frmPreview>(preview_, mainWindow_.get());
 }
 
-ProgramWindows::~ProgramWindows()
-{
+ProgramWindows::~ProgramWindows() {
     previewWindow_.reset();
     mainWindow_.reset();
     options::windows::unloadOptionsDialog();

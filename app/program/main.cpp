@@ -28,8 +28,7 @@ namespace {
 
 // What an installer would have done: Morvida and Tessavel registered for this user, from the
 // copies shipped with this program.
-void registerBundledComponents()
-{
+void registerBundledComponents() {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::path libraries = fs::read_symlink("/proc/self/exe", error).parent_path() / QM_LIBRARIES_FROM_PROGRAM;
@@ -42,8 +41,8 @@ void registerBundledComponents()
     };
     using qm::registry::Registry;
     using qm::registry::RegistryLocation;
-    const auto outcome = qm::program::registerMissingComponents(
-        components, Registry(RegistryLocation::fromEnvironment()), std::cerr);
+    const auto outcome =
+        qm::program::registerMissingComponents(components, Registry(RegistryLocation::fromEnvironment()), std::cerr);
     // The libraries wrote their keys through registries of their own: the program's is read afresh.
     if (!outcome.registered.empty())
         Registry::setInstance(std::make_unique<Registry>(RegistryLocation::fromEnvironment()));
@@ -51,8 +50,7 @@ void registerBundledComponents()
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // Past a file size limit an export should fail with its reason, not end the program unseen.
     std::signal(SIGXFSZ, SIG_IGN);
     qm::removeTemporariesOnTermination();

@@ -116,8 +116,10 @@ void drawOptions(QPainter &p) {
     for (int i = 0; i < teeth * 2; ++i) {
         const double radius = i % 2 ? 10.5 : 13.5;
         const double a0 = (i - 0.5) * std::numbers::pi / teeth, a1 = (i + 0.5) * std::numbers::pi / teeth;
-        const QPointF p0(std::cos(a0) * radius, std::sin(a0) * radius), p1(std::cos(a1) * radius, std::sin(a1) * radius);
-        if (i == 0) gear.moveTo(p0); else gear.lineTo(p0);
+        const QPointF p0(std::cos(a0) * radius, std::sin(a0) * radius),
+            p1(std::cos(a1) * radius, std::sin(a1) * radius);
+        if (i == 0) gear.moveTo(p0);
+        else gear.lineTo(p0);
         gear.lineTo(p1);
     }
     gear.closeSubpath();
@@ -269,12 +271,18 @@ void drawProgram(QPainter &p) {
 
 const std::map<QString, Draw> &drawings() {
     static const std::map<QString, Draw> all = {
-        {QStringLiteral("Export"), drawExport},     {QStringLiteral("Help"), drawHelp},
-        {QStringLiteral("Options"), drawOptions},   {QStringLiteral("Preview"), drawPreview},
-        {QStringLiteral("Print"), drawPrint},       {QStringLiteral("Refresh"), drawRefresh},
-        {QStringLiteral("Check"), drawCheck},       {QStringLiteral("Uncheck"), drawUncheck},
-        {QStringLiteral("Reference"), drawReference}, {QStringLiteral("Control"), drawControl},
-        {QStringLiteral("References"), drawReferences}, {QStringLiteral("Controls"), drawControls},
+        {QStringLiteral("Export"), drawExport},
+        {QStringLiteral("Help"), drawHelp},
+        {QStringLiteral("Options"), drawOptions},
+        {QStringLiteral("Preview"), drawPreview},
+        {QStringLiteral("Print"), drawPrint},
+        {QStringLiteral("Refresh"), drawRefresh},
+        {QStringLiteral("Check"), drawCheck},
+        {QStringLiteral("Uncheck"), drawUncheck},
+        {QStringLiteral("Reference"), drawReference},
+        {QStringLiteral("Control"), drawControl},
+        {QStringLiteral("References"), drawReferences},
+        {QStringLiteral("Controls"), drawControls},
         {QStringLiteral("AllComponents"), drawAllComponents},
     };
     return all;

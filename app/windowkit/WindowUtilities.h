@@ -21,8 +21,7 @@ const QIcon &programIcon();
 // owned by `parent` when one is given; sets the background picture and the window's "Message"
 // property when given; then raises it and brings it to the foreground. A window that is already
 // shown modally is only raised. Failures are reported.
-void ShowForm(QWidget &window, QWidget *parent = nullptr, const QPixmap &background = {},
-              const QString &message = {});
+void ShowForm(QWidget &window, QWidget *parent = nullptr, const QPixmap &background = {}, const QString &message = {});
 
 // Makes the window the active one (restoring it when minimised). True when it already is or the
 // request could be made: on X11 the window manager has the last word.

@@ -190,12 +190,8 @@ HRESULT ErrorTrace::invokeMember(DispId member, std::uint16_t flags, DispParams 
         VariantBool flag = args[0].integer != 0 ? VARIANT_TRUE : VARIANT_FALSE;
         return put_TRACE(&flag);
     }
-    case IdReadOption:
-        out = Variant();
-        return S_OK;
-    case IdStringToBoolean:
-        out = Variant::boolean(false);
-        return S_OK;
+    case IdReadOption: out = Variant(); return S_OK;
+    case IdStringToBoolean: out = Variant::boolean(false); return S_OK;
     default: return DISP_E_MEMBERNOTFOUND;
     }
 }

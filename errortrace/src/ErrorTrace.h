@@ -45,8 +45,7 @@ private:
     ~ErrorTrace();
 
     void report();
-    com::HRESULT invokeMember(com::DispId member, std::uint16_t flags, com::DispParams &params,
-                              com::Variant *result);
+    com::HRESULT invokeMember(com::DispId member, std::uint16_t flags, com::DispParams &params, com::Variant *result);
 
     std::uint32_t references_ = 1;
     // The state, in the order the class defines it.

@@ -24,9 +24,8 @@ std::string version(const ReportFacts &facts) {
 
 std::string reportText(const ReportFacts &facts) {
     return line("Error Number", std::to_string(facts.number)) + line("Description", facts.description) + "\r\n" +
-           line("Application", facts.exeName) + line("Version", version(facts)) +
-           line("Component", facts.component) + line("Member", facts.member) + line("Stage", facts.stage) +
-           line("Date and time", facts.dateTime) + "\r\n";
+           line("Application", facts.exeName) + line("Version", version(facts)) + line("Component", facts.component) +
+           line("Member", facts.member) + line("Stage", facts.stage) + line("Date and time", facts.dateTime) + "\r\n";
 }
 
 std::string reportTitle(const ReportFacts &facts) { return facts.exeName + " version " + version(facts); }

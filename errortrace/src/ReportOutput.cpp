@@ -53,10 +53,12 @@ ReportOutput chooseReportOutput() {
     const char *forced = std::getenv("QUILLMARK_ERROR_REPORT");
     const bool widgets = qobject_cast<QApplication *>(QCoreApplication::instance()) && isUserInterfaceThread();
     if (forced && std::strcmp(forced, "stderr") == 0) return ReportOutput::StandardError;
-    if (forced && std::strcmp(forced, "dialog") == 0) return widgets ? ReportOutput::Dialog : ReportOutput::StandardError;
+    if (forced && std::strcmp(forced, "dialog") == 0)
+        return widgets ? ReportOutput::Dialog : ReportOutput::StandardError;
     if (!widgets) return ReportOutput::StandardError;
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return ReportOutput::StandardError;
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return ReportOutput::StandardError;
     if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY")) return ReportOutput::StandardError;
     return ReportOutput::Dialog;
 }

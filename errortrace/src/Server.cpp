@@ -72,13 +72,11 @@ MORVIDA_EXPORT HRESULT DllCanUnloadNow() {
 }
 
 MORVIDA_EXPORT HRESULT DllRegisterServer() {
-    return qm::morvida::withRegistry([](qm::registry::Registry &registry) {
-        return registerServer(registry, qm::morvida::serverRegistration());
-    });
+    return qm::morvida::withRegistry(
+        [](qm::registry::Registry &registry) { return registerServer(registry, qm::morvida::serverRegistration()); });
 }
 
 MORVIDA_EXPORT HRESULT DllUnregisterServer() {
-    return qm::morvida::withRegistry([](qm::registry::Registry &registry) {
-        return unregisterServer(registry, qm::morvida::serverRegistration());
-    });
+    return qm::morvida::withRegistry(
+        [](qm::registry::Registry &registry) { return unregisterServer(registry, qm::morvida::serverRegistration()); });
 }

@@ -38,7 +38,7 @@ bool isMember(Pennacor::Styles value) {
 }
 
 int toTwips(int pixels, qreal dotsPerInch) {
-    return static_cast<int>(std::nearbyint(pixels * 1440.0 / dotsPerInch));   // halves to even
+    return static_cast<int>(std::nearbyint(pixels * 1440.0 / dotsPerInch)); // halves to even
 }
 
 // The hourglass while the desktop starts its handler, whatever happens meanwhile.
@@ -113,7 +113,7 @@ void Pennacor::initProperties() {
     {
         BusyScope busy(*this);
         label_->setText(objectName());
-        setFont(QFont());   // no font of its own, so it follows the host's
+        setFont(QFont()); // no font of its own, so it follows the host's
         backStyle_ = BackStyles::Opaque;
         applyBackground();
         showPicture();
@@ -143,7 +143,7 @@ void Pennacor::readProperties(const PropertyBag &bag) {
         label_->setText(read("Caption", objectName()).toString());
         const QFont host = hostFont();
         const QFont font = read("Font", host).value<QFont>();
-        setFont(font == host ? QFont() : font);   // the host's font stays the host's to change
+        setFont(font == host ? QFont() : font); // the host's font stays the host's to change
         backStyle_ = backStyle;
         applyBackground();
         setEnabled(read("Enabled", true).toBool());
@@ -263,12 +263,12 @@ void Pennacor::Refresh() {
     const bool asLink = !hover_ || hot_;
     const QColor colour = toQColor(asLink ? linkColor_ : foreColor_, hostPalette());
     if (label_->palette().color(QPalette::WindowText) != colour) {
-        QPalette palette;   // only the text colour of its own; the rest follows the control
+        QPalette palette; // only the text colour of its own; the rest follows the control
         palette.setColor(QPalette::WindowText, colour);
         label_->setPalette(palette);
     }
     if (label_->font().underline() != asLink) {
-        QFont font;   // only the underline of its own; the rest is the control's font
+        QFont font; // only the underline of its own; the rest is the control's font
         font.setUnderline(asLink);
         label_->setFont(font);
     }
@@ -293,9 +293,7 @@ void Pennacor::layOut() {
     emit Resize();
 }
 
-void Pennacor::showPicture() {
-    image_->setPixmap(picture_.isNull() ? defaultPicture_ : picture_);
-}
+void Pennacor::showPicture() { image_->setPixmap(picture_.isNull() ? defaultPicture_ : picture_); }
 
 void Pennacor::applyBackground() {
     QPalette palette = this->palette();
@@ -333,9 +331,7 @@ void Pennacor::setHot(bool hot) {
 
 QFont Pennacor::hostFont() const { return parentWidget() ? parentWidget()->font() : QApplication::font(); }
 
-QPalette Pennacor::hostPalette() const {
-    return parentWidget() ? parentWidget()->palette() : QApplication::palette();
-}
+QPalette Pennacor::hostPalette() const { return parentWidget() ? parentWidget()->palette() : QApplication::palette(); }
 
 void Pennacor::changeEvent(QEvent *event) {
     switch (event->type()) {
@@ -352,8 +348,7 @@ void Pennacor::changeEvent(QEvent *event) {
         if (label_ && !isEnabled() && hot_) setHot(false);
         if (label_ && !busy_) emit propertyChanged(QStringLiteral("Enabled"));
         break;
-    default:
-        break;
+    default: break;
     }
     QWidget::changeEvent(event);
 }
@@ -381,7 +376,7 @@ void Pennacor::mouseMoveEvent(QMouseEvent *event) {
     if (style_ != Styles::Standard) return;
     const bool inside = rect().contains(event->position().toPoint());
     if (hot_ && !inside && hover_) {
-        setHot(false);   // dragged off the caption with the button held
+        setHot(false); // dragged off the caption with the button held
     } else if (!hot_ && inside && !busy_ && hover_ && !url_.isEmpty()) {
         setHot(true);
     }
@@ -395,10 +390,8 @@ void Pennacor::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !pressed_) return;
     pressed_ = false;
     if (!rect().contains(event->position().toPoint())) return;
-    if (hot_ && style_ == Styles::Standard)
-        releaseOverCaption();
-    else
-        followLink();
+    if (hot_ && style_ == Styles::Standard) releaseOverCaption();
+    else followLink();
 }
 
 void Pennacor::leaveEvent(QEvent *event) {
@@ -414,8 +407,7 @@ void Pennacor::keyPressEvent(QKeyEvent *event) {
         if (!event->isAutoRepeat()) followLink();
         event->accept();
         return;
-    default:
-        QWidget::keyPressEvent(event);
+    default: QWidget::keyPressEvent(event);
     }
 }
 

@@ -16,8 +16,7 @@ QString PennacorAccessible::text(QAccessible::Text kind) const {
         return widget()->accessibleName().isEmpty() ? control()->caption() : widget()->accessibleName();
     case QAccessible::Description:
         return widget()->accessibleDescription().isEmpty() ? control()->url() : widget()->accessibleDescription();
-    default:
-        return QAccessibleWidget::text(kind);
+    default: return QAccessibleWidget::text(kind);
     }
 }
 
@@ -34,10 +33,8 @@ QStringList PennacorAccessible::actionNames() const {
 }
 
 void PennacorAccessible::doAction(const QString &actionName) {
-    if (actionName == pressAction() && control()->isEnabled())
-        control()->followLink();
-    else
-        QAccessibleWidget::doAction(actionName);
+    if (actionName == pressAction() && control()->isEnabled()) control()->followLink();
+    else QAccessibleWidget::doAction(actionName);
 }
 
 QStringList PennacorAccessible::keyBindingsForAction(const QString &actionName) const {

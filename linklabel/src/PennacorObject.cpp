@@ -41,12 +41,9 @@ std::optional<std::int64_t> integerOf(const Variant &value) {
     case VarType::I2:
     case VarType::I4:
     case VarType::UI1:
-    case VarType::Bool:
-        return value.integer;
-    case VarType::R8:
-        return static_cast<std::int64_t>(value.real);
-    default:
-        return std::nullopt;
+    case VarType::Bool: return value.integer;
+    case VarType::R8: return static_cast<std::int64_t>(value.real);
+    default: return std::nullopt;
     }
 }
 
@@ -54,16 +51,11 @@ std::optional<std::int64_t> integerOf(const Variant &value) {
 std::optional<Variant> toVariant(const QMetaProperty &property, const QVariant &value) {
     if (property.isEnumType()) return Variant::int32(value.toInt());
     switch (property.metaType().id()) {
-    case QMetaType::QString:
-        return Variant::string(value.toString().toStdString());
-    case QMetaType::Bool:
-        return Variant::boolean(value.toBool());
-    case QMetaType::UInt:
-        return Variant::int32(static_cast<std::int32_t>(value.toUInt()));
-    case QMetaType::Int:
-        return Variant::int32(value.toInt());
-    default:
-        return std::nullopt;
+    case QMetaType::QString: return Variant::string(value.toString().toStdString());
+    case QMetaType::Bool: return Variant::boolean(value.toBool());
+    case QMetaType::UInt: return Variant::int32(static_cast<std::int32_t>(value.toUInt()));
+    case QMetaType::Int: return Variant::int32(value.toInt());
+    default: return std::nullopt;
     }
 }
 
@@ -75,22 +67,17 @@ std::optional<QVariant> fromVariant(const QMetaProperty &property, const Variant
     const std::optional<std::int64_t> number = integerOf(value);
     if (!number) return std::nullopt;
     if (property.isEnumType()) {
-        const int raw = static_cast<int>(*number);   // a number outside the enumeration is the setter's to refuse
+        const int raw = static_cast<int>(*number); // a number outside the enumeration is the setter's to refuse
         return QVariant(property.metaType(), &raw);
     }
     switch (property.metaType().id()) {
-    case QMetaType::Bool:
-        return QVariant(*number != 0);
-    case QMetaType::UInt:
-        return QVariant(static_cast<quint32>(*number));
-    default:
-        return std::nullopt;
+    case QMetaType::Bool: return QVariant(*number != 0);
+    case QMetaType::UInt: return QVariant(static_cast<quint32>(*number));
+    default: return std::nullopt;
     }
 }
 
-HRESULT raised(const Failure &failure) {
-    return com::raise(failure.number(), failure.source(), failure.description());
-}
+HRESULT raised(const Failure &failure) { return com::raise(failure.number(), failure.source(), failure.description()); }
 
 class PennacorObject final : public IPennacor, public IControlWidget {
 public:
@@ -142,8 +129,12 @@ public:
                    Variant *result, com::ExceptionInfo *exception, std::uint32_t *argumentError) override;
 
     // IPennacor
-    HRESULT get_BackColor(std::uint32_t *value) override { return get(value, [](Pennacor &w) { return w.backColor(); }); }
-    HRESULT put_BackColor(std::uint32_t value) override { return put([&](Pennacor &w) { w.setBackColor(value); }); }
+    HRESULT get_BackColor(std::uint32_t *value) override {
+        return get(value, [](Pennacor &w) { return w.backColor(); });
+    }
+    HRESULT put_BackColor(std::uint32_t value) override {
+        return put([&](Pennacor &w) { w.setBackColor(value); });
+    }
     HRESULT get_BackStyle(std::int32_t *value) override {
         return get(value, [](Pennacor &w) { return static_cast<std::int32_t>(w.backStyle()); });
     }
@@ -156,16 +147,32 @@ public:
     HRESULT put_Caption(const char *value) override {
         return put([&](Pennacor &w) { w.setCaption(QString::fromUtf8(value ? value : "")); });
     }
-    HRESULT get_ForeColor(std::uint32_t *value) override { return get(value, [](Pennacor &w) { return w.foreColor(); }); }
-    HRESULT put_ForeColor(std::uint32_t value) override { return put([&](Pennacor &w) { w.setForeColor(value); }); }
-    HRESULT get_Enabled(bool *value) override { return get(value, [](Pennacor &w) { return w.isEnabled(); }); }
-    HRESULT put_Enabled(bool value) override { return put([&](Pennacor &w) { w.setEnabled(value); }); }
+    HRESULT get_ForeColor(std::uint32_t *value) override {
+        return get(value, [](Pennacor &w) { return w.foreColor(); });
+    }
+    HRESULT put_ForeColor(std::uint32_t value) override {
+        return put([&](Pennacor &w) { w.setForeColor(value); });
+    }
+    HRESULT get_Enabled(bool *value) override {
+        return get(value, [](Pennacor &w) { return w.isEnabled(); });
+    }
+    HRESULT put_Enabled(bool value) override {
+        return put([&](Pennacor &w) { w.setEnabled(value); });
+    }
     HRESULT get_Font(com::IDispatch **value) override { return noObject(value); }
     HRESULT putref_Font(com::IDispatch *) override { return com::E_NOTIMPL; }
-    HRESULT get_Hover(bool *value) override { return get(value, [](Pennacor &w) { return w.isHover(); }); }
-    HRESULT put_Hover(bool value) override { return put([&](Pennacor &w) { w.setHover(value); }); }
-    HRESULT get_LinkColor(std::uint32_t *value) override { return get(value, [](Pennacor &w) { return w.linkColor(); }); }
-    HRESULT put_LinkColor(std::uint32_t value) override { return put([&](Pennacor &w) { w.setLinkColor(value); }); }
+    HRESULT get_Hover(bool *value) override {
+        return get(value, [](Pennacor &w) { return w.isHover(); });
+    }
+    HRESULT put_Hover(bool value) override {
+        return put([&](Pennacor &w) { w.setHover(value); });
+    }
+    HRESULT get_LinkColor(std::uint32_t *value) override {
+        return get(value, [](Pennacor &w) { return w.linkColor(); });
+    }
+    HRESULT put_LinkColor(std::uint32_t value) override {
+        return put([&](Pennacor &w) { w.setLinkColor(value); });
+    }
     HRESULT get_Picture(com::IDispatch **value) override { return noObject(value); }
     HRESULT putref_Picture(com::IDispatch *) override { return com::E_NOTIMPL; }
     HRESULT get_Style(std::int32_t *value) override {
@@ -174,16 +181,24 @@ public:
     HRESULT put_Style(std::int32_t value) override {
         return put([&](Pennacor &w) { w.setDisplayStyle(static_cast<Pennacor::Styles>(value)); });
     }
-    HRESULT get_URL(std::string *value) override { return get(value, [](Pennacor &w) { return w.url().toStdString(); }); }
+    HRESULT get_URL(std::string *value) override {
+        return get(value, [](Pennacor &w) { return w.url().toStdString(); });
+    }
     HRESULT put_URL(const char *value) override {
         return put([&](Pennacor &w) { w.setUrl(QString::fromUtf8(value ? value : "")); });
     }
-    HRESULT get_ScaleHeight(std::int32_t *value) override { return get(value, [](Pennacor &w) { return w.scaleHeight(); }); }
-    HRESULT get_ScaleWidth(std::int32_t *value) override { return get(value, [](Pennacor &w) { return w.scaleWidth(); }); }
+    HRESULT get_ScaleHeight(std::int32_t *value) override {
+        return get(value, [](Pennacor &w) { return w.scaleHeight(); });
+    }
+    HRESULT get_ScaleWidth(std::int32_t *value) override {
+        return get(value, [](Pennacor &w) { return w.scaleWidth(); });
+    }
     HRESULT HyperJump(const char *url, std::int32_t *result) override {
         return get(result, [&](Pennacor &w) { return w.HyperJump(QString::fromUtf8(url ? url : "")); });
     }
-    HRESULT Refresh() override { return put([](Pennacor &w) { w.Refresh(); }); }
+    HRESULT Refresh() override {
+        return put([](Pennacor &w) { w.Refresh(); });
+    }
 
     // IControlWidget
     HRESULT GetWidget(QWidget **widget) override {
@@ -296,7 +311,7 @@ com::ServerRegistration serverRegistration() {
     server.library = library;
     com::ClassRegistration pennacor;
     pennacor.clsid = CLSID_Pennacor;
-    pennacor.name = PennacorProgId;   // as Visual Basic registers its controls
+    pennacor.name = PennacorProgId; // as Visual Basic registers its controls
     pennacor.progId = PennacorProgId;
     pennacor.version = "1.0";
     pennacor.control = true;
@@ -337,5 +352,4 @@ com::HRESULT DllRegisterServer() {
 com::HRESULT DllUnregisterServer() {
     return com::unregisterServer(registry::Registry::instance(), linklabel::serverRegistration());
 }
-
 }

@@ -7,15 +7,13 @@ namespace qm::linklabel {
 PropertyBag::~PropertyBag() = default;
 
 std::vector<MemoryPropertyBag::Entry>::iterator MemoryPropertyBag::find(const QString &name) {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry &entry) {
-        return entry.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const Entry &entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 std::vector<MemoryPropertyBag::Entry>::const_iterator MemoryPropertyBag::find(const QString &name) const {
-    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry &entry) {
-        return entry.name.compare(name, Qt::CaseInsensitive) == 0;
-    });
+    return std::find_if(entries_.begin(), entries_.end(),
+                        [&](const Entry &entry) { return entry.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QVariant MemoryPropertyBag::ReadProperty(const QString &name, const QVariant &defaultValue) const {
@@ -32,10 +30,8 @@ void MemoryPropertyBag::WriteProperty(const QString &name, const QVariant &value
 }
 
 void MemoryPropertyBag::setValue(const QString &name, const QVariant &value) {
-    if (const auto entry = find(name); entry != entries_.end())
-        entry->value = value;
-    else
-        entries_.push_back({name, value});
+    if (const auto entry = find(name); entry != entries_.end()) entry->value = value;
+    else entries_.push_back({name, value});
 }
 
 QStringList MemoryPropertyBag::names() const {

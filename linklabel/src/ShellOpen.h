@@ -7,7 +7,7 @@
 namespace qm::linklabel {
 
 constexpr int ShellStarted = 33;
-constexpr int ShellNoAssociation = 31;   // no handler could be started for the address
+constexpr int ShellNoAssociation = 31; // no handler could be started for the address
 
 int shellOpen(const QString &address);
 

@@ -30,7 +30,7 @@ const std::string PrototypesGuid = "{7E570100-0000-4000-8000-000000000000}";
 const std::string PrototypesName = "Quillmark prototypes: every declaration form in one library";
 
 struct Outcome {
-    int status = -1;   // exit status, -1 when the program did not exit normally
+    int status = -1; // exit status, -1 when the program did not exit normally
     std::string out, err;
 };
 
@@ -110,13 +110,13 @@ TEST(CatalogueCli, RegisterListsTheLibraryAndUnregisterRemovesIt) {
     CliWorld world;
     ASSERT_EQ(world.run({"catalogue"}).out, NoTables);
 
-    for (int time = 1; time <= 2; ++time) {   // the second registration replaces the first
+    for (int time = 1; time <= 2; ++time) { // the second registration replaces the first
         const Outcome registered = world.run({"register", Prototypes});
         ASSERT_EQ(registered.status, 0) << registered.err;
         const Outcome listed = world.run({"catalogue"});
         EXPECT_EQ(listed.status, 0) << listed.err;
-        EXPECT_EQ(listed.out, "# TypeLibraryList\n1\t" + PrototypesGuid + "\t1.2\t" + PrototypesName + "\t" + Prototypes +
-                                  "\n# ControlList\n");
+        EXPECT_EQ(listed.out, "# TypeLibraryList\n1\t" + PrototypesGuid + "\t1.2\t" + PrototypesName + "\t" +
+                                  Prototypes + "\n# ControlList\n");
     }
 
     world.shareRegistry();
@@ -138,8 +138,8 @@ TEST(CatalogueCli, UnregisterKeepsTheOtherVersions) {
     ASSERT_TRUE(qm::registry::Registry::instance().createKey(Root::CurrentUser, guidKey + "\\1.0"));
     ASSERT_EQ(world.run({"register", Prototypes}).status, 0);
     ASSERT_EQ(world.run({"unregister", Prototypes}).status, 0);
-    EXPECT_EQ(world.run({"catalogue"}).out, "# TypeLibraryList\n1\t" + PrototypesGuid + "\t1.0\t" + PrototypesGuid +
-                                                "\t\n# ControlList\n");
+    EXPECT_EQ(world.run({"catalogue"}).out,
+              "# TypeLibraryList\n1\t" + PrototypesGuid + "\t1.0\t" + PrototypesGuid + "\t\n# ControlList\n");
 }
 
 struct RefusalCase {
@@ -169,13 +169,13 @@ const std::string Missing = "/nonexistent/missing.tlb";
 
 INSTANTIATE_TEST_SUITE_P(
     CatalogueCli, CatalogueCliRefusalTest,
-    ::testing::Values(RefusalCase{"register_unreadable_file", {"register", Missing}, false, 2, Missing},
-                      RefusalCase{"unregister_unreadable_file", {"unregister", Missing}, false, 2, Missing},
-                      RefusalCase{"register_without_file", {"register"}, false, 1, "exactly one FILE"},
-                      RefusalCase{"catalogue_with_file", {"catalogue", Prototypes}, false, 1, "takes no FILE"},
-                      RefusalCase{"registry_cannot_be_written", {"register", Prototypes}, true, 2, "cannot write"},
-                      RefusalCase{"unregister_of_unregistered_library", {"unregister", Prototypes}, false, 0,
-                                  "not registered"}),
+    ::testing::Values(
+        RefusalCase{"register_unreadable_file", {"register", Missing}, false, 2, Missing},
+        RefusalCase{"unregister_unreadable_file", {"unregister", Missing}, false, 2, Missing},
+        RefusalCase{"register_without_file", {"register"}, false, 1, "exactly one FILE"},
+        RefusalCase{"catalogue_with_file", {"catalogue", Prototypes}, false, 1, "takes no FILE"},
+        RefusalCase{"registry_cannot_be_written", {"register", Prototypes}, true, 2, "cannot write"},
+        RefusalCase{"unregister_of_unregistered_library", {"unregister", Prototypes}, false, 0, "not registered"}),
     qm::testing::RowName{});
 
 // A Wine prefix as Wine leaves it: its machine registry file with a registration whose file is a

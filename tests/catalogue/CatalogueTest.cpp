@@ -65,13 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
     Catalogue, TypeLibrariesTest,
     ::testing::Values(
         CatalogueCase{"nothing_registered_gives_row_0_only", {}, {}},
-        CatalogueCase{"library_with_file",
-                      {{"TypeLib\\" + LibA + "\\1.0", "Alpha Library"}, {"TypeLib\\" + LibA + "\\1.0\\0\\win32", "/lib/a.tlb"}},
-                      {{LibA, "1.0", "Alpha Library", "/lib/a.tlb"}}},
+        CatalogueCase{
+            "library_with_file",
+            {{"TypeLib\\" + LibA + "\\1.0", "Alpha Library"}, {"TypeLib\\" + LibA + "\\1.0\\0\\win32", "/lib/a.tlb"}},
+            {{LibA, "1.0", "Alpha Library", "/lib/a.tlb"}}},
         CatalogueCase{"empty_name_gives_the_identifier",
                       {{"TypeLib\\" + LibA + "\\2.1", ""}, {"TypeLib\\" + LibA + "\\2.1\\0\\win32", "/lib/a.tlb"}},
                       {{LibA, "2.1", LibA, "/lib/a.tlb"}}},
-        CatalogueCase{"version_without_subkey_gives_empty_file", {{"TypeLib\\" + LibA + "\\1.0", "Alpha"}}, {{LibA, "1.0", "Alpha", ""}}},
+        CatalogueCase{"version_without_subkey_gives_empty_file",
+                      {{"TypeLib\\" + LibA + "\\1.0", "Alpha"}},
+                      {{LibA, "1.0", "Alpha", ""}}},
         CatalogueCase{"locale_without_platform_gives_empty_file",
                       {{"TypeLib\\" + LibA + "\\1.0", "Alpha"}, {"TypeLib\\" + LibA + "\\1.0\\0", std::nullopt}},
                       {{LibA, "1.0", "Alpha", ""}}},
@@ -84,9 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         CatalogueCase{"libraries_in_key_order",
                       {{"TypeLib\\" + LibB + "\\1.0", "Beta"}, {"TypeLib\\" + LibA + "\\1.0", "Alpha"}},
                       {{LibA, "1.0", "Alpha", ""}, {LibB, "1.0", "Beta", ""}}},
-        CatalogueCase{"win64_only_registration_names_the_file",
-                      {{"TypeLib\\" + LibA + "\\1.0", "Alpha"}, {"TypeLib\\" + LibA + "\\1.0\\0\\win64", "/lib/a64.tlb"}},
-                      {{LibA, "1.0", "Alpha", "/lib/a64.tlb"}}},
+        CatalogueCase{
+            "win64_only_registration_names_the_file",
+            {{"TypeLib\\" + LibA + "\\1.0", "Alpha"}, {"TypeLib\\" + LibA + "\\1.0\\0\\win64", "/lib/a64.tlb"}},
+            {{LibA, "1.0", "Alpha", "/lib/a64.tlb"}}},
         CatalogueCase{"win32_before_win64",
                       {{"TypeLib\\" + LibA + "\\1.0", "Alpha"},
                        {"TypeLib\\" + LibA + "\\1.0\\0\\win64", "/lib/a64.tlb"},
@@ -115,25 +119,28 @@ TEST_P(ControlsTest, ListsClassesWithAControlSubkey) {
     EXPECT_EQ(qm::ui::ControlList, table);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Catalogue, ControlsTest,
-    ::testing::Values(
-        CatalogueCase{"nothing_registered_gives_row_0_only", {}, {}},
-        CatalogueCase{"control_with_version",
-                      {{"CLSID\\" + ClassA, "Widget Control"}, {"CLSID\\" + ClassA + "\\Control", std::nullopt},
-                       {"CLSID\\" + ClassA + "\\Version", "1.2"}},
-                      {{ClassA, "Widget Control", "1.2"}}},
-        CatalogueCase{"class_without_control_not_listed",
-                      {{"CLSID\\" + ClassA, "Plain Class"}, {"CLSID\\" + ClassA + "\\InprocServer32", "/lib/a.so"},
-                       {"CLSID\\" + ClassB, "Control B"}, {"CLSID\\" + ClassB + "\\Control", std::nullopt}},
-                      {{ClassB, "Control B", ""}}},
-        CatalogueCase{"name_trimmed_of_blanks",
-                      {{"CLSID\\" + ClassA, "   Widget Control  "}, {"CLSID\\" + ClassA + "\\Control", std::nullopt}},
-                      {{ClassA, "Widget Control", ""}}},
-        CatalogueCase{"controls_in_key_order",
-                      {{"CLSID\\" + ClassB + "\\Control", std::nullopt}, {"CLSID\\" + ClassA + "\\Control", std::nullopt}},
-                      {{ClassA, "", ""}, {ClassB, "", ""}}}),
-    qm::testing::RowName{});
+INSTANTIATE_TEST_SUITE_P(Catalogue, ControlsTest,
+                         ::testing::Values(CatalogueCase{"nothing_registered_gives_row_0_only", {}, {}},
+                                           CatalogueCase{"control_with_version",
+                                                         {{"CLSID\\" + ClassA, "Widget Control"},
+                                                          {"CLSID\\" + ClassA + "\\Control", std::nullopt},
+                                                          {"CLSID\\" + ClassA + "\\Version", "1.2"}},
+                                                         {{ClassA, "Widget Control", "1.2"}}},
+                                           CatalogueCase{"class_without_control_not_listed",
+                                                         {{"CLSID\\" + ClassA, "Plain Class"},
+                                                          {"CLSID\\" + ClassA + "\\InprocServer32", "/lib/a.so"},
+                                                          {"CLSID\\" + ClassB, "Control B"},
+                                                          {"CLSID\\" + ClassB + "\\Control", std::nullopt}},
+                                                         {{ClassB, "Control B", ""}}},
+                                           CatalogueCase{"name_trimmed_of_blanks",
+                                                         {{"CLSID\\" + ClassA, "   Widget Control  "},
+                                                          {"CLSID\\" + ClassA + "\\Control", std::nullopt}},
+                                                         {{ClassA, "Widget Control", ""}}},
+                                           CatalogueCase{"controls_in_key_order",
+                                                         {{"CLSID\\" + ClassB + "\\Control", std::nullopt},
+                                                          {"CLSID\\" + ClassA + "\\Control", std::nullopt}},
+                                                         {{ClassA, "", ""}, {ClassB, "", ""}}}),
+                         qm::testing::RowName{});
 
 TEST(Catalogue, TablesGrowPastTheirFirstRoom) {
     TextTable table(2);

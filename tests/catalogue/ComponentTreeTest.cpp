@@ -61,7 +61,6 @@ public:
     }
 
 protected:
-
     ComponentNode &node(const std::string &key) {
         ComponentNode *found = nodes.Item(key);
         if (!found) throw std::runtime_error("no node " + key);
@@ -98,11 +97,12 @@ using ComponentTree = TreeFixture;
 TEST_F(ComponentTree, StartsWithTwoUnfilledBranchesAndTheirPlaceholders) {
     Texts seen;
     nodes.forEach([&](ComponentNode &each) {
-        seen.push_back(each.key + "|" + each.text + "|" + each.image + "|" + each.tag + (each.checked ? "|ticked" : ""));
+        seen.push_back(each.key + "|" + each.text + "|" + each.image + "|" + each.tag +
+                       (each.checked ? "|ticked" : ""));
     });
-    EXPECT_EQ(seen, (Texts{"Controls|Controls|Controls|-2\t0", "Control.Please Wait| Please Wait||-2\t0",
-                           "TypeLibraries|Type Libraries|Controls|-6\t0",
-                           "TypeLibraries.Please Wait| Please Wait||-6\t0"}));
+    EXPECT_EQ(seen,
+              (Texts{"Controls|Controls|Controls|-2\t0", "Control.Please Wait| Please Wait||-2\t0",
+                     "TypeLibraries|Type Libraries|Controls|-6\t0", "TypeLibraries.Please Wait| Please Wait||-6\t0"}));
     ASSERT_EQ(nodes.roots().size(), 2u);
     EXPECT_EQ(nodes.Count(), 4u);
     EXPECT_EQ(node("Control.Please Wait").parent, &node("Controls"));
@@ -178,18 +178,20 @@ TEST_P(Branch, SortsChildrenByTextWhileKeysStillNameTheirRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     ComponentTree, Branch,
-    ::testing::Values(
-        BranchCase{"controls", "Controls", "TypeLibraries",
-                   [](TreeFixture &tree, int number, const std::string &name) { tree.registerControl(number, name); },
-                   kind::ControlsUnfilled, kind::ControlsFilled, kind::Control, "Control",
-                   "Load Controls. Please wait...", &qm::ui::ControlList, qm::ui::controlcolumn::Name},
-        BranchCase{"type_libraries", "TypeLibraries", "Controls",
-                   [](TreeFixture &tree, int number, const std::string &name) {
-                       tree.registerLibrary(number, "1.0", name, "/lib/" + std::to_string(number) + ".tlb");
-                   },
-                   kind::TypeLibrariesUnfilled, kind::TypeLibrariesFilled, kind::TypeLibrary, "Reference",
-                   "Load References/TypeLibraries. Please wait...", &qm::ui::TypeLibraryList,
-                   qm::ui::typelibcolumn::Name}),
+    ::testing::Values(BranchCase{"controls", "Controls", "TypeLibraries",
+                                 [](TreeFixture &tree, int number, const std::string &name) {
+                                     tree.registerControl(number, name);
+                                 },
+                                 kind::ControlsUnfilled, kind::ControlsFilled, kind::Control, "Control",
+                                 "Load Controls. Please wait...", &qm::ui::ControlList, qm::ui::controlcolumn::Name},
+                      BranchCase{"type_libraries", "TypeLibraries", "Controls",
+                                 [](TreeFixture &tree, int number, const std::string &name) {
+                                     tree.registerLibrary(number, "1.0", name,
+                                                          "/lib/" + std::to_string(number) + ".tlb");
+                                 },
+                                 kind::TypeLibrariesUnfilled, kind::TypeLibrariesFilled, kind::TypeLibrary, "Reference",
+                                 "Load References/TypeLibraries. Please wait...", &qm::ui::TypeLibraryList,
+                                 qm::ui::typelibcolumn::Name}),
     qm::testing::RowName{});
 
 TEST_F(ComponentTree, EachVersionOfALibraryIsANodeOfItsOwnRow) {
@@ -280,8 +282,7 @@ INSTANTIATE_TEST_SUITE_P(ComponentTree, TagText,
                                            TagCase{"type_library", "7\t0", {7, 0}},
                                            TagCase{"extremes", "-2147483648\t2147483647", {Least, Most}},
                                            TagCase{"only_the_first_tab_splits", "3\t4\t5", {3, 0}},
-                                           TagCase{"no_tab", "7", {0, 0}},
-                                           TagCase{"empty", "", {0, 0}},
+                                           TagCase{"no_tab", "7", {0, 0}}, TagCase{"empty", "", {0, 0}},
                                            TagCase{"not_numbers", "x\ty", {0, 0}}),
                          qm::testing::RowName{});
 

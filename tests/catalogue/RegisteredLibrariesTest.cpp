@@ -30,7 +30,8 @@ protected:
         const auto key = library.SearchKeyOfType("ImporterClass");
         for (const auto &item : library.MembersOfType(key).Items())
             if (item.Name() == member) {
-                auto type = library.MemberById(key, item.MemberId(), item.InvokeKinds()).ParameterList().Item(0).ValueType();
+                auto type =
+                    library.MemberById(key, item.MemberId(), item.InvokeKinds()).ParameterList().Item(0).ValueType();
                 try {
                     return type.ExternalLibrary().Name() + "." + type.TypeInfo()->Name();
                 } catch (const qm::Failure &failure) {
@@ -60,7 +61,8 @@ TEST_F(RegisteredImports, AreFoundThroughTheirRegistration) {
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        registerLibrary(PrototypesGuid, row.version, row.locale, row.platform, QM_FIXTURE_DIR "/typelib/prototypes.tlb");
+        registerLibrary(PrototypesGuid, row.version, row.locale, row.platform,
+                        QM_FIXTURE_DIR "/typelib/prototypes.tlb");
         EXPECT_EQ(parameterType("Use"), "Prototypes.IWidget");
         // Each row starts from no registration at all.
         ASSERT_TRUE(qm::ui::Regtools::instance().DeleteKey("HKEY_CURRENT_USER", "Software\\Classes\\TypeLib", ""));
@@ -68,7 +70,8 @@ TEST_F(RegisteredImports, AreFoundThroughTheirRegistration) {
 }
 
 TEST_F(RegisteredImports, StayUnresolvedWithoutARegistration) {
-    registerLibrary("{00000000-0000-0000-0000-000000000001}", "1.0", "0", "win32", QM_FIXTURE_DIR "/typelib/prototypes.tlb");
+    registerLibrary("{00000000-0000-0000-0000-000000000001}", "1.0", "0", "win32",
+                    QM_FIXTURE_DIR "/typelib/prototypes.tlb");
     EXPECT_EQ(parameterType("Use").rfind("unresolved: the library 'prototypes.tlb'", 0), 0U) << parameterType("Use");
 }
 

@@ -26,7 +26,7 @@ Value terminatedStringOfBytes(std::size_t total) { return Value::string(std::str
 
 struct EnumCase {
     const char *name;
-    std::vector<std::string> keys;     // created under HKEY_CURRENT_USER
+    std::vector<std::string> keys; // created under HKEY_CURRENT_USER
     std::string path;
     std::vector<std::string> expected;
 };
@@ -48,7 +48,9 @@ const std::string AccentAtCut = std::string(258, 'a') + "\xC3\xA9" + "z";
 INSTANTIATE_TEST_SUITE_P(
     Regtools, EnumRegistryKeysTest,
     ::testing::Values(
-        EnumCase{"registry_order_after_empty_element_0", {"List\\beta", "List\\Alpha", "List\\gamma"}, "List",
+        EnumCase{"registry_order_after_empty_element_0",
+                 {"List\\beta", "List\\Alpha", "List\\gamma"},
+                 "List",
                  {"", "Alpha", "beta", "gamma"}},
         EnumCase{"missing_key_gives_element_0_only", {"List"}, "Nowhere", {""}},
         EnumCase{"key_without_subkeys_gives_element_0_only", {"List"}, "List", {""}},
@@ -60,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DefaultValueCase {
     const char *name;
-    std::optional<Value> value;        // the default value of "Key"; none: the key has no default
+    std::optional<Value> value; // the default value of "Key"; none: the key has no default
     std::string path;
     std::string expected;
 };
@@ -75,21 +77,23 @@ TEST_P(GetDefaultValueTest, ReadsTheUnnamedValue) {
     EXPECT_EQ(regtools().GetDefaultValue(Root::ClassesRoot, row.path), row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Regtools, GetDefaultValueTest,
-    ::testing::Values(
-        DefaultValueCase{"string_less_its_terminating_nul", Value::string("Widget Library"), "Key", "Widget Library"},
-        DefaultValueCase{"string_without_nul_keeps_its_last_character", Value::string("Widget", false), "Key", "Widget"},
-        DefaultValueCase{"missing_key", Value::string("x"), "Other", ""},
-        DefaultValueCase{"key_without_default_value", std::nullopt, "Key", ""},
-        DefaultValueCase{"1023_bytes_fit_the_buffer", terminatedStringOfBytes(1023), "Key", std::string(1022, 'v')},
-        DefaultValueCase{"1024_bytes_read_as_missing", terminatedStringOfBytes(1024), "Key", ""},
-        DefaultValueCase{"double_word_is_no_text", Value::dword(7), "Key", ""}),
-    qm::testing::RowName{});
+INSTANTIATE_TEST_SUITE_P(Regtools, GetDefaultValueTest,
+                         ::testing::Values(DefaultValueCase{"string_less_its_terminating_nul",
+                                                            Value::string("Widget Library"), "Key", "Widget Library"},
+                                           DefaultValueCase{"string_without_nul_keeps_its_last_character",
+                                                            Value::string("Widget", false), "Key", "Widget"},
+                                           DefaultValueCase{"missing_key", Value::string("x"), "Other", ""},
+                                           DefaultValueCase{"key_without_default_value", std::nullopt, "Key", ""},
+                                           DefaultValueCase{"1023_bytes_fit_the_buffer", terminatedStringOfBytes(1023),
+                                                            "Key", std::string(1022, 'v')},
+                                           DefaultValueCase{"1024_bytes_read_as_missing", terminatedStringOfBytes(1024),
+                                                            "Key", ""},
+                                           DefaultValueCase{"double_word_is_no_text", Value::dword(7), "Key", ""}),
+                         qm::testing::RowName{});
 
 struct KeyValueCase {
     const char *name;
-    Value value;                       // stored as "Item" under HKEY_CURRENT_USER\Data
+    Value value; // stored as "Item" under HKEY_CURRENT_USER\Data
     bool expectedRead;
     std::string expectedText;
 };
@@ -143,14 +147,14 @@ TEST_P(GetKeyValueLookupTest, FindsTheValueByRootPathAndName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Regtools, GetKeyValueLookupTest,
-    ::testing::Values(
-        KeyValueLookupCase{"as_stored", "HKEY_CURRENT_USER", "Data\\Inner", "Item", true},
-        KeyValueLookupCase{"root_name_in_lower_case", "hkey_current_user", "Data\\Inner", "Item", true},
-        KeyValueLookupCase{"names_without_regard_to_case", "HKEY_CURRENT_USER", "data\\INNER", "item", true},
-        KeyValueLookupCase{"missing_value", "HKEY_CURRENT_USER", "Data\\Inner", "Other", false},
-        KeyValueLookupCase{"missing_key", "HKEY_CURRENT_USER", "Data\\Elsewhere", "Item", false},
-        KeyValueLookupCase{"other_hive", "HKEY_LOCAL_MACHINE", "Data\\Inner", "Item", false},
-        KeyValueLookupCase{"unknown_root_name", "HKEY_SOMEWHERE", "Data\\Inner", "Item", false}),
+    ::testing::Values(KeyValueLookupCase{"as_stored", "HKEY_CURRENT_USER", "Data\\Inner", "Item", true},
+                      KeyValueLookupCase{"root_name_in_lower_case", "hkey_current_user", "Data\\Inner", "Item", true},
+                      KeyValueLookupCase{"names_without_regard_to_case", "HKEY_CURRENT_USER", "data\\INNER", "item",
+                                         true},
+                      KeyValueLookupCase{"missing_value", "HKEY_CURRENT_USER", "Data\\Inner", "Other", false},
+                      KeyValueLookupCase{"missing_key", "HKEY_CURRENT_USER", "Data\\Elsewhere", "Item", false},
+                      KeyValueLookupCase{"other_hive", "HKEY_LOCAL_MACHINE", "Data\\Inner", "Item", false},
+                      KeyValueLookupCase{"unknown_root_name", "HKEY_SOMEWHERE", "Data\\Inner", "Item", false}),
     qm::testing::RowName{});
 
 TEST(Regtools, UpdateKeyStoresAnEmptyTextAsOneBlankWithoutNul) {
@@ -256,8 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RootNameCase{"local_machine_mixed_case", "Hkey_Local_Machine", Root::LocalMachine},
                       RootNameCase{"performance_data", "HKEY_PERFORMANCE_DATA", Root::PerformanceData},
                       RootNameCase{"users", "HKEY_USERS", Root::Users},
-                      RootNameCase{"abbreviation", "HKLM", std::nullopt},
-                      RootNameCase{"empty", "", std::nullopt},
+                      RootNameCase{"abbreviation", "HKLM", std::nullopt}, RootNameCase{"empty", "", std::nullopt},
                       RootNameCase{"with_a_path", "HKEY_CURRENT_USER\\Software", std::nullopt}),
     qm::testing::RowName{});
 

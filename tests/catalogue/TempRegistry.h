@@ -21,7 +21,7 @@ using qm::tests::RowName;
 
 struct HiveRights {
     bool machineReadOnly = false;
-    bool userUnwritable = false;   // the user's hive lies under a file, so no save can succeed
+    bool userUnwritable = false; // the user's hive lies under a file, so no save can succeed
 };
 
 class TempFolder {

@@ -26,7 +26,7 @@ namespace qm::cli::testing {
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int status = -1;   // exit status, or -1 when the program did not exit normally
+    int status = -1; // exit status, or -1 when the program did not exit normally
     std::string out, err;
 };
 

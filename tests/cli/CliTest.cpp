@@ -62,7 +62,8 @@ QJsonValue at(QJsonValue value, const std::string &path) {
         if (step.empty()) continue;
         if (step.front() == '@') {
             const auto hash = step.find('#');
-            const QString name = QString::fromStdString(step.substr(1, hash == std::string::npos ? std::string::npos : hash - 1));
+            const QString name =
+                QString::fromStdString(step.substr(1, hash == std::string::npos ? std::string::npos : hash - 1));
             int skip = hash == std::string::npos ? 0 : std::stoi(step.substr(hash + 1));
             QJsonValue found(QJsonValue::Undefined);
             for (const QJsonValue element : value.toArray())
@@ -118,9 +119,9 @@ const QJsonValue &prototypesDump() {
 
 struct StatusCase {
     const char *name;
-    std::vector<std::string> args;   // "<good>", "<missing>" and "<truncated>" stand for files
+    std::vector<std::string> args; // "<good>", "<missing>" and "<truncated>" stand for files
     int status;
-    std::string inStdout, inStderr;  // expected fragments, the same stand-ins allowed
+    std::string inStdout, inStderr; // expected fragments, the same stand-ins allowed
 };
 
 class ExitStatus : public testing::TestWithParam<StatusCase> {};
@@ -159,16 +160,21 @@ TEST_P(ExitStatus, IsTheDocumentedOne) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ExitStatus,
     testing::Values(
-        StatusCase{"NoArguments", {}, 1, "", "Usage"},
-        StatusCase{"UnknownCall", {"frobnicate"}, 1, "", "'frobnicate'"},
+        StatusCase{"NoArguments", {}, 1, "", "Usage"}, StatusCase{"UnknownCall", {"frobnicate"}, 1, "", "'frobnicate'"},
         StatusCase{"DumpWithoutFile", {"dump"}, 1, "", "Usage"},
         StatusCase{"DumpWithTwoFiles", {"dump", "<good>", "<good>"}, 1, "", "Usage"},
         StatusCase{"HelpGoesToStandardOutput", {"--help"}, 0, "declarations FILE", ""},
         StatusCase{"DocumentWithoutFormat", {"document", "<good>", "-o", "out.pdf"}, 1, "", "--format"},
-        StatusCase{"DocumentUnknownFormat", {"document", "<good>", "--format", "doc", "-o", "out.doc"}, 1, "", "--format"},
+        StatusCase{
+            "DocumentUnknownFormat", {"document", "<good>", "--format", "doc", "-o", "out.doc"}, 1, "", "--format"},
         StatusCase{"DocumentWithoutOutput", {"document", "<good>", "--format", "pdf"}, 1, "", "-o OUT"},
-        StatusCase{"DocumentMissingFile", {"document", "<missing>", "--format", "txt", "-o", "out.txt"}, 2, "", "<missing>"},
-        StatusCase{"DocumentTruncatedFile", {"document", "<truncated>", "--format", "txt", "-o", "out.txt"}, 2, "", "<truncated>"},
+        StatusCase{
+            "DocumentMissingFile", {"document", "<missing>", "--format", "txt", "-o", "out.txt"}, 2, "", "<missing>"},
+        StatusCase{"DocumentTruncatedFile",
+                   {"document", "<truncated>", "--format", "txt", "-o", "out.txt"},
+                   2,
+                   "",
+                   "<truncated>"},
         StatusCase{"DumpMissingFile", {"dump", "<missing>"}, 2, "", "<missing>"},
         StatusCase{"DumpTruncatedFile", {"dump", "<truncated>"}, 2, "", "<truncated>"},
         StatusCase{"DeclarationsMissingFile", {"declarations", "<missing>"}, 2, "", "<missing>"},
@@ -181,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DumpCase {
     const char *name;
-    const char *path;       // see at()
-    const char *expected;   // JSON; objects list only the keys checked
+    const char *path;     // see at()
+    const char *expected; // JSON; objects list only the keys checked
 };
 
 class DumpOfPrototypes : public testing::TestWithParam<DumpCase> {};
@@ -192,8 +198,8 @@ TEST_P(DumpOfPrototypes, HoldsTheStoredValue) {
     const QJsonValue expected = parseJson(GetParam().expected, &error);
     ASSERT_FALSE(expected.isUndefined()) << "bad expectation: " << error.toStdString();
     const QJsonValue actual = at(prototypesDump(), GetParam().path);
-    EXPECT_TRUE(matches(actual, expected)) << GetParam().path << "\n  is:       " << jsonText(actual)
-                                           << "\n  expected: " << GetParam().expected;
+    EXPECT_TRUE(matches(actual, expected))
+        << GetParam().path << "\n  is:       " << jsonText(actual) << "\n  expected: " << GetParam().expected;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,10 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"name": "Prototypes", "guid": "{7E570100-0000-4000-8000-000000000000}", "major": 1, "minor": 2,
                      "lcid": 1033, "syskind": 1, "helpfile": "", "warnings": [],
                      "description": "Quillmark prototypes: every declaration form in one library"})"},
-        DumpCase{"ImportedLibrary", "imports",
-                 R"([{"guid": "{00020430-0000-0000-C000-000000000046}", "major": 2, "minor": 0, "file": "stdole2.tlb"}])"},
-        DumpCase{"EnumHeader", "types/@SizeEnum",
-                 R"({"kind": 0, "guid": "{7E570101-0000-4000-8000-000000000000}", "description": "Sizes a widget can take"})"},
+        DumpCase{
+            "ImportedLibrary", "imports",
+            R"([{"guid": "{00020430-0000-0000-C000-000000000046}", "major": 2, "minor": 0, "file": "stdole2.tlb"}])"},
+        DumpCase{
+            "EnumHeader", "types/@SizeEnum",
+            R"({"kind": 0, "guid": "{7E570101-0000-4000-8000-000000000000}", "description": "Sizes a widget can take"})"},
         DumpCase{"EnumConstant", "types/@NegativeEnum/members/@MinLong",
                  R"({"invkind": 32, "value": {"vt": 3, "value": -2147483648}, "params": []})"},
         DumpCase{"CArrayBounds", "types/@Shape/members/@Grid/type",
@@ -262,7 +270,8 @@ TEST(DumpKeys, EveryTypeAndMemberHasTheDocumentedKeys) {
         EXPECT_EQ(type.contains("implements"), kind == 3 || kind == 4 || kind == 5) << name;
         EXPECT_EQ(type.contains("aliasOf"), kind == 6) << name;
         if (kind == 6) expectTypeDesc(type.value("aliasOf"), name);
-        for (const QJsonValue impl : type.value("implements").toArray()) expectTypeDesc(impl.toObject().value("type"), name);
+        for (const QJsonValue impl : type.value("implements").toArray())
+            expectTypeDesc(impl.toObject().value("type"), name);
 
         for (const QJsonValue memberValue : type.value("members").toArray()) {
             const QJsonObject member = memberValue.toObject();
@@ -284,21 +293,24 @@ TEST(DumpKeys, EveryTypeAndMemberHasTheDocumentedKeys) {
 
 TEST(DumpImports, ReferencesIntoAnUnavailableLibraryNameTheirFailure) {
     const Scratch scratch;
-    const std::string alone = scratch.file("importer.tlb");   // without prototypes.tlb beside it
+    const std::string alone = scratch.file("importer.tlb"); // without prototypes.tlb beside it
     const std::string bytes = readFile(Importer);
     ASSERT_FALSE(bytes.empty()) << "fixture missing: " << Importer;
     writeFile(alone, bytes);
 
     const std::string field = "types/@Placement/members/@Where/type";
-    EXPECT_TRUE(matches(at(dumpOf(Importer), field), parseJson(R"({"vt": 29, "name": "Point", "library": "Prototypes"})")));
+    EXPECT_TRUE(
+        matches(at(dumpOf(Importer), field), parseJson(R"({"vt": 29, "name": "Point", "library": "Prototypes"})")));
     const QJsonValue unresolved = at(dumpOf(alone), field);
     EXPECT_TRUE(unresolved.toObject().value("name").isNull()) << jsonText(unresolved);
-    EXPECT_TRUE(unresolved.toObject().value("unresolved").toString().contains("prototypes.tlb")) << jsonText(unresolved);
+    EXPECT_TRUE(unresolved.toObject().value("unresolved").toString().contains("prototypes.tlb"))
+        << jsonText(unresolved);
 }
 
 TEST(DumpStrings, LineBreaksInHelpStringsSurviveTheRoundTrip) {
     const QJsonValue json = dumpOf(HelpStrings);
-    EXPECT_EQ(at(json, "types/@Mode/description").toString().toStdString(), "An enum with a two-line help string\nSecond line");
+    EXPECT_EQ(at(json, "types/@Mode/description").toString().toStdString(),
+              "An enum with a two-line help string\nSecond line");
     EXPECT_EQ(at(json, "types/@IHelpful/members/@CarriageReturn/description").toString().toStdString(),
               "Windows line break\r\nafter it");
 }
@@ -313,14 +325,15 @@ struct LineCase {
 
 class DeclarationLineText : public testing::TestWithParam<LineCase> {};
 
-TEST_P(DeclarationLineText, StaysOnOneLine) { EXPECT_EQ(qm::cli::escapeLineText(GetParam().text), GetParam().expected); }
+TEST_P(DeclarationLineText, StaysOnOneLine) {
+    EXPECT_EQ(qm::cli::escapeLineText(GetParam().text), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeclarationLineText,
     testing::Values(LineCase{"Plain", "Public Enum Mode", "Public Enum Mode"},
                     LineCase{"Backslash", R"('C:\Temp\')", R"('C:\\Temp\\')"},
-                    LineCase{"WindowsLineBreak", "'one\r\ntwo'", R"('one\r\ntwo')"},
-                    LineCase{"Tab", "a\tb", R"(a\tb)"},
+                    LineCase{"WindowsLineBreak", "'one\r\ntwo'", R"('one\r\ntwo')"}, LineCase{"Tab", "a\tb", R"(a\tb)"},
                     LineCase{"OtherControls", std::string("\x01\x1f\x7f\0", 4), R"(\x01\x1F\x7F\x00)"},
                     LineCase{"Utf8PassesThrough", "caf\xC3\xA9", "caf\xC3\xA9"}),
     [](const auto &row) { return std::string(row.param.name); });

@@ -126,8 +126,8 @@ protected:
 
 TEST_F(RegisteredDiff, ComparesTheRegisteredBuildWithAFile) {
     ASSERT_EQ(runDoc({"register", build("base")}).status, 0);
-    const Outcome run =
-        runDoc({"diff", "--registered", "7E570900-0000-4000-8000-000000000000:1.0", build("library-version"), "--json"});
+    const Outcome run = runDoc(
+        {"diff", "--registered", "7E570900-0000-4000-8000-000000000000:1.0", build("library-version"), "--json"});
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_EQ(changesOf(run.out), std::multiset<std::string>{"compatible|version changed|Versions|"});
 
@@ -145,7 +145,8 @@ class ChangesChapter : public RegisteredDiff {};
 
 TEST_F(ChangesChapter, FollowsTheClassesOfTheLibraryItIsAnEarlierBuildOf) {
     const std::string out = scratch.file("changes.txt");
-    const Outcome run = runDoc({"document", build("vtable-inserted"), "--since", build("base"), "--format", "txt", "-o", out});
+    const Outcome run =
+        runDoc({"document", build("vtable-inserted"), "--since", build("base"), "--format", "txt", "-o", out});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string text = readFile(out);
     for (const char *expected : {"Changes since Versions 1.0 (base.tlb)\n4 changes break binary compatibility",

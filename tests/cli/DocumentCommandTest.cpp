@@ -34,9 +34,9 @@ struct FormatCase {
 
 class DocumentFormats : public DocumentCommand, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(DocumentFormats, WriteTheirFileQuietly)
-{
-    const Outcome run = runDoc({"document", Gallery, "--format", GetParam().name, "-o", scratch.file(GetParam().output)});
+TEST_P(DocumentFormats, WriteTheirFileQuietly) {
+    const Outcome run =
+        runDoc({"document", Gallery, "--format", GetParam().name, "-o", scratch.file(GetParam().output)});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(scratch.file(GetParam().written)).substr(0, GetParam().magic.size()), GetParam().magic);
@@ -55,22 +55,21 @@ INSTANTIATE_TEST_SUITE_P(Formats, DocumentFormats,
                              return name;
                          });
 
-TEST_F(DocumentCommand, TheTextExportReadsLikeTheDocument)
-{
+TEST_F(DocumentCommand, TheTextExportReadsLikeTheDocument) {
     const std::string out = scratch.file("doc.txt");
     ASSERT_EQ(runDoc({"document", Gallery, "--format", "txt", "-o", out}).status, 0);
     const std::string text = readFile(out);
     // Whole paragraphs, in the order of the document, one column after the other.
     for (const char *line :
-         {"Public Enum GallerySortOrder\n     SortByName = 0\n", "Class Name: Album\nGUID:\t{7E571031-0000-4000-8000-000000000000}\n",
+         {"Public Enum GallerySortOrder\n     SortByName = 0\n",
+          "Class Name: Album\nGUID:\t{7E571031-0000-4000-8000-000000000000}\n",
           "Method Sort ([ByVal Order As GallerySortOrder = SortByName], [ByVal Descending As Boolean = False])\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_LT(text.find("Class Name: Album"), text.find("Class Name: Gallery"));
     EXPECT_EQ(text.find("\xC2\xBB"), std::string::npos); // no continuation marks in flowing text
 }
 
-TEST_F(DocumentCommand, RegisteredLibrariesAreChosenByGuid)
-{
+TEST_F(DocumentCommand, RegisteredLibrariesAreChosenByGuid) {
     ASSERT_EQ(runDoc({"register", Gallery}).status, 0);
     const std::string out = scratch.file("registered.txt");
     const Outcome run =
@@ -84,8 +83,7 @@ TEST_F(DocumentCommand, RegisteredLibrariesAreChosenByGuid)
     EXPECT_NE(unknown.err.find("{7E57DEAD-0000-4000-8000-000000000000}"), std::string::npos) << unknown.err;
 }
 
-TEST_F(DocumentCommand, AnOutputThatCannotBeWrittenIsNamed)
-{
+TEST_F(DocumentCommand, AnOutputThatCannotBeWrittenIsNamed) {
     const std::string out = scratch.file("no such folder/doc.pdf");
     const Outcome run = runDoc({"document", Gallery, "--format", "pdf", "-o", out});
     EXPECT_EQ(run.status, 2);
@@ -100,8 +98,7 @@ struct ArgumentCase {
 
 class DocumentArguments : public ::testing::TestWithParam<ArgumentCase> {};
 
-TEST_P(DocumentArguments, AreReadOrRefused)
-{
+TEST_P(DocumentArguments, AreReadOrRefused) {
     const auto parsed = qm::cli::parseDocumentArguments(GetParam().args);
     if (GetParam().problem.empty()) {
         ASSERT_TRUE(parsed) << parsed.error().message;
@@ -123,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"output_without_name", {"--format", "pdf", "-o"}, "-o"}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST(DocumentArgumentValues, KeepTheGuidAndVersion)
-{
-    const auto parsed = qm::cli::parseDocumentArguments(
-        {"--registered", "7e571000-0000-4000-8000-000000000000:2.1", "x.tlb", "--format", "html-paged", "-o", "out.html"});
+TEST(DocumentArgumentValues, KeepTheGuidAndVersion) {
+    const auto parsed = qm::cli::parseDocumentArguments({"--registered", "7e571000-0000-4000-8000-000000000000:2.1",
+                                                         "x.tlb", "--format", "html-paged", "-o", "out.html"});
     ASSERT_TRUE(parsed) << parsed.error().message;
     const auto &request = *parsed;
     ASSERT_EQ(request.registered.size(), 1u);

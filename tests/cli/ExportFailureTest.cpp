@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedOutput{"the_input_itself", "txt", [](const Scratch &s) { return s.file("lib1.tlb"); },
                       "it would overwrite"},
-        RefusedOutput{"the_input_by_another_path", "pdf", [](const Scratch &s) { return s.file("registry/../lib1.tlb"); },
-                      "it would overwrite"},
+        RefusedOutput{"the_input_by_another_path", "pdf",
+                      [](const Scratch &s) { return s.file("registry/../lib1.tlb"); }, "it would overwrite"},
         RefusedOutput{"a_link_to_the_input", "rtf",
                       [](const Scratch &s) {
                           fs::create_symlink(s.file("lib1.tlb"), s.file("link.rtf"));
@@ -145,8 +145,8 @@ TEST_F(ExportFailure, AnOutputOverARegisteredLibraryOfTheRunIsRefused) {
     const std::string library = scratch.file("registered.tlb");
     writeFile(library, readFile(Gallery));
     ASSERT_EQ(runDoc({"register", library}).status, 0);
-    const Outcome run = runDoc({"document", "--registered", "7E571000-0000-4000-8000-000000000000", "--format", "rtf",
-                                "-o", library});
+    const Outcome run =
+        runDoc({"document", "--registered", "7E571000-0000-4000-8000-000000000000", "--format", "rtf", "-o", library});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("it would overwrite " + library), std::string::npos) << run.err;
     EXPECT_EQ(readFile(library), readFile(Gallery));

@@ -21,7 +21,7 @@ const std::string Fffd = "\xEF\xBF\xBD";
 struct EscapeCase {
     const char *name;
     std::string input;
-    std::string expected;   // the literal without its quotes
+    std::string expected; // the literal without its quotes
 };
 
 class JsonStringEscaping : public testing::TestWithParam<EscapeCase> {};
@@ -35,25 +35,25 @@ TEST_P(JsonStringEscaping, WritesTheExpectedLiteral) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonStringEscaping,
-    testing::Values(
-        EscapeCase{"Plain", "Widget 1", "Widget 1"},
-        EscapeCase{"QuotesAndBackslash", "say \"C:\\Temp\"", "say \\\"C:\\\\Temp\\\""},
-        EscapeCase{"ShortControlEscapes", "\b\f\n\r\t", "\\b\\f\\n\\r\\t"},
-        EscapeCase{"OtherControlsAsUnicode", "\x01\x1f", "\\u0001\\u001f"},
-        EscapeCase{"EmbeddedNul", std::string("a\0b", 3), "a\\u0000b"},
-        EscapeCase{"DeleteAndSlashPassThrough", "\x7f/", "\x7f/"},
-        EscapeCase{"ValidMultiByteUtf8", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
-        EscapeCase{"LoneContinuationByte", "a\x80z", "a" + Fffd + "z"},
-        EscapeCase{"Latin1Byte", "caf\xE9", "caf" + Fffd},
-        EscapeCase{"OverlongTwoByte", "\xC0\xAF", Fffd + Fffd},
-        EscapeCase{"OverlongThreeByte", "\xE0\x80\xAF", Fffd + Fffd + Fffd},
-        EscapeCase{"Surrogate", "\xED\xA0\x80", Fffd + Fffd + Fffd},
-        EscapeCase{"BeyondU10FFFF", "\xF4\x90\x80\x80", Fffd + Fffd + Fffd + Fffd},
-        EscapeCase{"InvalidLeadByte", "\xF5\xFF", Fffd + Fffd},
-        EscapeCase{"TruncatedAtEnd", "a\xE2\x82", "a" + Fffd},
-        // The byte that breaks a sequence starts the next character, not swallowed with it.
-        EscapeCase{"TruncatedBeforeAscii", "\xE2\x82z", Fffd + "z"},
-        EscapeCase{"TruncatedBeforeQuote", "\xF0\x9F\"", Fffd + "\\\""}),
+    testing::Values(EscapeCase{"Plain", "Widget 1", "Widget 1"},
+                    EscapeCase{"QuotesAndBackslash", "say \"C:\\Temp\"", "say \\\"C:\\\\Temp\\\""},
+                    EscapeCase{"ShortControlEscapes", "\b\f\n\r\t", "\\b\\f\\n\\r\\t"},
+                    EscapeCase{"OtherControlsAsUnicode", "\x01\x1f", "\\u0001\\u001f"},
+                    EscapeCase{"EmbeddedNul", std::string("a\0b", 3), "a\\u0000b"},
+                    EscapeCase{"DeleteAndSlashPassThrough", "\x7f/", "\x7f/"},
+                    EscapeCase{"ValidMultiByteUtf8", "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+                               "\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+                    EscapeCase{"LoneContinuationByte", "a\x80z", "a" + Fffd + "z"},
+                    EscapeCase{"Latin1Byte", "caf\xE9", "caf" + Fffd},
+                    EscapeCase{"OverlongTwoByte", "\xC0\xAF", Fffd + Fffd},
+                    EscapeCase{"OverlongThreeByte", "\xE0\x80\xAF", Fffd + Fffd + Fffd},
+                    EscapeCase{"Surrogate", "\xED\xA0\x80", Fffd + Fffd + Fffd},
+                    EscapeCase{"BeyondU10FFFF", "\xF4\x90\x80\x80", Fffd + Fffd + Fffd + Fffd},
+                    EscapeCase{"InvalidLeadByte", "\xF5\xFF", Fffd + Fffd},
+                    EscapeCase{"TruncatedAtEnd", "a\xE2\x82", "a" + Fffd},
+                    // The byte that breaks a sequence starts the next character, not swallowed with it.
+                    EscapeCase{"TruncatedBeforeAscii", "\xE2\x82z", Fffd + "z"},
+                    EscapeCase{"TruncatedBeforeQuote", "\xF0\x9F\"", Fffd + "\\\""}),
     [](const auto &row) { return std::string(row.param.name); });
 
 struct DoubleCase {
@@ -76,12 +76,9 @@ TEST_P(JsonDoubles, WritesShortestTextThatReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, JsonDoubles,
-    testing::Values(DoubleCase{"Tenth", 0.1, "0.1"},
-                    DoubleCase{"SumNotATenth", 0.1 + 0.2, "0.30000000000000004"},
-                    DoubleCase{"Whole", 5.0, "5"},
-                    DoubleCase{"Huge", 1e300, "1e+300"},
-                    DoubleCase{"Tiny", 5e-324, "5e-324"},
-                    DoubleCase{"NegativeZero", -0.0, "-0"},
+    testing::Values(DoubleCase{"Tenth", 0.1, "0.1"}, DoubleCase{"SumNotATenth", 0.1 + 0.2, "0.30000000000000004"},
+                    DoubleCase{"Whole", 5.0, "5"}, DoubleCase{"Huge", 1e300, "1e+300"},
+                    DoubleCase{"Tiny", 5e-324, "5e-324"}, DoubleCase{"NegativeZero", -0.0, "-0"},
                     DoubleCase{"NaNIsNull", std::numeric_limits<double>::quiet_NaN(), "null"},
                     DoubleCase{"InfinityIsNull", std::numeric_limits<double>::infinity(), "null"},
                     DoubleCase{"MinusInfinityIsNull", -std::numeric_limits<double>::infinity(), "null"}),
@@ -128,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"IndentedNested", 2, nested,
                   "{\n  \"a\": [\n    -9223372036854775808,\n    18446744073709551615,\n    true,\n    null\n"
                   "  ],\n  \"b\": {},\n  \"c\": 65535\n}"},
-        ShapeCase{"EmptyArrayStaysOnOneLine", 2, [](JsonWriter &json) { json.beginArray(); json.endArray(); }, "[]"},
+        ShapeCase{"EmptyArrayStaysOnOneLine", 2,
+                  [](JsonWriter &json) {
+                      json.beginArray();
+                      json.endArray();
+                  },
+                  "[]"},
         ShapeCase{"KeysAreEscaped", 0,
                   [](JsonWriter &json) {
                       json.beginObject();
@@ -163,43 +165,42 @@ TEST_P(JsonMisuse, RaisesInsteadOfWritingBrokenJson) {
     EXPECT_THROW(GetParam().write(json), std::logic_error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, JsonMisuse,
-    testing::Values(MisuseCase{"KeyAtTopLevel", [](JsonWriter &json) { json.key("a"); }},
-                    MisuseCase{"KeyInArray",
-                               [](JsonWriter &json) {
-                                   json.beginArray();
-                                   json.key("a");
-                               }},
-                    MisuseCase{"ValueWithoutKey",
-                               [](JsonWriter &json) {
-                                   json.beginObject();
-                                   json.value(1);
-                               }},
-                    MisuseCase{"TwoKeys",
-                               [](JsonWriter &json) {
-                                   json.beginObject();
-                                   json.key("a");
-                                   json.key("b");
-                               }},
-                    MisuseCase{"EndObjectAfterKey",
-                               [](JsonWriter &json) {
-                                   json.beginObject();
-                                   json.key("a");
-                                   json.endObject();
-                               }},
-                    MisuseCase{"MismatchedEnd",
-                               [](JsonWriter &json) {
-                                   json.beginObject();
-                                   json.endArray();
-                               }},
-                    MisuseCase{"EndWithoutBegin", [](JsonWriter &json) { json.endObject(); }},
-                    MisuseCase{"SecondTopLevelValue",
-                               [](JsonWriter &json) {
-                                   json.value(1);
-                                   json.value(2);
-                               }}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, JsonMisuse,
+                         testing::Values(MisuseCase{"KeyAtTopLevel", [](JsonWriter &json) { json.key("a"); }},
+                                         MisuseCase{"KeyInArray",
+                                                    [](JsonWriter &json) {
+                                                        json.beginArray();
+                                                        json.key("a");
+                                                    }},
+                                         MisuseCase{"ValueWithoutKey",
+                                                    [](JsonWriter &json) {
+                                                        json.beginObject();
+                                                        json.value(1);
+                                                    }},
+                                         MisuseCase{"TwoKeys",
+                                                    [](JsonWriter &json) {
+                                                        json.beginObject();
+                                                        json.key("a");
+                                                        json.key("b");
+                                                    }},
+                                         MisuseCase{"EndObjectAfterKey",
+                                                    [](JsonWriter &json) {
+                                                        json.beginObject();
+                                                        json.key("a");
+                                                        json.endObject();
+                                                    }},
+                                         MisuseCase{"MismatchedEnd",
+                                                    [](JsonWriter &json) {
+                                                        json.beginObject();
+                                                        json.endArray();
+                                                    }},
+                                         MisuseCase{"EndWithoutBegin", [](JsonWriter &json) { json.endObject(); }},
+                                         MisuseCase{"SecondTopLevelValue",
+                                                    [](JsonWriter &json) {
+                                                        json.value(1);
+                                                        json.value(2);
+                                                    }}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace
 

@@ -26,7 +26,8 @@ TEST_P(RegisteredSelection, IsTakenOrRefusedByBothCommands) {
     const SelectionRow &row = GetParam();
     const std::string refusal = "'" + std::string(row.selection) + "' is not GUID[:VERSION]";
 
-    const auto document = qm::cli::parseDocumentArguments({"--registered", row.selection, "--format", "txt", "-o", "o"});
+    const auto document =
+        qm::cli::parseDocumentArguments({"--registered", row.selection, "--format", "txt", "-o", "o"});
     const auto diff = qm::cli::parseDiffArguments({"--registered", row.selection, "new.tlb"});
     if (row.accepted) {
         EXPECT_TRUE(document.hasValue()) << document.error().message;
@@ -41,17 +42,15 @@ TEST_P(RegisteredSelection, IsTakenOrRefusedByBothCommands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RegisteredSelection,
-    ::testing::Values(
-        SelectionRow{"braces_and_version", "{7E571000-0000-4000-8000-000000000000}:1.0", true},
-        SelectionRow{"bare_lower_case", "7e571000-0000-4000-8000-000000000000", true},
-        SelectionRow{"bare_with_version", "7E571000-0000-4000-8000-000000000000:2.1", true},
-        SelectionRow{"no_dashes", "{7E571000000040008000000000000000}:1.0", false},
-        SelectionRow{"bare_digits", "7E571000000040008000000000000000", false},
-        SelectionRow{"dash_moved", "{7E57100-00000-4000-8000-000000000000}", false},
-        SelectionRow{"opening_brace_only", "{7E571000-0000-4000-8000-000000000000:1.0", false},
-        SelectionRow{"doubled_braces", "{{7E571000-0000-4000-8000-000000000000}}", false},
-        SelectionRow{"not_a_guid", "not-a-guid", false},
-        SelectionRow{"version_only", ":1.0", false}),
+    ::testing::Values(SelectionRow{"braces_and_version", "{7E571000-0000-4000-8000-000000000000}:1.0", true},
+                      SelectionRow{"bare_lower_case", "7e571000-0000-4000-8000-000000000000", true},
+                      SelectionRow{"bare_with_version", "7E571000-0000-4000-8000-000000000000:2.1", true},
+                      SelectionRow{"no_dashes", "{7E571000000040008000000000000000}:1.0", false},
+                      SelectionRow{"bare_digits", "7E571000000040008000000000000000", false},
+                      SelectionRow{"dash_moved", "{7E57100-00000-4000-8000-000000000000}", false},
+                      SelectionRow{"opening_brace_only", "{7E571000-0000-4000-8000-000000000000:1.0", false},
+                      SelectionRow{"doubled_braces", "{{7E571000-0000-4000-8000-000000000000}}", false},
+                      SelectionRow{"not_a_guid", "not-a-guid", false}, SelectionRow{"version_only", ":1.0", false}),
     [](const ::testing::TestParamInfo<SelectionRow> &row) { return std::string(row.param.name); });
 
 } // namespace

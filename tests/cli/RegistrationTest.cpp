@@ -94,7 +94,7 @@ TEST(Registration, KilledAtRandomMomentsLosesNoEarlierRegistration) {
     fs::create_directories(folder);
     const RegistryLocation location = locationIn(folder);
 
-    std::map<int, int> registered;   // library -> the last generation whose registration returned
+    std::map<int, int> registered; // library -> the last generation whose registration returned
     std::mt19937 random(1234);
     std::uniform_real_distribution<double> share(0.0, 1.0);
     int killedWithANewFileLeft = 0;
@@ -135,7 +135,7 @@ TEST(Registration, KilledAtRandomMomentsLosesNoEarlierRegistration) {
         std::vector<std::string> problems;
         Registry reopened(location);
         reopened.setProblemHandler([&](const std::string &message) { problems.push_back(message); });
-        EXPECT_TRUE(reopened.subkeys(Root::CurrentUser, ""));   // the first read opens the hive
+        EXPECT_TRUE(reopened.subkeys(Root::CurrentUser, "")); // the first read opens the hive
         for (const auto &[number, generation] : registered) {
             SCOPED_TRACE("loop " + std::to_string(loop) + ", library " + std::to_string(number));
             // The registration that was killed may have been saved just before the kill.
@@ -154,7 +154,8 @@ TEST(Registration, ARepeatReplacesTheWholeVersionKeyAndKeepsTheOthers) {
     Registry &registry = Registry::instance();
     const TypeLibRegistration first = library(1, 1);
     ASSERT_TRUE(writeRegistration(first));
-    ASSERT_TRUE(registry.setValue(Root::CurrentUser, first.versionKey() + "\\0\\win64", "", qm::registry::Value::string("/old/64.tlb")));
+    ASSERT_TRUE(registry.setValue(Root::CurrentUser, first.versionKey() + "\\0\\win64", "",
+                                  qm::registry::Value::string("/old/64.tlb")));
     ASSERT_TRUE(registry.createKey(Root::CurrentUser, first.guidKey() + "\\2.0\\0\\win32"));
 
     ASSERT_TRUE(writeRegistration(library(1, 2)));
@@ -166,7 +167,7 @@ TEST(Registration, ARepeatReplacesTheWholeVersionKeyAndKeepsTheOthers) {
 
 struct Removal {
     const char *name;
-    std::vector<std::string> otherVersions;   // registered beside 1.0 of the library
+    std::vector<std::string> otherVersions; // registered beside 1.0 of the library
     bool registered;
     RemovalResult expected;
     bool guidKeyLeft;

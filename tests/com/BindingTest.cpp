@@ -43,8 +43,9 @@ TEST(Binding, EntriesSevenEightAndNineAreContextStageAndShowError) {
 
     EXPECT_NE(shown.find("Error Number  : 13\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("Version       : 1.2.3\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Component     : clsPrint\nMember        : ProcessObjects\nStage         : Loading keywords\n"),
-              std::string::npos)
+    EXPECT_NE(
+        shown.find("Component     : clsPrint\nMember        : ProcessObjects\nStage         : Loading keywords\n"),
+        std::string::npos)
         << shown;
     record->clear();
 }
@@ -61,9 +62,17 @@ TEST(Binding, TypeLibraryGivesEachMemberTheEntryOfTheTable) {
 
     // Member, entry: the order of the C++ declaration of _ErrorTrace.
     const std::pair<const char *, int> table[] = {
-        {"Context", 7}, {"Stage", 8}, {"ShowError", 9}, {"SaveError", 10}, {"SavedErrorNumber", 11},
-        {"SavedErrorSource", 12}, {"SavedErrorDescription", 13}, {"RethrowSavedError", 14}, {"TRACE", 15},
-        {"ReadOption", 16}, {"StringToBoolean", 17},
+        {"Context", 7},
+        {"Stage", 8},
+        {"ShowError", 9},
+        {"SaveError", 10},
+        {"SavedErrorNumber", 11},
+        {"SavedErrorSource", 12},
+        {"SavedErrorDescription", 13},
+        {"RethrowSavedError", 14},
+        {"TRACE", 15},
+        {"ReadOption", 16},
+        {"StringToBoolean", 17},
     };
     ASSERT_EQ(itf->funcs.size(), std::size(table));
     auto trace = create<_ErrorTrace>(morvida::CLSID_ErrorTrace, morvida::IID__ErrorTrace);

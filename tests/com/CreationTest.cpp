@@ -26,9 +26,9 @@ std::filesystem::path shellLibrary() {
 struct FailureRow {
     const char *name;
     Guid clsid;
-    std::optional<std::string> library;   // InprocServer32; none: the class is not registered at all
+    std::optional<std::string> library; // InprocServer32; none: the class is not registered at all
     HRESULT result;
-    std::string text;                     // the whole description, or its start when it ends in "..."
+    std::string text; // the whole description, or its start when it ends in "..."
 };
 
 void expectDescription(const std::string &actual, const std::string &expected, const char *row) {
@@ -89,7 +89,8 @@ TEST(Creation, FailsWithATextNamingTheClassAndTheLibrary) {
 TEST(Creation, NamesTheClassByItsRegisteredProgramIdWhenNoneIsGiven) {
     const Guid clsid = guid("{7C3A1B90-0000-4000-8000-000000000006}");
     const std::string key = "CLSID\\" + clsid.toString();
-    ASSERT_TRUE(Registry::instance().setValue(Root::ClassesRoot, key + "\\ProgID", "", registry::Value::string("Test.Named")));
+    ASSERT_TRUE(
+        Registry::instance().setValue(Root::ClassesRoot, key + "\\ProgID", "", registry::Value::string("Test.Named")));
     ASSERT_TRUE(Registry::instance().setValue(Root::ClassesRoot, key + "\\InprocServer32", "",
                                               registry::Value::string("/nonexistent/libnamed.so")));
     void *object = nullptr;

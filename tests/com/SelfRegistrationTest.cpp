@@ -42,8 +42,10 @@ TEST(SelfRegistration, EachLibraryRegistersItsOwnFileWhenBothAreLoaded) {
     const std::string pennacor = classesText("Tessavel.Pennacor\\CLSID");
     ASSERT_FALSE(morvida.empty());
     ASSERT_FALSE(pennacor.empty());
-    EXPECT_EQ(classesText("CLSID\\" + morvida + "\\InprocServer32"), std::filesystem::canonical(QM_MORVIDA_LIBRARY).string());
-    EXPECT_EQ(classesText("CLSID\\" + pennacor + "\\InprocServer32"), std::filesystem::canonical(QM_TESSAVEL_LIBRARY).string());
+    EXPECT_EQ(classesText("CLSID\\" + morvida + "\\InprocServer32"),
+              std::filesystem::canonical(QM_MORVIDA_LIBRARY).string());
+    EXPECT_EQ(classesText("CLSID\\" + pennacor + "\\InprocServer32"),
+              std::filesystem::canonical(QM_TESSAVEL_LIBRARY).string());
     testing::MorvidaEnvironment::useEnvironmentRegistry();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -10,34 +10,32 @@ namespace {
 
 class ClsGridTest : public DocumentFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocumentFixture::SetUp();
         startDocument();
         grid.Initialise(surface);
     }
 
     // What SetColumns makes of a relative width out of `total`.
-    double usableWidth()
-    {
+    double usableWidth() {
         surface.LoadTextArea();
         return surface.RectRight() - surface.RectLeft() - clsGrid::ColumnMarginTwips;
     }
-    QString width(double relative, double total) { return QString::number(std::lrint(usableWidth() * relative / total)); }
+    QString width(double relative, double total) {
+        return QString::number(std::lrint(usableWidth() * relative / total));
+    }
 
     clsGrid grid;
 };
 
-TEST_F(ClsGridTest, ColumnFormatSplitsTheUsableWidthByRelativeWidths)
-{
+TEST_F(ClsGridTest, ColumnFormatSplitsTheUsableWidthByRelativeWidths) {
     grid.SetColumns({"> 10", "35", " 20 ", "^ 35"});
-    EXPECT_EQ(grid.columnFormat(), ">" + width(10, 100) + "\t<" + width(35, 100) + "\t<" + width(20, 100) + "\t^" +
-                                       width(35, 100) + "\r");
+    EXPECT_EQ(grid.columnFormat(),
+              ">" + width(10, 100) + "\t<" + width(35, 100) + "\t<" + width(20, 100) + "\t^" + width(35, 100) + "\r");
     EXPECT_EQ(surface.TableSeparators(), QStringLiteral("\t\r"));
 }
 
-TEST_F(ClsGridTest, BadColumnFormatKeepsTheColumnsBefore)
-{
+TEST_F(ClsGridTest, BadColumnFormatKeepsTheColumnsBefore) {
     grid.SetColumns({"95"});
     const QString before = grid.columnFormat();
     for (const char *bad : {"> wide", ">", "0"}) {
@@ -55,21 +53,19 @@ struct HeaderCase {
 
 class ClsGridHeaderTest : public ClsGridTest, public ::testing::WithParamInterface<HeaderCase> {};
 
-TEST_P(ClsGridHeaderTest, HeaderEndsWithARowSeparator)
-{
+TEST_P(ClsGridHeaderTest, HeaderEndsWithARowSeparator) {
     grid.SetHeader(GetParam().texts);
     EXPECT_EQ(grid.header(), GetParam().header);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ClsGridHeaderTest,
-                         ::testing::Values(HeaderCase{"FourColumns", {"Page #", "Name", "Type", "Class"}, "Page #\tName\tType\tClass\r"},
-                                           HeaderCase{"TwoLetters", {"AB"}, "AB\r"},
-                                           HeaderCase{"OneLetterIsNoHeader", {"A"}, "\r"},
-                                           HeaderCase{"None", {}, "\r"}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ClsGridHeaderTest,
+    ::testing::Values(HeaderCase{"FourColumns", {"Page #", "Name", "Type", "Class"}, "Page #\tName\tType\tClass\r"},
+                      HeaderCase{"TwoLetters", {"AB"}, "AB\r"}, HeaderCase{"OneLetterIsNoHeader", {"A"}, "\r"},
+                      HeaderCase{"None", {}, "\r"}),
+    [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(ClsGridTest, CellsCloseARowAtTheLastColumnAcrossCalls)
-{
+TEST_F(ClsGridTest, CellsCloseARowAtTheLastColumnAcrossCalls) {
     grid.SetColumns({"1", "1", "1"});
     grid.AddColumns({"a", "b"});
     grid.AddColumns({"c", "d"});
@@ -81,8 +77,7 @@ TEST_F(ClsGridTest, CellsCloseARowAtTheLastColumnAcrossCalls)
     EXPECT_TRUE(grid.body().isEmpty());
 }
 
-TEST_F(ClsGridTest, PrintGridRestoresIndentAndEmptiesTheBody)
-{
+TEST_F(ClsGridTest, PrintGridRestoresIndentAndEmptiesTheBody) {
     surface.setIndentLeft(360);
     grid.SetColumns({"1", "1"});
     grid.AddColumns({"a", "b"});
@@ -99,8 +94,7 @@ TEST_F(ClsGridTest, PrintGridRestoresIndentAndEmptiesTheBody)
     EXPECT_EQ(runs[0].x, surface.columnLeft(1) + 2 * clsGrid::IndentStepTwips + surface::Surface::TableCellPadding);
 }
 
-TEST_F(ClsGridTest, UnknownFontCategoryWritesNothing)
-{
+TEST_F(ClsGridTest, UnknownFontCategoryWritesNothing) {
     grid.SetColumns({"1"});
     grid.AddColumns({"a"});
     grid.PrintGrid("No Such Text", 1);

@@ -64,19 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ParseVBStringRows,
     ::testing::Values(
         // Empty lines and spaces
-        TokenCase{"empty line", "", {}},
-        TokenCase{"only spaces", "     ", {}},
+        TokenCase{"empty line", "", {}}, TokenCase{"only spaces", "     ", {}},
         TokenCase{"trailing spaces removed", "Dim x   ", {"Dim", " ", "x"}},
         TokenCase{"leading spaces are one run", "     Red = 1", {"     ", "Red", " ", "=", " ", "1"}},
         TokenCase{"runs of spaces", "a  b   c", {"a", "  ", "b", "   ", "c"}},
         // Words
-        TokenCase{"declaration",
-                  "Public Function OpenRecordset(ByVal Name As String, Optional ByVal Type As Variant) As Recordset",
-                  {"Public", " ", "Function", " ", "OpenRecordset", "(", "ByVal", " ", "Name", " ", "As", " ",
-                   "String", ",", " ", "Optional", " ", "ByVal", " ", "Type", " ", "As", " ", "Variant", ")", " ",
-                   "As", " ", "Recordset"}},
+        TokenCase{
+            "declaration",
+            "Public Function OpenRecordset(ByVal Name As String, Optional ByVal Type As Variant) As Recordset",
+            {"Public", " ", "Function", " ", "OpenRecordset", "(", "ByVal", " ", "Name", " ", "As",      " ", "String",
+             ",",      " ", "Optional", " ", "ByVal",         " ", "Type",  " ", "As",   " ", "Variant", ")", " ",
+             "As",     " ", "Recordset"}},
         TokenCase{"enum line", "Public Enum Colors", {"Public", " ", "Enum", " ", "Colors"}},
-        TokenCase{"property get let", "Property Get/Let Caption As String",
+        TokenCase{"property get let",
+                  "Property Get/Let Caption As String",
                   {"Property", " ", "Get", "/", "Let", " ", "Caption", " ", "As", " ", "String"}},
         TokenCase{"dollar word", "Left$(s, 1)", {"Left$", "(", "s", ",", " ", "1", ")"}},
         TokenCase{"dotted word", "obj.Method", {"obj.Method"}},
@@ -85,12 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"underscore starts a word", "_hread _ _1", {"_hread", " ", "_", " ", "_1"}},
         TokenCase{"directive hash alone", "#If Win32 Then", {"#", "If", " ", "Win32", " ", "Then"}},
         TokenCase{"operators alone", "x=(a+b)*-c<>d", {"x", "=", "(", "a", "+", "b", ")", "*", "-", "c", "<", ">", "d"}},
-        TokenCase{"array bounds", "Dim a(1 To 10) As Long",
+        TokenCase{"array bounds",
+                  "Dim a(1 To 10) As Long",
                   {"Dim", " ", "a", "(", "1", " ", "To", " ", "10", ")", " ", "As", " ", "Long"}},
         // Numbers
         TokenCase{"decimal number is three tokens", "x = 12.5", {"x", " ", "=", " ", "12", ".", "5"}},
-        TokenCase{"exponent", "1E5", {"1", "E5"}},
-        TokenCase{"digits then letters", "10abc", {"10", "abc"}},
+        TokenCase{"exponent", "1E5", {"1", "E5"}}, TokenCase{"digits then letters", "10abc", {"10", "abc"}},
         TokenCase{"negative number", "-7", {"-", "7"}},
         // Ampersands
         TokenCase{"hexadecimal with type suffix", "Const A = &HFF&", {"Const", " ", "A", " ", "=", " ", "&HFF&"}},
@@ -98,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"hexadecimal stops outside its set", "&HFFG", {"&HFF", "G"}},
         TokenCase{"hexadecimal takes ampersands", "&HFF&H10", {"&HFF&", "H10"}},
         TokenCase{"bare hexadecimal prefix", "&H", {"&H"}},
-        TokenCase{"small h is no hexadecimal", "&hFF", {"&", "hFF"}},
-        TokenCase{"octal literal", "&O17", {"&", "O17"}},
+        TokenCase{"small h is no hexadecimal", "&hFF", {"&", "hFF"}}, TokenCase{"octal literal", "&O17", {"&", "O17"}},
         TokenCase{"concatenation", "a & b", {"a", " ", "&", " ", "b"}},
         TokenCase{"double ampersand", "a&&b", {"a", "&", "&", "b"}},
         TokenCase{"ampersand ends the line", "x &", {"x", " ", "&"}},
@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"comment line", "'description'", {"'description'"}},
         TokenCase{"comment keeps its quotes and colons", "' a \"b\": Rem c", {"' a \"b\": Rem c"}},
         TokenCase{"line feed inside a comment", "' first\nsecond", {"' first\nsecond"}},
-        TokenCase{"comment trailing spaces removed", "Sub Foo() ' note   ", {"Sub", " ", "Foo", "(", ")", " ", "' note"}},
+        TokenCase{
+            "comment trailing spaces removed", "Sub Foo() ' note   ", {"Sub", " ", "Foo", "(", ")", " ", "' note"}},
         // Remarks
         TokenCase{"remark", "Rem this is a remark", {"Rem this is a remark"}},
         TokenCase{"remark in small letters", "rem lower", {"rem lower"}},
@@ -128,8 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"colon spaces rem", "x = 1:   rem note", {"x", " ", "=", " ", "1", ":", "   rem note"}},
         TokenCase{"colon rem alone", ":Rem", {":", "Rem"}},
         TokenCase{"colon remark word", "a:Remark", {"a", ":", "Remark"}},
-        TokenCase{"colon statement", "a: b", {"a", ":", " ", "b"}},
-        TokenCase{"colons", "a::b", {"a", ":", ":", "b"}},
+        TokenCase{"colon statement", "a: b", {"a", ":", " ", "b"}}, TokenCase{"colons", "a::b", {"a", ":", ":", "b"}},
         TokenCase{"colon rem keeps a line feed", ": Rem a\nb", {":", " Rem a\nb"}},
         TokenCase{"colon at the end", "Label:", {"Label", ":"}},
         // Strings
@@ -138,19 +138,19 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"doubled quote splits a string", "s = \"a\"\"b\"", {"s", " ", "=", " ", "\"a\"", "\"b\""}},
         TokenCase{"unterminated string", "s = \"abc", {"s", " ", "=", " ", "\"abc"}},
         TokenCase{"lone quote", "\"", {"\""}},
-        TokenCase{"string keeps apostrophes colons remarks", "\"it's: Rem x\" & y",
-                  {"\"it's: Rem x\"", " ", "&", " ", "y"}},
+        TokenCase{
+            "string keeps apostrophes colons remarks", "\"it's: Rem x\" & y", {"\"it's: Rem x\"", " ", "&", " ", "y"}},
         TokenCase{"string keeps spaces", "\"a  b \"", {"\"a  b \""}},
         TokenCase{"line feed inside a string", "\"a\nb\" c", {"\"a\nb\"", " ", "c"}},
-        TokenCase{"string default value", "Optional ByVal Title As String = \"Untitled\"",
+        TokenCase{"string default value",
+                  "Optional ByVal Title As String = \"Untitled\"",
                   {"Optional", " ", "ByVal", " ", "Title", " ", "As", " ", "String", " ", "=", " ", "\"Untitled\""}},
         // Line ends inside the line
         TokenCase{"line feed ends the list", "x \n y", {"x", " "}},
         TokenCase{"carriage return ends the list", "a\rb", {"a"}},
         TokenCase{"carriage return ends a comment", "' a\rb", {"' a"}},
         TokenCase{"carriage return ends a string", "\"a\rb\"", {"\"a"}},
-        TokenCase{"carriage return ends a remark", "Rem a\rb", {"Rem a"}},
-        TokenCase{"leading line feed", "\nabc", {}},
+        TokenCase{"carriage return ends a remark", "Rem a\rb", {"Rem a"}}, TokenCase{"leading line feed", "\nabc", {}},
         // Tabs and other characters
         TokenCase{"tabs are single characters", "\tPublic\t\tSub", {"\t", "Public", "\t", "\t", "Sub"}},
         TokenCase{"tab is no space", "a \t b", {"a", " ", "\t", " ", "b"}},
@@ -160,11 +160,20 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"accented letter starts a word", "\xC3\x84rger", {"\xC3\x84", "rger"}},
         TokenCase{"two accented letters", "\xC3\xA9\xC3\xA8", {"\xC3\xA9", "\xC3\xA8"}},
         TokenCase{"three byte character", "x\xE2\x82\xACy", {"x", "\xE2\x82\xAC", "y"}},
-        TokenCase{"four byte character", "\xF0\x9F\x98\x80" "a", {"\xF0\x9F\x98\x80", "a"}},
+        TokenCase{"four byte character",
+                  "\xF0\x9F\x98\x80"
+                  "a",
+                  {"\xF0\x9F\x98\x80", "a"}},
         TokenCase{"accented letters in a string", "\"na\xC3\xAFve\"", {"\"na\xC3\xAFve\""}},
-        TokenCase{"stray continuation byte", "a\x80" "b", {"a", "\x80", "b"}},
+        TokenCase{"stray continuation byte",
+                  "a\x80"
+                  "b",
+                  {"a", "\x80", "b"}},
         TokenCase{"truncated sequence", "\xE2\x82", {"\xE2\x82"}},
-        TokenCase{"lead byte before ascii", "\xC3" "a", {"\xC3", "a"}},
+        TokenCase{"lead byte before ascii",
+                  "\xC3"
+                  "a",
+                  {"\xC3", "a"}},
         TokenCase{"invalid byte", "\xFF\xFE", {"\xFF", "\xFE"}}),
     qm::tests::RowName{});
 
@@ -234,7 +243,8 @@ TEST(GetNextChar, RemovesAndReturnsTheFirstCharacter) {
 }
 
 TEST(GetNextChar, AMultiByteCharacterIsOneCharacter) {
-    std::string text = "\xC3\xA9" "a\xE2\x82\xAC\xF0\x9F\x98\x80\x80";
+    std::string text = "\xC3\xA9"
+                       "a\xE2\x82\xAC\xF0\x9F\x98\x80\x80";
     EXPECT_EQ(GetNextChar(text), "\xC3\xA9");
     EXPECT_EQ(GetNextChar(text), "a");
     EXPECT_EQ(GetNextChar(text), "\xE2\x82\xAC");

@@ -11,8 +11,8 @@ using Lines = std::vector<std::string>;
 TEST(EnumDeclaration, WritesDescriptionMembersInOrderAndNegativeValues) {
     EngineFixture fixture("prototypes.tlb");
     EXPECT_EQ(qm::engine::enumDeclaration(fixture.library().TypeByName("SizeEnum")),
-              (Lines{"'Sizes a widget can take'", "Public Enum SizeEnum", "     Small = 1", "     Medium = 3", "     Large = 5",
-                     "     Negative = -2", "End Enum"}));
+              (Lines{"'Sizes a widget can take'", "Public Enum SizeEnum", "     Small = 1", "     Medium = 3",
+                     "     Large = 5", "     Negative = -2", "End Enum"}));
     EXPECT_EQ(qm::engine::enumDeclaration(fixture.library().TypeByName("NegativeEnum")),
               (Lines{"'Negative values'", "Public Enum NegativeEnum", "     MinusOne = -1",
                      "     MinusHundredMillion = -100000000", "     MinLong = -2147483648", "End Enum"}));
@@ -21,15 +21,36 @@ TEST(EnumDeclaration, WritesDescriptionMembersInOrderAndNegativeValues) {
 TEST(RecordDeclaration, NamesEveryFieldType) {
     EngineFixture fixture("prototypes.tlb");
     EXPECT_EQ(qm::engine::recordDeclaration(fixture.engine(), fixture.library().TypeByName("Shape")),
-              (Lines{"'A record with a field of every kind'", "Public Type Shape", "     Name As String",
-                     "     Weight As Double", "     Ratio As Single", "     Small As Integer", "     Port As USHORT",
-                     "     Whole As signed machine int", "     Tag As Variant", "     Owner As Object",
-                     "     Site As DataObject", "     Widget As IWidget", "     Size As SizeEnum", "     Origin As Point",
-                     "     v As Array(Long)", "     Grid As Array(Long)", "     Labels As Array(String)",
-                     "     Flags As Byte", "     Big As signed 64-bit int", "     Count As ULONG",
-                     "     Letter As signed char", "     Price As Currency", "     Created As Date",
-                     "     Visible As Boolean", "     Status As Error", "     AnsiText As LPSTR", "     WideText As LPWSTR",
-                     "     Color As OLE_COLOR", "     Next As Point", "End Type"}));
+              (Lines{"'A record with a field of every kind'",
+                     "Public Type Shape",
+                     "     Name As String",
+                     "     Weight As Double",
+                     "     Ratio As Single",
+                     "     Small As Integer",
+                     "     Port As USHORT",
+                     "     Whole As signed machine int",
+                     "     Tag As Variant",
+                     "     Owner As Object",
+                     "     Site As DataObject",
+                     "     Widget As IWidget",
+                     "     Size As SizeEnum",
+                     "     Origin As Point",
+                     "     v As Array(Long)",
+                     "     Grid As Array(Long)",
+                     "     Labels As Array(String)",
+                     "     Flags As Byte",
+                     "     Big As signed 64-bit int",
+                     "     Count As ULONG",
+                     "     Letter As signed char",
+                     "     Price As Currency",
+                     "     Created As Date",
+                     "     Visible As Boolean",
+                     "     Status As Error",
+                     "     AnsiText As LPSTR",
+                     "     WideText As LPWSTR",
+                     "     Color As OLE_COLOR",
+                     "     Next As Point",
+                     "End Type"}));
 }
 
 TEST(LibraryDeclarations, FollowDocumentOrder) {
@@ -39,7 +60,8 @@ TEST(LibraryDeclarations, FollowDocumentOrder) {
         if (order.empty() || order.back() != line.typeName) order.push_back(line.typeName);
     // Enumerations, records, then classes, each alphabetically; the module and the interfaces
     // are not written as types of their own, and the class Empty has no member to declare.
-    EXPECT_EQ(order, (Lines{"BigEnum", "NegativeEnum", "SizeEnum", "Point", "Shape", "RawThing", "Settings", "Widget"}));
+    EXPECT_EQ(order,
+              (Lines{"BigEnum", "NegativeEnum", "SizeEnum", "Point", "Shape", "RawThing", "Settings", "Widget"}));
 }
 
 TEST(LibraryDeclarations, ClassListsPropertiesBeforeMethods) {
@@ -47,9 +69,11 @@ TEST(LibraryDeclarations, ClassListsPropertiesBeforeMethods) {
     Lines widget;
     for (const auto &line : qm::engine::libraryDeclarations(fixture.engine()))
         if (line.typeName == "Widget") widget.push_back(line.text);
-    const auto firstMethod = std::find_if(widget.begin(), widget.end(), [](const std::string &l) { return l.rfind("Method ", 0) == 0; });
+    const auto firstMethod =
+        std::find_if(widget.begin(), widget.end(), [](const std::string &l) { return l.rfind("Method ", 0) == 0; });
     ASSERT_NE(firstMethod, widget.end());
-    EXPECT_TRUE(std::none_of(firstMethod, widget.end(), [](const std::string &l) { return l.rfind("Method ", 0) != 0; }));
+    EXPECT_TRUE(
+        std::none_of(firstMethod, widget.end(), [](const std::string &l) { return l.rfind("Method ", 0) != 0; }));
     EXPECT_EQ(std::count(widget.begin(), widget.end(), "Event Captioned"), 1);
 }
 

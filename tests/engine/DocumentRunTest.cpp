@@ -33,8 +33,7 @@ const std::string Prototypes = QM_FIXTURE_DIR "/typelib/prototypes.tlb";
 
 class DocumentRun : public qm::engine::testing::DocumentFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocumentFixture::SetUp();
         Options().PrintToc = true;
         Options().PrintIndex = false;
@@ -44,8 +43,7 @@ protected:
     }
 
     // Where each of the texts first appears among the document's lines; -1 when it does not.
-    std::vector<long> positions(const std::vector<std::string> &texts) const
-    {
+    std::vector<long> positions(const std::vector<std::string> &texts) const {
         const std::vector<std::string> lines = documentLines();
         std::vector<long> found;
         for (const std::string &text : texts) {
@@ -55,13 +53,12 @@ protected:
         return found;
     }
     bool has(const std::string &line) const { return positions({line}).front() >= 0; }
-    bool toldUser(const std::string &fragment) const
-    {
-        return std::any_of(messages.begin(), messages.end(),
-                           [&](const qm::UserMessage &message) { return message.text.find(fragment) != std::string::npos; });
+    bool toldUser(const std::string &fragment) const {
+        return std::any_of(messages.begin(), messages.end(), [&](const qm::UserMessage &message) {
+            return message.text.find(fragment) != std::string::npos;
+        });
     }
-    void expectRunStateBack() const
-    {
+    void expectRunStateBack() const {
         EXPECT_FALSE(qm::output::run().PrintingInProgress);
         EXPECT_EQ(qm::output::run().CancelRequested, 0);
         EXPECT_EQ(qm::output::run().ExportFileName, "");
@@ -72,8 +69,7 @@ protected:
     }
 
     // The RTF export of the gallery with the header "{Component Name}", "{Blank}", "{Class Name}".
-    std::string galleryRtf()
-    {
+    std::string galleryRtf() {
         QTemporaryDir folder;
         auto &codes = Options().HeaderCodes.Item("Header Codes");
         codes.Left = "{Component Name}";
@@ -91,8 +87,7 @@ protected:
     qm::ui::ComponentNodes nodes;
 };
 
-TEST_F(DocumentRun, AFileGivesItsChapterThenTheContents)
-{
+TEST_F(DocumentRun, AFileGivesItsChapterThenTheContents) {
     Options().PrintIndex = true;
     engine.ProcessObjects(nodes, true, {Gallery});
 
@@ -106,8 +101,7 @@ TEST_F(DocumentRun, AFileGivesItsChapterThenTheContents)
     expectRunStateBack();
 }
 
-TEST_F(DocumentRun, NothingTickedGivesTheContentsTitleAlone)
-{
+TEST_F(DocumentRun, NothingTickedGivesTheContentsTitleAlone) {
     engine.ProcessObjects(nodes, true);
     EXPECT_EQ(documentLines(), std::vector<std::string>{"Table of Contents"});
     Options().PrintToc = false;
@@ -115,13 +109,14 @@ TEST_F(DocumentRun, NothingTickedGivesTheContentsTitleAlone)
     EXPECT_TRUE(documentLines().empty());
 }
 
-TEST_F(DocumentRun, TickedNodesAreDocumentedInTreeOrderAndMissingFilesAreNamed)
-{
+TEST_F(DocumentRun, TickedNodesAreDocumentedInTreeOrderAndMissingFilesAreNamed) {
     qm::testing::TempRegistry registry;
-    registry.put(Root::ClassesRoot, "TypeLib\\{7E571000-0000-4000-8000-000000000000}\\1.0", "", Value::string("Gallery"));
+    registry.put(Root::ClassesRoot, "TypeLib\\{7E571000-0000-4000-8000-000000000000}\\1.0", "",
+                 Value::string("Gallery"));
     registry.put(Root::ClassesRoot, "TypeLib\\{7E571000-0000-4000-8000-000000000000}\\1.0\\0\\win32", "",
                  Value::string(Gallery));
-    registry.put(Root::ClassesRoot, "TypeLib\\{7E570100-0000-4000-8000-000000000000}\\1.2", "", Value::string("Prototypes"));
+    registry.put(Root::ClassesRoot, "TypeLib\\{7E570100-0000-4000-8000-000000000000}\\1.2", "",
+                 Value::string("Prototypes"));
     registry.put(Root::ClassesRoot, "TypeLib\\{7E570100-0000-4000-8000-000000000000}\\1.2\\0\\win32", "",
                  Value::string(Prototypes));
     const std::string server = "/opt/app/server.exe /automation";
@@ -149,12 +144,12 @@ TEST_F(DocumentRun, TickedNodesAreDocumentedInTreeOrderAndMissingFilesAreNamed)
     EXPECT_FALSE(has("Name: Prototypes (1.2)"));
 }
 
-TEST_F(DocumentRun, ARegisteredResourceOfAFileIsDocumented)
-{
+TEST_F(DocumentRun, ARegisteredResourceOfAFileIsDocumented) {
     // Registered as the second type library resource of a DLL, as VBScript's RegExp libraries are.
     const std::string registered = QM_FIXTURE_DIR "/pe/two-typelibs-pe32.dll\\2";
     qm::testing::TempRegistry registry;
-    registry.put(Root::ClassesRoot, "TypeLib\\{5A1C7E0E-8F44-4D7A-9B1E-3C2F6A0D1F02}\\2.0", "", Value::string("Second"));
+    registry.put(Root::ClassesRoot, "TypeLib\\{5A1C7E0E-8F44-4D7A-9B1E-3C2F6A0D1F02}\\2.0", "",
+                 Value::string("Second"));
     registry.put(Root::ClassesRoot, "TypeLib\\{5A1C7E0E-8F44-4D7A-9B1E-3C2F6A0D1F02}\\2.0\\0\\win32", "",
                  Value::string(registered));
     qm::ui::LoadComponentTree(nodes);
@@ -167,8 +162,7 @@ TEST_F(DocumentRun, ARegisteredResourceOfAFileIsDocumented)
     EXPECT_TRUE(has("Name: Second (2.0)"));
 }
 
-TEST_F(DocumentRun, AFileThatDoesNotOpenIsNamedAndTheRunGoesOn)
-{
+TEST_F(DocumentRun, AFileThatDoesNotOpenIsNamedAndTheRunGoesOn) {
     const std::string broken = QM_FIXTURE_DIR "/typelib/README.md";
     engine.ProcessObjects(nodes, true, {broken, Gallery});
     EXPECT_TRUE(toldUser("Failed to get type library information for file: '" + broken + "'"));
@@ -189,8 +183,7 @@ struct CoverSheet {
 
 class CoverSheets : public DocumentRun, public ::testing::WithParamInterface<CoverSheet> {};
 
-TEST_P(CoverSheets, FillThePageBeforeTheBody)
-{
+TEST_P(CoverSheets, FillThePageBeforeTheBody) {
     QTemporaryDir folder;
     const CoverSheet &cover = GetParam();
     std::string path = cover.fileName;
@@ -210,27 +203,28 @@ TEST_P(CoverSheets, FillThePageBeforeTheBody)
     for (const qm::surface::TextRun &run : qm::surface::testing::textRuns(surface.page(1)))
         coverLines.push_back(run.text.toStdString());
     EXPECT_EQ(coverLines, cover.expectedLines);
-    if (cover.message.empty())
-        EXPECT_TRUE(messages.empty()) << messages.front().text;
-    else
-        EXPECT_TRUE(toldUser(cover.message));
-    EXPECT_EQ(qm::surface::testing::textRuns(surface.page(2)).front().text, QStringLiteral("Name: QuillmarkGallery (1.0)"));
+    if (cover.message.empty()) EXPECT_TRUE(messages.empty()) << messages.front().text;
+    else EXPECT_TRUE(toldUser(cover.message));
+    EXPECT_EQ(qm::surface::testing::textRuns(surface.page(2)).front().text,
+              QStringLiteral("Name: QuillmarkGallery (1.0)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, CoverSheets,
     ::testing::Values(
         CoverSheet{"text_lines", "cover.txt", "Reference\r\nby %QM_COVER_AUTHOR%", {"Reference", "by Ada"}, ""},
-        CoverSheet{"lone_percent_signs", "cover.txt", "Discount 100% sure\r\nSecond %% line",
-                   {"Discount 100% sure", "Second %% line"}, ""},
+        CoverSheet{"lone_percent_signs",
+                   "cover.txt",
+                   "Discount 100% sure\r\nSecond %% line",
+                   {"Discount 100% sure", "Second %% line"},
+                   ""},
         CoverSheet{"rtf", "cover.RTF", "{\\rtf1\\ansi{\\b Bold} plain\\par}", {"Bold", " plain"}, ""},
         CoverSheet{"web_address", "http://example.com/cover.rtf", "", {}, ""},
         CoverSheet{"other_kind", "cover.doc", "words", {}, ""},
         CoverSheet{"missing_text", "missing.txt", "", {}, "Failure to render the Coversheet file. Error = 53 - "}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(DocumentRun, TodayInACoverSheetBecomesTheDateAndTime)
-{
+TEST_F(DocumentRun, TodayInACoverSheetBecomesTheDateAndTime) {
     QTemporaryDir folder;
     const std::string path = folder.filePath(QStringLiteral("cover.txt")).toStdString();
     std::ofstream(path) << "Printed <TODAY>";
@@ -255,8 +249,7 @@ struct CoverNumbering {
 
 class CoverPageNumbers : public DocumentRun, public ::testing::WithParamInterface<CoverNumbering> {};
 
-TEST_P(CoverPageNumbers, LeaveTheCoverOutUnlessCounted)
-{
+TEST_P(CoverPageNumbers, LeaveTheCoverOutUnlessCounted) {
     QTemporaryDir folder;
     const CoverNumbering &row = GetParam();
     const std::string cover = folder.filePath(QStringLiteral("cover.txt")).toStdString();
@@ -285,9 +278,11 @@ TEST_P(CoverPageNumbers, LeaveTheCoverOutUnlessCounted)
               QStringLiteral("Name: QuillmarkGallery (1.0)"));
     const auto readerNumber = [&](int page) { return std::to_string(page - row.shift); };
     for (int page = row.bodyStart; page <= surface.PageCount(); ++page) {
-        EXPECT_TRUE(surface.page(page).footer.text.startsWith(QString::fromStdString("Page " + readerNumber(page) + "|")))
+        EXPECT_TRUE(
+            surface.page(page).footer.text.startsWith(QString::fromStdString("Page " + readerNumber(page) + "|")))
             << page << ": " << surface.page(page).footer.text.toStdString();
-        EXPECT_TRUE(surface.page(page).header.text.startsWith(QString::fromStdString("Page " + readerNumber(page) + "|Draft|")))
+        EXPECT_TRUE(
+            surface.page(page).header.text.startsWith(QString::fromStdString("Page " + readerNumber(page) + "|Draft|")))
             << page << ": " << surface.page(page).header.text.toStdString();
     }
 
@@ -310,8 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Numbering, CoverPageNumbers,
                                            CoverNumbering{"cover_counted_when_the_options_say_so", true, true, 2, 0}),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted)
-{
+TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted) {
     QTemporaryDir folder;
     const std::string cover = folder.filePath(QStringLiteral("cover.txt")).toStdString();
     {
@@ -323,8 +317,9 @@ TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted)
     engine.ProcessObjects(nodes, true, {Gallery});
 
     int coverPages = 0;
-    while (coverPages < surface.PageCount() &&
-           qm::surface::testing::textRuns(surface.page(coverPages + 1)).front().text.startsWith(QStringLiteral("Line ")))
+    while (
+        coverPages < surface.PageCount() &&
+        qm::surface::testing::textRuns(surface.page(coverPages + 1)).front().text.startsWith(QStringLiteral("Line ")))
         ++coverPages;
     ASSERT_GE(coverPages, 2);
     for (int page = 1; page <= coverPages; ++page) {
@@ -337,8 +332,7 @@ TEST_F(DocumentRun, ACoverSheetOfSeveralPagesLeavesThemAllUndressedAndUncounted)
 
 // ---- Cancellation and failures ----
 
-TEST_F(DocumentRun, ACancelDuringTheFirstComponentStopsTheWalkButNotTheContents)
-{
+TEST_F(DocumentRun, ACancelDuringTheFirstComponentStopsTheWalkButNotTheContents) {
     preview.progress.changed = [this] {
         if (preview.progress.lines[1] == "Albums") qm::output::run().CancelRequested = qm::output::CancelFlagSet;
     };
@@ -351,14 +345,12 @@ TEST_F(DocumentRun, ACancelDuringTheFirstComponentStopsTheWalkButNotTheContents)
     // but their table lists the classes written.
     ASSERT_EQ(engine.contentsEntries().size(), 2u);
     const std::vector<std::string> lines = documentLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string &line) {
-        return line.rfind("    Albums....", 0) == 0;
-    }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string &line) { return line.rfind("    Albums....", 0) == 0; }));
     expectRunStateBack();
 }
 
-TEST_F(DocumentRun, AFailureThatEndsTheRunPutsEveryPieceOfStateBack)
-{
+TEST_F(DocumentRun, AFailureThatEndsTheRunPutsEveryPieceOfStateBack) {
     qm::typelib::TypeInfoService otherService;
     qm::engine::clsPrint withoutWindow(otherService);
     qm::output::run().ExportFileName = "/tmp/never.pdf";
@@ -383,14 +375,14 @@ struct ExportCase {
 
 class Exports : public DocumentRun, public ::testing::WithParamInterface<ExportCase> {};
 
-TEST_P(Exports, WriteTheirFile)
-{
+TEST_P(Exports, WriteTheirFile) {
     QTemporaryDir folder;
     Options().ExportFormat = GetParam().format;
     qm::output::run().ExportFileName = folder.filePath(QString::fromStdString(GetParam().fileName)).toStdString();
     engine.ProcessObjects(nodes, true, {Gallery});
 
-    std::ifstream written(folder.filePath(QString::fromStdString(GetParam().writtenFile)).toStdString(), std::ios::binary);
+    std::ifstream written(folder.filePath(QString::fromStdString(GetParam().writtenFile)).toStdString(),
+                          std::ios::binary);
     ASSERT_TRUE(written.is_open()) << GetParam().writtenFile;
     std::string start(GetParam().magic.size(), '\0');
     written.read(start.data(), static_cast<std::streamsize>(start.size()));
@@ -407,14 +399,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, Exports,
                                            ExportCase{"text", 7, "doc.txt", "doc.txt", "Name: QuillmarkGallery (1.0)"}),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(DocumentRun, AnRtfExportCarriesTheComponentInItsPageHeader)
-{
+TEST_F(DocumentRun, AnRtfExportCarriesTheComponentInItsPageHeader) {
     const std::string rtf = galleryRtf();
     EXPECT_NE(rtf.find("QuillmarkGallery (1.0) \\tab   \\tab Album"), std::string::npos);
 }
 
-TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
-{
+TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn) {
     // As printed: the index names no class, the contents have no header at all.
     Options().PrintIndex = true;
     const std::string rtf = galleryRtf();
@@ -433,8 +423,7 @@ TEST_F(DocumentRun, TheRtfHeadersOfIndexAndContentsAreTheirOwn)
         << rtf.substr(lastSection, 400);
 }
 
-std::string fileBytes(const std::string &path)
-{
+std::string fileBytes(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
@@ -443,8 +432,7 @@ std::string fileBytes(const std::string &path)
 
 // An export file that is a library of the run would be overwritten by its own documentation:
 // the run is refused with the reason, before anything is shown or written.
-TEST_F(DocumentRun, AnExportOverALibraryOfTheRunIsRefused)
-{
+TEST_F(DocumentRun, AnExportOverALibraryOfTheRunIsRefused) {
     QTemporaryDir folder;
     const std::string library = folder.filePath(QStringLiteral("lib.tlb")).toStdString();
     std::ofstream(library, std::ios::binary) << fileBytes(Gallery);
@@ -452,7 +440,8 @@ TEST_F(DocumentRun, AnExportOverALibraryOfTheRunIsRefused)
     qm::output::run().ExportFileName = library;
     engine.ProcessObjects(nodes, true, {library});
 
-    EXPECT_TRUE(toldUser("Cannot write " + library + ": it would overwrite " + library + ", an input of this run. "
+    EXPECT_TRUE(toldUser("Cannot write " + library + ": it would overwrite " + library +
+                         ", an input of this run. "
                          "Nothing was exported."));
     EXPECT_EQ(fileBytes(library), fileBytes(Gallery));
     EXPECT_TRUE(documentLines().empty());
@@ -461,8 +450,7 @@ TEST_F(DocumentRun, AnExportOverALibraryOfTheRunIsRefused)
 
 // Cut 16 bytes short, the gallery loses the members of its event interface; the chapter is still
 // written, and the run ends by telling the user what is missing.
-TEST_F(DocumentRun, PartsOfALibraryThatCouldNotBeReadAreToldAtTheEnd)
-{
+TEST_F(DocumentRun, PartsOfALibraryThatCouldNotBeReadAreToldAtTheEnd) {
     QTemporaryDir folder;
     const std::string whole = fileBytes(Gallery);
     const std::string cut = folder.filePath(QStringLiteral("cut.tlb")).toStdString();

@@ -31,33 +31,31 @@ void PrintTo(const LinkRow &row, std::ostream *out) { *out << row.name; }
 
 class DeclarationLinks : public DocumentTargetsOfGallery, public ::testing::WithParamInterface<LinkRow> {};
 
-TEST_P(DeclarationLinks, AWordLeadsToTheSectionOfTheTypeItNames)
-{
+TEST_P(DeclarationLinks, AWordLeadsToTheSectionOfTheTypeItNames) {
     EXPECT_EQ(targets.linkFor(GetParam().word), GetParam().key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Words, DeclarationLinks,
-    ::testing::Values(
-        LinkRow{"enumeration", "GallerySortOrder", QStringLiteral("QuillmarkGallery-1.0/enums/GallerySortOrder")},
-        LinkRow{"record", "Dimensions", QStringLiteral("QuillmarkGallery-1.0/types/Dimensions")},
-        LinkRow{"class", "Album", QStringLiteral("QuillmarkGallery-1.0/classes/Album")},
-        LinkRow{"default interface leads to its class", "IPictures", QStringLiteral("QuillmarkGallery-1.0/classes/Pictures")},
-        LinkRow{"event interface leads nowhere", "GalleryEvents", QString()},
-        LinkRow{"case matters as in the library", "album", QString()},
-        LinkRow{"a keyword leads nowhere", "Long", QString()}),
+    ::testing::Values(LinkRow{"enumeration", "GallerySortOrder",
+                              QStringLiteral("QuillmarkGallery-1.0/enums/GallerySortOrder")},
+                      LinkRow{"record", "Dimensions", QStringLiteral("QuillmarkGallery-1.0/types/Dimensions")},
+                      LinkRow{"class", "Album", QStringLiteral("QuillmarkGallery-1.0/classes/Album")},
+                      LinkRow{"default interface leads to its class", "IPictures",
+                              QStringLiteral("QuillmarkGallery-1.0/classes/Pictures")},
+                      LinkRow{"event interface leads nowhere", "GalleryEvents", QString()},
+                      LinkRow{"case matters as in the library", "album", QString()},
+                      LinkRow{"a keyword leads nowhere", "Long", QString()}),
     qm::tests::RowName{});
 
-TEST_F(DocumentTargetsOfGallery, AMemberNameATypeHasTwiceGetsANumberedKey)
-{
+TEST_F(DocumentTargetsOfGallery, AMemberNameATypeHasTwiceGetsANumberedKey) {
     const QString first = targets.memberKey(ChapterSection::Classes, "Gallery", "Open");
     const QString second = targets.memberKey(ChapterSection::Classes, "Gallery", "Open");
     EXPECT_EQ(first, QStringLiteral("QuillmarkGallery-1.0/classes/Gallery/Open"));
     EXPECT_EQ(second, QStringLiteral("QuillmarkGallery-1.0/classes/Gallery/Open~2"));
 }
 
-TEST_F(DocumentTargetsOfGallery, TheSameLibraryTwiceGetsTwoComponents)
-{
+TEST_F(DocumentTargetsOfGallery, TheSameLibraryTwiceGetsTwoComponents) {
     const QString first = targets.componentKey();
     typelib::TypeInfoService again;
     targets.beginComponent(again.OpenLibraryFile(Gallery), "1.0");
@@ -66,8 +64,7 @@ TEST_F(DocumentTargetsOfGallery, TheSameLibraryTwiceGetsTwoComponents)
     EXPECT_EQ(targets.linkFor("Album"), QStringLiteral("QuillmarkGallery-1.0~2/classes/Album"));
 }
 
-TEST_F(DocumentTargetsOfGallery, APartAnAddressWouldEscapeIsMadeSafe)
-{
+TEST_F(DocumentTargetsOfGallery, APartAnAddressWouldEscapeIsMadeSafe) {
     EXPECT_EQ(targets.memberKey(ChapterSection::Enums, "Odd Type", "a#b?c"),
               QStringLiteral("QuillmarkGallery-1.0/enums/Odd_Type/a_b_c"));
 }

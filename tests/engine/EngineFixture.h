@@ -15,12 +15,14 @@ namespace qm::engine::testing {
 
 class EngineFixture {
 public:
-    explicit EngineFixture(const std::string &fixture, std::vector<std::string> searchPath = {QM_SOURCE_DIR "/data/typelib"})
+    explicit EngineFixture(const std::string &fixture,
+                           std::vector<std::string> searchPath = {QM_SOURCE_DIR "/data/typelib"})
         : engine_(service_) {
         previousReporter_ = setErrorReporter([this](const ErrorReport &report) { reports.push_back(report); });
         previousPresenter_ = setMessagePresenter([this](const UserMessage &message) { messages.push_back(message); });
         service_.setSearchPath(std::move(searchPath));
-        opened = engine_.GetTypeLibInfo(fixture.front() == '/' ? fixture : std::string(QM_FIXTURE_DIR "/typelib/") + fixture);
+        opened = engine_.GetTypeLibInfo(fixture.front() == '/' ? fixture
+                                                               : std::string(QM_FIXTURE_DIR "/typelib/") + fixture);
     }
     ~EngineFixture() {
         setErrorReporter(previousReporter_);

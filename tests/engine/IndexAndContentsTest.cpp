@@ -18,14 +18,12 @@ struct Entry {
 
 class IndexAndContentsTest : public DocumentFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocumentFixture::SetUp();
         startDocument();
     }
 
-    void addEntries(const std::vector<Entry> &entries)
-    {
+    void addEntries(const std::vector<Entry> &entries) {
         for (const Entry &entry : entries) {
             output::run().CurrentClassName = entry.className;
             engine.AddIndexEntry(entry.name, entry.kind);
@@ -33,8 +31,7 @@ protected:
     }
 
     // The output lines after the one that reads `title`, each as its runs (one per table cell).
-    std::vector<std::vector<surface::TextRun>> linesAfter(const std::string &title) const
-    {
+    std::vector<std::vector<surface::TextRun>> linesAfter(const std::string &title) const {
         std::vector<std::vector<surface::TextRun>> lines;
         bool found = false;
         for (const surface::Page &page : surface.pages()) {
@@ -51,8 +48,7 @@ protected:
         EXPECT_TRUE(found) << "no line reads " << title;
         return lines;
     }
-    std::vector<Cells> rowsAfter(const std::string &title) const
-    {
+    std::vector<Cells> rowsAfter(const std::string &title) const {
         std::vector<Cells> rows;
         for (const auto &line : linesAfter(title)) {
             rows.emplace_back();
@@ -60,8 +56,7 @@ protected:
         }
         return rows;
     }
-    static std::string joined(const std::vector<surface::TextRun> &line)
-    {
+    static std::string joined(const std::vector<surface::TextRun> &line) {
         std::string text;
         for (const surface::TextRun &run : line) text += run.text.toStdString();
         return text;
@@ -80,8 +75,7 @@ struct IndexCase {
 
 class IndexRowsTest : public IndexAndContentsTest, public ::testing::WithParamInterface<IndexCase> {};
 
-TEST_P(IndexRowsTest, HeadingHeaderRowAndRowsByName)
-{
+TEST_P(IndexRowsTest, HeadingHeaderRowAndRowsByName) {
     addEntries(GetParam().entries);
     engine.OutputIndex();
 
@@ -96,7 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         IndexCase{"NothingDocumented", {}, {}},
         IndexCase{"SortedWithoutRegardToCase",
-                  {{"Form", "zeta", "Property"}, {"Form", "Caption", "Property"}, {"", "beta", "Enum Member"},
+                  {{"Form", "zeta", "Property"},
+                   {"Form", "Caption", "Property"},
+                   {"", "beta", "Enum Member"},
                    {"Form", "Alpha", "Method"}},
                   {{"1", "Alpha", "Method", "Form"},
                    {"1", "beta", "Enum Member"},
@@ -108,8 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Form", "AnIdentifierFarLongerThanAThirdOfTheRowLeavesItsCellWholeAndUnbroken", "Method"}},
                   {{"1", "AnIdentifierFarLongerThanAThirdOfTheRowLeavesItsCellWholeAndUnbroken", "Method", "Form"}}},
         IndexCase{"LongNameAndLongClassShareTheRow",
-                  {{"FreeThreadedDocumentWithAVeryLongClassNameForTheIndex26", "createProcessingInstructionNodeWithItsOwnLongMethodName", "Method"}},
-                  {{"1", "createProcessingInstructionNodeWithItsOwnLongMethodName", "Method", "FreeThreadedDocumentWithAVeryLongClassNameForTheIndex26"}}},
+                  {{"FreeThreadedDocumentWithAVeryLongClassNameForTheIndex26",
+                    "createProcessingInstructionNodeWithItsOwnLongMethodName", "Method"}},
+                  {{"1", "createProcessingInstructionNodeWithItsOwnLongMethodName", "Method",
+                    "FreeThreadedDocumentWithAVeryLongClassNameForTheIndex26"}}},
         IndexCase{"EqualNamesBothKept",
                   {{"Form", "Caption", "Property"}, {"Button", "Top", "Property"}, {"Button", "caption", "Property"}},
                   {{"1", "Caption", "Property", "Form"},
@@ -117,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1", "Top", "Property", "Button"}}}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(IndexAndContentsTest, IndexEntryRecordsClassKindAndPage)
-{
+TEST_F(IndexAndContentsTest, IndexEntryRecordsClassKindAndPage) {
     surface.BreakPage();
     surface.BreakPage();
     output::run().CurrentClassName = "Form";
@@ -132,8 +129,7 @@ TEST_F(IndexAndContentsTest, IndexEntryRecordsClassKindAndPage)
     EXPECT_EQ(row.page, "3");
 }
 
-TEST_F(IndexAndContentsTest, IndexEntryWithoutSurfaceIsReported)
-{
+TEST_F(IndexAndContentsTest, IndexEntryWithoutSurfaceIsReported) {
     output::run().ActivePrinter = nullptr;
     engine.AddIndexEntry("Caption", "Property");
     EXPECT_EQ(preview.lvwMembers.Count(), 0u);
@@ -142,8 +138,7 @@ TEST_F(IndexAndContentsTest, IndexEntryWithoutSurfaceIsReported)
     EXPECT_EQ(reports[0].number, 91);
 }
 
-TEST_F(IndexAndContentsTest, HeaderRowBoldBodyRowsNot)
-{
+TEST_F(IndexAndContentsTest, HeaderRowBoldBodyRowsNot) {
     addEntries({{"Form", "Caption", "Property"}});
     engine.OutputIndex();
 
@@ -158,8 +153,7 @@ TEST_F(IndexAndContentsTest, HeaderRowBoldBodyRowsNot)
         }
 }
 
-TEST_F(IndexAndContentsTest, ProgressWindowFollowsTheRowsAndCloses)
-{
+TEST_F(IndexAndContentsTest, ProgressWindowFollowsTheRowsAndCloses) {
     addEntries({{"Form", "b", "Method"}, {"Form", "a", "Method"}});
     std::vector<std::string> wordLines;
     bool shownWhileIndexing = false;
@@ -181,8 +175,7 @@ TEST_F(IndexAndContentsTest, ProgressWindowFollowsTheRowsAndCloses)
     EXPECT_EQ(output::run().DocumentSection, output::SectionIndex);
 }
 
-TEST_F(IndexAndContentsTest, CancelDuringIndexingKeepsTheRowsGathered)
-{
+TEST_F(IndexAndContentsTest, CancelDuringIndexingKeepsTheRowsGathered) {
     addEntries({{"Form", "zeta", "Property"}, {"Form", "beta", "Method"}, {"Form", "Alpha", "Method"}});
     preview.indexProgress.changed = [&] {
         if (preview.indexProgress.wordLine == "Indexing beta") output::run().CancelRequested = output::CancelFlagSet;
@@ -194,8 +187,7 @@ TEST_F(IndexAndContentsTest, CancelDuringIndexingKeepsTheRowsGathered)
     EXPECT_FALSE(preview.indexProgress.visible);
 }
 
-TEST_F(IndexAndContentsTest, NoIndexOnceCancelled)
-{
+TEST_F(IndexAndContentsTest, NoIndexOnceCancelled) {
     addEntries({{"Form", "Caption", "Property"}});
     output::run().CancelRequested = output::CancelFlagSet;
     engine.OutputIndex();
@@ -209,27 +201,23 @@ TEST_F(IndexAndContentsTest, NoIndexOnceCancelled)
 
 class ContentsTest : public IndexAndContentsTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         IndexAndContentsTest::SetUp();
         options::Options().PrintToc = true;
     }
-    std::vector<std::string> contentsLines()
-    {
+    std::vector<std::string> contentsLines() {
         std::vector<std::string> lines;
         for (const auto &line : linesAfter("Table of Contents")) lines.push_back(joined(line));
         return lines;
     }
     // The dot leader the contents give a line of this width.
-    static std::size_t dotsBefore(const std::string &line, const std::string &page)
-    {
+    static std::size_t dotsBefore(const std::string &line, const std::string &page) {
         EXPECT_TRUE(line.ends_with(page)) << line;
         return line.size() - page.size();
     }
 };
 
-TEST_F(ContentsTest, ComponentAndClassLinesLineUpBeforeTheirPages)
-{
+TEST_F(ContentsTest, ComponentAndClassLinesLineUpBeforeTheirPages) {
     engine.contentsEntries() = {"Shapes (1.0)\tCircle\t3", "Shapes (1.0)\tSquare\t5", "", "Grid (2.1)\tCell\t12"};
     engine.PrintTOC();
 
@@ -245,8 +233,7 @@ TEST_F(ContentsTest, ComponentAndClassLinesLineUpBeforeTheirPages)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(ContentsTest, LongClassNameIsCutAndKeepsItsPage)
-{
+TEST_F(ContentsTest, LongClassNameIsCutAndKeepsItsPage) {
     const std::string longName(400, 'W');
     engine.contentsEntries() = {"Shapes (1.0)\t" + longName + "\t7"};
     engine.PrintTOC();
@@ -257,8 +244,7 @@ TEST_F(ContentsTest, LongClassNameIsCutAndKeepsItsPage)
     EXPECT_EQ(lines[1], "    " + longName.substr(0, width - 4) + "7");
 }
 
-TEST_F(ContentsTest, TitleInItsOwnFontOnAFreshPage)
-{
+TEST_F(ContentsTest, TitleInItsOwnFontOnAFreshPage) {
     surface.ParagraphText(QStringLiteral("chapter text"));
     engine.contentsEntries() = {"Shapes (1.0)\tCircle\t3"};
     engine.PrintTOC();
@@ -276,16 +262,14 @@ TEST_F(ContentsTest, TitleInItsOwnFontOnAFreshPage)
     EXPECT_TRUE(surface.FooterText().isEmpty());
 }
 
-TEST_F(ContentsTest, NoClassesGiveTitleAndEmptyTable)
-{
+TEST_F(ContentsTest, NoClassesGiveTitleAndEmptyTable) {
     engine.contentsEntries() = {"", ""};
     engine.PrintTOC();
     EXPECT_EQ(documentLines(), std::vector<std::string>{"Table of Contents"});
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(ContentsTest, NothingWhenNotAskedFor)
-{
+TEST_F(ContentsTest, NothingWhenNotAskedFor) {
     options::Options().PrintToc = false;
     engine.contentsEntries() = {"Shapes (1.0)\tCircle\t3"};
     engine.PrintTOC();

@@ -78,12 +78,26 @@ TEST(KeywordStringTable, SampleEntriesByNumber) {
         const char *text;
     };
     // Numbers and texts as the document's table gives them.
-    for (const Entry &entry : {Entry{1, "#const"}, Entry{3, "#End"}, Entry{5, "#if"}, Entry{6, "_hread"},
-                               Entry{50, "AddPrintProcessor"}, Entry{83, "As"}, Entry{94, "Beep"}, Entry{95, "Beep"},
-                               Entry{116, "ByVal"}, Entry{178, "Chr"}, Entry{179, "Chr$"}, Entry{359, "CVErr"},
-                               Entry{360, "CVErr"}, Entry{1000, "GetSystemInfo"}, Entry{1500, "NetReplImportDirLock"},
-                               Entry{2000, "SetSecurityDescriptorOwner"}, Entry{2301, "Variant"},
-                               Entry{2351, "WriteFile"}, Entry{2365, "wsprintf"}, Entry{2371, "ZeroMemoryVlm"}})
+    for (const Entry &entry : {Entry{1, "#const"},
+                               Entry{3, "#End"},
+                               Entry{5, "#if"},
+                               Entry{6, "_hread"},
+                               Entry{50, "AddPrintProcessor"},
+                               Entry{83, "As"},
+                               Entry{94, "Beep"},
+                               Entry{95, "Beep"},
+                               Entry{116, "ByVal"},
+                               Entry{178, "Chr"},
+                               Entry{179, "Chr$"},
+                               Entry{359, "CVErr"},
+                               Entry{360, "CVErr"},
+                               Entry{1000, "GetSystemInfo"},
+                               Entry{1500, "NetReplImportDirLock"},
+                               Entry{2000, "SetSecurityDescriptorOwner"},
+                               Entry{2301, "Variant"},
+                               Entry{2351, "WriteFile"},
+                               Entry{2365, "wsprintf"},
+                               Entry{2371, "ZeroMemoryVlm"}})
         EXPECT_EQ(KeywordString(entry.number).value_or("<none>"), entry.text) << "string " << entry.number;
 }
 
@@ -116,13 +130,14 @@ TEST_F(KeywordTable, EveryTextIsAKeyInAnyCapitals) {
 }
 
 TEST_F(KeywordTable, CapitalsDoNotMatter) {
-    for (const char *word : {"AS", "as", "As", "aS", "BYVAL", "byval", "ByVal", "beep", "BEEP", "cverr", "ZEROMEMORYVLM"})
+    for (const char *word :
+         {"AS", "as", "As", "aS", "BYVAL", "byval", "ByVal", "beep", "BEEP", "cverr", "ZEROMEMORYVLM"})
         EXPECT_TRUE(IsKeyword(word)) << word;
 }
 
 TEST_F(KeywordTable, WordsOutsideTheTableAreNotKeywords) {
-    for (const char *word : {"Method", "Event", "Constant", "Enum", "Optional", "ParamArray", "HRESULT", "Rem",
-                             "To", "Recordset", "Caption", "Colors", "Red", "A", "x", "_", "$", "#", ""})
+    for (const char *word : {"Method", "Event", "Constant", "Enum", "Optional", "ParamArray", "HRESULT", "Rem", "To",
+                             "Recordset", "Caption", "Colors", "Red", "A", "x", "_", "$", "#", ""})
         EXPECT_FALSE(IsKeyword(word)) << word;
 }
 
@@ -158,7 +173,8 @@ TEST_F(KeywordTable, DirectiveEntriesAreKeysButNeverMatchAToken) {
     for (const char *word : {"#If", "#if", "#IF", "#Const", "#Else", "#End", "#EndIf"})
         EXPECT_TRUE(IsKeyword(word)) << word;
     // The tokenizer writes "#" as a token of its own.
-    for (const std::string &line : {std::string("#If Win32 Then"), std::string("#Const DEBUG = 1"), std::string("#End If")}) {
+    for (const std::string &line :
+         {std::string("#If Win32 Then"), std::string("#Const DEBUG = 1"), std::string("#End If")}) {
         const std::vector<std::string> tokens = ParseVBString(line);
         ASSERT_GE(tokens.size(), 2U);
         EXPECT_EQ(tokens[0], "#");
@@ -169,7 +185,8 @@ TEST_F(KeywordTable, DirectiveEntriesAreKeysButNeverMatchAToken) {
 
 TEST_F(KeywordTable, AccentedLettersAreOtherCharacters) {
     EXPECT_FALSE(IsKeyword("\xC3\x81s")); // "Ás"
-    EXPECT_FALSE(IsKeyword("B\xC3\xA9" "ep"));
+    EXPECT_FALSE(IsKeyword("B\xC3\xA9"
+                           "ep"));
 }
 
 TEST(KeywordTableUnloaded, AnswersFalse) {

@@ -20,17 +20,20 @@ TEST_P(Declarations, ComposeTheWholeLine) {
     EngineFixture fixture(GetParam().fixture);
     ASSERT_TRUE(fixture.opened);
     EXPECT_EQ(fixture.declaration(GetParam().className, GetParam().member), GetParam().declaration);
-    EXPECT_TRUE(fixture.reports.empty()) << fixture.reports.front().stage << ": " << fixture.reports.front().description;
+    EXPECT_TRUE(fixture.reports.empty()) << fixture.reports.front().stage << ": "
+                                         << fixture.reports.front().description;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Prototypes, Declarations,
     ::testing::Values(
         DeclarationCase{"method_without_parameters", "prototypes.tlb", "Widget", "Refresh", "Method Refresh"},
-        DeclarationCase{"read_write_property", "prototypes.tlb", "Widget", "Caption", "Property Get/Let Caption As String"},
+        DeclarationCase{"read_write_property", "prototypes.tlb", "Widget", "Caption",
+                        "Property Get/Let Caption As String"},
         DeclarationCase{"optional_parameter_with_default", "prototypes.tlb", "Widget", "Add",
                         "Method Add (ByVal Key As String, [ByVal Index As Long = 0]) As Long"},
-        DeclarationCase{"variant_by_value_has_no_type", "prototypes.tlb", "Widget", "Item", "Method Item (ByVal Index) AS Variant"},
+        DeclarationCase{"variant_by_value_has_no_type", "prototypes.tlb", "Widget", "Item",
+                        "Method Item (ByVal Index) AS Variant"},
         DeclarationCase{"variant_by_reference_and_optional_without_default", "prototypes.tlb", "Widget", "Move",
                         "Method Move (Left, [Top])"},
         DeclarationCase{"enum_default_named_by_its_member", "prototypes.tlb", "Widget", "Resize",
@@ -43,13 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"boolean_defaults", "prototypes.tlb", "Widget", "Show",
                         "Method Show ([ByVal Visible As Boolean = True], [ByVal Animate As Boolean = False])"},
         DeclarationCase{"optional_variant_by_value", "prototypes.tlb", "Widget", "Tag", "Method Tag ([ByVal Extra])"},
-        DeclarationCase{"interface_pointer_is_byval", "prototypes.tlb", "Widget", "Attach", "Method Attach (ByVal Other As IWidget)"},
-        DeclarationCase{"pointer_to_interface_pointer_is_byref", "prototypes.tlb", "Widget", "Swap", "Method Swap (Other As IWidget)"},
+        DeclarationCase{"interface_pointer_is_byval", "prototypes.tlb", "Widget", "Attach",
+                        "Method Attach (ByVal Other As IWidget)"},
+        DeclarationCase{"pointer_to_interface_pointer_is_byref", "prototypes.tlb", "Widget", "Swap",
+                        "Method Swap (Other As IWidget)"},
         DeclarationCase{"record_never_byval", "prototypes.tlb", "Widget", "MoveTo", "Method MoveTo (Where As Point)"},
-        DeclarationCase{"only_the_vararg_parameter_is_a_paramarray", "prototypes.tlb", "Widget", "Format",
-                        "Method Format (ByVal Pattern As String, ByVal Flags As Long, [ParamArray Args() As Variant]) As String"},
-        DeclarationCase{"array_result_of_intrinsic_type", "prototypes.tlb", "Widget", "Names", "Method Names() As String"},
-        DeclarationCase{"array_result_of_user_defined_type", "prototypes.tlb", "Widget", "Widgets", "Method Widgets As IWidget()"},
+        DeclarationCase{
+            "only_the_vararg_parameter_is_a_paramarray", "prototypes.tlb", "Widget", "Format",
+            "Method Format (ByVal Pattern As String, ByVal Flags As Long, [ParamArray Args() As Variant]) As String"},
+        DeclarationCase{"array_result_of_intrinsic_type", "prototypes.tlb", "Widget", "Names",
+                        "Method Names() As String"},
+        DeclarationCase{"array_result_of_user_defined_type", "prototypes.tlb", "Widget", "Widgets",
+                        "Method Widgets As IWidget()"},
         DeclarationCase{"types_of_another_library_are_qualified", "prototypes.tlb", "Widget", "SetFont",
                         "Method SetFont (ByVal Font As stdole.IFontDisp, ByVal Color As stdole.OLE_COLOR)"},
         DeclarationCase{"locale_parameter_not_listed", "prototypes.tlb", "Widget", "Localize",
@@ -57,25 +65,33 @@ INSTANTIATE_TEST_SUITE_P(
         DeclarationCase{"read_only_property", "prototypes.tlb", "Widget", "Count", "Property Get Count As Long"},
         DeclarationCase{"write_only_property_typed_by_its_value", "prototypes.tlb", "Widget", "Password",
                         "Property Let Password As String"},
-        DeclarationCase{"get_let_set_property", "prototypes.tlb", "Widget", "Data", "Property Get/Let/Set Data AS Variant"},
+        DeclarationCase{"get_let_set_property", "prototypes.tlb", "Widget", "Data",
+                        "Property Get/Let/Set Data AS Variant"},
         // What an accessor takes beyond the value is the property's index: a caller must pass it.
         DeclarationCase{"indexed_property_lists_its_index_parameters", "prototypes.tlb", "Widget", "Cell",
                         "Property Get/Let Cell (ByVal Row As Long, ByVal Col As Long) As String"},
-        DeclarationCase{"hresult_without_retval_is_no_result", "prototypes.tlb", "Widget", "Clear", "Method Clear (ByVal Flags As Long)"},
+        DeclarationCase{"hresult_without_retval_is_no_result", "prototypes.tlb", "Widget", "Clear",
+                        "Method Clear (ByVal Flags As Long)"},
         DeclarationCase{"record_result", "prototypes.tlb", "Widget", "Bounds", "Method Bounds As Point"},
         DeclarationCase{"record_array_result", "prototypes.tlb", "Widget", "Outline", "Method Outline As Point()"},
         DeclarationCase{"arrays_by_value_and_by_reference", "prototypes.tlb", "Widget", "Fill",
                         "Method Fill (ByVal Values() As Long, Rest() As Variant)"},
         DeclarationCase{"enum_by_value_alias_of_intrinsic_and_alias_of_record", "prototypes.tlb", "Widget", "Classify",
                         "Method Classify (ByVal Size As SizeEnum, ByVal Handle As Handle32, Where As PointAlias)"},
-        DeclarationCase{"event_sharing_an_id_with_a_property", "prototypes.tlb", "Widget", "Captioned", "Event Captioned"},
-        DeclarationCase{"event_lists_its_parameters", "prototypes.tlb", "Widget", "Changed", "Event Changed (ByVal n As Long)"},
+        DeclarationCase{"event_sharing_an_id_with_a_property", "prototypes.tlb", "Widget", "Captioned",
+                        "Event Captioned"},
+        DeclarationCase{"event_lists_its_parameters", "prototypes.tlb", "Widget", "Changed",
+                        "Event Changed (ByVal n As Long)"},
         DeclarationCase{"event_parameter_by_reference", "prototypes.tlb", "Widget", "Closing",
                         "Event Closing (Cancel As Boolean)"},
-        DeclarationCase{"direct_result_of_a_vtable_interface", "prototypes.tlb", "RawThing", "Length", "Method Length As Long"},
-        DeclarationCase{"dispatch_property_variable", "prototypes.tlb", "Settings", "Count", "Property Get/Let Count As Long"},
-        DeclarationCase{"read_only_dispatch_property_variable", "prototypes.tlb", "Settings", "Name", "Property Get Name As String"},
-        DeclarationCase{"imported_interface", "importer.tlb", "ImporterClass", "Use", "Method Use (ByVal Widget As Prototypes.IWidget)"},
+        DeclarationCase{"direct_result_of_a_vtable_interface", "prototypes.tlb", "RawThing", "Length",
+                        "Method Length As Long"},
+        DeclarationCase{"dispatch_property_variable", "prototypes.tlb", "Settings", "Count",
+                        "Property Get/Let Count As Long"},
+        DeclarationCase{"read_only_dispatch_property_variable", "prototypes.tlb", "Settings", "Name",
+                        "Property Get Name As String"},
+        DeclarationCase{"imported_interface", "importer.tlb", "ImporterClass", "Use",
+                        "Method Use (ByVal Widget As Prototypes.IWidget)"},
         DeclarationCase{"imported_enum_default", "importer.tlb", "ImporterClass", "Size",
                         "Method Size ([ByVal Size As Prototypes.SizeEnum = Large])"},
         DeclarationCase{"imported_class_result", "importer.tlb", "ImporterClass", "Restyle",
@@ -130,10 +146,20 @@ TEST(Declarations, SelfReferringAliasEndsWithoutHanging) {
 
 TEST(InvokeInfo, NamesEveryKindCombination) {
     EngineFixture fixture("prototypes.tlb");
-    const std::pair<std::int32_t, const char *> rows[] = {
-        {1, "Method"}, {2, "Property Get"}, {4, "Property Let"}, {6, "Property Get/Let"}, {8, "Property Set"},
-        {10, "Property Get/Set"}, {12, "Property Let/Set"}, {14, "Property Get/Let/Set"}, {16, "Event"},
-        {32, "Constant"}, {33, "Constant"}, {3, ""}, {0, ""}, {18, ""}};
+    const std::pair<std::int32_t, const char *> rows[] = {{1, "Method"},
+                                                          {2, "Property Get"},
+                                                          {4, "Property Let"},
+                                                          {6, "Property Get/Let"},
+                                                          {8, "Property Set"},
+                                                          {10, "Property Get/Set"},
+                                                          {12, "Property Let/Set"},
+                                                          {14, "Property Get/Let/Set"},
+                                                          {16, "Event"},
+                                                          {32, "Constant"},
+                                                          {33, "Constant"},
+                                                          {3, ""},
+                                                          {0, ""},
+                                                          {18, ""}};
     for (const auto &[kinds, text] : rows) EXPECT_EQ(fixture.engine().InvokeInfo(kinds), text) << kinds;
 }
 

@@ -45,7 +45,8 @@ protected:
                 if (!continues || run.top != top) out.emplace_back();
                 out.back() += run.text.toStdString();
                 // Where the TAB of the GUID line takes the text is the surface's business.
-                if (out.back().rfind("GUID:", 0) == 0) std::erase_if(out.back(), [](char c) { return c == ' ' || c == '\t'; });
+                if (out.back().rfind("GUID:", 0) == 0)
+                    std::erase_if(out.back(), [](char c) { return c == ' ' || c == '\t'; });
                 continues = true;
                 top = run.top;
             }
@@ -67,12 +68,12 @@ protected:
 TEST_F(TypeSections, ClassWritesHeadingGuidPropertiesThenMethods) {
     list({"Settings"});
     engine.OutputClasses();
-    EXPECT_EQ(layout(), (Lines{"Class Name: Settings", std::string("GUID:") + SettingsGuid, "---", "Properties",
-                               "Version", "Version, as a property written with methods",
-                               "Property Get/Let Version As Long", "Count", "Property Get/Let Count As Long", "Name",
-                               "Property Get Name As String", "---", "Methods", "Save", "Saves the settings",
-                               "Method Save (ByVal Path As String)", "Lookup", "Looks a setting up",
-                               "Method Lookup (ByVal Key As String) AS Variant"}));
+    EXPECT_EQ(layout(),
+              (Lines{"Class Name: Settings", std::string("GUID:") + SettingsGuid, "---", "Properties", "Version",
+                     "Version, as a property written with methods", "Property Get/Let Version As Long", "Count",
+                     "Property Get/Let Count As Long", "Name", "Property Get Name As String", "---", "Methods", "Save",
+                     "Saves the settings", "Method Save (ByVal Path As String)", "Lookup", "Looks a setting up",
+                     "Method Lookup (ByVal Key As String) AS Variant"}));
     EXPECT_TRUE(reports.empty());
 }
 
@@ -97,12 +98,14 @@ TEST_P(ClassSectionShapes, WriteOnlyTheListsTheyHave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prototypes, ClassSectionShapes,
-    ::testing::Values(
-        ClassShapeCase{"without_members", "Empty",
-                       {"Class Name: Empty", "GUID:{7E570132-0000-4000-8000-000000000000}", "---"}},
-        ClassShapeCase{"only_methods", "RawThing",
-                       {"Class Name: RawThing", "GUID:{7E570133-0000-4000-8000-000000000000}", "---", "Methods",
-                        "Length", "Returns a long directly, not through an HRESULT", "Method Length As Long"}}),
+    ::testing::Values(ClassShapeCase{"without_members",
+                                     "Empty",
+                                     {"Class Name: Empty", "GUID:{7E570132-0000-4000-8000-000000000000}", "---"}},
+                      ClassShapeCase{"only_methods",
+                                     "RawThing",
+                                     {"Class Name: RawThing", "GUID:{7E570133-0000-4000-8000-000000000000}", "---",
+                                      "Methods", "Length", "Returns a long directly, not through an HRESULT",
+                                      "Method Length As Long"}}),
     qm::tests::RowName());
 
 TEST_F(TypeSections, ClassesFollowTheListEachOnAFreshPage) {
@@ -151,23 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
     Prototypes, RunningHeaders,
     ::testing::Values(
         // Listed in name order: Empty, RawThing, Settings, each on a page of its own.
-        RunningHeaderCase{"a class on each page", 1, 15840, {"Settings", "Empty", "RawThing"},
-                          {"Empty", "RawThing", "Settings"}},
+        RunningHeaderCase{
+            "a class on each page", 1, 15840, {"Settings", "Empty", "RawThing"}, {"Empty", "RawThing", "Settings"}},
         // Empty in the first column, RawThing in the second: the page names RawThing.
         RunningHeaderCase{"two classes on one page", 2, 15840, {"Empty", "RawThing"}, {"RawThing"}},
-        RunningHeaderCase{"a class continued on the next page", 1, 5000, {"Empty", "Settings"},
-                          {"Empty", "Settings", "Settings"}}),
+        RunningHeaderCase{
+            "a class continued on the next page", 1, 5000, {"Empty", "Settings"}, {"Empty", "Settings", "Settings"}}),
     qm::tests::RowName());
 
 TEST_F(TypeSections, EnumsWriteEachEnumerationAsABlock) {
     engine.PrintParagraph("Chapter");
     list({"SizeEnum", "NegativeEnum"});
     engine.OutputEnums();
-    EXPECT_EQ(layout(), (Lines{"Chapter", "---", "Enums", "NegativeEnum", "'Negative values'", "Public Enum NegativeEnum",
-                               "     MinusOne = -1", "     MinusHundredMillion = -100000000",
-                               "     MinLong = -2147483648", "End Enum", "SizeEnum", "'Sizes a widget can take'",
-                               "Public Enum SizeEnum", "     Small = 1", "     Medium = 3", "     Large = 5",
-                               "     Negative = -2", "End Enum", "---"}));
+    EXPECT_EQ(layout(),
+              (Lines{"Chapter", "---", "Enums", "NegativeEnum", "'Negative values'", "Public Enum NegativeEnum",
+                     "     MinusOne = -1", "     MinusHundredMillion = -100000000", "     MinLong = -2147483648",
+                     "End Enum", "SizeEnum", "'Sizes a widget can take'", "Public Enum SizeEnum", "     Small = 1",
+                     "     Medium = 3", "     Large = 5", "     Negative = -2", "End Enum", "---"}));
 }
 
 TEST_F(TypeSections, RecordsWriteHeadingBeforeSeparator) {
@@ -198,9 +201,9 @@ TEST_P(TypeSectionsOfOtherKinds, WriteOnlyHeadingAndSeparators) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prototypes, TypeSectionsOfOtherKinds,
-    ::testing::Values(EmptySectionCase{"module_in_enums", &clsPrint::OutputEnums, "Limits", {"Chapter", "---", "Enums", "---"}},
-                      EmptySectionCase{"class_in_records", &clsPrint::OutputRecords, "Widget",
-                                       {"Chapter", "Types", "---", "---"}}),
+    ::testing::Values(
+        EmptySectionCase{"module_in_enums", &clsPrint::OutputEnums, "Limits", {"Chapter", "---", "Enums", "---"}},
+        EmptySectionCase{"class_in_records", &clsPrint::OutputRecords, "Widget", {"Chapter", "Types", "---", "---"}}),
     qm::tests::RowName());
 
 TEST_F(TypeSections, RecordFieldOfUnnamedTypeShowsItsNumber) {
@@ -214,7 +217,8 @@ TEST_F(TypeSections, RecordFieldOfUnnamedTypeShowsItsNumber) {
     ASSERT_EQ(bytes.lastIndexOf(ushort), at);
     bytes.replace(at, record.size(), record);
     engine.setCurrentLibrary(service.OpenLibraryImage(
-        {reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size())}, "patched"));
+        {reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size())},
+        "patched"));
 
     list({"Shape"});
     engine.OutputRecords();
@@ -275,9 +279,10 @@ TEST_F(TypeSections, IndexRowsNameEveryItemWithItsClass) {
     list({"Settings"});
     engine.OutputClasses();
 
-    EXPECT_EQ(indexRows(), (Lines{"Enum Member:Small", "Enum Member:Medium", "Enum Member:Large", "Enum Member:Negative",
-                                  "Type:Point", "Type Member:x", "Type Member:y", "Class:Settings", "Property:Version",
-                                  "Property:Count", "Property:Name", "Method:Save", "Method:Lookup"}));
+    EXPECT_EQ(indexRows(),
+              (Lines{"Enum Member:Small", "Enum Member:Medium", "Enum Member:Large", "Enum Member:Negative",
+                     "Type:Point", "Type Member:x", "Type Member:y", "Class:Settings", "Property:Version",
+                     "Property:Count", "Property:Name", "Method:Save", "Method:Lookup"}));
     const auto &rows = preview.lvwMembers.rows();
     EXPECT_TRUE(std::all_of(rows.begin(), rows.begin() + 7, [](const auto &row) { return row.className.empty(); }));
     EXPECT_TRUE(std::all_of(rows.begin() + 7, rows.end(), [](const auto &row) { return row.className == "Settings"; }));
@@ -292,8 +297,9 @@ TEST_F(TypeSections, EventsAreIndexedAsEventsAndWrittenWithTheirParameters) {
     EXPECT_EQ(std::find(rows.begin(), rows.end(), "Property:Changed"), rows.end());
     const Lines lines = layout();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Event Changed (ByVal n As Long)"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Property Get/Let Cell (ByVal Row As Long, ByVal Col As Long) As String"),
-              lines.end());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "Property Get/Let Cell (ByVal Row As Long, ByVal Col As Long) As String"),
+        lines.end());
 }
 
 // The page each member's name line is printed on: the first run of that name in the member
@@ -338,7 +344,8 @@ TEST_P(IndexPages, AnEntryGivesThePageItsNameIsPrintedOn) {
     EXPECT_GT(surface.PageCount(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, IndexPages, ::testing::Values(2600.0, 2750.0, 2900.0, 3050.0, 3200.0, 3350.0, 3500.0));
+INSTANTIATE_TEST_SUITE_P(Heights, IndexPages,
+                         ::testing::Values(2600.0, 2750.0, 2900.0, 3050.0, 3200.0, 3350.0, 3500.0));
 
 TEST_F(TypeSections, ClassProgressCountsClassesAndFillsTheMemberBar) {
     Lines classLines;
@@ -400,7 +407,8 @@ class TypeSectionCancelling : public TypeSections, public ::testing::WithParamIn
 TEST_P(TypeSectionCancelling, StopsWhereTheSectionLooksAtTheFlag) {
     const CancelCase &c = GetParam();
     preview.progress.changed = [&] {
-        if (preview.progress.lines[static_cast<std::size_t>(c.level)] == c.line) output::run().CancelRequested = output::CancelFlagSet;
+        if (preview.progress.lines[static_cast<std::size_t>(c.level)] == c.line)
+            output::run().CancelRequested = output::CancelFlagSet;
     };
     list(c.names);
     (engine.*c.section)();
@@ -410,21 +418,44 @@ TEST_P(TypeSectionCancelling, StopsWhereTheSectionLooksAtTheFlag) {
     EXPECT_TRUE(reports.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prototypes, TypeSectionCancelling,
-    ::testing::Values(
-        CancelCase{"enums_after_the_current_enumeration", &clsPrint::OutputEnums, {"BigEnum", "SizeEnum"}, 1,
-                   "Enum Defintions",
-                   {"Enum Member:BigZero", "Enum Member:BigInlineMax", "Enum Member:BigNotInline", "Enum Member:BigMax"}, 0},
-        CancelCase{"records_after_the_current_field", &clsPrint::OutputRecords, {"Point", "Shape"}, 1, "Type Defintions",
-                   {"Type:Point", "Type Member:x"}, 0},
-        CancelCase{"classes_within_properties", &clsPrint::OutputClasses, {"Settings", "Widget"}, 2, "Count",
-                   {"Class:Settings", "Property:Version", "Property:Count"}, 1},
-        CancelCase{"classes_within_methods", &clsPrint::OutputClasses, {"RawThing", "Settings"}, 2, "Fill",
-                   {"Class:RawThing", "Method:Length", "Method:Fill"}, 1},
-        CancelCase{"classes_after_the_current_class", &clsPrint::OutputClasses, {"Empty", "RawThing"}, 1, "Empty",
-                   {"Class:Empty"}, 1}),
-    qm::tests::RowName());
+INSTANTIATE_TEST_SUITE_P(Prototypes, TypeSectionCancelling,
+                         ::testing::Values(CancelCase{"enums_after_the_current_enumeration",
+                                                      &clsPrint::OutputEnums,
+                                                      {"BigEnum", "SizeEnum"},
+                                                      1,
+                                                      "Enum Defintions",
+                                                      {"Enum Member:BigZero", "Enum Member:BigInlineMax",
+                                                       "Enum Member:BigNotInline", "Enum Member:BigMax"},
+                                                      0},
+                                           CancelCase{"records_after_the_current_field",
+                                                      &clsPrint::OutputRecords,
+                                                      {"Point", "Shape"},
+                                                      1,
+                                                      "Type Defintions",
+                                                      {"Type:Point", "Type Member:x"},
+                                                      0},
+                                           CancelCase{"classes_within_properties",
+                                                      &clsPrint::OutputClasses,
+                                                      {"Settings", "Widget"},
+                                                      2,
+                                                      "Count",
+                                                      {"Class:Settings", "Property:Version", "Property:Count"},
+                                                      1},
+                                           CancelCase{"classes_within_methods",
+                                                      &clsPrint::OutputClasses,
+                                                      {"RawThing", "Settings"},
+                                                      2,
+                                                      "Fill",
+                                                      {"Class:RawThing", "Method:Length", "Method:Fill"},
+                                                      1},
+                                           CancelCase{"classes_after_the_current_class",
+                                                      &clsPrint::OutputClasses,
+                                                      {"Empty", "RawThing"},
+                                                      1,
+                                                      "Empty",
+                                                      {"Class:Empty"},
+                                                      1}),
+                         qm::tests::RowName());
 
 TEST_F(TypeSections, CancellingInPropertiesWritesNoMethodsAndHidesTheMemberBar) {
     preview.progress.changed = [&] {
@@ -463,13 +494,14 @@ TEST_P(TypeSectionFailures, ReportAndLeaveTheClassBarForTheNextSection) {
     EXPECT_EQ(bar(1).value, GetParam().classBarValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prototypes, TypeSectionFailures,
-    ::testing::Values(
-        FailureCase{"enums_hide_the_bar", &clsPrint::OutputEnums, "OutputEnums", "Get typeinfo for 'Missing'", false, 1},
-        FailureCase{"records_advance_the_bar", &clsPrint::OutputRecords, "OutputRecords", "Get typeinfo for 'Missing'", true, 2},
-        FailureCase{"classes_hide_the_bar", &clsPrint::OutputClasses, "OutputClasses", "Get all class members for 'Missing'",
-                    false, 1}),
-    qm::tests::RowName());
+INSTANTIATE_TEST_SUITE_P(Prototypes, TypeSectionFailures,
+                         ::testing::Values(FailureCase{"enums_hide_the_bar", &clsPrint::OutputEnums, "OutputEnums",
+                                                       "Get typeinfo for 'Missing'", false, 1},
+                                           FailureCase{"records_advance_the_bar", &clsPrint::OutputRecords,
+                                                       "OutputRecords", "Get typeinfo for 'Missing'", true, 2},
+                                           FailureCase{"classes_hide_the_bar", &clsPrint::OutputClasses,
+                                                       "OutputClasses", "Get all class members for 'Missing'", false,
+                                                       1}),
+                         qm::tests::RowName());
 
 } // namespace

@@ -21,9 +21,7 @@ namespace qm::morvida::testing {
 
 class ErrorTraceFixture : public ::testing::Test {
 protected:
-    com::ComPtr<_ErrorTrace> newTrace() {
-        return com::create<_ErrorTrace>(CLSID_ErrorTrace, IID__ErrorTrace, ProgId);
-    }
+    com::ComPtr<_ErrorTrace> newTrace() { return com::create<_ErrorTrace>(CLSID_ErrorTrace, IID__ErrorTrace, ProgId); }
 
     // Context as the program calls it on entry, with this fixture's objects.
     void enter(_ErrorTrace &trace, const char *stage = "Entry Point") {

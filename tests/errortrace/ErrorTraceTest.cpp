@@ -17,14 +17,20 @@ TEST_F(ErrorTraceObject, ReportsThePendingErrorInTenLines) {
     trace->put_Stage("Loading keywords");
     record->raise(13, "clsPrint", "Type mismatch");
     ERROR_SEVERITY severity = ES_WARNING;
-    const std::vector<std::string> shown = lines(standardErrorOf([&] { EXPECT_EQ(trace->ShowError(&severity), S_OK); }));
+    const std::vector<std::string> shown =
+        lines(standardErrorOf([&] { EXPECT_EQ(trace->ShowError(&severity), S_OK); }));
 
     ASSERT_EQ(shown.size(), 11u);
     EXPECT_EQ(shown[0], "UNEXPECTED PROGRAM ERROR: Quillmark version 1.2.3");
     const std::vector<std::string> expected = {
-        "Error Number  : 13",        "Description   : Type mismatch", "",
-        "Application   : Quillmark", "Version       : 1.2.3",         "Component     : clsPrint",
-        "Member        : ProcessObjects", "Stage         : Loading keywords",
+        "Error Number  : 13",
+        "Description   : Type mismatch",
+        "",
+        "Application   : Quillmark",
+        "Version       : 1.2.3",
+        "Component     : clsPrint",
+        "Member        : ProcessObjects",
+        "Stage         : Loading keywords",
     };
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(shown[i + 1], expected[i]) << "line " << i + 1;
     EXPECT_EQ(shown[9].substr(0, 16), "Date and time : ");
@@ -38,9 +44,9 @@ TEST_F(ErrorTraceObject, ReportsThePendingErrorInTenLines) {
 struct ShowRow {
     const char *name;
     bool context;
-    const char *stage;              // given to Context (null: omitted)
+    const char *stage; // given to Context (null: omitted)
     std::int32_t number;
-    const char *expected;           // a line the report must hold; null: nothing is shown
+    const char *expected; // a line the report must hold; null: nothing is shown
 };
 
 void PrintTo(const ShowRow &row, std::ostream *out) { *out << row.name; }
@@ -62,16 +68,16 @@ TEST_P(ShowErrorCases, ShowsWhatTheRecordAndTheStageSay) {
     record->clear();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ShowErrorCases,
-    ::testing::Values(ShowRow{"fresh_object_shows_nothing", false, nullptr, 5, nullptr},
-                      ShowRow{"error_number_zero_shows_nothing", true, "Entry Point", 0, nullptr},
-                      ShowRow{"failure_before_any_stage_reports_the_entry_point", true, "Entry Point", 5,
-                              "Stage         : Entry Point"},
-                      ShowRow{"negative_number_in_signed_decimal", true, "Entry Point", -2147024809,
-                              "Error Number  : -2147024809"},
-                      ShowRow{"omitted_stage_gives_an_empty_stage_line", true, nullptr, 5, "Stage         : "}),
-    [](const ::testing::TestParamInfo<ShowRow> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ShowErrorCases,
+                         ::testing::Values(ShowRow{"fresh_object_shows_nothing", false, nullptr, 5, nullptr},
+                                           ShowRow{"error_number_zero_shows_nothing", true, "Entry Point", 0, nullptr},
+                                           ShowRow{"failure_before_any_stage_reports_the_entry_point", true,
+                                                   "Entry Point", 5, "Stage         : Entry Point"},
+                                           ShowRow{"negative_number_in_signed_decimal", true, "Entry Point",
+                                                   -2147024809, "Error Number  : -2147024809"},
+                                           ShowRow{"omitted_stage_gives_an_empty_stage_line", true, nullptr, 5,
+                                                   "Stage         : "}),
+                         [](const ::testing::TestParamInfo<ShowRow> &row) { return std::string(row.param.name); });
 
 TEST_F(ErrorTraceObject, ShowErrorWithoutAnApplicationObjectFailsToItsCaller) {
     auto trace = newTrace();
@@ -154,7 +160,8 @@ TEST_F(ErrorTraceObject, LateBoundCallsReachTheSameMembers) {
     com::VariantBool on = com::VARIANT_TRUE;
     EXPECT_EQ(trace->put_TRACE(&on), S_OK);
     record->raise(7, "test", "Out of memory");
-    const std::string shown = standardErrorOf([&] { com::callMethod(dispatch, "ShowError", {com::Variant::int32(ES_WARNING)}); });
+    const std::string shown =
+        standardErrorOf([&] { com::callMethod(dispatch, "ShowError", {com::Variant::int32(ES_WARNING)}); });
     EXPECT_NE(shown.find("Member        : Main\nStage         : Late\n"), std::string::npos) << shown;
     record->clear();
 }

@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EncodingRow> &row) { return std::string(row.param.name); });
 
 TEST(MailAddress, PutsRecipientSubjectGreetingAndBodyTogether) {
-    EXPECT_EQ(mailAddress("support@ferrowick.example", "Application Error: Quillmark version 1.2.3",
-                          "Error Number  : 5\r\n"),
-              "mailto:support@ferrowick.example?subject=Application%20Error%3A%20Quillmark%20version%201.2.3"
-              "&body=Technical%20Support%2C%0A%0AI%20would%20like%20to%20submit%20the%20following%20error%20for"
-              "%20your%20attention%3A%0A%0AError%20Number%20%20%3A%205%0A");
+    EXPECT_EQ(
+        mailAddress("support@ferrowick.example", "Application Error: Quillmark version 1.2.3", "Error Number  : 5\r\n"),
+        "mailto:support@ferrowick.example?subject=Application%20Error%3A%20Quillmark%20version%201.2.3"
+        "&body=Technical%20Support%2C%0A%0AI%20would%20like%20to%20submit%20the%20following%20error%20for"
+        "%20your%20attention%3A%0A%0AError%20Number%20%20%3A%205%0A");
 }
 
 } // namespace

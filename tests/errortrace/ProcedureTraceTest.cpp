@@ -61,9 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ProcedureTraceKinds,
     ::testing::Values(
         KindRow{"failure_code_of_a_component",
-                [](const ProcedureTrace &procedure) { procedure.ShowError(Failure(-2147319779, "Library not registered")); },
+                [](const ProcedureTrace &procedure) {
+                    procedure.ShowError(Failure(-2147319779, "Library not registered"));
+                },
                 "Error Number  : -2147319779"},
-        KindRow{"foreign_exception", [](const ProcedureTrace &procedure) { procedure.ShowError(std::runtime_error("vector::at")); },
+        KindRow{"foreign_exception",
+                [](const ProcedureTrace &procedure) { procedure.ShowError(std::runtime_error("vector::at")); },
                 "Error Number  : 51"},
         KindRow{"out_of_memory", [](const ProcedureTrace &procedure) { procedure.ShowError(std::bad_alloc()); },
                 "Error Number  : 7"}),

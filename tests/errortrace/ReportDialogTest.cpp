@@ -116,7 +116,8 @@ TEST_F(ReportDialog, SecondReportReusesTheDialogAndShowsOnlyItself) {
         const std::string body = control<QPlainTextEdit>(dialog, "txtBody").toPlainText().toStdString();
         EXPECT_EQ(body.find("Failure 5"), std::string::npos) << body;
         EXPECT_NE(body.find("Error Number  : 6\n"), std::string::npos) << body;
-        EXPECT_EQ(control<QLineEdit>(dialog, "txtSubject").text().toStdString(), "Application Error: Other version 4.0.1");
+        EXPECT_EQ(control<QLineEdit>(dialog, "txtSubject").text().toStdString(),
+                  "Application Error: Other version 4.0.1");
         click(dialog, "cmdCancel");
     });
     ASSERT_EQ(shownDialogs.size(), 2u);
@@ -131,11 +132,12 @@ TEST_F(ReportDialog, SendEmailSendsTheBodyAsEditedEveryTimeItIsPressed) {
         EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open after sending";
         click(dialog, "cmdCancel");
     });
-    const std::string expected =
-        mailAddress(SupportMailAddress, "Application Error: Quillmark version 1.2.3", "It failed & I clicked #2?\nThen 100%.");
+    const std::string expected = mailAddress(SupportMailAddress, "Application Error: Quillmark version 1.2.3",
+                                             "It failed & I clicked #2?\nThen 100%.");
     EXPECT_EQ(opened, (std::vector<std::string>{expected, expected}));
     EXPECT_NE(expected.find("&body=Technical%20Support%2C%0A%0A"), std::string::npos);
-    EXPECT_NE(expected.find("It%20failed%20%26%20I%20clicked%20%232%3F%0AThen%20100%25."), std::string::npos) << expected;
+    EXPECT_NE(expected.find("It%20failed%20%26%20I%20clicked%20%232%3F%0AThen%20100%25."), std::string::npos)
+        << expected;
 }
 
 TEST_F(ReportDialog, LinkOpensTheMakersWebSite) {
@@ -149,7 +151,7 @@ TEST_F(ReportDialog, LinkOpensTheMakersWebSite) {
 
 struct OutputRow {
     const char *name;
-    const char *forced;   // QUILLMARK_ERROR_REPORT, null: unset
+    const char *forced; // QUILLMARK_ERROR_REPORT, null: unset
     bool dialog;
 };
 

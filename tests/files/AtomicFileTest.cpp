@@ -24,36 +24,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path &path)
-{
+std::string readFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-void writePlain(const fs::path &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void writePlain(const fs::path &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "quillmark-atomic-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code ec;
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(folder, ec);
     }
     // Every name in the folder, so that a leftover temporary shows.
-    std::vector<std::string> names() const
-    {
+    std::vector<std::string> names() const {
         std::vector<std::string> found;
         for (const auto &entry : fs::directory_iterator(folder)) found.push_back(entry.path().filename().string());
         std::sort(found.begin(), found.end());
@@ -62,21 +55,18 @@ protected:
     fs::path folder;
 };
 
-TEST_F(AtomicFileTest, ReplacesTheContentWholeAndKeepsThePermissions)
-{
+TEST_F(AtomicFileTest, ReplacesTheContentWholeAndKeepsThePermissions) {
     const fs::path target = folder / "out.txt";
     writePlain(target, "old content that is longer than the new");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const auto written = qm::writeFileAtomically(target, "new");
     ASSERT_TRUE(written) << written.error().message;
     EXPECT_EQ(readFile(target), "new");
-    EXPECT_EQ(fs::status(target).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
 }
 
-TEST_F(AtomicFileTest, ASymbolicLinkIsFollowedAndKept)
-{
+TEST_F(AtomicFileTest, ASymbolicLinkIsFollowedAndKept) {
     writePlain(folder / "real.txt", "old");
     fs::create_symlink("real.txt", folder / "link.txt");
     ASSERT_TRUE(qm::writeFileAtomically(folder / "link.txt", "new"));
@@ -93,8 +83,7 @@ struct RefusedTarget {
 class AtomicFileRefuses : public AtomicFileTest, public ::testing::WithParamInterface<RefusedTarget> {};
 
 // The target keeps what it held and the folder gains nothing.
-TEST_P(AtomicFileRefuses, LeavingTheTargetAsItWas)
-{
+TEST_P(AtomicFileRefuses, LeavingTheTargetAsItWas) {
     const fs::path target = GetParam().make(folder);
     const bool wasFile = fs::is_regular_file(target);
     const std::string before = wasFile ? readFile(target) : std::string();
@@ -138,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Runs `body` in a child process and returns its exit status (-1 when a signal ended it).
 template <class Body>
-int inChild(Body body)
-{
+int inChild(Body body) {
     const pid_t pid = fork();
     if (pid == 0) _exit(body());
     int status = 0;
@@ -147,8 +135,7 @@ int inChild(Body body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(AtomicFileTest, AFullFileSystemKeepsTheEarlierFileAndSaysWhy)
-{
+TEST_F(AtomicFileTest, AFullFileSystemKeepsTheEarlierFileAndSaysWhy) {
     // A size limit on the writer stands for a full disk: writes past it fail with EFBIG.
     const fs::path target = folder / "out.pdf";
     writePlain(target, "earlier good output");
@@ -167,8 +154,7 @@ TEST_F(AtomicFileTest, AFullFileSystemKeepsTheEarlierFileAndSaysWhy)
     EXPECT_EQ(names(), (std::vector<std::string>{"out.pdf", "reason"}));
 }
 
-TEST_F(AtomicFileTest, AFailureSeenByTheWriterDiscardsTheContent)
-{
+TEST_F(AtomicFileTest, AFailureSeenByTheWriterDiscardsTheContent) {
     const fs::path target = folder / "out.html";
     writePlain(target, "old");
     qm::AtomicFile file(target);
@@ -182,8 +168,7 @@ TEST_F(AtomicFileTest, AFailureSeenByTheWriterDiscardsTheContent)
     EXPECT_EQ(names(), std::vector<std::string>{"out.html"});
 }
 
-TEST_F(AtomicFileTest, AKilledWritersTemporaryIsRemovedByTheNextWriter)
-{
+TEST_F(AtomicFileTest, AKilledWritersTemporaryIsRemovedByTheNextWriter) {
     const fs::path target = folder / "out.rtf";
     writePlain(target, "old");
     int ready[2];
@@ -209,8 +194,7 @@ TEST_F(AtomicFileTest, AKilledWritersTemporaryIsRemovedByTheNextWriter)
     EXPECT_EQ(names(), std::vector<std::string>{"out.rtf"});
 }
 
-TEST_F(AtomicFileTest, ALiveWritersTemporaryStays)
-{
+TEST_F(AtomicFileTest, ALiveWritersTemporaryStays) {
     const fs::path target = folder / "out.txt";
     qm::AtomicFile first(target);
     ASSERT_TRUE(first.open());
@@ -225,8 +209,7 @@ TEST_F(AtomicFileTest, ALiveWritersTemporaryStays)
     EXPECT_EQ(names(), std::vector<std::string>{"out.txt"});
 }
 
-TEST_F(AtomicFileTest, AnAbandonedFileLeavesNothing)
-{
+TEST_F(AtomicFileTest, AnAbandonedFileLeavesNothing) {
     const fs::path target = folder / "out.txt";
     {
         qm::AtomicFile file(target);
@@ -238,8 +221,7 @@ TEST_F(AtomicFileTest, AnAbandonedFileLeavesNothing)
 
 // A writer that names its temporaries with an infix finds exactly those, beside the file a link
 // names, where open() puts them; look-alike names stay unlisted.
-TEST_F(AtomicFileTest, TemporariesNamedWithAnInfixAreFoundBesideTheLinkedFile)
-{
+TEST_F(AtomicFileTest, TemporariesNamedWithAnInfixAreFoundBesideTheLinkedFile) {
     writePlain(folder / "real.reg", "old");
     fs::create_symlink("real.reg", folder / "link.reg");
     const fs::path madeByMkstemp = folder / "real.reg.new-Ab3xYz";

@@ -14,7 +14,7 @@ namespace {
 struct ParseRow {
     const char *name;
     const char *text;
-    const char *expected;   // registry form, or null when the text must be refused
+    const char *expected; // registry form, or null when the text must be refused
 };
 
 void PrintTo(const ParseRow &row, std::ostream *out) { *out << row.name; }
@@ -58,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"not_hexadecimal", "{17A8168G-B04C-11D4-8486-0000E20453C8}", nullptr},
         ParseRow{"sign_in_a_field", "{+7A81689-B04C-11D4-8486-0000E20453C8}", nullptr},
         ParseRow{"one_digit_short", "{17A81689-B04C-11D4-8486-0000E20453C}", nullptr},
-        ParseRow{"one_digit_long", "{17A81689-B04C-11D4-8486-0000E20453C88}", nullptr},
-        ParseRow{"empty", "", nullptr},
+        ParseRow{"one_digit_long", "{17A81689-B04C-11D4-8486-0000E20453C88}", nullptr}, ParseRow{"empty", "", nullptr},
         ParseRow{"braces_only", "{}", nullptr}),
     [](const ::testing::TestParamInfo<ParseRow> &row) { return std::string(row.param.name); });
 

@@ -30,10 +30,8 @@ namespace {
 // Rows print as their names in GoogleTest's messages (the rows of each file live in its unnamed
 // namespace, where this is found).
 template <class Row>
-    requires requires(const Row &row) { row.name; }
-void PrintTo(const Row &row, std::ostream *out) {
-    *out << row.name;
-}
+requires requires(const Row &row) { row.name; }
+void PrintTo(const Row &row, std::ostream *out) { *out << row.name; }
 } // namespace
 
 // The application must exist before the first widget and outlive the last one.
@@ -52,8 +50,7 @@ private:
     std::unique_ptr<QApplication> application_;
 };
 
-inline ::testing::Environment *const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+inline ::testing::Environment *const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
 
 // A shown window with one Pennacor at (20, 20), the desktop's "open" recorded into `log`
 // (as "open <address>"), and the label's events recorded there too.

@@ -17,10 +17,10 @@ namespace olecolor = qm::linklabel::olecolor;
 QPalette distinctPalette() {
     QPalette palette;
     int shade = 10;
-    for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
-                                     QPalette::Button, QPalette::ButtonText, QPalette::Highlight,
-                                     QPalette::HighlightedText, QPalette::Dark, QPalette::Light,
-                                     QPalette::Shadow, QPalette::ToolTipBase, QPalette::ToolTipText}) {
+    for (QPalette::ColorRole role :
+         {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text, QPalette::Button,
+          QPalette::ButtonText, QPalette::Highlight, QPalette::HighlightedText, QPalette::Dark, QPalette::Light,
+          QPalette::Shadow, QPalette::ToolTipBase, QPalette::ToolTipText}) {
         palette.setColor(QPalette::Active, role, QColor(shade, 255 - shade, shade / 2));
         palette.setColor(QPalette::Disabled, role, QColor(255 - shade, shade, shade / 3));
         shade += 17;
@@ -48,18 +48,21 @@ auto rgb(int r, int g, int b) {
     return [=](const QPalette &) { return QColor(r, g, b); };
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OleColorToQColor, ::testing::Values(
-    ColourRow{"blue is 0xFF0000", olecolor::Blue, rgb(0, 0, 255)},
-    ColourRow{"red is the low byte and blue the high one", 0x123456U, rgb(0x56, 0x34, 0x12)},
-    ColourRow{"button face is the dialog background", olecolor::ButtonFace, role(QPalette::Window)},
-    ColourRow{"button text is the dialog text", olecolor::ButtonText, role(QPalette::WindowText)},
-    ColourRow{"window is the background of edit boxes", olecolor::system(5), role(QPalette::Base)},
-    ColourRow{"window text is the text of edit boxes", olecolor::system(8), role(QPalette::Text)},
-    ColourRow{"highlight", olecolor::system(13), role(QPalette::Highlight)},
-    ColourRow{"grey text is disabled text", olecolor::system(17), role(QPalette::Text, QPalette::Disabled)},
-    ColourRow{"tool tip background", olecolor::system(24), role(QPalette::ToolTipBase)},
-    ColourRow{"a system number without a role draws as window text", olecolor::system(99),
-              role(QPalette::WindowText)}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OleColorToQColor,
+    ::testing::Values(ColourRow{"blue is 0xFF0000", olecolor::Blue, rgb(0, 0, 255)},
+                      ColourRow{"red is the low byte and blue the high one", 0x123456U, rgb(0x56, 0x34, 0x12)},
+                      ColourRow{"button face is the dialog background", olecolor::ButtonFace, role(QPalette::Window)},
+                      ColourRow{"button text is the dialog text", olecolor::ButtonText, role(QPalette::WindowText)},
+                      ColourRow{"window is the background of edit boxes", olecolor::system(5), role(QPalette::Base)},
+                      ColourRow{"window text is the text of edit boxes", olecolor::system(8), role(QPalette::Text)},
+                      ColourRow{"highlight", olecolor::system(13), role(QPalette::Highlight)},
+                      ColourRow{"grey text is disabled text", olecolor::system(17),
+                                role(QPalette::Text, QPalette::Disabled)},
+                      ColourRow{"tool tip background", olecolor::system(24), role(QPalette::ToolTipBase)},
+                      ColourRow{"a system number without a role draws as window text", olecolor::system(99),
+                                role(QPalette::WindowText)}),
+    RowName{});
 
 TEST(OleColorFromQColor, KeepsRedGreenAndBlueAndDropsTransparency) {
     EXPECT_EQ(qm::linklabel::fromQColor(QColor(0x56, 0x34, 0x12, 0x80)), 0x123456U);

@@ -26,7 +26,7 @@ namespace olecolor = qm::linklabel::olecolor;
 
 const std::string HomePage = "https://quillmark.example.org/";
 
-constexpr OleColor Red = 0x0000FFU;   // as ForeColor, so plain and link text differ clearly
+constexpr OleColor Red = 0x0000FFU; // as ForeColor, so plain and link text differ clearly
 
 bool near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 90;
@@ -81,11 +81,8 @@ TEST_P(HoverLook, ShowsTheLinkOnlyWhenItShould) {
     label->setUrl(QString::fromStdString(row.url));
     hoverOver(awayFromLabel());
     switch (row.pointer) {
-    case Pointer::Away:
-        break;
-    case Pointer::Over:
-        hoverOver(labelCentre());
-        break;
+    case Pointer::Away: break;
+    case Pointer::Over: hoverOver(labelCentre()); break;
     case Pointer::OverThenAway:
         hoverOver(labelCentre());
         hoverOver(awayFromLabel());
@@ -102,20 +99,30 @@ TEST_P(HoverLook, ShowsTheLinkOnlyWhenItShould) {
     EXPECT_EQ(look.plainColoured, !row.looksLikeALink);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HoverLook, ::testing::Values(
-    HoverRow{"plain while the mouse is elsewhere", true, HomePage, Pointer::Away, false},
-    HoverRow{"a link while the mouse is over it", true, HomePage, Pointer::Over, true},
-    HoverRow{"plain again once the mouse leaves", true, HomePage, Pointer::OverThenAway, false},
-    HoverRow{"plain again after the link was followed", true, HomePage, Pointer::OverThenClick, false},
-    HoverRow{"always a link without hover mode", false, HomePage, Pointer::Away, true},
-    HoverRow{"never hot without an address", true, "", Pointer::Over, false}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HoverLook,
+    ::testing::Values(HoverRow{"plain while the mouse is elsewhere", true, HomePage, Pointer::Away, false},
+                      HoverRow{"a link while the mouse is over it", true, HomePage, Pointer::Over, true},
+                      HoverRow{"plain again once the mouse leaves", true, HomePage, Pointer::OverThenAway, false},
+                      HoverRow{"plain again after the link was followed", true, HomePage, Pointer::OverThenClick,
+                               false},
+                      HoverRow{"always a link without hover mode", false, HomePage, Pointer::Away, true},
+                      HoverRow{"never hot without an address", true, "", Pointer::Over, false}),
+    RowName{});
 
 // ---------------------------------------------------------------------------------------------
 // Following the link: every way of activating the label, and what reaches the host and the
 // desktop, in order.
 
 enum class Gesture {
-    HoverThenClick, Click, PressDragOffRelease, ReturnKey, EnterKey, SpaceKey, LetterKey, AccessiblePress,
+    HoverThenClick,
+    Click,
+    PressDragOffRelease,
+    ReturnKey,
+    EnterKey,
+    SpaceKey,
+    LetterKey,
+    AccessiblePress,
 };
 
 struct ActivationRow {
@@ -149,27 +156,17 @@ TEST_P(Activation, RaisesTheEventsAndOpensTheAddressInOrder) {
         hoverOver(labelCentre());
         clickAt(labelCentre());
         break;
-    case Gesture::Click:
-        clickAt(labelCentre());
-        break;
+    case Gesture::Click: clickAt(labelCentre()); break;
     case Gesture::PressDragOffRelease:
         hoverOver(labelCentre());
         QTest::mousePress(window(), Qt::LeftButton, {}, labelCentre());
         QTest::mouseMove(window(), awayFromLabel());
         QTest::mouseRelease(window(), Qt::LeftButton, {}, awayFromLabel());
         break;
-    case Gesture::ReturnKey:
-        key(Qt::Key_Return);
-        break;
-    case Gesture::EnterKey:
-        key(Qt::Key_Enter, Qt::KeypadModifier);
-        break;
-    case Gesture::SpaceKey:
-        key(Qt::Key_Space);
-        break;
-    case Gesture::LetterKey:
-        key(Qt::Key_A);
-        break;
+    case Gesture::ReturnKey: key(Qt::Key_Return); break;
+    case Gesture::EnterKey: key(Qt::Key_Enter, Qt::KeypadModifier); break;
+    case Gesture::SpaceKey: key(Qt::Key_Space); break;
+    case Gesture::LetterKey: key(Qt::Key_A); break;
     case Gesture::AccessiblePress: {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(label);
         ASSERT_NE(accessible, nullptr);
@@ -186,23 +183,28 @@ const std::vector<std::string> Followed = {"HyperJump", "open " + HomePage, "Cli
 const std::vector<std::string> NotOpened = {"HyperJump", "Click"};
 const std::string ShellCharacters = "mailto:help@example.org?subject=Quillmark 1.0 & \"more\"&body=$(id);`ls` 'x'";
 
-INSTANTIATE_TEST_SUITE_P(Rows, Activation, ::testing::Values(
-    ActivationRow{"hot caption clicked", HomePage, Gesture::HoverThenClick, Followed},
-    ActivationRow{"caption clicked without hover mode", HomePage, Gesture::Click, Followed, false},
-    ActivationRow{"handler cancels the jump but Click still comes", HomePage, Gesture::HoverThenClick, NotOpened,
-                  true, true},
-    ActivationRow{"empty address raises both events and opens nothing", "", Gesture::Click, NotOpened},
-    ActivationRow{"address reaches the desktop as one argument, untouched", ShellCharacters,
-                  Gesture::HoverThenClick, {"HyperJump", "open " + ShellCharacters, "Click"}},
-    ActivationRow{"picture clicked", HomePage, Gesture::Click, Followed, true, false, true,
-                  Pennacor::Styles::Graphical},
-    ActivationRow{"pressed, dragged off and released elsewhere", HomePage, Gesture::PressDragOffRelease, {}},
-    ActivationRow{"disabled label ignores the click", HomePage, Gesture::HoverThenClick, {}, true, false, false},
-    ActivationRow{"Return key", HomePage, Gesture::ReturnKey, Followed},
-    ActivationRow{"Enter key of the keypad", HomePage, Gesture::EnterKey, Followed},
-    ActivationRow{"Space key", HomePage, Gesture::SpaceKey, Followed},
-    ActivationRow{"a letter key does nothing", HomePage, Gesture::LetterKey, {}},
-    ActivationRow{"accessibility press action", HomePage, Gesture::AccessiblePress, Followed}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Activation,
+    ::testing::Values(
+        ActivationRow{"hot caption clicked", HomePage, Gesture::HoverThenClick, Followed},
+        ActivationRow{"caption clicked without hover mode", HomePage, Gesture::Click, Followed, false},
+        ActivationRow{"handler cancels the jump but Click still comes", HomePage, Gesture::HoverThenClick, NotOpened,
+                      true, true},
+        ActivationRow{"empty address raises both events and opens nothing", "", Gesture::Click, NotOpened},
+        ActivationRow{"address reaches the desktop as one argument, untouched",
+                      ShellCharacters,
+                      Gesture::HoverThenClick,
+                      {"HyperJump", "open " + ShellCharacters, "Click"}},
+        ActivationRow{"picture clicked", HomePage, Gesture::Click, Followed, true, false, true,
+                      Pennacor::Styles::Graphical},
+        ActivationRow{"pressed, dragged off and released elsewhere", HomePage, Gesture::PressDragOffRelease, {}},
+        ActivationRow{"disabled label ignores the click", HomePage, Gesture::HoverThenClick, {}, true, false, false},
+        ActivationRow{"Return key", HomePage, Gesture::ReturnKey, Followed},
+        ActivationRow{"Enter key of the keypad", HomePage, Gesture::EnterKey, Followed},
+        ActivationRow{"Space key", HomePage, Gesture::SpaceKey, Followed},
+        ActivationRow{"a letter key does nothing", HomePage, Gesture::LetterKey, {}},
+        ActivationRow{"accessibility press action", HomePage, Gesture::AccessiblePress, Followed}),
+    RowName{});
 
 TEST_F(LinkLabelTest, TabReachesTheLabelFromTheFieldBeforeIt) {
     auto *field = new QLineEdit(host.get());
@@ -245,12 +247,8 @@ TEST_P(HyperJumpMethod, AnswersAsTheShellDoes) {
     log.clear();
     const int result = label->HyperJump(QString::fromStdString(row.url));
     switch (row.answer) {
-    case Answer::Zero:
-        EXPECT_EQ(result, 0);
-        break;
-    case Answer::Started:
-        EXPECT_GT(result, 32);
-        break;
+    case Answer::Zero: EXPECT_EQ(result, 0); break;
+    case Answer::Started: EXPECT_GT(result, 32); break;
     case Answer::NotStarted:
         EXPECT_LE(result, 32);
         EXPECT_NE(result, 0);
@@ -259,11 +257,14 @@ TEST_P(HyperJumpMethod, AnswersAsTheShellDoes) {
     EXPECT_EQ(log, row.expected) << "the method raises no event of its own";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HyperJumpMethod, ::testing::Values(
-    JumpRow{"empty address answers 0 without the desktop", "", true, Answer::Zero, {}},
-    JumpRow{"started handler answers above 32", HomePage, true, Answer::Started, {"open " + HomePage}},
-    JumpRow{"handler that cannot start answers 32 or less", HomePage, false, Answer::NotStarted,
-            {"open " + HomePage}}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HyperJumpMethod,
+    ::testing::Values(
+        JumpRow{"empty address answers 0 without the desktop", "", true, Answer::Zero, {}},
+        JumpRow{"started handler answers above 32", HomePage, true, Answer::Started, {"open " + HomePage}},
+        JumpRow{
+            "handler that cannot start answers 32 or less", HomePage, false, Answer::NotStarted, {"open " + HomePage}}),
+    RowName{});
 
 // The same answer from the desktop's real opener: its exit status, not merely its start.
 TEST_F(LinkLabelTest, HyperJumpAnswersByTheOpenersExitStatus) {
@@ -327,24 +328,41 @@ QPixmap pictureOfSize(int width, int height) {
 const auto Standard = Pennacor::Styles::Standard;
 const auto Graphical = Pennacor::Styles::Graphical;
 
-INSTANTIATE_TEST_SUITE_P(Rows, LayoutEvents, ::testing::Values(
-    LayoutRow{"caption change resizes, then changes", Standard,
-              [](Pennacor &l) { l.setCaption(QStringLiteral("Visit the Quillmark home page")); },
-              {"Resize", "Change"}},
-    LayoutRow{"caption change of a picture is silent", Graphical,
-              [](Pennacor &l) { l.setCaption(QStringLiteral("Home")); }, {}},
-    LayoutRow{"picture change of a picture resizes, then changes", Graphical,
-              [](Pennacor &l) { l.setPicture(pictureOfSize(50, 40)); }, {"Resize", "Change"}},
-    LayoutRow{"picture change of a caption is silent", Standard,
-              [](Pennacor &l) { l.setPicture(pictureOfSize(50, 40)); }, {}},
-    LayoutRow{"switching the style lays out", Standard,
-              [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Graphical); }, {"Resize"}},
-    LayoutRow{"the same style again does nothing", Standard,
-              [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Standard); }, {}},
-    LayoutRow{"font change lays out", Standard,
-              [](Pennacor &l) { l.setFont(QFont(QStringLiteral("Liberation Serif"), 24)); }, {"Resize"}},
-    LayoutRow{"a host resizing the label is undone", Standard, [](Pennacor &l) { l.resize(300, 120); },
-              {"Resize"}}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LayoutEvents,
+    ::testing::Values(LayoutRow{"caption change resizes, then changes",
+                                Standard,
+                                [](Pennacor &l) { l.setCaption(QStringLiteral("Visit the Quillmark home page")); },
+                                {"Resize", "Change"}},
+                      LayoutRow{"caption change of a picture is silent",
+                                Graphical,
+                                [](Pennacor &l) { l.setCaption(QStringLiteral("Home")); },
+                                {}},
+                      LayoutRow{"picture change of a picture resizes, then changes",
+                                Graphical,
+                                [](Pennacor &l) { l.setPicture(pictureOfSize(50, 40)); },
+                                {"Resize", "Change"}},
+                      LayoutRow{"picture change of a caption is silent",
+                                Standard,
+                                [](Pennacor &l) { l.setPicture(pictureOfSize(50, 40)); },
+                                {}},
+                      LayoutRow{"switching the style lays out",
+                                Standard,
+                                [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Graphical); },
+                                {"Resize"}},
+                      LayoutRow{"the same style again does nothing",
+                                Standard,
+                                [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Standard); },
+                                {}},
+                      LayoutRow{"font change lays out",
+                                Standard,
+                                [](Pennacor &l) { l.setFont(QFont(QStringLiteral("Liberation Serif"), 24)); },
+                                {"Resize"}},
+                      LayoutRow{"a host resizing the label is undone",
+                                Standard,
+                                [](Pennacor &l) { l.resize(300, 120); },
+                                {"Resize"}}),
+    RowName{});
 
 struct SizeRow {
     std::string name;
@@ -370,37 +388,39 @@ QSize textSize(const Pennacor &label, const QString &text) {
 
 const QString LongCaption = QStringLiteral("Quillmark documents COM type libraries");
 
-INSTANTIATE_TEST_SUITE_P(Rows, OwnSize, ::testing::Values(
-    SizeRow{"a caption takes its text's size", [](Pennacor &l) { l.setCaption(LongCaption); },
-            [](const Pennacor &l) { return textSize(l, LongCaption); }},
-    SizeRow{"a bigger font grows the caption",
-            [](Pennacor &l) {
-                l.setCaption(LongCaption);
-                l.setFont(QFont(QStringLiteral("Liberation Sans"), 20));
-            },
-            [](const Pennacor &l) { return textSize(l, LongCaption); }},
-    SizeRow{"a host's resize snaps back to the caption",
-            [](Pennacor &l) {
-                l.setCaption(LongCaption);
-                l.resize(40, 200);
-            },
-            [](const Pennacor &l) { return textSize(l, LongCaption); }},
-    SizeRow{"a picture style without a picture takes the built-in picture's size",
-            [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Graphical); },
-            [](const Pennacor &) { return QSize(32, 32); }},
-    SizeRow{"a picture style takes the picture's size",
-            [](Pennacor &l) {
-                l.setDisplayStyle(Pennacor::Styles::Graphical);
-                l.setPicture(pictureOfSize(50, 40));
-            },
-            [](const Pennacor &) { return QSize(50, 40); }},
-    SizeRow{"back to the caption after the picture",
-            [](Pennacor &l) {
-                l.setCaption(LongCaption);
-                l.setDisplayStyle(Pennacor::Styles::Graphical);
-                l.setDisplayStyle(Pennacor::Styles::Standard);
-            },
-            [](const Pennacor &l) { return textSize(l, LongCaption); }}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OwnSize,
+    ::testing::Values(SizeRow{"a caption takes its text's size", [](Pennacor &l) { l.setCaption(LongCaption); },
+                              [](const Pennacor &l) { return textSize(l, LongCaption); }},
+                      SizeRow{"a bigger font grows the caption",
+                              [](Pennacor &l) {
+                                  l.setCaption(LongCaption);
+                                  l.setFont(QFont(QStringLiteral("Liberation Sans"), 20));
+                              },
+                              [](const Pennacor &l) { return textSize(l, LongCaption); }},
+                      SizeRow{"a host's resize snaps back to the caption",
+                              [](Pennacor &l) {
+                                  l.setCaption(LongCaption);
+                                  l.resize(40, 200);
+                              },
+                              [](const Pennacor &l) { return textSize(l, LongCaption); }},
+                      SizeRow{"a picture style without a picture takes the built-in picture's size",
+                              [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Graphical); },
+                              [](const Pennacor &) { return QSize(32, 32); }},
+                      SizeRow{"a picture style takes the picture's size",
+                              [](Pennacor &l) {
+                                  l.setDisplayStyle(Pennacor::Styles::Graphical);
+                                  l.setPicture(pictureOfSize(50, 40));
+                              },
+                              [](const Pennacor &) { return QSize(50, 40); }},
+                      SizeRow{"back to the caption after the picture",
+                              [](Pennacor &l) {
+                                  l.setCaption(LongCaption);
+                                  l.setDisplayStyle(Pennacor::Styles::Graphical);
+                                  l.setDisplayStyle(Pennacor::Styles::Standard);
+                              },
+                              [](const Pennacor &l) { return textSize(l, LongCaption); }}),
+    RowName{});
 
 TEST_F(LinkLabelTest, ScaleSizeIsTheInnerSizeInTwips) {
     label->setCaption(LongCaption);
@@ -415,7 +435,7 @@ TEST_F(LinkLabelTest, ScaleSizeIsTheInnerSizeInTwips) {
 struct HitRow {
     std::string name;
     Pennacor::Styles style;
-    std::function<QPoint(const Pennacor &)> point;   // in the label's coordinates
+    std::function<QPoint(const Pennacor &)> point; // in the label's coordinates
     bool hit;
 };
 
@@ -427,23 +447,25 @@ TEST_P(HitTest, WholeRectangleAnswersTheMouse) {
     label->setHover(false);
     label->setCaption(QStringLiteral("a b"));
     label->setDisplayStyle(row.style);
-    label->setCaption(LongCaption);   // grown since the first layout
+    label->setCaption(LongCaption); // grown since the first layout
     log.clear();
     clickAt(label->mapTo(host.get(), row.point(*label)));
     EXPECT_EQ(!log.empty(), row.hit);
     EXPECT_EQ(label->mask().contains(row.point(*label)), row.hit);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HitTest, ::testing::Values(
-    HitRow{"top left corner", Standard, [](const Pennacor &) { return QPoint(0, 0); }, true},
-    HitRow{"bottom right corner", Standard,
-           [](const Pennacor &l) { return QPoint(l.width() - 1, l.height() - 1); }, true},
-    HitRow{"right end of the grown caption", Standard,
-           [](const Pennacor &l) { return QPoint(l.width() - 2, l.height() / 2); }, true},
-    HitRow{"just beyond the right edge", Standard,
-           [](const Pennacor &l) { return QPoint(l.width() + 1, l.height() / 2); }, false},
-    HitRow{"corner of the picture", Graphical,
-           [](const Pennacor &l) { return QPoint(l.width() - 1, l.height() - 1); }, true}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HitTest,
+    ::testing::Values(HitRow{"top left corner", Standard, [](const Pennacor &) { return QPoint(0, 0); }, true},
+                      HitRow{"bottom right corner", Standard,
+                             [](const Pennacor &l) { return QPoint(l.width() - 1, l.height() - 1); }, true},
+                      HitRow{"right end of the grown caption", Standard,
+                             [](const Pennacor &l) { return QPoint(l.width() - 2, l.height() / 2); }, true},
+                      HitRow{"just beyond the right edge", Standard,
+                             [](const Pennacor &l) { return QPoint(l.width() + 1, l.height() / 2); }, false},
+                      HitRow{"corner of the picture", Graphical,
+                             [](const Pennacor &l) { return QPoint(l.width() - 1, l.height() - 1); }, true}),
+    RowName{});
 
 // ---------------------------------------------------------------------------------------------
 // Background: opaque paints BackColor, transparent shows the host.
@@ -469,13 +491,16 @@ TEST_P(Background, ShowsTheRightColourBehindTheCaption) {
     EXPECT_EQ(image.pixelColor(image.width() - 1, 0), row.expected(*host));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Background, ::testing::Values(
-    BackgroundRow{"opaque paints its back colour", Pennacor::BackStyles::Opaque, 0x00FFFFU,
-                  [](const QWidget &) { return QColor(255, 255, 0); }},
-    BackgroundRow{"default back colour is the host's dialog colour", Pennacor::BackStyles::Opaque,
-                  olecolor::ButtonFace, [](const QWidget &h) { return h.palette().color(QPalette::Window); }},
-    BackgroundRow{"transparent shows the host", Pennacor::BackStyles::Transparent, 0x00FFFFU,
-                  [](const QWidget &) { return QColor(255, 0, 255); }}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Background,
+    ::testing::Values(BackgroundRow{"opaque paints its back colour", Pennacor::BackStyles::Opaque, 0x00FFFFU,
+                                    [](const QWidget &) { return QColor(255, 255, 0); }},
+                      BackgroundRow{"default back colour is the host's dialog colour", Pennacor::BackStyles::Opaque,
+                                    olecolor::ButtonFace,
+                                    [](const QWidget &h) { return h.palette().color(QPalette::Window); }},
+                      BackgroundRow{"transparent shows the host", Pennacor::BackStyles::Transparent, 0x00FFFFU,
+                                    [](const QWidget &) { return QColor(255, 0, 255); }}),
+    RowName{});
 
 // ---------------------------------------------------------------------------------------------
 // Illegal values: error 380, and the property keeps its value.
@@ -506,17 +531,21 @@ TEST_P(IllegalValue, Raises380AndKeepsTheValue) {
     EXPECT_TRUE(notified.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, IllegalValue, ::testing::Values(
-    IllegalRow{"BackStyle 2", [](Pennacor &l) { l.setBackStyle(static_cast<Pennacor::BackStyles>(2)); },
-               "BackStyle", "Pennacor.BackStyle"},
-    IllegalRow{"BackStyle -1", [](Pennacor &l) { l.setBackStyle(static_cast<Pennacor::BackStyles>(-1)); },
-               "BackStyle", "Pennacor.BackStyle"},
-    IllegalRow{"Style 2", [](Pennacor &l) { l.setDisplayStyle(static_cast<Pennacor::Styles>(2)); }, "Style",
-               "Pennacor.Style"},
-    IllegalRow{"Style -1", [](Pennacor &l) { l.setDisplayStyle(static_cast<Pennacor::Styles>(-1)); }, "Style",
-               "Pennacor.Style"},
-    IllegalRow{"Style 5 through the Qt property", [](Pennacor &l) { l.setProperty("Style", 5); }, "Style",
-               "Pennacor.Style"}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IllegalValue,
+    ::testing::Values(IllegalRow{"BackStyle 2",
+                                 [](Pennacor &l) { l.setBackStyle(static_cast<Pennacor::BackStyles>(2)); }, "BackStyle",
+                                 "Pennacor.BackStyle"},
+                      IllegalRow{"BackStyle -1",
+                                 [](Pennacor &l) { l.setBackStyle(static_cast<Pennacor::BackStyles>(-1)); },
+                                 "BackStyle", "Pennacor.BackStyle"},
+                      IllegalRow{"Style 2", [](Pennacor &l) { l.setDisplayStyle(static_cast<Pennacor::Styles>(2)); },
+                                 "Style", "Pennacor.Style"},
+                      IllegalRow{"Style -1", [](Pennacor &l) { l.setDisplayStyle(static_cast<Pennacor::Styles>(-1)); },
+                                 "Style", "Pennacor.Style"},
+                      IllegalRow{"Style 5 through the Qt property", [](Pennacor &l) { l.setProperty("Style", 5); },
+                                 "Style", "Pennacor.Style"}),
+    RowName{});
 
 // ---------------------------------------------------------------------------------------------
 // Accessibility

@@ -25,8 +25,7 @@ QPixmap greenPicture() {
 // Properties compare by value; pictures by their pixels, where an empty value is no picture.
 bool sameValue(const QVariant &a, const QVariant &b) {
     const auto isPicture = [](const QVariant &v) { return !v.isValid() || v.metaType().id() == QMetaType::QPixmap; };
-    if (isPicture(a) && isPicture(b))
-        return a.value<QPixmap>().toImage() == b.value<QPixmap>().toImage();
+    if (isPicture(a) && isPicture(b)) return a.value<QPixmap>().toImage() == b.value<QPixmap>().toImage();
     return a == b;
 }
 
@@ -43,20 +42,22 @@ class Defaults : public LinkLabelTable<DefaultRow> {};
 
 TEST_P(Defaults, AreThoseOfANewInstance) {
     const DefaultRow &row = GetParam();
-    EXPECT_TRUE(sameValue(label->property(row.property), row.expected)) << label->property(row.property).toString().toStdString();
+    EXPECT_TRUE(sameValue(label->property(row.property), row.expected))
+        << label->property(row.property).toString().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Defaults, ::testing::Values(
-    DefaultRow{"Caption is the instance name", "Caption", QStringLiteral("lblHome")},
-    DefaultRow{"BackStyle is opaque", "BackStyle", QVariant::fromValue(Pennacor::BackStyles::Opaque)},
-    DefaultRow{"Enabled", "Enabled", true},
-    DefaultRow{"BackColor is the button face", "BackColor", olecolor::ButtonFace},
-    DefaultRow{"ForeColor is the button text", "ForeColor", olecolor::ButtonText},
-    DefaultRow{"Hover mode is on", "Hover", true},
-    DefaultRow{"LinkColor is blue", "LinkColor", OleColor{0xFF0000}},
-    DefaultRow{"Style is the caption", "Style", QVariant::fromValue(Pennacor::Styles::Standard)},
-    DefaultRow{"no Picture", "Picture", QVariant()},
-    DefaultRow{"no URL", "URL", QString()}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Defaults,
+    ::testing::Values(DefaultRow{"Caption is the instance name", "Caption", QStringLiteral("lblHome")},
+                      DefaultRow{"BackStyle is opaque", "BackStyle", QVariant::fromValue(Pennacor::BackStyles::Opaque)},
+                      DefaultRow{"Enabled", "Enabled", true},
+                      DefaultRow{"BackColor is the button face", "BackColor", olecolor::ButtonFace},
+                      DefaultRow{"ForeColor is the button text", "ForeColor", olecolor::ButtonText},
+                      DefaultRow{"Hover mode is on", "Hover", true},
+                      DefaultRow{"LinkColor is blue", "LinkColor", OleColor{0xFF0000}},
+                      DefaultRow{"Style is the caption", "Style", QVariant::fromValue(Pennacor::Styles::Standard)},
+                      DefaultRow{"no Picture", "Picture", QVariant()}, DefaultRow{"no URL", "URL", QString()}),
+    RowName{});
 
 TEST_F(LinkLabelTest, FontIsTheHostsAndFollowsIt) {
     host->setFont(QFont(QStringLiteral("Liberation Serif"), 15));
@@ -68,7 +69,7 @@ TEST_F(LinkLabelTest, FontIsTheHostsAndFollowsIt) {
 // property alone (every other one equals its default), and a new label reads it back.
 
 struct ChangeRow {
-    std::string name;   // the saved name
+    std::string name; // the saved name
     std::function<void(Pennacor &)> change;
 };
 
@@ -102,18 +103,20 @@ TEST_P(OneChange, ReadsBackIntoANewLabel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, OneChange, ::testing::Values(
-    ChangeRow{"Caption", [](Pennacor &l) { l.setCaption(QStringLiteral("Quillmark home page")); }},
-    ChangeRow{"Font", [](Pennacor &l) { l.setFont(QFont(QStringLiteral("Liberation Serif"), 20)); }},
-    ChangeRow{"BackStyle", [](Pennacor &l) { l.setBackStyle(Pennacor::BackStyles::Transparent); }},
-    ChangeRow{"Enabled", [](Pennacor &l) { l.setEnabled(false); }},
-    ChangeRow{"BackColor", [](Pennacor &l) { l.setBackColor(0x00FFFFU); }},
-    ChangeRow{"ForeColor", [](Pennacor &l) { l.setForeColor(0x123456U); }},
-    ChangeRow{"Hover", [](Pennacor &l) { l.setHover(false); }},
-    ChangeRow{"LinkColor", [](Pennacor &l) { l.setLinkColor(0x800080U); }},
-    ChangeRow{"Style", [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Graphical); }},
-    ChangeRow{"Picture", [](Pennacor &l) { l.setPicture(greenPicture()); }},
-    ChangeRow{"URL", [](Pennacor &l) { l.setUrl(QStringLiteral("mailto:help@example.org")); }}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OneChange,
+    ::testing::Values(ChangeRow{"Caption", [](Pennacor &l) { l.setCaption(QStringLiteral("Quillmark home page")); }},
+                      ChangeRow{"Font", [](Pennacor &l) { l.setFont(QFont(QStringLiteral("Liberation Serif"), 20)); }},
+                      ChangeRow{"BackStyle", [](Pennacor &l) { l.setBackStyle(Pennacor::BackStyles::Transparent); }},
+                      ChangeRow{"Enabled", [](Pennacor &l) { l.setEnabled(false); }},
+                      ChangeRow{"BackColor", [](Pennacor &l) { l.setBackColor(0x00FFFFU); }},
+                      ChangeRow{"ForeColor", [](Pennacor &l) { l.setForeColor(0x123456U); }},
+                      ChangeRow{"Hover", [](Pennacor &l) { l.setHover(false); }},
+                      ChangeRow{"LinkColor", [](Pennacor &l) { l.setLinkColor(0x800080U); }},
+                      ChangeRow{"Style", [](Pennacor &l) { l.setDisplayStyle(Pennacor::Styles::Graphical); }},
+                      ChangeRow{"Picture", [](Pennacor &l) { l.setPicture(greenPicture()); }},
+                      ChangeRow{"URL", [](Pennacor &l) { l.setUrl(QStringLiteral("mailto:help@example.org")); }}),
+    RowName{});
 
 // ---------------------------------------------------------------------------------------------
 
@@ -137,8 +140,8 @@ TEST_F(LinkLabelTest, EveryChangedPropertyIsWrittenInTheSavedOrder) {
     label->setCaption(QStringLiteral("Home"));
     MemoryPropertyBag bag;
     label->writeProperties(bag);
-    EXPECT_EQ(bag.names(), (QStringList{"Caption", "Font", "BackStyle", "Enabled", "BackColor", "ForeColor",
-                                        "Hover", "LinkColor", "Style", "Picture", "URL"}));
+    EXPECT_EQ(bag.names(), (QStringList{"Caption", "Font", "BackStyle", "Enabled", "BackColor", "ForeColor", "Hover",
+                                        "LinkColor", "Style", "Picture", "URL"}));
 }
 
 TEST_F(LinkLabelTest, ReadingAnEmptyBagGivesTheDefaultsOfTheHost) {
@@ -201,9 +204,10 @@ TEST_P(IllegalSavedValue, Raises380AndLoadsNothing) {
     EXPECT_EQ(label->url(), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, IllegalSavedValue, ::testing::Values(
-    IllegalSavedRow{"Style 3", "Style", 3, "Pennacor.Style"},
-    IllegalSavedRow{"BackStyle 7", "BackStyle", 7, "Pennacor.BackStyle"}), RowName{});
+INSTANTIATE_TEST_SUITE_P(Rows, IllegalSavedValue,
+                         ::testing::Values(IllegalSavedRow{"Style 3", "Style", 3, "Pennacor.Style"},
+                                           IllegalSavedRow{"BackStyle 7", "BackStyle", 7, "Pennacor.BackStyle"}),
+                         RowName{});
 
 } // namespace
 } // namespace linklabel_test

@@ -83,12 +83,8 @@ TEST_F(TypeLibrary, ListsEveryMemberWithItsDispatchIdAndAccessors) {
             expected.insert({name, typelib::invoke::PropertyGet});
             expected.insert({name, typelib::invoke::PropertyPutRef});
             break;
-        case MemberKind::ReadOnlyProperty:
-            expected.insert({name, typelib::invoke::PropertyGet});
-            break;
-        case MemberKind::Method:
-            expected.insert({name, typelib::invoke::Func});
-            break;
+        case MemberKind::ReadOnlyProperty: expected.insert({name, typelib::invoke::PropertyGet}); break;
+        case MemberKind::Method: expected.insert({name, typelib::invoke::Func}); break;
         }
     }
     EXPECT_EQ(inLibrary, expected);
@@ -111,8 +107,8 @@ TEST(PennacorWidget, HasEveryMemberAndEventOfTheTable) {
     for (const qm::linklabel::Member &member : qm::linklabel::pennacorMembers) {
         const std::string name(member.name);
         if (member.kind == MemberKind::Method) {
-            const bool found = meta.indexOfMethod((name + "(QString)").c_str()) >= 0 ||
-                               meta.indexOfMethod((name + "()").c_str()) >= 0;
+            const bool found =
+                meta.indexOfMethod((name + "(QString)").c_str()) >= 0 || meta.indexOfMethod((name + "()").c_str()) >= 0;
             EXPECT_TRUE(found) << name;
             continue;
         }
@@ -282,16 +278,19 @@ TEST_P(AutomationIllegalValue, Raises380) {
     EXPECT_EQ(backStyle, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AutomationIllegalValue, ::testing::Values(
-    AutomationRow{"late-bound Style", [](qm::linklabel::IPennacor &o) { return lateBound(o, "Style", 2); },
-                  "Pennacor.Style"},
-    AutomationRow{"late-bound BackStyle", [](qm::linklabel::IPennacor &o) { return lateBound(o, "BackStyle", -1); },
-                  "Pennacor.BackStyle"},
-    AutomationRow{"Style through the interface's table",
-                  [](qm::linklabel::IPennacor &o) { return throughTheTable(o.put_Style(7)); }, "Pennacor.Style"},
-    AutomationRow{"BackStyle through the interface's table",
-                  [](qm::linklabel::IPennacor &o) { return throughTheTable(o.put_BackStyle(2)); },
-                  "Pennacor.BackStyle"}), RowName{});
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AutomationIllegalValue,
+    ::testing::Values(
+        AutomationRow{"late-bound Style", [](qm::linklabel::IPennacor &o) { return lateBound(o, "Style", 2); },
+                      "Pennacor.Style"},
+        AutomationRow{"late-bound BackStyle", [](qm::linklabel::IPennacor &o) { return lateBound(o, "BackStyle", -1); },
+                      "Pennacor.BackStyle"},
+        AutomationRow{"Style through the interface's table",
+                      [](qm::linklabel::IPennacor &o) { return throughTheTable(o.put_Style(7)); }, "Pennacor.Style"},
+        AutomationRow{"BackStyle through the interface's table",
+                      [](qm::linklabel::IPennacor &o) { return throughTheTable(o.put_BackStyle(2)); },
+                      "Pennacor.BackStyle"}),
+    RowName{});
 
 TEST_F(Component, ServesOnlyItsClassAndUnloadsWhenNothingLives) {
     com::ComPtr<com::IClassFactory> factory;

@@ -53,7 +53,8 @@ TEST_P(InfoWindowLinks, TellTheUserWhenTheDesktopCannotOpenTheirAddress) {
             told.clear();
             QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
             const std::vector<std::string> expected =
-                row.told ? std::vector<std::string>{"No program on this computer could open " + link->url().toStdString() + "."}
+                row.told ? std::vector<std::string>{"No program on this computer could open " +
+                                                    link->url().toStdString() + "."}
                          : std::vector<std::string>{};
             EXPECT_EQ(told, expected) << link->url().toStdString();
         }

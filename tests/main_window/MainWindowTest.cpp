@@ -144,8 +144,8 @@ TEST_F(MainWindowTest, HelpTellsTheUserWhenTheDesktopCannotShowTheManual) {
         told.clear();
         const FakeDesktopOpener opener(row.opener);
         main.tbMain_ButtonClick(QStringLiteral("Help"));
-        const Texts expected = row.told ? Texts{"There is no program to show the help file " + ui::helpFilePath() + "."}
-                                        : Texts{};
+        const Texts expected =
+            row.told ? Texts{"There is no program to show the help file " + ui::helpFilePath() + "."} : Texts{};
         EXPECT_EQ(told, expected);
     }
     setMessagePresenter(previous);
@@ -154,9 +154,12 @@ TEST_F(MainWindowTest, HelpTellsTheUserWhenTheDesktopCannotShowTheManual) {
 TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
     ui::frmMain &main = start();
     const std::vector<std::tuple<const char *, const char *, const char *>> buttons = {
-        {"Refresh", "&Refresh", "Refresh object list"}, {"UncheckAll", "&Uncheck", "Deselect all treeview nodes"},
-        {"Options", "&Options", "Setup options"},       {"Export", "&Export", "Export output"},
-        {"Print", "&Print", "Print selected objects"},  {"Preview", "P&review", "Preview selected objects"},
+        {"Refresh", "&Refresh", "Refresh object list"},
+        {"UncheckAll", "&Uncheck", "Deselect all treeview nodes"},
+        {"Options", "&Options", "Setup options"},
+        {"Export", "&Export", "Export output"},
+        {"Print", "&Print", "Print selected objects"},
+        {"Preview", "P&review", "Preview selected objects"},
         {"Help", "&Help", "Help"}};
     QStringList order;
     for (QAction *action : main.tbMain()->actions())
@@ -268,7 +271,8 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         {"nothing ticked", false, "", "Preview", output::NothingToDocumentMessage},
         {"export into a missing folder", true, (folder / "missing" / "doc.rtf").string(), "Preview",
          "The folder " + (folder / "missing").string() + " does not exist"},
-        {"export onto a folder", true, folder.string(), "Preview", "The export file " + folder.string() + " is a folder"},
+        {"export onto a folder", true, folder.string(), "Preview",
+         "The export file " + folder.string() + " is a folder"},
         {"print without a printer", true, "", "Print", output::NoPrinterMessage, true},
         {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
     };
@@ -386,7 +390,8 @@ TEST_F(MainWindowTest, FirstStartTakesTheDefaultPlacementAndShutDownSavesItOnce)
 }
 
 TEST_F(MainWindowTest, ASavedPlacementIsRestoredToTheTwip) {
-    for (const auto &[name, value] : {std::pair{"Top", "1234"}, {"Left", "2345"}, {"Width", "7777"}, {"Height", "6666"}})
+    for (const auto &[name, value] :
+         {std::pair{"Top", "1234"}, {"Left", "2345"}, {"Width", "7777"}, {"Height", "6666"}})
         options::SaveOption(PlacementKey, name, value);
     ui::frmMain &main = start();
     main.close();

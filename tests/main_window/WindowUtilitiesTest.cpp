@@ -68,8 +68,8 @@ TEST(WindowUtilities, ShowingTheAboutBoxWhileItIsShownModallyRaisesNoError) {
 
 TEST(WindowUtilities, AboutBoxShowsVersionWithRevision) {
     ui::frmAbout about;
-    EXPECT_EQ(about.lblProductVersion()->text(), QStringLiteral("Version ") + QString::fromStdString(AppVersion()) +
-                                                     QStringLiteral(".0"));
+    EXPECT_EQ(about.lblProductVersion()->text(),
+              QStringLiteral("Version ") + QString::fromStdString(AppVersion()) + QStringLiteral(".0"));
     EXPECT_EQ(about.windowTitle().toStdString(), AppTitle() + " " + AppVersion());
 }
 

@@ -17,8 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FileExists, OnlyForFilesThatOpenForReading)
-{
+TEST(FileExists, OnlyForFilesThatOpenForReading) {
     const fs::path folder = fs::path(::testing::TempDir()) / "quillmark-file-exists";
     fs::create_directories(folder);
     const fs::path file = folder / "it's here.txt";
@@ -39,8 +38,7 @@ struct Expansion {
 
 class EnvironmentVariables : public ::testing::TestWithParam<Expansion> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         setenv("QM_FOLDER", "/tmp/cover", 1);
         setenv("QM_USER", "Ada", 1);
         setenv("QM_NESTED", "%QM_USER%'s", 1);
@@ -48,8 +46,7 @@ protected:
     }
 };
 
-TEST_P(EnvironmentVariables, AreExpanded)
-{
+TEST_P(EnvironmentVariables, AreExpanded) {
     std::string text = GetParam().text;
     qm::testing::ReportLog reports;
     qm::ReplaceEnvironmentVariables(text);
@@ -74,8 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Expansion{"no_variables", "plain text", "plain text"}),
     [](const auto &row) { return std::string(row.param.name); });
 
-TEST(EnvironmentVariableCycle, StopsWithAReport)
-{
+TEST(EnvironmentVariableCycle, StopsWithAReport) {
     setenv("QM_LOOP", "x%QM_LOOP%", 1);
     std::string text = "%QM_LOOP%";
     qm::testing::ReportLog reports;

@@ -91,7 +91,8 @@ protected:
         temp.put(Root::LocalMachine, subkey.empty() ? BaseKey : BaseKey + "\\" + subkey, name, Value::string(text));
     }
     std::optional<std::string> stored(const std::string &subkey, const std::string &name) const {
-        const auto value = temp.registry().value(Root::LocalMachine, subkey.empty() ? BaseKey : BaseKey + "\\" + subkey, name);
+        const auto value =
+            temp.registry().value(Root::LocalMachine, subkey.empty() ? BaseKey : BaseKey + "\\" + subkey, name);
         return value ? value->text() : std::nullopt;
     }
 
@@ -125,28 +126,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MemberCase{"ExportPath", QM_MEMBER(ExportPath), std::string()},
         MemberCase{"ExportFormat", QM_MEMBER(ExportFormat), 0},
-        MemberCase{"ProtoTypePrint", QM_MEMBER(ProtoTypePrint), 0},
-        MemberCase{"ColorMode", QM_MEMBER(ColorMode), 2},
+        MemberCase{"ProtoTypePrint", QM_MEMBER(ProtoTypePrint), 0}, MemberCase{"ColorMode", QM_MEMBER(ColorMode), 2},
         MemberCase{"Device_is_one_blank", QM_MEMBER(Device), std::string(" ")},
-        MemberCase{"PageBorder", QM_MEMBER(PageBorder), 7},
-        MemberCase{"Columns", QM_MEMBER(Columns), 2},
-        MemberCase{"PaperSize", QM_MEMBER(PaperSize), 1},
-        MemberCase{"PageOrientation", QM_MEMBER(PageOrientation), 1},
-        MemberCase{"PrintQuality", QM_MEMBER(PrintQuality), -4},
-        MemberCase{"LineSpacing", QM_MEMBER(LineSpacing), 1},
-        MemberCase{"Duplex", QM_MEMBER(Duplex), 1},
-        MemberCase{"ScaleOutput", QM_MEMBER(ScaleOutput), 100},
-        MemberCase{"PaperBin", QM_MEMBER(PaperBin), 7},
-        MemberCase{"PrintToc", QM_MEMBER(PrintToc), true},
-        MemberCase{"PrintIndex", QM_MEMBER(PrintIndex), true},
-        MemberCase{"TabSize", QM_MEMBER(TabSize), 3},
+        MemberCase{"PageBorder", QM_MEMBER(PageBorder), 7}, MemberCase{"Columns", QM_MEMBER(Columns), 2},
+        MemberCase{"PaperSize", QM_MEMBER(PaperSize), 1}, MemberCase{"PageOrientation", QM_MEMBER(PageOrientation), 1},
+        MemberCase{"PrintQuality", QM_MEMBER(PrintQuality), -4}, MemberCase{"LineSpacing", QM_MEMBER(LineSpacing), 1},
+        MemberCase{"Duplex", QM_MEMBER(Duplex), 1}, MemberCase{"ScaleOutput", QM_MEMBER(ScaleOutput), 100},
+        MemberCase{"PaperBin", QM_MEMBER(PaperBin), 7}, MemberCase{"PrintToc", QM_MEMBER(PrintToc), true},
+        MemberCase{"PrintIndex", QM_MEMBER(PrintIndex), true}, MemberCase{"TabSize", QM_MEMBER(TabSize), 3},
         MemberCase{"MeasuringSystem", QM_MEMBER(MeasuringSystem), std::string("in")},
-        MemberCase{"MarginTop", QM_MEMBER(MarginTop), 0.5},
-        MemberCase{"MarginBottom", QM_MEMBER(MarginBottom), 0.5},
-        MemberCase{"MarginLeft", QM_MEMBER(MarginLeft), 0.5},
-        MemberCase{"MarginRight", QM_MEMBER(MarginRight), 0.5},
-        MemberCase{"ZoomMode_3_is_checked_to_0", QM_MEMBER(ZoomMode), 0},
-        MemberCase{"Zoom", QM_MEMBER(Zoom), 100.0},
+        MemberCase{"MarginTop", QM_MEMBER(MarginTop), 0.5}, MemberCase{"MarginBottom", QM_MEMBER(MarginBottom), 0.5},
+        MemberCase{"MarginLeft", QM_MEMBER(MarginLeft), 0.5}, MemberCase{"MarginRight", QM_MEMBER(MarginRight), 0.5},
+        MemberCase{"ZoomMode_3_is_checked_to_0", QM_MEMBER(ZoomMode), 0}, MemberCase{"Zoom", QM_MEMBER(Zoom), 100.0},
         MemberCase{"WatermarkBitmapFile", QM_MEMBER(WatermarkBitmapFile), std::string()},
         MemberCase{"CoverSheetFileName", QM_MEMBER(CoverSheetFileName), std::string()},
         MemberCase{"EarlierBuildFileName", QM_MEMBER(EarlierBuildFileName), std::string()},
@@ -160,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"FooterLeft", QM_HEADER("Footer Codes", Left), std::string("{Page Number}")},
         MemberCase{"FooterCentre", QM_HEADER("Footer Codes", Centre), std::string("{Datetime}")},
         MemberCase{"FooterRight", QM_HEADER("Footer Codes", Right), std::string("{File Name}")},
-        MemberCase{"header_codes_looked_up_in_other_case", QM_HEADER("FOOTER codes", Right), std::string("{File Name}")}),
+        MemberCase{"header_codes_looked_up_in_other_case", QM_HEADER("FOOTER codes", Right),
+                   std::string("{File Name}")}),
     qm::tests::RowName{});
 
 struct FontCase {
@@ -197,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FontCase{"Comment", "Comment Text", "Comic Sans MS", 8, DarkGreen, false, true},
                       FontCase{"ClassName", "Class Name Text", "Comic Sans MS", 10, DarkRed, true, false},
                       FontCase{"MemberName", "Member Name Text", "Comic Sans MS", 8, DarkBlue, true, false},
-                      FontCase{"MemberDescription", "Member Description Text", "Comic Sans MS", 8, DarkGreen, false, true},
+                      FontCase{"MemberDescription", "Member Description Text", "Comic Sans MS", 8, DarkGreen, false,
+                               true},
                       FontCase{"Identifier", "Identifier Text", "Comic Sans MS", 8, DarkBlue, false, false},
                       FontCase{"PageHeader", "Page Header Text", "Comic Sans MS", 8, DarkBlue, true, false},
                       FontCase{"Keyword", "Keyword Text", "Comic Sans MS", 8, 0xFF, false, false},
@@ -248,7 +241,7 @@ class StoredValue : public OptionModel, public ::testing::WithParamInterface<Sto
 
 TEST_P(StoredValue, LoadsCheckedAndTheCorrectionIsReportedUnderItsStage) {
     const StoredCase &row = GetParam();
-    store("", "ZoomMode", "0");   // else the default 3 is corrected after the check of interest
+    store("", "ZoomMode", "0"); // else the default 3 is corrected after the check of interest
     store(row.subkey, row.valueName, row.text);
     surfaces.surface.unsupportedPaperSize = 9;
     surfaces.surface.failTextArea = true;
@@ -344,7 +337,8 @@ TEST_F(OptionModel, AnUnconvertibleMemberTakesItsDefaultAndTheRestLoadChecked) {
     EXPECT_EQ(log.reports[0].stage, "Convert Columns");
     EXPECT_EQ(log.reports[0].description, "Type mismatch: Columns \"abc\" is replaced by its default 2");
     EXPECT_EQ(log.reports[1].stage, "Set PaperBorder = 3");
-    EXPECT_EQ(log.reports[1].description, "Invalid property value: Page Border \"12\" is out of range and is replaced by 3");
+    EXPECT_EQ(log.reports[1].description,
+              "Invalid property value: Page Border \"12\" is out of range and is replaced by 3");
 }
 
 TEST_F(OptionModel, AMainWindowNumberOutOfRangeOverflowsToItsDefault) {
@@ -364,7 +358,7 @@ TEST_F(OptionModel, AMainWindowNumberOutOfRangeOverflowsToItsDefault) {
 struct RoomCase {
     const char *name;
     std::vector<std::pair<std::string, std::string>> stored; // Margins or base value name, text
-    std::vector<double> margins;                            // left, right, top, bottom after the load
+    std::vector<double> margins;                             // left, right, top, bottom after the load
     std::int32_t columns;
     std::vector<std::string> stages; // of the corrections reported, in order
 };
@@ -376,8 +370,7 @@ TEST_P(RoomForText, MarginsAndColumnsThatLeaveTooLittleFallBack) {
     surfaces.surface.sheet = qm::options::PageExtent{12240, 15840, 360}; // Letter
     store("", "ZoomMode", "0");
     store("", "Page Orientation", "0");
-    for (const auto &[name, text] : row.stored)
-        store(name == "Columns" ? "" : "Margins", name, text);
+    for (const auto &[name, text] : row.stored) store(name == "Columns" ? "" : "Margins", name, text);
     clsOptions options;
     options.LoadOptions();
     EXPECT_EQ((std::vector<double>{options.MarginLeft, options.MarginRight, options.MarginTop, options.MarginBottom}),
@@ -391,30 +384,53 @@ TEST_P(RoomForText, MarginsAndColumnsThatLeaveTooLittleFallBack) {
     EXPECT_EQ(stages, row.stages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, RoomForText,
-    ::testing::Values(
-        RoomCase{"five_inches_each_side_the_left_gives_way", {{"Left", "5"}, {"Right", "5"}}, {0.5, 5, 0.5, 0.5}, 2,
-                 {"Set MarginLeft= 0.5"}},
-        RoomCase{"the_wider_margin_gives_way", {{"Left", "1"}, {"Right", "7.6"}}, {1, 0.5, 0.5, 0.5}, 2,
-                 {"Set MarginRight= 0.5"}},
-        RoomCase{"both_when_one_is_not_enough", {{"Left", "7.9"}, {"Right", "7.8"}}, {0.5, 0.5, 0.5, 0.5}, 2,
-                 {"Set MarginLeft= 0.5", "Set MarginRight= 0.5"}},
-        RoomCase{"an_inch_of_width_is_enough", {{"Left", "4"}, {"Right", "3.5"}}, {4, 3.5, 0.5, 0.5}, 1,
-                 {"Set Columns = 1 "}},
-        RoomCase{"top_and_bottom_over_the_page", {{"Top", "6"}, {"Bottom", "6"}}, {0.5, 0.5, 6, 0.5}, 2,
-                 {"Set MarginBottom= 0.5"}},
-        RoomCase{"centimetres_count_as_centimetres",
-                 {{"Measuring System", "cm"}, {"Left", "20"}, {"Right", "5"}}, {0.5, 5, 0.5, 0.5}, 2,
-                 {"Set MarginLeft= 0.5"}},
-        RoomCase{"five_columns_under_an_inch_each", {{"Left", "1.5"}, {"Right", "1.5"}, {"Columns", "5"}},
-                 {1.5, 1.5, 0.5, 0.5}, 1, {"Set Columns = 1 "}},
-        RoomCase{"four_columns_over_an_inch_each", {{"Left", "1.5"}, {"Right", "1.5"}, {"Columns", "4"}},
-                 {1.5, 1.5, 0.5, 0.5}, 4, {}},
-        RoomCase{"wide_margins_give_way_before_the_columns_are_judged",
-                 {{"Left", "7.5"}, {"Right", "0.5"}, {"Columns", "5"}}, {0.5, 0.5, 0.5, 0.5}, 5,
-                 {"Set MarginLeft= 0.5"}}),
-    qm::tests::RowName{});
+INSTANTIATE_TEST_SUITE_P(Options, RoomForText,
+                         ::testing::Values(RoomCase{"five_inches_each_side_the_left_gives_way",
+                                                    {{"Left", "5"}, {"Right", "5"}},
+                                                    {0.5, 5, 0.5, 0.5},
+                                                    2,
+                                                    {"Set MarginLeft= 0.5"}},
+                                           RoomCase{"the_wider_margin_gives_way",
+                                                    {{"Left", "1"}, {"Right", "7.6"}},
+                                                    {1, 0.5, 0.5, 0.5},
+                                                    2,
+                                                    {"Set MarginRight= 0.5"}},
+                                           RoomCase{"both_when_one_is_not_enough",
+                                                    {{"Left", "7.9"}, {"Right", "7.8"}},
+                                                    {0.5, 0.5, 0.5, 0.5},
+                                                    2,
+                                                    {"Set MarginLeft= 0.5", "Set MarginRight= 0.5"}},
+                                           RoomCase{"an_inch_of_width_is_enough",
+                                                    {{"Left", "4"}, {"Right", "3.5"}},
+                                                    {4, 3.5, 0.5, 0.5},
+                                                    1,
+                                                    {"Set Columns = 1 "}},
+                                           RoomCase{"top_and_bottom_over_the_page",
+                                                    {{"Top", "6"}, {"Bottom", "6"}},
+                                                    {0.5, 0.5, 6, 0.5},
+                                                    2,
+                                                    {"Set MarginBottom= 0.5"}},
+                                           RoomCase{"centimetres_count_as_centimetres",
+                                                    {{"Measuring System", "cm"}, {"Left", "20"}, {"Right", "5"}},
+                                                    {0.5, 5, 0.5, 0.5},
+                                                    2,
+                                                    {"Set MarginLeft= 0.5"}},
+                                           RoomCase{"five_columns_under_an_inch_each",
+                                                    {{"Left", "1.5"}, {"Right", "1.5"}, {"Columns", "5"}},
+                                                    {1.5, 1.5, 0.5, 0.5},
+                                                    1,
+                                                    {"Set Columns = 1 "}},
+                                           RoomCase{"four_columns_over_an_inch_each",
+                                                    {{"Left", "1.5"}, {"Right", "1.5"}, {"Columns", "4"}},
+                                                    {1.5, 1.5, 0.5, 0.5},
+                                                    4,
+                                                    {}},
+                                           RoomCase{"wide_margins_give_way_before_the_columns_are_judged",
+                                                    {{"Left", "7.5"}, {"Right", "0.5"}, {"Columns", "5"}},
+                                                    {0.5, 0.5, 0.5, 0.5},
+                                                    5,
+                                                    {"Set MarginLeft= 0.5"}}),
+                         qm::tests::RowName{});
 
 TEST_F(OptionModel, AnUnknownSheetLeavesTheMarginsAsStored) {
     store("Margins", "Left", "9");
@@ -428,11 +444,12 @@ TEST_F(OptionModel, ARefusedMarginIsReportedWithTheRoomItLeft) {
     surfaces.surface.sheet = qm::options::PageExtent{12240, 15840, 360};
     store("Margins", "Right", "10");
     clsOptions options;
-    options.LoadOptions();   // landscape by default: 11 inches across
+    options.LoadOptions(); // landscape by default: 11 inches across
     ASSERT_EQ(log.reports.size(), 1u);
     EXPECT_EQ(log.reports[0].module, "frmValidation");
-    EXPECT_EQ(log.reports[0].description,
-              "Invalid property value: Margins\\Right \"10\" leaves less than an inch of text width and is replaced by 0.5");
+    EXPECT_EQ(
+        log.reports[0].description,
+        "Invalid property value: Margins\\Right \"10\" leaves less than an inch of text width and is replaced by 0.5");
 }
 
 // ---- Fonts ----
@@ -471,7 +488,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FontSizeCase{"seventy_two", "72", 8, "Read font Size option for Heading 1 Text"},
                       FontSizeCase{"two_hundred", "200", 8, "Read font Size option for Heading 1 Text"},
                       FontSizeCase{"seventy_one", "71", 71, ""}, FontSizeCase{"one", "1", 1, ""},
-                      FontSizeCase{"beyond_an_integer_takes_the_default", "40000", 10, "Convert Fonts\\Heading 1 Text\\Size"},
+                      FontSizeCase{"beyond_an_integer_takes_the_default", "40000", 10,
+                                   "Convert Fonts\\Heading 1 Text\\Size"},
                       FontSizeCase{"no_number_takes_the_default", "abc", 10, "Convert Fonts\\Heading 1 Text\\Size"}),
     qm::tests::RowName{});
 
@@ -644,7 +662,7 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     EXPECT_EQ(loaded.ExportFormat, saved.ExportFormat);
     EXPECT_EQ(loaded.ProtoTypePrint, saved.ProtoTypePrint);
     EXPECT_EQ(loaded.ColorMode, saved.ColorMode);
-    EXPECT_EQ(loaded.Device, " ");   // an empty text comes back as one blank
+    EXPECT_EQ(loaded.Device, " "); // an empty text comes back as one blank
     EXPECT_EQ(loaded.PageBorder, saved.PageBorder);
     EXPECT_EQ(loaded.Columns, saved.Columns);
     EXPECT_EQ(loaded.PaperSize, saved.PaperSize);
@@ -704,8 +722,8 @@ TEST_F(OptionModel, MainWindowDefaultsToAShareOfTheScreen) {
     ASSERT_EQ(screen->logicalDotsPerInchX(), 96);
     clsOptions options;
     options.LoadOptions();
-    EXPECT_EQ(options.MainWindowWidth, 5520);    // × 0.46
-    EXPECT_EQ(options.MainWindowHeight, 9000);   // × 0.75
+    EXPECT_EQ(options.MainWindowWidth, 5520);  // × 0.46
+    EXPECT_EQ(options.MainWindowHeight, 9000); // × 0.75
 }
 
 } // namespace

@@ -26,13 +26,13 @@ TEST(OptionsInOneSave, LoadAndSaveSaveOnceAtMostAndKeepAnotherProgramsValues) {
     qm::testing::SaveCounter counter;
     clsOptions options;
 
-    options.LoadOptions();   // the probe's key is made once
+    options.LoadOptions(); // the probe's key is made once
     EXPECT_LE(counter.saves(), 1);
     counter.reset();
     options.LoadOptions();
     EXPECT_EQ(counter.saves(), 0);
 
-    options.SaveOptions();   // every option written, in one save
+    options.SaveOptions(); // every option written, in one save
     EXPECT_EQ(counter.saves(), 1);
     counter.reset();
     options.SaveOptions();

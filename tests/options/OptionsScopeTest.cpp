@@ -18,8 +18,7 @@ using qm::options::clsOptions;
 using qm::options::Options;
 using qm::options::OptionsScope;
 
-TEST(OptionsScope, PutsItsOptionsInForceAndTheOnesAroundItBack)
-{
+TEST(OptionsScope, PutsItsOptionsInForceAndTheOnesAroundItBack) {
     clsOptions outerOptions;
     outerOptions.Columns = 3;
     outerOptions.Fonts.Add("Keyword Text", std::make_shared<clsFont>(clsFont{"Courier New", 10, 255}));
@@ -41,8 +40,7 @@ TEST(OptionsScope, PutsItsOptionsInForceAndTheOnesAroundItBack)
     EXPECT_EQ(Options().Fonts.Item("Keyword Text").Name, "Courier New");
 }
 
-TEST(OptionsScope, FreshLoadsShareNoFontOrHeaderCode)
-{
+TEST(OptionsScope, FreshLoadsShareNoFontOrHeaderCode) {
     const clsOptions &loaded = qm::testing::freshlyLoadedOptions();
     const bool loadedBold = loaded.Fonts.Item("Keyword Text").Bold;
     const std::string loadedLeft = loaded.HeaderCodes.Item("Header Codes").Left;

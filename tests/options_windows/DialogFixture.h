@@ -34,21 +34,19 @@ class DialogTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() { engine::LoadKeywords(); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         registry_.emplace();
-        previousPresenter_ = setMessagePresenter([this](const UserMessage &message) { messages.push_back(message.text); });
+        previousPresenter_ =
+            setMessagePresenter([this](const UserMessage &message) { messages.push_back(message.text); });
         load();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         dialog.reset();
         setMessagePresenter(previousPresenter_);
     }
 
     // Loads the dialog afresh, as the next Options command does.
-    void load()
-    {
+    void load() {
         dialog.reset();
         dialog = std::make_unique<options::windows::frmOptions>();
         dialog->setQuestion([this](const QString &text) {
@@ -60,8 +58,7 @@ public:
     }
 
     template <class Control>
-    Control &control(const char *name)
-    {
+    Control &control(const char *name) {
         Control *found = dialog->findChild<Control *>(QString::fromLatin1(name));
         if (!found) throw std::runtime_error(std::string("no control ") + name);
         return *found;
@@ -69,16 +66,14 @@ public:
     options::windows::NumericEdit &edit(const char *name) { return control<options::windows::NumericEdit>(name); }
 
     // Shows the dialog (not modally) and waits until it has the focus, for tests of focus and keys.
-    void showActive()
-    {
+    void showActive() {
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
 
     // The stored text of a base-key option; "(none)" when nothing is stored.
-    static std::string stored(const std::string &name)
-    {
+    static std::string stored(const std::string &name) {
         return options::ReadOption(options::OptionsKey, name, "(none)");
     }
 

@@ -17,8 +17,7 @@ namespace {
 
 using options::Options;
 
-TEST_F(DialogTest, OptionButtonsStoreTheirIndex)
-{
+TEST_F(DialogTest, OptionButtonsStoreTheirIndex) {
     struct Row {
         const char *button;
         std::int32_t options::clsOptions::*member;
@@ -41,8 +40,7 @@ TEST_F(DialogTest, OptionButtonsStoreTheirIndex)
     }
 }
 
-TEST_F(DialogTest, ReopeningTicksTheStoredButtons)
-{
+TEST_F(DialogTest, ReopeningTicksTheStoredButtons) {
     control<QRadioButton>("optPrintQuality(1)").click();
     control<QRadioButton>("optLineSpacing(3)").click();
     control<QRadioButton>("optDuplex(2)").click();
@@ -52,8 +50,7 @@ TEST_F(DialogTest, ReopeningTicksTheStoredButtons)
     EXPECT_TRUE(control<QRadioButton>("optDuplex(2)").isChecked());
 }
 
-TEST_F(DialogTest, OutOfRangeValuesTickTheFallbackButtons)
-{
+TEST_F(DialogTest, OutOfRangeValuesTickTheFallbackButtons) {
     Options().PrintQuality = 300; // a resolution, not a quality step
     Options().LineSpacing = 9;
     Options().Duplex = 0;
@@ -66,8 +63,7 @@ TEST_F(DialogTest, OutOfRangeValuesTickTheFallbackButtons)
     EXPECT_EQ(Options().PrintQuality, 300) << "showing the options changes none of them";
 }
 
-TEST_F(DialogTest, ListsCheckBoxesAndEditsWriteTheirOptions)
-{
+TEST_F(DialogTest, ListsCheckBoxesAndEditsWriteTheirOptions) {
     control<QComboBox>("cmbBorders").setCurrentIndex(0);
     EXPECT_EQ(Options().PageBorder, 0);
     control<QComboBox>("cmbBorders").setCurrentIndex(6);
@@ -95,8 +91,7 @@ TEST_F(DialogTest, ListsCheckBoxesAndEditsWriteTheirOptions)
     EXPECT_TRUE(Options().CountCoverSheetPages);
 }
 
-TEST_F(DialogTest, HeaderAndFooterListsWriteTheirSections)
-{
+TEST_F(DialogTest, HeaderAndFooterListsWriteTheirSections) {
     struct Row {
         const char *list;
         const char *key;
@@ -117,8 +112,7 @@ TEST_F(DialogTest, HeaderAndFooterListsWriteTheirSections)
     }
 }
 
-TEST_F(DialogTest, ShowsTheHeaderCodesAndMarginsOfTheOptions)
-{
+TEST_F(DialogTest, ShowsTheHeaderCodesAndMarginsOfTheOptions) {
     EXPECT_EQ(control<QComboBox>("cmbHeaderLeft").currentText(), QStringLiteral("{Component Name}"));
     EXPECT_EQ(control<QComboBox>("cmbFooterCentre").currentText(), QStringLiteral("{Datetime}"));
     EXPECT_EQ(control<QComboBox>("cboMeasuringSystem").currentText(), QStringLiteral("Inches"));
@@ -126,12 +120,13 @@ TEST_F(DialogTest, ShowsTheHeaderCodesAndMarginsOfTheOptions)
     EXPECT_EQ(control<QComboBox>("cmbBorders").currentText(), QStringLiteral("All"));
 }
 
-TEST_F(DialogTest, FontChangesApplyToEverySelectedCategoryColourOnlyToTheFocusedOne)
-{
+TEST_F(DialogTest, FontChangesApplyToEverySelectedCategoryColourOnlyToTheFocusedOne) {
     QListWidget &categories = control<QListWidget>("lstFontFor");
     ASSERT_EQ(categories.count(), 14);
     EXPECT_EQ(categories.item(0)->text(), QStringLiteral("Class Name Text")) << "sorted";
-    const auto item = [&](const char *text) { return categories.findItems(QString::fromLatin1(text), Qt::MatchExactly).front(); };
+    const auto item = [&](const char *text) {
+        return categories.findItems(QString::fromLatin1(text), Qt::MatchExactly).front();
+    };
 
     dialog->ShowFontsFor(QStringLiteral("Keyword Text"));
     item("String Text")->setSelected(true);
@@ -154,8 +149,7 @@ TEST_F(DialogTest, FontChangesApplyToEverySelectedCategoryColourOnlyToTheFocused
     EXPECT_FALSE(Options().Fonts.Item("Comment Text").Bold) << "not selected";
 }
 
-TEST_F(DialogTest, ClickingACategoryShowsItsFontAndLeavesItTheOnlySelected)
-{
+TEST_F(DialogTest, ClickingACategoryShowsItsFontAndLeavesItTheOnlySelected) {
     QListWidget &categories = control<QListWidget>("lstFontFor");
     for (int i = 0; i < 3; ++i) categories.item(i)->setSelected(true);
     QListWidgetItem *comment = categories.findItems(QStringLiteral("Comment Text"), Qt::MatchExactly).front();
@@ -171,8 +165,7 @@ TEST_F(DialogTest, ClickingACategoryShowsItsFontAndLeavesItTheOnlySelected)
     EXPECT_EQ(control<options::windows::ColorButton>("clrFonts").color(), 32768);
 }
 
-TEST_F(DialogTest, DefaultsAsksFirstAndResetsEveryFontOnYes)
-{
+TEST_F(DialogTest, DefaultsAsksFirstAndResetsEveryFontOnYes) {
     Options().Fonts.Item("Heading 2 Text").Size = 20;
     Options().Fonts.Item("Keyword Text").Bold = true;
 
@@ -199,8 +192,7 @@ struct FileBoxCase {
 
 class FileBoxes : public DialogTest, public ::testing::WithParamInterface<FileBoxCase> {};
 
-TEST_P(FileBoxes, BrowseTakesTheChosenFileAndCancelEmptiesIt)
-{
+TEST_P(FileBoxes, BrowseTakesTheChosenFileAndCancelEmptiesIt) {
     const FileBoxCase &row = GetParam();
     chosenFile = QString::fromUtf8(row.chosen);
     control<QPushButton>(row.button).click();
@@ -215,14 +207,13 @@ TEST_P(FileBoxes, BrowseTakesTheChosenFileAndCancelEmptiesIt)
 
 INSTANTIATE_TEST_SUITE_P(
     GeneralPage, FileBoxes,
-    ::testing::Values(FileBoxCase{"cmdCoversheetFileName", "txtCoversheetFileName", &options::clsOptions::CoverSheetFileName,
-                                  "/home/user/cover.rtf"},
+    ::testing::Values(FileBoxCase{"cmdCoversheetFileName", "txtCoversheetFileName",
+                                  &options::clsOptions::CoverSheetFileName, "/home/user/cover.rtf"},
                       FileBoxCase{"cmdEarlierBuildFileName", "txtEarlierBuildFileName",
                                   &options::clsOptions::EarlierBuildFileName, "/home/user/release-1.0/shapes.tlb"}),
     [](const auto &row) { return std::string(row.param.box).substr(3); });
 
-TEST_F(DialogTest, DuplexChangesNeverRedrawAndReachTheSurface)
-{
+TEST_F(DialogTest, DuplexChangesNeverRedrawAndReachTheSurface) {
     const int before = drawn();
     control<QRadioButton>("optDuplex(2)").click();
     EXPECT_EQ(dialog->sampleSurface().Duplex(), 2);
@@ -230,8 +221,7 @@ TEST_F(DialogTest, DuplexChangesNeverRedrawAndReachTheSurface)
     EXPECT_EQ(drawn(), before);
 }
 
-TEST_F(DialogTest, AFailingHandlerIsReportedAndTheDialogCarriesOn)
-{
+TEST_F(DialogTest, AFailingHandlerIsReportedAndTheDialogCarriesOn) {
     Options().HeaderCodes.Remove("Footer Codes");
     QComboBox &list = control<QComboBox>("cmbFooterLeft");
     list.setCurrentIndex(list.findText(QStringLiteral("{Date}")));

@@ -16,8 +16,7 @@ namespace {
 
 using options::Options;
 
-TEST_F(DialogTest, CancelKeepsTheChangesButSavesNothing)
-{
+TEST_F(DialogTest, CancelKeepsTheChangesButSavesNothing) {
     control<QComboBox>("cmbBorders").setCurrentIndex(0);
     edit("txtcolumns").setValue(4);
     control<QPushButton>("cmdCancel").click();
@@ -28,8 +27,7 @@ TEST_F(DialogTest, CancelKeepsTheChangesButSavesNothing)
     EXPECT_EQ(stored("Columns"), "(none)");
 }
 
-TEST_F(DialogTest, OkSavesEveryOption)
-{
+TEST_F(DialogTest, OkSavesEveryOption) {
     control<QComboBox>("cmbBorders").setCurrentIndex(0);
     edit("txtcolumns").setValue(4);
     control<QRadioButton>("optPrintQuality(1)").click();
@@ -41,8 +39,7 @@ TEST_F(DialogTest, OkSavesEveryOption)
     EXPECT_EQ(options::ReadOption(options::OptionsKey + "\\Margins", "Measuring System", "(none)"), "in");
 }
 
-TEST_F(DialogTest, EnterActsAsCancel)
-{
+TEST_F(DialogTest, EnterActsAsCancel) {
     showActive();
     edit("txtcolumns").setFocus();
     edit("txtcolumns").setValue(3);
@@ -52,8 +49,7 @@ TEST_F(DialogTest, EnterActsAsCancel)
     EXPECT_EQ(stored("Columns"), "(none)");
 }
 
-TEST_F(DialogTest, OpensOnPageLayoutWithTheFocusOnBorders)
-{
+TEST_F(DialogTest, OpensOnPageLayoutWithTheFocusOnBorders) {
     control<QTabWidget>("tbMain").setCurrentIndex(2);
     dialog->hide();
     showActive();
@@ -61,16 +57,15 @@ TEST_F(DialogTest, OpensOnPageLayoutWithTheFocusOnBorders)
     EXPECT_EQ(QApplication::focusWidget(), &control<QComboBox>("cmbBorders"));
 }
 
-TEST_F(DialogTest, TabOrderFollowsThePageInFrontAndFocusesTheTickedOption)
-{
+TEST_F(DialogTest, TabOrderFollowsThePageInFrontAndFocusesTheTickedOption) {
     showActive();
     control<QRadioButton>("optPrintQuality(3)").click();
     control<QTabWidget>("tbMain").setCurrentIndex(3);
     EXPECT_EQ(QApplication::focusWidget(), &control<QRadioButton>("optPrintQuality(3)"));
 
     control<QTabWidget>("tbMain").setCurrentIndex(0);
-    QWidget *expected[] = {&control<QComboBox>("cmbBorders"), &edit("txtcolumns"), &control<QComboBox>("cboMeasuringSystem"),
-                           &edit("txtMargins(0)")};
+    QWidget *expected[] = {&control<QComboBox>("cmbBorders"), &edit("txtcolumns"),
+                           &control<QComboBox>("cboMeasuringSystem"), &edit("txtMargins(0)")};
     for (QWidget *widget : expected) {
         QWidget *focus = QApplication::focusWidget();
         EXPECT_TRUE(focus == widget || widget->isAncestorOf(focus)) << widget->objectName().toStdString();
@@ -78,8 +73,7 @@ TEST_F(DialogTest, TabOrderFollowsThePageInFrontAndFocusesTheTickedOption)
     }
 }
 
-TEST_F(DialogTest, ShowOptionsDialogLoadsShowsAndUnloads)
-{
+TEST_F(DialogTest, ShowOptionsDialogLoadsShowsAndUnloads) {
     dialog.reset();
     options::windows::loadOptionsDialog();
     options::windows::frmOptions *loaded = options::windows::loadedOptionsDialog();

@@ -31,8 +31,7 @@ struct SpinCase {
 
 class NumericEditSpin : public ::testing::TestWithParam<SpinCase> {};
 
-TEST_P(NumericEditSpin, StepsWithinTheBoundsOrBeepsAtThem)
-{
+TEST_P(NumericEditSpin, StepsWithinTheBoundsOrBeepsAtThem) {
     const SpinCase &c = GetParam();
     NumericEdit edit(c.decimals);
     edit.setRange(c.minimum, c.maximum);
@@ -49,19 +48,18 @@ TEST_P(NumericEditSpin, StepsWithinTheBoundsOrBeepsAtThem)
     EXPECT_EQ(commits.count(), c.commits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumericEditSpin,
-    ::testing::Values(SpinCase{"UpWithinRange", 0, 1, 5, 1, 2.0, 1, 3.0, 0, 1},
-                      SpinCase{"UpFromMaximumStays", 0, 1, 5, 1, 5.0, 1, 5.0, 1, 0},
-                      SpinCase{"DownFromMinimumStays", 0, 1, 5, 1, 1.0, -1, 1.0, 1, 0},
-                      SpinCase{"UpFromBelowMinimumEntersRange", 0, 1, 5, 1, 0.0, 1, 1.0, 0, 1},
-                      SpinCase{"MarginStepsByHundredths", 2, 0, 5, 0.01, 0.5, 1, 0.51, 0, 1},
-                      SpinCase{"MarginPastMaximumTakesIt", 2, 0, 5, 0.01, 4.995, 1, 5.0, 1, 0},
-                      SpinCase{"EmptyEditOnlyBeeps", 0, 1, 5, 1, std::nullopt, 1, std::nullopt, 1, 0}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NumericEditSpin,
+                         ::testing::Values(SpinCase{"UpWithinRange", 0, 1, 5, 1, 2.0, 1, 3.0, 0, 1},
+                                           SpinCase{"UpFromMaximumStays", 0, 1, 5, 1, 5.0, 1, 5.0, 1, 0},
+                                           SpinCase{"DownFromMinimumStays", 0, 1, 5, 1, 1.0, -1, 1.0, 1, 0},
+                                           SpinCase{"UpFromBelowMinimumEntersRange", 0, 1, 5, 1, 0.0, 1, 1.0, 0, 1},
+                                           SpinCase{"MarginStepsByHundredths", 2, 0, 5, 0.01, 0.5, 1, 0.51, 0, 1},
+                                           SpinCase{"MarginPastMaximumTakesIt", 2, 0, 5, 0.01, 4.995, 1, 5.0, 1, 0},
+                                           SpinCase{"EmptyEditOnlyBeeps", 0, 1, 5, 1, std::nullopt, 1, std::nullopt, 1,
+                                                    0}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
-TEST(NumericEdit, SpinWithoutChangeMarkDoesNotCommit)
-{
+TEST(NumericEdit, SpinWithoutChangeMarkDoesNotCommit) {
     NumericEdit edit(0);
     edit.setRange(1, 5);
     edit.setValue(2);
@@ -71,8 +69,7 @@ TEST(NumericEdit, SpinWithoutChangeMarkDoesNotCommit)
     EXPECT_EQ(commits.count(), 0);
 }
 
-TEST(NumericEdit, TypingCannotExceedTheMaximumOrTheDecimals)
-{
+TEST(NumericEdit, TypingCannotExceedTheMaximumOrTheDecimals) {
     struct Row {
         const char *typed;
         const char *shown;
@@ -93,8 +90,7 @@ TEST(NumericEdit, TypingCannotExceedTheMaximumOrTheDecimals)
     EXPECT_EQ(margin.text(), QStringLiteral("5."));
 }
 
-TEST(NumericEdit, ShowsItsDecimalsAndRoundsToThem)
-{
+TEST(NumericEdit, ShowsItsDecimalsAndRoundsToThem) {
     NumericEdit margin(2);
     margin.setRange(0, 12.7);
     margin.setValue(1.27 * 0.394);
@@ -106,8 +102,7 @@ TEST(NumericEdit, ShowsItsDecimalsAndRoundsToThem)
 
 // Leaving with Tab: an empty edit or one below its minimum keeps the focus and beeps; a valid
 // one lets it go and commits once when it was marked changed.
-TEST(NumericEdit, LeavingIsVetoedWhenEmptyOrBelowTheMinimum)
-{
+TEST(NumericEdit, LeavingIsVetoedWhenEmptyOrBelowTheMinimum) {
     struct Row {
         const char *name;
         std::optional<double> value;

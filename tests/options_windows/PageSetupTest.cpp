@@ -23,8 +23,7 @@ namespace {
 
 using options::Options;
 
-TEST(PaperNames, TableEntriesAndGaps)
-{
+TEST(PaperNames, TableEntriesAndGaps) {
     using options::windows::paperBinName;
     using options::windows::paperSizeName;
     EXPECT_EQ(paperSizeName(1), QStringLiteral("Letter 8 1/2 x 11 in"));
@@ -39,8 +38,7 @@ TEST(PaperNames, TableEntriesAndGaps)
     EXPECT_TRUE(paperBinName(13).isEmpty());
 }
 
-TEST_F(DialogTest, PaperSizeListCarriesNumbersInNumberOrder)
-{
+TEST_F(DialogTest, PaperSizeListCarriesNumbersInNumberOrder) {
     QComboBox &sizes = control<QComboBox>("cmbPaperSizes");
     ASSERT_GT(sizes.count(), 1);
     int last = 0;
@@ -53,8 +51,7 @@ TEST_F(DialogTest, PaperSizeListCarriesNumbersInNumberOrder)
     EXPECT_EQ(sizes.currentData().toInt(), Options().PaperSize);
 }
 
-TEST_F(DialogTest, SetPaperSizeFallsBackToTheFirstEntry)
-{
+TEST_F(DialogTest, SetPaperSizeFallsBackToTheFirstEntry) {
     QComboBox &sizes = control<QComboBox>("cmbPaperSizes");
     dialog->SetPaperSize(9);
     EXPECT_EQ(sizes.currentData().toInt(), 9);
@@ -64,8 +61,7 @@ TEST_F(DialogTest, SetPaperSizeFallsBackToTheFirstEntry)
     EXPECT_EQ(Options().PaperSize, sizes.itemData(0).toInt());
 }
 
-TEST_F(DialogTest, SetPageBorderIgnoresKindsTheListLacks)
-{
+TEST_F(DialogTest, SetPageBorderIgnoresKindsTheListLacks) {
     QComboBox &borders = control<QComboBox>("cmbBorders");
     dialog->SetPageBorder(4);
     EXPECT_EQ(borders.currentIndex(), 4);
@@ -75,8 +71,7 @@ TEST_F(DialogTest, SetPageBorderIgnoresKindsTheListLacks)
     }
 }
 
-TEST_F(DialogTest, WithoutAPrinterBinTheBinListShowsNoneDisabled)
-{
+TEST_F(DialogTest, WithoutAPrinterBinTheBinListShowsNoneDisabled) {
     if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has printers";
     QComboBox &bins = control<QComboBox>("cmbPaperBins");
     EXPECT_EQ(bins.count(), 0);
@@ -87,8 +82,7 @@ TEST_F(DialogTest, WithoutAPrinterBinTheBinListShowsNoneDisabled)
     EXPECT_EQ(drawn(), 1) << "the sample page is drawn all the same";
 }
 
-TEST_F(DialogTest, MeasuringSystemConvertsTheMargins)
-{
+TEST_F(DialogTest, MeasuringSystemConvertsTheMargins) {
     QComboBox &system = control<QComboBox>("cboMeasuringSystem");
     ASSERT_EQ(system.itemText(0), QStringLiteral("Centimeters"));
     ASSERT_EQ(system.itemText(1), QStringLiteral("Inches"));
@@ -113,8 +107,7 @@ TEST_F(DialogTest, MeasuringSystemConvertsTheMargins)
     EXPECT_EQ(edit("txtMargins(1)").maximum(), 5.0);
 }
 
-TEST_F(DialogTest, MarginEditsFollowTheSystemTheOptionsAreIn)
-{
+TEST_F(DialogTest, MarginEditsFollowTheSystemTheOptionsAreIn) {
     Options().MeasuringSystem = "cm";
     Options().MarginTop = 10;
     load();
@@ -123,8 +116,7 @@ TEST_F(DialogTest, MarginEditsFollowTheSystemTheOptionsAreIn)
     EXPECT_EQ(edit("txtMargins(0)").maximum(), 12.7);
 }
 
-TEST_F(DialogTest, SamplePageFollowsTheOptions)
-{
+TEST_F(DialogTest, SamplePageFollowsTheOptions) {
     const surface::Surface &vp = dialog->sampleSurface();
     EXPECT_EQ(vp.ControlName(), QStringLiteral("Vp"));
     EXPECT_EQ(vp.ZoomMin(), 25);
@@ -151,8 +143,7 @@ TEST_F(DialogTest, SamplePageFollowsTheOptions)
     EXPECT_EQ(vp.PageCount(), 1);
 }
 
-TEST_F(DialogTest, TheSamplePageGrowsWithTheDialogAndAClickShowsItLarger)
-{
+TEST_F(DialogTest, TheSamplePageGrowsWithTheDialogAndAClickShowsItLarger) {
     options::windows::PageView &sample = dialog->samplePageView();
     dialog->show();
     QApplication::processEvents();
@@ -174,8 +165,7 @@ TEST_F(DialogTest, TheSamplePageGrowsWithTheDialogAndAClickShowsItLarger)
     EXPECT_EQ(dialog->findChild<QWidget *>(QStringLiteral("SamplePageEnlarged")), nullptr) << "closed by the click";
 }
 
-TEST_F(DialogTest, MonochromePrintingDrawsTheSampleTextBlack)
-{
+TEST_F(DialogTest, MonochromePrintingDrawsTheSampleTextBlack) {
     const auto colours = [&] {
         std::set<surface::Rgb> found;
         for (const surface::DrawOp &op : dialog->sampleSurface().page(1).ops)
@@ -187,15 +177,20 @@ TEST_F(DialogTest, MonochromePrintingDrawsTheSampleTextBlack)
     EXPECT_EQ(colours(), std::set<surface::Rgb>{0});
 }
 
-TEST_F(DialogTest, SurfaceErrorsShowTheirMessagesBelowFive)
-{
+TEST_F(DialogTest, SurfaceErrorsShowTheirMessagesBelowFive) {
     struct Row {
         int code;
         const char *message; // nullptr: nothing shown
     };
-    const Row rows[] = {{1, "Cannot open file"},      {2, "Line too long"}, {3, "Cannot access Printer"},
-                        {4, "Printer fails to respond"}, {0, " Error number: 0"}, {-7, " Error number: -7"},
-                        {5, nullptr},                 {6, nullptr},      {7, nullptr}};
+    const Row rows[] = {{1, "Cannot open file"},
+                        {2, "Line too long"},
+                        {3, "Cannot access Printer"},
+                        {4, "Printer fails to respond"},
+                        {0, " Error number: 0"},
+                        {-7, " Error number: -7"},
+                        {5, nullptr},
+                        {6, nullptr},
+                        {7, nullptr}};
     for (const Row &row : rows) {
         messages.clear();
         dialog->sampleSurface().setErrorCode(row.code);

@@ -22,15 +22,13 @@ struct RedrawCase {
     int redraws;
 };
 
-TEST_F(DialogTest, LoadingDrawsOneSamplePage)
-{
+TEST_F(DialogTest, LoadingDrawsOneSamplePage) {
     EXPECT_EQ(drawn(), 1);
     EXPECT_FALSE(dialog->fillingControls());
     EXPECT_EQ(dialog->sampleSurface().PageCount(), 1);
 }
 
-TEST_F(DialogTest, RedrawRules)
-{
+TEST_F(DialogTest, RedrawRules) {
     const auto select = [](const char *list, int index) {
         return [=](DialogTest &t) { t.control<QComboBox>(list).setCurrentIndex(index); };
     };
@@ -78,8 +76,7 @@ TEST_F(DialogTest, RedrawRules)
     }
 }
 
-TEST_F(DialogTest, ShowingTheOptionsAgainRedrawsNothingAndChangesNothing)
-{
+TEST_F(DialogTest, ShowingTheOptionsAgainRedrawsNothingAndChangesNothing) {
     options::Options().Columns = 4;
     options::Options().PageBorder = 1;
     const int before = drawn();

@@ -32,8 +32,7 @@ struct HeaderRow {
 
 class RtfPageHeader : public ::testing::TestWithParam<HeaderRow> {};
 
-TEST_P(RtfPageHeader, FillsTheTemplate)
-{
+TEST_P(RtfPageHeader, FillsTheTemplate) {
     EXPECT_EQ(qm::output::rtfPageHeader(GetParam().headerText), GetParam().expected);
 }
 
@@ -43,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
     Headers, RtfPageHeader,
     ::testing::Values(
         HeaderRow{"three_sections", "Bar (1.0)| |Foo", Start + "Bar (1.0) \\tab   \\tab Foo\\par }"},
-        HeaderRow{"empty_text", "", ""},
-        HeaderRow{"left_only", "Left", Start + "Left \\tab  \\tab \\par }"},
+        HeaderRow{"empty_text", "", ""}, HeaderRow{"left_only", "Left", Start + "Left \\tab  \\tab \\par }"},
         HeaderRow{"backslash_doubled", "C:\\lib\\x.dll||", Start + "C:\\\\lib\\\\x.dll \\tab  \\tab \\par }"},
         HeaderRow{"page_field", "|Page %d|", Start + " \\tab Page {\\field{\\*\\fldinst PAGE}} \\tab \\par }"},
         HeaderRow{"braces_and_accents", "{x}|caf\xC3\xA9|", Start + "\\{x\\} \\tab caf\\u233\\'e9 \\tab \\par }"},
@@ -59,8 +57,7 @@ struct ExtensionRow {
 
 class ExportExtension : public ::testing::TestWithParam<ExtensionRow> {};
 
-TEST_P(ExportExtension, FollowsTheFormat)
-{
+TEST_P(ExportExtension, FollowsTheFormat) {
     EXPECT_EQ(qm::output::exportExtension(GetParam().format), GetParam().extension);
     EXPECT_EQ(qm::output::isPagedHtml(GetParam().format), GetParam().paged);
 }
@@ -77,16 +74,14 @@ class ExportRun : public ::testing::Test {
     qm::testing::FreshOptions options_;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         previousPresenter_ = qm::setMessagePresenter([this](const qm::UserMessage &m) { messages.push_back(m); });
         previousOpener_ = qm::shell::setOpenHandler([this](const std::string &address) {
             opened.push_back(address);
             return true;
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         qm::setMessagePresenter(previousPresenter_);
         qm::shell::setOpenHandler(previousOpener_);
     }
@@ -100,8 +95,7 @@ private:
     qm::shell::OpenHandler previousOpener_;
 };
 
-TEST_F(ExportRun, PagedHtmlGetsItsNavigationAndTheProgressText)
-{
+TEST_F(ExportRun, PagedHtmlGetsItsNavigationAndTheProgressText) {
     Options().ExportFormat = 3;
     qm::output::run().ExportFileName = "/out/doc.html";
     qm::surface::Surface surface;
@@ -115,8 +109,7 @@ TEST_F(ExportRun, PagedHtmlGetsItsNavigationAndTheProgressText)
     EXPECT_TRUE(surface.PreviewMode());
 }
 
-TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile)
-{
+TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile) {
     Options().ExportFormat = 99;
     const std::string target = folder.filePath(QStringLiteral("no such folder/doc.pdf")).toStdString();
     qm::output::run().ExportFileName = target;
@@ -129,15 +122,15 @@ TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, qm::MessageIcon::Critical);
     EXPECT_EQ(messages[0].text.rfind("Failure to convert output to PDF. \nError = '", 0), 0u) << messages[0].text;
-    EXPECT_NE(messages[0].text.find("Error = 'Cannot write the PDF file: No such file or directory.'.\n\nFile name = '" +
-                                    target + "'\n\nPlease make sure that the file is not currently open."),
-              std::string::npos)
+    EXPECT_NE(
+        messages[0].text.find("Error = 'Cannot write the PDF file: No such file or directory.'.\n\nFile name = '" +
+                              target + "'\n\nPlease make sure that the file is not currently open."),
+        std::string::npos)
         << messages[0].text;
     EXPECT_EQ(qm::output::run().ExportFileName, "");
 }
 
-TEST_F(ExportRun, APdfIsWrittenOnlyForAPdfExport)
-{
+TEST_F(ExportRun, APdfIsWrittenOnlyForAPdfExport) {
     const std::string target = folder.filePath(QStringLiteral("doc.pdf")).toStdString();
     qm::output::run().ExportFileName = target;
     qm::surface::Surface surface;
@@ -157,8 +150,7 @@ TEST_F(ExportRun, APdfIsWrittenOnlyForAPdfExport)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ExportRun, ViewingAPagedExportOpensItsFirstPage)
-{
+TEST_F(ExportRun, ViewingAPagedExportOpensItsFirstPage) {
     const std::string file = folder.filePath(QStringLiteral("doc.html")).toStdString();
     const std::string first = folder.filePath(QStringLiteral("doc1.html")).toStdString();
     std::ofstream(first) << "<html></html>";

@@ -32,8 +32,7 @@ class Composer : public ::testing::Test {
     qm::testing::FreshOptions options_;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Options().Columns = columns();
         qm::output::InitialisePrinter(surface);
         qm::output::DefineTextStyles();
@@ -44,16 +43,14 @@ protected:
 
     // Runs on the page being written.
     std::vector<TextRun> runs() const { return textRuns(surface.pages().back()); }
-    QString writtenText() const
-    {
+    QString writtenText() const {
         QString text;
         for (const qm::surface::Page &page : surface.pages())
             for (const TextRun &run : textRuns(page))
                 if (run.text != QString(QChar{PageComposer::ContinuationMark})) text += run.text;
         return text;
     }
-    void writeLines(int count)
-    {
+    void writeLines(int count) {
         for (int i = 0; i < count; ++i) composer.PrintParagraph("line " + std::to_string(i));
     }
 
@@ -68,7 +65,7 @@ protected:
 struct Move {
     const char *name;
     int columns;
-    bool writeFirst;   // a line is written before the move
+    bool writeFirst; // a line is written before the move
     int moveFromColumn;
     bool forcePage;
     int expectedPages;
@@ -80,8 +77,7 @@ protected:
     int columns() const override { return GetParam().columns; }
 };
 
-TEST_P(ColumnMove, GoesWhereTheColumnsAllow)
-{
+TEST_P(ColumnMove, GoesWhereTheColumnsAllow) {
     const Move &move = GetParam();
     if (move.moveFromColumn == 2) {
         writeLines(1);
@@ -94,20 +90,18 @@ TEST_P(ColumnMove, GoesWhereTheColumnsAllow)
     EXPECT_EQ(surface.CurrentLine(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moves, ColumnMove,
-    ::testing::Values(Move{"nothing_written_yet", 2, false, 1, false, 1, 1},
-                      Move{"nothing_written_yet_forced", 2, false, 1, true, 1, 1},
-                      Move{"column_1_of_2", 2, true, 1, false, 1, 2},
-                      Move{"column_2_of_2", 2, true, 2, false, 2, 1},
-                      Move{"column_1_of_2_forced", 2, true, 1, true, 2, 1},
-                      Move{"single_column", 1, true, 1, false, 2, 1}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moves, ColumnMove,
+                         ::testing::Values(Move{"nothing_written_yet", 2, false, 1, false, 1, 1},
+                                           Move{"nothing_written_yet_forced", 2, false, 1, true, 1, 1},
+                                           Move{"column_1_of_2", 2, true, 1, false, 1, 2},
+                                           Move{"column_2_of_2", 2, true, 2, false, 2, 1},
+                                           Move{"column_1_of_2_forced", 2, true, 1, true, 2, 1},
+                                           Move{"single_column", 1, true, 1, false, 2, 1}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Paragraphs ----
 
-TEST_F(Composer, AParagraphAtTheTopOfThePageStaysThereHoweverTall)
-{
+TEST_F(Composer, AParagraphAtTheTopOfThePageStaysThereHoweverTall) {
     std::string tall;
     for (int i = 0; i < 400; ++i) tall += "a tall paragraph ";
     composer.PrintParagraph(tall);
@@ -115,8 +109,7 @@ TEST_F(Composer, AParagraphAtTheTopOfThePageStaysThereHoweverTall)
     EXPECT_EQ(textRuns(surface.pages().front()).front().top, surface.MarginTop());
 }
 
-TEST_F(Composer, AParagraphMovesOnWhenTwiceItsHeightNoLongerFits)
-{
+TEST_F(Composer, AParagraphMovesOnWhenTwiceItsHeightNoLongerFits) {
     composer.PrintParagraph("first");
     surface.MeasureParagraphText(QStringLiteral("next"));
     const double height = surface.MeasuredHeight();
@@ -127,8 +120,7 @@ TEST_F(Composer, AParagraphMovesOnWhenTwiceItsHeightNoLongerFits)
     EXPECT_EQ(textRuns(surface.page(2)).front().x, surface.MarginLeft());
 }
 
-TEST_F(Composer, ACancelledRunWritesNothing)
-{
+TEST_F(Composer, ACancelledRunWritesNothing) {
     qm::output::run().CancelRequested = qm::output::CancelFlagSet;
     composer.PrintParagraph("paragraph");
     composer.DrawText("token");
@@ -138,16 +130,14 @@ TEST_F(Composer, ACancelledRunWritesNothing)
 
 // ---- Tokens ----
 
-TEST_F(Composer, AnEmptyTokenWritesNothingAndStaysPut)
-{
+TEST_F(Composer, AnEmptyTokenWritesNothingAndStaysPut) {
     const double x = surface.CurrentX();
     composer.DrawText("");
     EXPECT_TRUE(runs().empty());
     EXPECT_EQ(surface.CurrentX(), x);
 }
 
-TEST_F(Composer, ATokenThatJustFitsStaysOnTheLine)
-{
+TEST_F(Composer, ATokenThatJustFitsStaysOnTheLine) {
     surface.LoadTextArea();
     const std::string token = "Fits";
     surface.setCurrentX(surface.RectRight() - surface.MeasureWidth(QString::fromStdString(token)));
@@ -164,8 +154,7 @@ struct Wrap {
 
 class TokenWrap : public Composer, public ::testing::WithParamInterface<Wrap> {};
 
-TEST_P(TokenWrap, StartsANewLineMarkedOnlyInCodeLines)
-{
+TEST_P(TokenWrap, StartsANewLineMarkedOnlyInCodeLines) {
     composer.ContinuationMarks = GetParam().continuationMarks;
     composer.HangingIndent = GetParam().hangingIndent;
     surface.LoadTextArea();
@@ -198,8 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, TokenWrap,
                                            Wrap{"indented_code_line", true, 600}),
                          [](const auto &row) { return std::string(row.param.name); });
 
-TEST_F(Composer, ATokenWiderThanTheLineIsSplitByWWidthsAndLosesNothing)
-{
+TEST_F(Composer, ATokenWiderThanTheLineIsSplitByWWidthsAndLosesNothing) {
     composer.ContinuationMarks = true;
     std::string token;
     for (int i = 0; i < 300; ++i) token += static_cast<char>('a' + i % 26);
@@ -213,8 +201,7 @@ TEST_F(Composer, ATokenWiderThanTheLineIsSplitByWWidthsAndLosesNothing)
     EXPECT_GT(written.back().top, written.front().top);
 }
 
-TEST_F(Composer, AColumnNarrowerThanOneCharacterStillTakesOnePerLine)
-{
+TEST_F(Composer, AColumnNarrowerThanOneCharacterStillTakesOnePerLine) {
     surface.setMarginLeft(6000);
     surface.setMarginRight(surface.PageWidth() - 6000 - 40);
     surface.LoadTextArea();
@@ -225,8 +212,7 @@ TEST_F(Composer, AColumnNarrowerThanOneCharacterStillTakesOnePerLine)
 
 // ---- Headings and separators ----
 
-TEST_F(Composer, AHeadingIndentsByItsLevel)
-{
+TEST_F(Composer, AHeadingIndentsByItsLevel) {
     Options().Fonts.Item("Heading 2 Text").Size = 14;
     qm::output::DefineTextStyles();
     composer.PrintParagraph("before");
@@ -239,8 +225,7 @@ TEST_F(Composer, AHeadingIndentsByItsLevel)
     EXPECT_TRUE(reports.reports.empty());
 }
 
-TEST_F(Composer, ASeparatorIsDrawnBelowTextButNotAtTheTopOfAColumn)
-{
+TEST_F(Composer, ASeparatorIsDrawnBelowTextButNotAtTheTopOfAColumn) {
     preview.DrawSeparatorLine();
     EXPECT_TRUE(lines(surface.pages().back()).empty());
 
@@ -258,8 +243,7 @@ TEST_F(Composer, ASeparatorIsDrawnBelowTextButNotAtTheTopOfAColumn)
 
 // ---- Page handling ----
 
-TEST_F(Composer, ACoverPageHasNoBorderAndTheOthersTheOption)
-{
+TEST_F(Composer, ACoverPageHasNoBorderAndTheOthersTheOption) {
     Options().PageBorder = 4;
     Options().CoverSheetFileName = "cover.rtf";
     surface.StartDocument();
@@ -272,16 +256,14 @@ TEST_F(Composer, ACoverPageHasNoBorderAndTheOthersTheOption)
     EXPECT_EQ(surface.page(2).border, 4);
 }
 
-TEST_F(Composer, WithoutACoverSheetEveryPageHasTheBorder)
-{
+TEST_F(Composer, WithoutACoverSheetEveryPageHasTheBorder) {
     Options().PageBorder = 3;
     Options().CoverSheetFileName = "   ";
     surface.StartDocument();
     EXPECT_EQ(surface.page(1).border, 3);
 }
 
-TEST_F(Composer, ANewPageStartsAtTheTopLeftAndPreparingDoesNotNest)
-{
+TEST_F(Composer, ANewPageStartsAtTheTopLeftAndPreparingDoesNotNest) {
     int shown = 0;
     preview.setPageShownHandler([&] {
         ++shown;
@@ -298,8 +280,7 @@ TEST_F(Composer, ANewPageStartsAtTheTopLeftAndPreparingDoesNotNest)
     EXPECT_FALSE(preview.PreparingPage());
 }
 
-TEST_F(Composer, EveryPageIsDressedWithTheValuesAtItsEnd)
-{
+TEST_F(Composer, EveryPageIsDressedWithTheValuesAtItsEnd) {
     auto &codes = Options().HeaderCodes.Item("Header Codes");
     codes.Left = "{Class Name}";
     codes.Centre = "{Blank}";

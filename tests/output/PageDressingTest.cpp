@@ -46,8 +46,7 @@ class PageDressingTest : public ::testing::Test {
     qm::testing::FreshOptions options_;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Options().HeaderCodes.Clear();
         addCodes("Header Codes", "{Component Name}", "{Blank}", "{Class Name}");
         addCodes("Footer Codes", "{Page Number}", "{Datetime}", "{File Name}");
@@ -68,8 +67,7 @@ protected:
     }
 
     static void addCodes(const std::string &key, const std::string &left, const std::string &centre,
-                         const std::string &right)
-    {
+                         const std::string &right) {
         auto codes = std::make_shared<clsHeaderCode>();
         codes->Left = left;
         codes->Centre = centre;
@@ -94,8 +92,7 @@ struct MacroRow {
 
 class MacroValueTest : public PageDressingTest, public ::testing::WithParamInterface<MacroRow> {};
 
-TEST_P(MacroValueTest, GivesTheSectionsValue)
-{
+TEST_P(MacroValueTest, GivesTheSectionsValue) {
     const MacroRow &row = GetParam();
     qm::output::run().DocumentSection = row.section;
     EXPECT_EQ(GetMacroValue(row.macro), row.expected);
@@ -109,26 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
     Sections, MacroValueTest,
     ::testing::Values(
         // Body: everything known.
-        MacroRow{"body class", 1, "{Class Name}", Class},
-        MacroRow{"body component", 1, "{Component Name}", Component},
+        MacroRow{"body class", 1, "{Class Name}", Class}, MacroRow{"body component", 1, "{Component Name}", Component},
         MacroRow{"body file", 1, "{File Name}", File},
         // Index: only the class is empty.
-        MacroRow{"index class", 2, "{Class Name}", ""},
-        MacroRow{"index component", 2, "{Component Name}", Component},
+        MacroRow{"index class", 2, "{Class Name}", ""}, MacroRow{"index component", 2, "{Component Name}", Component},
         MacroRow{"index file", 2, "{File Name}", File},
         // Contents and cover sheet: all three empty.
-        MacroRow{"contents class", 3, "{Class Name}", ""},
-        MacroRow{"contents component", 3, "{Component Name}", ""},
-        MacroRow{"contents file", 3, "{File Name}", ""},
-        MacroRow{"cover class", 4, "{Class Name}", ""},
-        MacroRow{"cover component", 4, "{Component Name}", ""},
-        MacroRow{"cover file", 4, "{File Name}", ""},
+        MacroRow{"contents class", 3, "{Class Name}", ""}, MacroRow{"contents component", 3, "{Component Name}", ""},
+        MacroRow{"contents file", 3, "{File Name}", ""}, MacroRow{"cover class", 4, "{Class Name}", ""},
+        MacroRow{"cover component", 4, "{Component Name}", ""}, MacroRow{"cover file", 4, "{File Name}", ""},
         // A section number outside 1 to 4 counts as the body.
         MacroRow{"other section class", 0, "{Class Name}", Class},
         MacroRow{"other section component", 5, "{Component Name}", Component},
         // Section-independent macros.
-        MacroRow{"blank body", 1, "{Blank}", " "},
-        MacroRow{"blank cover", 4, "{Blank}", " "},
+        MacroRow{"blank body", 1, "{Blank}", " "}, MacroRow{"blank cover", 4, "{Blank}", " "},
         MacroRow{"page number body", 1, "{Page Number}", "Page 0"},
         MacroRow{"page number contents", 3, "{Page Number}", "Page 0"},
         // Anything else is the text itself: names are exact and case-sensitive.
@@ -136,21 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
         MacroRow{"class name lower case", 1, "{class name}", "{class name}"},
         MacroRow{"blank without braces", 1, "Blank", "Blank"},
         MacroRow{"macro with a space", 1, " {Blank}", " {Blank}"},
-        MacroRow{"plain text", 3, "Confidential", "Confidential"},
-        MacroRow{"empty text", 1, "", ""},
+        MacroRow{"plain text", 3, "Confidential", "Confidential"}, MacroRow{"empty text", 1, "", ""},
         MacroRow{"utf8 text", 1, "Entwurf \xc3\xa4\xe2\x82\xac", "Entwurf \xc3\xa4\xe2\x82\xac"}),
     qm::tests::RowName{});
 
-TEST_F(PageDressingTest, PageNumberIsTheActiveSurfacesCurrentPage)
-{
+TEST_F(PageDressingTest, PageNumberIsTheActiveSurfacesCurrentPage) {
     surface.StartDocument();
     surface.BreakPage();
     surface.BreakPage();
     EXPECT_EQ(GetMacroValue("{Page Number}"), "Page 3");
 }
 
-TEST_F(PageDressingTest, FailingMacroIsNotKnownAndReportsNothing)
-{
+TEST_F(PageDressingTest, FailingMacroIsNotKnownAndReportsNothing) {
     ReportLog log;
     qm::output::run().ActivePrinter = nullptr;
     EXPECT_EQ(GetMacroValue("{Page Number}"), "Not known");
@@ -159,8 +147,7 @@ TEST_F(PageDressingTest, FailingMacroIsNotKnownAndReportsNothing)
 
 // Each value is one of those taken just before and just after the call, so that a second or
 // a day turning over during the call does not fail the test.
-TEST_F(PageDressingTest, DateAndTimeAreInTheSystemsLongFormats)
-{
+TEST_F(PageDressingTest, DateAndTimeAreInTheSystemsLongFormats) {
     const QLocale locale = QLocale::system();
     const auto date = [&] { return locale.toString(QDate::currentDate(), QLocale::LongFormat).toStdString(); };
     const auto time = [&] { return locale.toString(QTime::currentTime(), QLocale::LongFormat).toStdString(); };
@@ -190,20 +177,15 @@ TEST_F(PageDressingTest, DateAndTimeAreInTheSystemsLongFormats)
 
 // ---- Header and footer texts ----
 
-TEST_F(PageDressingTest, HeaderOfABodyPageJoinsTheThreeSections)
-{
-    EXPECT_EQ(GetHeaderText(), "Bar (1.0)| |Foo");
-}
+TEST_F(PageDressingTest, HeaderOfABodyPageJoinsTheThreeSections) { EXPECT_EQ(GetHeaderText(), "Bar (1.0)| |Foo"); }
 
-TEST_F(PageDressingTest, FooterUsesTheFooterCodes)
-{
+TEST_F(PageDressingTest, FooterUsesTheFooterCodes) {
     Options().HeaderCodes.Item("Footer Codes").Centre = "{Blank}";
     surface.StartDocument();
     EXPECT_EQ(GetFooterText(), "Page 1| |" + File);
 }
 
-TEST_F(PageDressingTest, SectionsMayHoldAnyText)
-{
+TEST_F(PageDressingTest, SectionsMayHoldAnyText) {
     clsHeaderCode &header = Options().HeaderCodes.Item("Header Codes");
     header.Left = "Draft";
     header.Centre = "{DateTime}";
@@ -211,21 +193,18 @@ TEST_F(PageDressingTest, SectionsMayHoldAnyText)
     EXPECT_EQ(GetHeaderText(), "Draft|{DateTime}|");
 }
 
-TEST_F(PageDressingTest, ContentsHeaderHasEmptySections)
-{
+TEST_F(PageDressingTest, ContentsHeaderHasEmptySections) {
     qm::output::run().DocumentSection = qm::output::SectionContents;
     EXPECT_EQ(GetHeaderText(), "| |");
 }
 
-TEST_F(PageDressingTest, CodeKeysIgnoreCase)
-{
+TEST_F(PageDressingTest, CodeKeysIgnoreCase) {
     Options().HeaderCodes.Clear();
     addCodes("header codes", "{Class Name}", "x", "y");
     EXPECT_EQ(GetHeaderText(), "Foo|x|y");
 }
 
-TEST_F(PageDressingTest, MissingHeaderCodesAreReported)
-{
+TEST_F(PageDressingTest, MissingHeaderCodesAreReported) {
     ReportLog log;
     Options().HeaderCodes.Remove("Header Codes");
     EXPECT_EQ(GetHeaderText(), "");
@@ -237,8 +216,7 @@ TEST_F(PageDressingTest, MissingHeaderCodesAreReported)
     EXPECT_EQ(log.reports[0].stage, "Get Header Codes object");
 }
 
-TEST_F(PageDressingTest, MissingFooterCodesAreReported)
-{
+TEST_F(PageDressingTest, MissingFooterCodesAreReported) {
     ReportLog log;
     Options().HeaderCodes.Remove("Footer Codes");
     EXPECT_EQ(GetFooterText(), "");
@@ -249,8 +227,7 @@ TEST_F(PageDressingTest, MissingFooterCodesAreReported)
 
 // ---- Header and footer on the surface ----
 
-TEST_F(PageDressingTest, HeaderSetsTheFontAndTheText)
-{
+TEST_F(PageDressingTest, HeaderSetsTheFontAndTheText) {
     clsFont &font = headerFont();
     font.Name = "DejaVu Serif";
     font.Size = 11;
@@ -278,8 +255,7 @@ TEST_F(PageDressingTest, HeaderSetsTheFontAndTheText)
     EXPECT_TRUE(band.runs[0].font.italic);
 }
 
-TEST_F(PageDressingTest, FooterUsesTheSamePageHeaderFont)
-{
+TEST_F(PageDressingTest, FooterUsesTheSamePageHeaderFont) {
     headerFont().Size = 9;
     surface.StartDocument();
     dressing.PrintPageFooter();
@@ -295,8 +271,7 @@ TEST_F(PageDressingTest, FooterUsesTheSamePageHeaderFont)
     EXPECT_EQ(surface.HeaderText(), QString());
 }
 
-TEST_F(PageDressingTest, MonochromeHeaderIsBlackWhateverTheFontColour)
-{
+TEST_F(PageDressingTest, MonochromeHeaderIsBlackWhateverTheFontColour) {
     Options().ColorMode = 1;
     surface.setHeaderFooterColor(0x00FF00);
     dressing.PrintPageHeader();
@@ -306,8 +281,7 @@ TEST_F(PageDressingTest, MonochromeHeaderIsBlackWhateverTheFontColour)
     EXPECT_EQ(surface.HeaderFooterColor(), 0u);
 }
 
-TEST_F(PageDressingTest, ColourOnlyInColorModeTwo)
-{
+TEST_F(PageDressingTest, ColourOnlyInColorModeTwo) {
     Options().ColorMode = 0; // out of range: not colour
     dressing.PrintPageHeader();
     EXPECT_EQ(surface.HeaderFooterColor(), 0u);
@@ -316,8 +290,7 @@ TEST_F(PageDressingTest, ColourOnlyInColorModeTwo)
     EXPECT_EQ(surface.HeaderFooterColor(), static_cast<qm::surface::Rgb>(DarkBlue));
 }
 
-TEST_F(PageDressingTest, MissingHeaderCodesAreReportedAndTheDressingGoesOn)
-{
+TEST_F(PageDressingTest, MissingHeaderCodesAreReportedAndTheDressingGoesOn) {
     ReportLog log;
     Options().HeaderCodes.Remove("Header Codes");
     surface.StartDocument();
@@ -334,8 +307,7 @@ TEST_F(PageDressingTest, MissingHeaderCodesAreReportedAndTheDressingGoesOn)
     EXPECT_TRUE(surface.FooterText().startsWith(QStringLiteral("Page 1|")));
 }
 
-TEST_F(PageDressingTest, MissingFontIsReportedAndLeavesTheTextAsItWas)
-{
+TEST_F(PageDressingTest, MissingFontIsReportedAndLeavesTheTextAsItWas) {
     ReportLog log;
     Options().Fonts.Clear();
     surface.setHeaderText(QStringLiteral("old|header|text"));
@@ -352,8 +324,7 @@ TEST_F(PageDressingTest, MissingFontIsReportedAndLeavesTheTextAsItWas)
     EXPECT_EQ(surface.FooterText(), QStringLiteral("old|footer|text"));
 }
 
-TEST_F(PageDressingTest, HeaderFooterDressesEveryPart)
-{
+TEST_F(PageDressingTest, HeaderFooterDressesEveryPart) {
     QImage image(120, 60, QImage::Format_RGB32);
     image.fill(Qt::gray);
     dressing.setWatermarkPicture(image);
@@ -366,8 +337,7 @@ TEST_F(PageDressingTest, HeaderFooterDressesEveryPart)
     EXPECT_TRUE(page.footer.text.startsWith(QStringLiteral("Page 1|")));
 }
 
-TEST_F(PageDressingTest, HeaderFooterOnEveryNewPage)
-{
+TEST_F(PageDressingTest, HeaderFooterOnEveryNewPage) {
     surface.setNewPageHandler([this] { dressing.PrintPageHeaderFooter(); });
     surface.setEndPageHandler([this] { dressing.PrintPageHeaderFooter(); });
     surface.StartDocument();
@@ -383,8 +353,7 @@ TEST_F(PageDressingTest, HeaderFooterOnEveryNewPage)
 
 // ---- Watermark ----
 
-TEST_F(PageDressingTest, WatermarkSizeComesFromTheImagesResolution)
-{
+TEST_F(PageDressingTest, WatermarkSizeComesFromTheImagesResolution) {
     QImage image(300, 100, QImage::Format_RGB32);
     image.setDotsPerMeterX(5906); // 150 dpi
     image.setDotsPerMeterY(3780); // 96 dpi
@@ -396,8 +365,7 @@ TEST_F(PageDressingTest, WatermarkSizeComesFromTheImagesResolution)
     EXPECT_EQ(dressing.watermarkPicture().size(), QSize(300, 100));
 }
 
-TEST_F(PageDressingTest, WatermarkWithoutResolutionIs96Dpi)
-{
+TEST_F(PageDressingTest, WatermarkWithoutResolutionIs96Dpi) {
     QImage image(96, 48, QImage::Format_RGB32);
     image.setDotsPerMeterX(-1);
     image.setDotsPerMeterY(-1);
@@ -407,8 +375,7 @@ TEST_F(PageDressingTest, WatermarkWithoutResolutionIs96Dpi)
     EXPECT_DOUBLE_EQ(dressing.watermarkHeight(), 720.0);
 }
 
-TEST_F(PageDressingTest, WatermarkIsCentredOnThePage)
-{
+TEST_F(PageDressingTest, WatermarkIsCentredOnThePage) {
     QImage image(300, 150, QImage::Format_RGB32);
     image.fill(Qt::gray);
     image.setDotsPerMeterX(11811); // 300 dpi
@@ -440,8 +407,7 @@ TEST_F(PageDressingTest, WatermarkIsCentredOnThePage)
     EXPECT_DOUBLE_EQ((page.pictures[0].top + page.pictures[0].bottom) / 2, surface.PageHeight() / 2);
 }
 
-TEST_F(PageDressingTest, WatermarkFollowsTheLandscapePage)
-{
+TEST_F(PageDressingTest, WatermarkFollowsTheLandscapePage) {
     QImage image(96, 96, QImage::Format_RGB32);
     image.fill(Qt::gray);
     image.setDotsPerMeterX(3780);
@@ -456,8 +422,7 @@ TEST_F(PageDressingTest, WatermarkFollowsTheLandscapePage)
     EXPECT_DOUBLE_EQ((surface.page(1).pictures[0].top + surface.page(1).pictures[0].bottom) / 2, 6120.0);
 }
 
-TEST_F(PageDressingTest, EmptyWatermarkDrawsNothing)
-{
+TEST_F(PageDressingTest, EmptyWatermarkDrawsNothing) {
     ReportLog log;
     EXPECT_TRUE(dressing.watermarkPicture().isNull());
     EXPECT_DOUBLE_EQ(dressing.watermarkWidth(), 0.0);
@@ -476,8 +441,7 @@ TEST_F(PageDressingTest, EmptyWatermarkDrawsNothing)
     EXPECT_TRUE(surface.page(1).pictures.empty());
 }
 
-TEST_F(PageDressingTest, WatermarkWithoutDocumentDoesNothing)
-{
+TEST_F(PageDressingTest, WatermarkWithoutDocumentDoesNothing) {
     ReportLog log;
     QImage image(10, 10, QImage::Format_RGB32);
     dressing.setWatermarkPicture(image);

@@ -30,9 +30,7 @@ class PrinterSetup : public ::testing::Test {
     qm::testing::FreshOptions options_; // the defaults of an empty store, checked
 
 protected:
-
-    std::vector<std::string> reportedStages() const
-    {
+    std::vector<std::string> reportedStages() const {
         std::vector<std::string> stages;
         for (const qm::ErrorReport &report : reports_.reports) stages.push_back(report.stage);
         return stages;
@@ -48,8 +46,7 @@ struct Spacing {
 
 class LineSpacing : public PrinterSetup, public ::testing::WithParamInterface<Spacing> {};
 
-TEST_P(LineSpacing, FollowsTheOption)
-{
+TEST_P(LineSpacing, FollowsTheOption) {
     Options().LineSpacing = GetParam().option;
     Surface surface;
     qm::output::InitialisePrinter(surface);
@@ -60,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Options, LineSpacing,
                          ::testing::Values(Spacing{1, 100}, Spacing{2, 150}, Spacing{3, 200}, Spacing{4, 50}),
                          [](const auto &row) { return "option" + std::to_string(row.param.option); });
 
-TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive)
-{
+TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive) {
     Options().Columns = 2;
     Options().MeasuringSystem = "cm";
     Options().MarginTop = 2;
@@ -94,8 +90,7 @@ TEST_F(PrinterSetup, AppliesTheOptionsAndMakesTheSurfaceActive)
     EXPECT_TRUE(reports_.reports.empty());
 }
 
-TEST_F(PrinterSetup, ThePreviewTakesTheSavedZoomAndTheSampleKeepsItsOwn)
-{
+TEST_F(PrinterSetup, ThePreviewTakesTheSavedZoomAndTheSampleKeepsItsOwn) {
     Options().Zoom = 150;
     Options().ZoomMode = 0;
     qm::output::OutputSurfaces surfaces;
@@ -116,8 +111,7 @@ TEST_F(PrinterSetup, ThePreviewTakesTheSavedZoomAndTheSampleKeepsItsOwn)
     EXPECT_EQ(run().ActivePrinter, &sample);
 }
 
-TEST_F(PrinterSetup, ARefusedPrinterFallsBackToTheDefaultUnreported)
-{
+TEST_F(PrinterSetup, ARefusedPrinterFallsBackToTheDefaultUnreported) {
     Options().Device = "  No Such Printer Anywhere  ";
     Options().Columns = 3;
     Surface surface;
@@ -127,8 +121,7 @@ TEST_F(PrinterSetup, ARefusedPrinterFallsBackToTheDefaultUnreported)
     EXPECT_TRUE(reports_.reports.empty());
 }
 
-TEST_F(PrinterSetup, AnUnknownPaperIsReportedAndEndsTheSetUp)
-{
+TEST_F(PrinterSetup, AnUnknownPaperIsReportedAndEndsTheSetUp) {
     Options().PaperSize = 9999;
     Options().Columns = 3;
     Surface surface;
@@ -138,8 +131,7 @@ TEST_F(PrinterSetup, AnUnknownPaperIsReportedAndEndsTheSetUp)
     EXPECT_EQ(run().ActivePrinter, &surface);
 }
 
-TEST_F(PrinterSetup, EveryCategoryBecomesANamedStyle)
-{
+TEST_F(PrinterSetup, EveryCategoryBecomesANamedStyle) {
     Surface surface;
     qm::output::InitialisePrinter(surface);
     Options().Fonts.Item("Keyword Text").Color = 0x0000FF;
@@ -157,8 +149,7 @@ TEST_F(PrinterSetup, EveryCategoryBecomesANamedStyle)
     EXPECT_TRUE(reports_.reports.empty());
 }
 
-TEST_F(PrinterSetup, MonochromeWritesEveryFontBlack)
-{
+TEST_F(PrinterSetup, MonochromeWritesEveryFontBlack) {
     Surface surface;
     qm::output::InitialisePrinter(surface);
     Options().ColorMode = 1;
@@ -170,16 +161,14 @@ TEST_F(PrinterSetup, MonochromeWritesEveryFontBlack)
     EXPECT_EQ(surface.TextColor(), static_cast<qm::surface::Rgb>(Options().Fonts.Item("String Text").Color));
 }
 
-TEST_F(PrinterSetup, AMissingCategoryIsReportedWithItsStage)
-{
+TEST_F(PrinterSetup, AMissingCategoryIsReportedWithItsStage) {
     Surface surface;
     qm::output::InitialisePrinter(surface);
     qm::output::SetFonts("Nothing Text");
     EXPECT_EQ(reportedStages(), std::vector<std::string>{"Get Fonts object for Nothing Text"});
 }
 
-TEST_F(PrinterSetup, WithoutASurfaceNothingIsWrittenOrReportedButTheMissingFont)
-{
+TEST_F(PrinterSetup, WithoutASurfaceNothingIsWrittenOrReportedButTheMissingFont) {
     qm::output::SetFont("Arial", 10, 0, false, false, false);
     qm::output::DefineTextStyles();
     qm::output::ApplyTextStyle("Keyword Text");
@@ -199,8 +188,7 @@ struct DialogAnswer {
 
 class PrintParameters : public PrinterSetup, public ::testing::WithParamInterface<DialogAnswer> {};
 
-TEST_P(PrintParameters, ComeFromTheDialog)
-{
+TEST_P(PrintParameters, ComeFromTheDialog) {
     Surface surface;
     qm::output::InitialisePrinter(surface);
     surface.StartDocument();

@@ -12,8 +12,7 @@ namespace {
 using qm::output::run;
 using qm::output::RunStateScope;
 
-void expectBeforeAnyRun()
-{
+void expectBeforeAnyRun() {
     EXPECT_EQ(run().ActivePrinter, nullptr);
     EXPECT_EQ(run().CancelRequested, 0);
     EXPECT_FALSE(run().PrintingInProgress);
@@ -25,8 +24,7 @@ void expectBeforeAnyRun()
     EXPECT_EQ(run().CoverSheetPages, 0);
 }
 
-TEST(RunStateScope, StartsFreshAndPutsTheStateAroundItBack)
-{
+TEST(RunStateScope, StartsFreshAndPutsTheStateAroundItBack) {
     const RunStateScope outer;
     qm::surface::Surface surface;
     run().ActivePrinter = &surface;

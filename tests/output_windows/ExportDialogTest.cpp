@@ -26,14 +26,12 @@ namespace {
 using qm::options::Options;
 using qm::output::frmExport;
 
-QByteArray contents(const QString &path)
-{
+QByteArray contents(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void touch(const QString &path)
-{
+void touch(const QString &path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("old");
@@ -41,14 +39,12 @@ void touch(const QString &path)
 
 class ExportDialog : public qm::output::testing::PreviewFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PreviewFixture::SetUp();
         Options().ExportPath = folder.path().toStdString();
         Options().ExportFormat = 4;
     }
-    std::unique_ptr<frmExport> dialog()
-    {
+    std::unique_ptr<frmExport> dialog() {
         return std::make_unique<frmExport>(nullptr, [this](bool asPreview) {
             ++runs;
             lastRunWasPreview = asPreview;
@@ -62,8 +58,7 @@ protected:
     bool lastRunWasPreview = false;
 };
 
-TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions)
-{
+TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions) {
     auto export_ = dialog();
     ASSERT_EQ(export_->optFormat.size(), 6u);
     for (const frmExport::FormatButton &button : frmExport::FormatButtons) {
@@ -77,8 +72,7 @@ TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions)
     EXPECT_EQ(qm::output::run().ExportFileName, inFolder("output_windows_tests.rtf").toStdString());
 }
 
-TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAFormatSelected)
-{
+TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAFormatSelected) {
     QTemporaryDir home;
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("Documents")));
     const QByteArray previousHome = qgetenv("HOME");
@@ -97,8 +91,7 @@ TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAF
     qputenv("HOME", previousHome);
 }
 
-TEST(ExportBaseName, KeepsWhatAFileNameMayHold)
-{
+TEST(ExportBaseName, KeepsWhatAFileNameMayHold) {
     struct Row {
         const char *name;
         const char *base;
@@ -115,8 +108,7 @@ TEST(ExportBaseName, KeepsWhatAFileNameMayHold)
     EXPECT_EQ(qm::output::exportBaseName(QStringLiteral("  ")), qm::output::programBaseName());
 }
 
-TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack)
-{
+TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack) {
     struct Row {
         int format;
         const char *file;
@@ -158,8 +150,7 @@ TEST_F(ExportDialog, EachFormatIsWrittenAndReadBack)
     }
 }
 
-TEST_F(ExportDialog, TheNameTakesTheFormatsExtension)
-{
+TEST_F(ExportDialog, TheNameTakesTheFormatsExtension) {
     auto export_ = dialog();
     export_->txtExportFile->setText(inFolder("report.txt"));
     QTest::mouseClick(export_->cmdOk, Qt::LeftButton);
@@ -167,8 +158,7 @@ TEST_F(ExportDialog, TheNameTakesTheFormatsExtension)
     EXPECT_EQ(Options().ExportPath, folder.path().toStdString());
 }
 
-TEST_F(ExportDialog, SwitchingTheFormatGivesTheDefaultName)
-{
+TEST_F(ExportDialog, SwitchingTheFormatGivesTheDefaultName) {
     auto export_ = dialog();
     export_->txtExportFile->setText("/elsewhere/typed.rtf");
     QTest::mouseClick(export_->optFormat.at(99), Qt::LeftButton);
@@ -176,8 +166,7 @@ TEST_F(ExportDialog, SwitchingTheFormatGivesTheDefaultName)
     EXPECT_EQ(qm::output::run().ExportFileName, inFolder("output_windows_tests.pdf").toStdString());
 }
 
-TEST_F(ExportDialog, AnEmptyNameIsRefused)
-{
+TEST_F(ExportDialog, AnEmptyNameIsRefused) {
     auto export_ = dialog();
     export_->txtExportFile->setText("  ");
     QTest::mouseClick(export_->cmdOk, Qt::LeftButton);
@@ -185,17 +174,16 @@ TEST_F(ExportDialog, AnEmptyNameIsRefused)
     EXPECT_EQ(runs, 0);
 }
 
-TEST_F(ExportDialog, OnlyEarlierPageFilesAreDeleted)
-{
-    for (const char *name : {"doc1.html", "doc2.html", "doc17.html", "document.html", "doc.html", "doc1.rtf", "docx1.html"})
+TEST_F(ExportDialog, OnlyEarlierPageFilesAreDeleted) {
+    for (const char *name :
+         {"doc1.html", "doc2.html", "doc17.html", "document.html", "doc.html", "doc1.rtf", "docx1.html"})
         touch(inFolder(name));
     qm::output::deleteEarlierPageFiles(inFolder("doc.html"));
     const QStringList left = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({"doc.html", "doc1.rtf", "document.html", "docx1.html"}));
 }
 
-TEST_F(ExportDialog, APagedExportReplacesThePagesOfAnEarlierOne)
-{
+TEST_F(ExportDialog, APagedExportReplacesThePagesOfAnEarlierOne) {
     touch(inFolder("doc99.html"));
     auto export_ = dialog();
     QTest::mouseClick(export_->optFormat.at(3), Qt::LeftButton);
@@ -205,8 +193,7 @@ TEST_F(ExportDialog, APagedExportReplacesThePagesOfAnEarlierOne)
     EXPECT_NE(contents(inFolder("doc1.html")), "old");
 }
 
-TEST_F(ExportDialog, TheFileDialogStartsFromTheFormatAndItsChoiceIsTaken)
-{
+TEST_F(ExportDialog, TheFileDialogStartsFromTheFormatAndItsChoiceIsTaken) {
     auto export_ = dialog();
     QTest::mouseClick(export_->optFormat.at(99), Qt::LeftButton);
     QString filter, suffix, folderShown;
@@ -229,8 +216,7 @@ TEST_F(ExportDialog, TheFileDialogStartsFromTheFormatAndItsChoiceIsTaken)
     EXPECT_EQ(qm::output::run().ExportFileName, "");
 }
 
-TEST_F(ExportDialog, TheCheckBoxShowsAndStoresViewExportedFile)
-{
+TEST_F(ExportDialog, TheCheckBoxShowsAndStoresViewExportedFile) {
     Options().ViewExportedFile = true;
     auto export_ = dialog();
     EXPECT_TRUE(export_->chkViewExportedFile->isChecked());
@@ -238,8 +224,7 @@ TEST_F(ExportDialog, TheCheckBoxShowsAndStoresViewExportedFile)
     EXPECT_FALSE(Options().ViewExportedFile);
 }
 
-TEST_F(ExportDialog, CancelExportsNothingAndTheCloseBoxLeavesAPrintRunToTheName)
-{
+TEST_F(ExportDialog, CancelExportsNothingAndTheCloseBoxLeavesAPrintRunToTheName) {
     const auto runsFrom = [this](const std::function<void(frmExport &)> &close) {
         runs = 0;
         QTimer::singleShot(0, [close] {

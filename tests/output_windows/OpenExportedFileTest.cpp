@@ -30,25 +30,23 @@ class OpenExportedFile : public ::testing::Test {
     qm::testing::FreshOptions options_;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Options().ExportFormat = 4;
         previousOpen_ = qm::shell::setOpenHandler([this](const std::string &address) {
             opened.push_back(address);
             return openerSucceeds;
         });
-        previousPresenter_ = qm::setMessagePresenter([this](const qm::UserMessage &message) { told.push_back(message); });
+        previousPresenter_ =
+            qm::setMessagePresenter([this](const qm::UserMessage &message) { told.push_back(message); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         qm::shell::setOpenHandler(previousOpen_);
         qm::setMessagePresenter(previousPresenter_);
         qm::setQuestionPresenter({});
         qm::output::setOpenWithDesktop({});
     }
     // The desktop as a test sees it: `associated` answers for every file.
-    void desktop(bool associated)
-    {
+    void desktop(bool associated) {
         qm::output::setOpenWithDesktop({[associated](const std::string &) { return associated; },
                                         [this](const std::string &file) { chosenFor.push_back(file); }});
     }
@@ -63,16 +61,14 @@ private:
     qm::MessagePresenter previousPresenter_;
 };
 
-TEST_F(OpenExportedFile, AnAssociatedFileOpensWithTheDesktop)
-{
+TEST_F(OpenExportedFile, AnAssociatedFileOpensWithTheDesktop) {
     desktop(true);
     qm::output::ViewExportedFile("/out/doc.rtf");
     EXPECT_EQ(opened, std::vector<std::string>{"/out/doc.rtf"});
     EXPECT_TRUE(chosenFor.empty());
 }
 
-TEST_F(OpenExportedFile, WithoutAnApplicationTheUserIsAskedToLocateOne)
-{
+TEST_F(OpenExportedFile, WithoutAnApplicationTheUserIsAskedToLocateOne) {
     QTemporaryDir folder;
     const std::string file = folder.filePath("doc.html").toStdString();
     const std::string firstPage = folder.filePath("doc1.html").toStdString();
@@ -96,8 +92,7 @@ TEST_F(OpenExportedFile, WithoutAnApplicationTheUserIsAskedToLocateOne)
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(OpenExportedFile, AnOpenerThatFailsCountsAsNoApplication)
-{
+TEST_F(OpenExportedFile, AnOpenerThatFailsCountsAsNoApplication) {
     desktop(true);
     openerSucceeds = false; // xdg-open: "no method available", exit status 3
     std::vector<qm::UserMessage> asked;
@@ -113,8 +108,7 @@ TEST_F(OpenExportedFile, AnOpenerThatFailsCountsAsNoApplication)
     EXPECT_TRUE(told.empty()) << told.front().text;
 }
 
-TEST_F(OpenExportedFile, WithoutAScreenTheQuestionIsToldAndAnsweredNo)
-{
+TEST_F(OpenExportedFile, WithoutAScreenTheQuestionIsToldAndAnsweredNo) {
     desktop(false);
     qm::output::ViewExportedFile("/out/doc.rtf");
     ASSERT_EQ(told.size(), 1u);
@@ -122,15 +116,16 @@ TEST_F(OpenExportedFile, WithoutAScreenTheQuestionIsToldAndAnsweredNo)
     EXPECT_TRUE(chosenFor.empty());
 }
 
-TEST(GioAnswer, NamesADefaultApplicationOnlyWhenItGivesOne)
-{
+TEST(GioAnswer, NamesADefaultApplicationOnlyWhenItGivesOne) {
     struct Row {
         const char *answer;
         bool names;
     };
     const Row rows[] = {
-        {"Default application for \xE2\x80\x9C" "application/pdf\xE2\x80\x9D: org.gnome.Evince.desktop\n"
-         "Registered applications:\n\torg.gnome.Evince.desktop\n", true},
+        {"Default application for \xE2\x80\x9C"
+         "application/pdf\xE2\x80\x9D: org.gnome.Evince.desktop\n"
+         "Registered applications:\n\torg.gnome.Evince.desktop\n",
+         true},
         {"No default applications for \xE2\x80\x9Ctext/plain\xE2\x80\x9D\n", false},
         {"Default application for \"x/y\": \n", false},
         {"", false},
@@ -139,8 +134,7 @@ TEST(GioAnswer, NamesADefaultApplicationOnlyWhenItGivesOne)
         EXPECT_EQ(qm::output::gioNamesDefaultApplication(QString::fromUtf8(row.answer)), row.names) << row.answer;
 }
 
-TEST(MessageBoxPresenter, AsksWithYesAndNoAndTellsWithOk)
-{
+TEST(MessageBoxPresenter, AsksWithYesAndNoAndTellsWithOk) {
     qm::output::installMessageBoxPresenter();
     std::optional<QMessageBox::StandardButtons> buttons;
     QString text;

@@ -37,8 +37,7 @@ inline const std::string Large = QM_SOURCE_DIR "/bench/data/bench125.tlb";
 
 class PreviewFixture : public engine::testing::DocumentFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         DocumentFixture::SetUp();
         options::Options().PrintToc = true;
         options::Options().PrintIndex = false;
@@ -48,21 +47,18 @@ protected:
         window = std::make_unique<frmPreview>(preview);
         window->resize(900, 700);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         window.reset();
         DocumentFixture::TearDown();
     }
 
-    void run(const std::vector<std::string> &files = {Gallery}, bool asPreview = true)
-    {
+    void run(const std::vector<std::string> &files = {Gallery}, bool asPreview = true) {
         engine.ProcessObjects(nodes, asPreview, files);
     }
     // Runs `step` from the event loop, again and again, until it answers true; the run lets
     // pending messages run at every page and progress step, which is when it is called. The runs
     // that use it document the Large library, long enough to let pending messages run many times.
-    void whileRunning(std::function<bool()> step)
-    {
+    void whileRunning(std::function<bool()> step) {
         auto *timer = new QTimer(window.get());
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {
@@ -70,8 +66,7 @@ protected:
         });
         timer->start();
     }
-    bool toldUser(const std::string &text) const
-    {
+    bool toldUser(const std::string &text) const {
         for (const UserMessage &message : messages)
             if (message.text == text) return true;
         return false;

@@ -21,8 +21,8 @@
 namespace {
 
 using qm::options::Options;
-using qm::output::PreviewPageView;
 using qm::output::frmPreview;
+using qm::output::PreviewPageView;
 using qm::output::testing::Gallery;
 using qm::output::testing::Large;
 using qm::output::testing::Prototypes;
@@ -30,23 +30,20 @@ using qm::output::testing::Prototypes;
 class PreviewWindow : public qm::output::testing::PreviewFixture {
 protected:
     // A finished preview of the gallery on page 1, the window shown.
-    void preview2Pages()
-    {
+    void preview2Pages() {
         run();
         ASSERT_GE(surface.PageCount(), 3);
         surface.setPreviewPage(1);
         QApplication::processEvents();
     }
-    void chooseZoomMode(int entry)
-    {
+    void chooseZoomMode(int entry) {
         window->cmbZoomMode->setCurrentIndex(entry);
         window->cmbZoomMode_Click();
     }
     PreviewPageView &view() { return *window->surfaceView; }
     // The view once the paints that draw the thumbnails left over, each within its time budget,
     // leave none for later (a loaded machine needs more of them).
-    QImage settledPicture()
-    {
+    QImage settledPicture() {
         QImage picture;
         for (int paint = 0; paint < 1000; ++paint) {
             QApplication::processEvents();
@@ -58,8 +55,7 @@ protected:
     }
 };
 
-TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
-{
+TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun) {
     EXPECT_FALSE(window->isVisible());
     bool sawRunState = false;
     whileRunning([&] {
@@ -80,8 +76,7 @@ TEST_F(PreviewWindow, ARunShowsTheWindowAndItsControlsFollowTheRun)
     EXPECT_TRUE(reports.empty()) << reports.front().stage;
 }
 
-TEST_F(PreviewWindow, PageButtonsStayWithinTheDocument)
-{
+TEST_F(PreviewWindow, PageButtonsStayWithinTheDocument) {
     preview2Pages();
     const int last = surface.PageCount();
     struct Row {
@@ -90,7 +85,7 @@ TEST_F(PreviewWindow, PageButtonsStayWithinTheDocument)
         int to;
     };
     const Row rows[] = {
-        {1, frmPreview::PreviousPage, 1}, {1, frmPreview::NextPage, 2},  {2, frmPreview::PreviousPage, 1},
+        {1, frmPreview::PreviousPage, 1},   {1, frmPreview::NextPage, 2},    {2, frmPreview::PreviousPage, 1},
         {last, frmPreview::NextPage, last}, {2, frmPreview::LastPage, last}, {last, frmPreview::FirstPage, 1},
     };
     for (const Row &row : rows) {
@@ -102,8 +97,7 @@ TEST_F(PreviewWindow, PageButtonsStayWithinTheDocument)
     }
 }
 
-TEST_F(PreviewWindow, OpensWithTheZoomOfTheOptions)
-{
+TEST_F(PreviewWindow, OpensWithTheZoomOfTheOptions) {
     Options().Zoom = 75;
     Options().ZoomMode = PreviewPageView::Stretch;
     frmPreview other(preview);
@@ -116,8 +110,7 @@ TEST_F(PreviewWindow, OpensWithTheZoomOfTheOptions)
     EXPECT_EQ(surface.ZoomMode(), PreviewPageView::Stretch);
 }
 
-TEST_F(PreviewWindow, ZoomListSetsTheZoomAndStoresWhatTheSurfaceTook)
-{
+TEST_F(PreviewWindow, ZoomListSetsTheZoomAndStoresWhatTheSurfaceTook) {
     preview2Pages();
     window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("75%"));
     window->cmbZoom_Click();
@@ -132,8 +125,7 @@ TEST_F(PreviewWindow, ZoomListSetsTheZoomAndStoresWhatTheSurfaceTook)
     EXPECT_EQ(Options().Zoom, 75);
 }
 
-TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
-{
+TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay) {
     preview2Pages();
     window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("50%"));
     window->cmbZoom_Click();
@@ -173,9 +165,7 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
             EXPECT_LE(first.width(), viewport.width() - 2 * gap + 0.5);
             EXPECT_NEAR(first.width() / first.height(), pageWidth / pageHeight, 0.01);
             break;
-        case PreviewPageView::PageWidth:
-            EXPECT_NEAR(first.width(), viewport.width() - 2 * gap, 0.5);
-            break;
+        case PreviewPageView::PageWidth: EXPECT_NEAR(first.width(), viewport.width() - 2 * gap, 0.5); break;
         case PreviewPageView::Stretch:
             EXPECT_NEAR(first.width(), viewport.width() - 2 * gap, 0.5);
             EXPECT_NEAR(first.height(), viewport.height() - 2 * gap, 0.5);
@@ -188,8 +178,7 @@ TEST_F(PreviewWindow, EachZoomModeLaysThePagesOutItsWay)
 }
 
 // Thumbnails are drawn once and kept; a new document must never show the pictures of the last.
-TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
-{
+TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun) {
     chooseZoomMode(PreviewPageView::Thumbnails);
     run({Prototypes, Gallery});
     const QImage first = settledPicture();
@@ -201,8 +190,7 @@ TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun)
     EXPECT_EQ(second, drawnAfresh);
 }
 
-TEST_F(PreviewWindow, KeysPageThroughTheUserPaging)
-{
+TEST_F(PreviewWindow, KeysPageThroughTheUserPaging) {
     preview2Pages();
     window->show();
     QApplication::setActiveWindow(window.get());
@@ -229,14 +217,14 @@ TEST_F(PreviewWindow, KeysPageThroughTheUserPaging)
     }
 }
 
-TEST_F(PreviewWindow, FirstAndLastScrollTheThumbnailOfTheirPageIntoView)
-{
+TEST_F(PreviewWindow, FirstAndLastScrollTheThumbnailOfTheirPageIntoView) {
     run({Large});
     chooseZoomMode(PreviewPageView::Thumbnails);
     const QScrollBar &bar = *view().verticalScrollBar();
     ASSERT_GT(bar.maximum(), 0) << "more thumbnails than the view holds";
     const auto inView = [&](int page) {
-        const QRectF shown = view().placements().at(static_cast<std::size_t>(page - 1)).rect.translated(0, -bar.value());
+        const QRectF shown =
+            view().placements().at(static_cast<std::size_t>(page - 1)).rect.translated(0, -bar.value());
         return QRectF(view().viewport()->rect()).contains(shown);
     };
     window->cmdPage_Click(frmPreview::LastPage);
@@ -250,8 +238,7 @@ TEST_F(PreviewWindow, FirstAndLastScrollTheThumbnailOfTheirPageIntoView)
 // A run paints only the thumbnails it added or left. Once it ends, those left in view must all be
 // drawn, though the run's last page lies out of view; those scrolled out of view must not stay
 // pending, and those scrolled into view must all be drawn.
-TEST_F(PreviewWindow, ThumbnailsLeftByARunSettleWhereverTheViewScrolls)
-{
+TEST_F(PreviewWindow, ThumbnailsLeftByARunSettleWhereverTheViewScrolls) {
     chooseZoomMode(PreviewPageView::Thumbnails);
     for (const bool toTheEnd : {false, true}) {
         SCOPED_TRACE(toTheEnd ? "scrolled to the end" : "at the top");
@@ -270,8 +257,7 @@ TEST_F(PreviewWindow, ThumbnailsLeftByARunSettleWhereverTheViewScrolls)
     }
 }
 
-TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow)
-{
+TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow) {
     preview2Pages();
     window->cmbZoom->setCurrentIndex(window->cmbZoom->findText("50%"));
     window->cmbZoom_Click();
@@ -305,8 +291,7 @@ TEST_F(PreviewWindow, CtrlWheelZoomsAndTheListsFollow)
     EXPECT_EQ(surface.PreviewPage(), 1);
 }
 
-TEST_F(PreviewWindow, ThumbnailClickChoosesThePage)
-{
+TEST_F(PreviewWindow, ThumbnailClickChoosesThePage) {
     preview2Pages();
     chooseZoomMode(PreviewPageView::Thumbnails);
     const QRectF third = view().placements().at(2).rect;
@@ -315,8 +300,7 @@ TEST_F(PreviewWindow, ThumbnailClickChoosesThePage)
     EXPECT_EQ(window->lblPage->text(), "3");
 }
 
-TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
-{
+TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun) {
     run({Large, Prototypes});
     const std::size_t fullRun = engine.contentsEntries().size();
     ASSERT_GT(fullRun, 4u);
@@ -335,8 +319,7 @@ TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun)
 
 // A print run leaves the preview window hidden; its progress window is then one of its own,
 // and its Cancel stops the run.
-TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
-{
+TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt) {
     run({Large});
     const int fullRun = surface.PageCount();
     window->hide();
@@ -347,7 +330,8 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
     whileRunning([&] {
         // Not before the new document has begun: until then the surface holds the last run's pages.
         if (!qm::output::run().PrintingInProgress || surface.PageCount() < 3) return false;
-        ownWindowShown = window->progressWindow->isWindow() && window->progressWindow->isVisible() && !window->isVisible();
+        ownWindowShown =
+            window->progressWindow->isWindow() && window->progressWindow->isVisible() && !window->isVisible();
         pagesAtClick = surface.PageCount();
         QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
         return true;
@@ -370,8 +354,7 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt)
     EXPECT_TRUE(partOfThePreview);
 }
 
-TEST_F(PreviewWindow, CloseButtonReadingCancelStopsTheRunAndKeepsTheWindow)
-{
+TEST_F(PreviewWindow, CloseButtonReadingCancelStopsTheRunAndKeepsTheWindow) {
     whileRunning([&] {
         if (window->progressWindow->lblClass->text().isEmpty()) return false;
         QTest::mouseClick(window->cmdClose, Qt::LeftButton);
@@ -384,8 +367,7 @@ TEST_F(PreviewWindow, CloseButtonReadingCancelStopsTheRunAndKeepsTheWindow)
     EXPECT_FALSE(preview.visible);
 }
 
-TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
-{
+TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses) {
     bool stayed = false;
     whileRunning([&] {
         if (!qm::output::run().PrintingInProgress) return false;
@@ -407,8 +389,7 @@ TEST_F(PreviewWindow, ClosingDuringARunIsRefusedAndAfterItCloses)
     EXPECT_EQ(Options().Zoom, 65);
 }
 
-TEST_F(PreviewWindow, SurfaceErrorsByCode)
-{
+TEST_F(PreviewWindow, SurfaceErrorsByCode) {
     struct Row {
         int code;
         const char *message; // "" for none

@@ -20,8 +20,7 @@ namespace {
 
 class PrintButton : public qm::output::testing::PreviewFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PreviewFixture::SetUp();
         run();
         ASSERT_GE(surface.PageCount(), 3);
@@ -33,8 +32,7 @@ protected:
         });
     }
     // Answers the print dialog once it is open: `range` gives the pages, none means all.
-    void answerDialog(bool confirm, std::optional<std::pair<int, int>> range = std::nullopt)
-    {
+    void answerDialog(bool confirm, std::optional<std::pair<int, int>> range = std::nullopt) {
         QTimer::singleShot(0, [this, confirm, range] {
             auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
             if (!dialog) return;
@@ -52,8 +50,7 @@ protected:
             confirm ? dialog->accept() : dialog->reject();
         });
     }
-    int printedPages() const
-    {
+    int printedPages() const {
         QFile file(pdf);
         if (!file.open(QIODevice::ReadOnly)) return 0;
         return static_cast<int>(file.readAll().count("/Type /Page\n") + 0);
@@ -64,8 +61,7 @@ protected:
     std::pair<int, int> sawPages;
 };
 
-TEST_F(PrintButton, PrintsThePagesChosenInTheDialog)
-{
+TEST_F(PrintButton, PrintsThePagesChosenInTheDialog) {
     answerDialog(true, std::pair{2, 3});
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     EXPECT_EQ(sawPages, std::make_pair(1, surface.PageCount()));
@@ -76,8 +72,7 @@ TEST_F(PrintButton, PrintsThePagesChosenInTheDialog)
     EXPECT_EQ(surface.AbortPageText(), "Now Printing Page %d");
 }
 
-TEST_F(PrintButton, CancelledDialogPrintsNothing)
-{
+TEST_F(PrintButton, CancelledDialogPrintsNothing) {
     answerDialog(false);
     QTest::mouseClick(window->cmdPrint, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(pdf));

@@ -40,7 +40,7 @@ struct FirstStartRow {
     Before before;
     bool bundledCopyExists;
     After after;
-    std::string note;   // a text the note on standard error holds; "" for no note at all
+    std::string note; // a text the note on standard error holds; "" for no note at all
     bool failed;
 };
 
@@ -77,8 +77,8 @@ TEST_P(FirstStart, RegistersTheShippedCopyOnlyWhenNoWorkingRegistrationExists) {
     const fs::path bundled = row.bundledCopyExists ? BuiltMorvida : folder_ / "not-shipped/libmorvida.so";
 
     std::ostringstream notes;
-    const RegistrationOutcome outcome = registerMissingComponents(
-        {{"Morvida", morvida::CLSID_ErrorTrace, bundled}}, Registry(RegistryLocation::fromEnvironment()), notes);
+    const RegistrationOutcome outcome = registerMissingComponents({{"Morvida", morvida::CLSID_ErrorTrace, bundled}},
+                                                                  Registry(RegistryLocation::fromEnvironment()), notes);
 
     const std::optional<std::string> server = registeredServer();
     switch (row.after) {

@@ -30,8 +30,7 @@ void PrintTo(const CancelButton &button, std::ostream *out) { *out << button.nam
 
 class CancelDuringRun : public ProgramFixture, public ::testing::WithParamInterface<CancelButton> {};
 
-TEST_P(CancelDuringRun, StopsTheOutputWithinAFewPages)
-{
+TEST_P(CancelDuringRun, StopsTheOutputWithinAFewPages) {
     ui::frmMain &main = start();
     tickLibrary();
     output::frmPreview &preview = program->previewWindow();
@@ -58,18 +57,17 @@ TEST_P(CancelDuringRun, StopsTheOutputWithinAFewPages)
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, CancelDuringRun,
-    ::testing::Values(CancelButton{"ProgressCancel",
-                                   [](output::frmPreview &w) -> QAbstractButton * {
-                                       return w.progressWindow->cmdAbort;
-                                   }},
-                      CancelButton{"PreviewCloseReadingCancel",
-                                   [](output::frmPreview &w) -> QAbstractButton * { return w.cmdClose; }}),
-    [](const ::testing::TestParamInfo<CancelButton> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, CancelDuringRun,
+                         ::testing::Values(CancelButton{"ProgressCancel",
+                                                        [](output::frmPreview &w) -> QAbstractButton * {
+                                                            return w.progressWindow->cmdAbort;
+                                                        }},
+                                           CancelButton{
+                                               "PreviewCloseReadingCancel",
+                                               [](output::frmPreview &w) -> QAbstractButton * { return w.cmdClose; }}),
+                         [](const ::testing::TestParamInfo<CancelButton> &row) { return std::string(row.param.name); });
 
-TEST_F(ProgramFixture, ZoomAndPagingAnswerDuringARun)
-{
+TEST_F(ProgramFixture, ZoomAndPagingAnswerDuringARun) {
     ui::frmMain &main = start();
     tickLibrary();
     output::frmPreview &preview = program->previewWindow();

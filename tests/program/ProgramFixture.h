@@ -35,8 +35,7 @@ class ProgramFixture : public ::testing::Test {
     output::RunStateScope runState_;
 
 protected:
-    ProgramFixture()
-    {
+    ProgramFixture() {
         options::Options().PrintIndex = false;
         options::Options().CoverSheetFileName = " ";
         options::Options().ViewExportedFile = false;
@@ -45,20 +44,17 @@ protected:
         registry.put(registry::Root::ClassesRoot, key + "\\0\\win32", "", registry::Value::string(LargeLibrary));
         previousPresenter_ = setMessagePresenter([this](const UserMessage &message) { messages.push_back(message); });
     }
-    ~ProgramFixture() override
-    {
+    ~ProgramFixture() override {
         program.reset();
         setMessagePresenter(previousPresenter_);
     }
 
-    ui::frmMain &start()
-    {
+    ui::frmMain &start() {
         program = std::make_unique<program::ProgramWindows>(ui::MainWindowSettings{0, false});
         return program->mainWindow();
     }
     // Ticks the registered library in the tree, as a click on its check box does.
-    void tickLibrary()
-    {
+    void tickLibrary() {
         QTreeWidgetItem *branch = program->mainWindow().trwObjects()->itemOf("TypeLibraries");
         ASSERT_NE(branch, nullptr);
         branch->setExpanded(true);
@@ -67,8 +63,7 @@ protected:
     }
     // Runs `step` from the event loop, again and again, until it answers true; a run lets
     // pending messages run at every page and progress step, which is when it is called.
-    void whileRunning(std::function<bool()> step)
-    {
+    void whileRunning(std::function<bool()> step) {
         auto *timer = new QTimer(&program->mainWindow());
         timer->setInterval(0);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(step)] {

@@ -74,7 +74,8 @@ TEST_F(RegistryBatch, WritesThatCancelOutSaveNothing) {
         const Registry::Batch batch(registry_);
         // As the settings store probes a root: write a value, delete it again.
         for (int i = 0; i < 10; ++i) {
-            EXPECT_TRUE(registry_.setValue(Root::CurrentUser, "Software\\App", "Testing", Value::string("Testing", false)));
+            EXPECT_TRUE(
+                registry_.setValue(Root::CurrentUser, "Software\\App", "Testing", Value::string("Testing", false)));
             EXPECT_TRUE(registry_.deleteValue(Root::CurrentUser, "Software\\App", "Testing"));
         }
         EXPECT_TRUE(registry_.setValue(Root::CurrentUser, "Software\\App", "Kept", Value::string("before")));

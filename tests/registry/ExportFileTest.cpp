@@ -56,7 +56,7 @@ struct EncodedValue {
     const char *name;
     Encoding encoding;
     const char *header;
-    std::string valueLine;   // UTF-8 here, encoded as the row says
+    std::string valueLine; // UTF-8 here, encoded as the row says
     const char *valueName;
     Value expected;
 };
@@ -208,8 +208,9 @@ TEST(ExportFile, HiveCutShortAnywhereIsRefused) {
     }
     EXPECT_GT(cutAtLineEnd, 5u);
 
-    for (const std::size_t size : {whole.size() - 4, whole.size()}) {   // with or without the last line break
-        const auto parsed = parseUser(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
+    for (const std::size_t size : {whole.size() - 4, whole.size()}) { // with or without the last line break
+        const auto parsed =
+            parseUser(std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_TRUE(parsed) << parsed.error().message;
         EXPECT_EQ(listing(*parsed), listing(hive));
     }
@@ -228,7 +229,7 @@ TEST(ExportFile, WritesAsRegistryEditorsDo) {
     Key hive;
     Key &probe = hive.create("Software\\Probe");
     probe.setValue("", Value::string("d\u00e9f"));
-    probe.setValue("Text", Value::string("a \"q\" \\b"));   // stored order, not sorted
+    probe.setValue("Text", Value::string("a \"q\" \\b")); // stored order, not sorted
     probe.setValue("Bin", Value{ValueType::Binary,
                                 {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d,
                                  0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a}});
@@ -267,7 +268,7 @@ TEST(ExportFile, WritesAsRegistryEditorsDo) {
 
 struct Edit {
     const char *name;
-    const char *body;   // after the header line
+    const char *body; // after the header line
     std::vector<std::string> expected;
 };
 

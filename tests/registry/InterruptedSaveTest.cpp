@@ -73,32 +73,27 @@ TEST_P(KilledWriter, LeavesTheHiveBeforeOrAfterAndNoNewFileAfterTheNextOpen) {
         Registry registry(location);
         registry.setValue(Root::CurrentUser, "Software\\Keep", "New", Value::string("next"));
     });
-    if (GetParam().newHiveInPlace)
-        EXPECT_TRUE(temporariesBeside(location.userHive).empty());
-    else
-        EXPECT_EQ(temporariesBeside(location.userHive).size(), 1u);
+    if (GetParam().newHiveInPlace) EXPECT_TRUE(temporariesBeside(location.userHive).empty());
+    else EXPECT_EQ(temporariesBeside(location.userHive).size(), 1u);
 
     Registry reopened(location);
     reopened.setProblemHandler([&](const std::string &message) { problems.push_back(message); });
     EXPECT_EQ(reopened.value(Root::CurrentUser, "Software\\Keep", "Old"), Value::string("previous"));
     const auto added = reopened.value(Root::CurrentUser, "Software\\Keep", "New");
-    if (GetParam().newHiveInPlace)
-        EXPECT_EQ(added, Value::string("next"));
-    else
-        EXPECT_EQ(readBytes(location.userHive), before);
+    if (GetParam().newHiveInPlace) EXPECT_EQ(added, Value::string("next"));
+    else EXPECT_EQ(readBytes(location.userHive), before);
     EXPECT_EQ(added.has_value(), GetParam().newHiveInPlace);
     EXPECT_TRUE(temporariesBeside(location.userHive).empty());
     EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HivePersistence, KilledWriter,
-    testing::Values(KillPoint{"new file created", SaveStep::TemporaryCreated, false},
-                    KillPoint{"half of it written", SaveStep::HalfWritten, false},
-                    KillPoint{"all of it written", SaveStep::Written, false},
-                    KillPoint{"flushed and closed", SaveStep::Flushed, false},
-                    KillPoint{"renamed into place", SaveStep::Renamed, true}),
-    test::RowName{});
+INSTANTIATE_TEST_SUITE_P(HivePersistence, KilledWriter,
+                         testing::Values(KillPoint{"new file created", SaveStep::TemporaryCreated, false},
+                                         KillPoint{"half of it written", SaveStep::HalfWritten, false},
+                                         KillPoint{"all of it written", SaveStep::Written, false},
+                                         KillPoint{"flushed and closed", SaveStep::Flushed, false},
+                                         KillPoint{"renamed into place", SaveStep::Renamed, true}),
+                         test::RowName{});
 
 TEST(HivePersistence, ANewFileIsKeptWhileItsWriterHoldsTheLock) {
     const TempFolder folder;
@@ -108,7 +103,7 @@ TEST(HivePersistence, ANewFileIsKeptWhileItsWriterHoldsTheLock) {
         ASSERT_TRUE(registry.setValue(Root::CurrentUser, "Software\\K", "V", Value::dword(1)));
     }
     const std::filesystem::path inFlight = location.userHive.string() + ".new-Ab3xYz";
-    const std::filesystem::path notOurs = location.userHive.string() + ".new-notours";   // not six letters
+    const std::filesystem::path notOurs = location.userHive.string() + ".new-notours"; // not six letters
     test::writeBytes(inFlight, "half a hive");
     test::writeBytes(notOurs, "kept");
 
@@ -149,8 +144,9 @@ TEST(HivePersistence, HiveCutAtALineIsMovedAsideAndReported) {
     registry.setProblemHandler([&](const std::string &message) { problems.push_back(message); });
     EXPECT_FALSE(registry.keyExists(Root::CurrentUser, "Software\\A"));
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("the file ends without its last line \"; End of hive\": it was cut short; moved aside to "),
-              std::string::npos)
+    EXPECT_NE(
+        problems[0].find("the file ends without its last line \"; End of hive\": it was cut short; moved aside to "),
+        std::string::npos)
         << problems[0];
     EXPECT_FALSE(std::filesystem::exists(location.userHive));
     bool keptAside = false;

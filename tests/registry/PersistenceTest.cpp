@@ -126,7 +126,7 @@ TEST(HivePersistence, TwoRegistriesOverOneFolderKeepEachOthersValues) {
     Registry second(location);
     ASSERT_TRUE(first.setValue(Root::CurrentUser, "Software\\Shared", "First", Value::dword(1)));
     EXPECT_EQ(second.value(Root::CurrentUser, "Software\\Shared", "First"),
-              Value::dword(1));   // sees the change on disk
+              Value::dword(1)); // sees the change on disk
     ASSERT_TRUE(second.setValue(Root::CurrentUser, "Software\\Shared", "Second", Value::dword(2)));
     ASSERT_TRUE(first.setValue(Root::CurrentUser, "Software\\Shared", "Third", Value::dword(3)));
     ASSERT_TRUE(second.setValue(Root::LocalMachine, "Software\\Shared", "Machine", Value::dword(4)));

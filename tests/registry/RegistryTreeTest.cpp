@@ -59,7 +59,7 @@ TEST(RegistryTree, NonAsciiLettersKeepTheirCase) {
     Key key;
     key.create("Caf\xC3\xA9");
     EXPECT_EQ(key.find("CAF\xC3\xA9")->name(), "Caf\xC3\xA9");
-    EXPECT_EQ(key.find("Caf\xC3\x89"), nullptr);   // É is not é to the registry's ASCII folding
+    EXPECT_EQ(key.find("Caf\xC3\x89"), nullptr); // É is not é to the registry's ASCII folding
 }
 
 TEST(RegistryTree, ValuesKeepTheOrderTheyWereFirstSet) {

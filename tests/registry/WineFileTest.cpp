@@ -43,7 +43,7 @@ TEST(WineRegistryFile, KeepsKeysRelativeToItsHive) {
 
 struct WineString {
     const char *name;
-    const char *written;   // between the quotes, as Wine writes it
+    const char *written; // between the quotes, as Wine writes it
     std::string text;
 };
 

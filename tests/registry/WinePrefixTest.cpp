@@ -39,7 +39,7 @@ private:
 struct WindowsPath {
     const char *name;
     const char *windowsPath;
-    std::optional<std::string> resolved;   // under the prefix; "=" + text for a path given back as it is
+    std::optional<std::string> resolved; // under the prefix; "=" + text for a path given back as it is
 };
 
 void PrintTo(const WindowsPath &row, std::ostream *os) { *os << row.name; }

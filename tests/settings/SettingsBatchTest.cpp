@@ -66,13 +66,13 @@ TEST_P(SettingsInOneBatch, AreOneSaveOfTheHiveInUseAndNoneWhenNothingChanged) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, SettingsInOneBatch,
     ::testing::Values(BatchHiveCase{"machine_hive_writable", {}, Root::LocalMachine, Root::CurrentUser},
-                      BatchHiveCase{"machine_hive_read_only", {.machineReadOnly = true}, Root::CurrentUser,
-                                    Root::LocalMachine}),
+                      BatchHiveCase{
+                          "machine_hive_read_only", {.machineReadOnly = true}, Root::CurrentUser, Root::LocalMachine}),
     qm::testing::RowName{});
 
 TEST(Settings, OutsideABatchAReadSavesNothingAndASaveOnce) {
     qm::testing::TempRegistry temp({.machineReadOnly = true});
-    SaveOption(BaseKey, "Columns", "3");   // the first access also makes the probe's key
+    SaveOption(BaseKey, "Columns", "3"); // the first access also makes the probe's key
     qm::testing::SaveCounter counter;
     EXPECT_EQ(ReadOption(BaseKey, "Columns", std::string()), "3");
     EXPECT_EQ(counter.saves(), 0);
@@ -97,7 +97,7 @@ TEST(Settings, ABatchKeepsWhatAnotherProgramSavedMeanwhile) {
     const qm::registry::Registry reread(temp.registry().location());
     EXPECT_EQ(reread.value(Root::LocalMachine, BaseKey, "Theirs")->text(), "kept");
     EXPECT_EQ(reread.value(Root::LocalMachine, BaseKey, "Columns")->text(), "3");
-    EXPECT_EQ(reread.value(Root::LocalMachine, BaseKey, "Tab Size")->text(), "4");   // written last, ours
+    EXPECT_EQ(reread.value(Root::LocalMachine, BaseKey, "Tab Size")->text(), "4"); // written last, ours
 }
 
 } // namespace

@@ -27,7 +27,8 @@ class NoErrorReports : public ::testing::Environment {
 public:
     void SetUp() override {
         previous_ = qm::setErrorReporter([](const qm::ErrorReport &report) {
-            ADD_FAILURE() << "error report from " << report.procedure << " (" << report.stage << "): " << report.description;
+            ADD_FAILURE() << "error report from " << report.procedure << " (" << report.stage
+                          << "): " << report.description;
         });
     }
     void TearDown() override { qm::setErrorReporter(previous_); }
@@ -65,7 +66,8 @@ TEST_P(StringToBooleanTest, TrueOnlyForTheThreeTrueTexts) {
 INSTANTIATE_TEST_SUITE_P(Settings, StringToBooleanTest,
                          ::testing::Values(BooleanTextCase{"one", "1", true}, BooleanTextCase{"minus_one", "-1", true},
                                            BooleanTextCase{"True", "True", true}, BooleanTextCase{"zero", "0", false},
-                                           BooleanTextCase{"empty", "", false}, BooleanTextCase{"lower_case_true", "true", false},
+                                           BooleanTextCase{"empty", "", false},
+                                           BooleanTextCase{"lower_case_true", "true", false},
                                            BooleanTextCase{"upper_case_true", "TRUE", false},
                                            BooleanTextCase{"Yes", "Yes", false}, BooleanTextCase{"blank", " ", false},
                                            BooleanTextCase{"one_with_blank", "1 ", false}),
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, MissingValueTest,
 
 TEST(Settings, TypedReadsKeepTheirTypes) {
     qm::testing::TempRegistry temp;
-    EXPECT_EQ(ReadOption(BaseKey, "Absent", "literal"), "literal");   // not taken for a Boolean
+    EXPECT_EQ(ReadOption(BaseKey, "Absent", "literal"), "literal"); // not taken for a Boolean
     EXPECT_EQ(ReadOption(BaseKey, "Absent", 3), OptionValue(std::int32_t{3}));
     SaveOption(BaseKey, "Stored", "text");
     EXPECT_EQ(ReadOption(BaseKey, "Stored", 3), OptionValue(std::string("text")));
@@ -149,7 +151,7 @@ TEST_P(HiveChoiceTest, EverythingGoesToOneHiveAndNoProbeIsLeft) {
     const auto &registry = temp.registry();
     EXPECT_EQ(registry.value(row.used, BaseKey + "\\Fonts\\Keyword Text", "Name")->text(), "Courier New");
     EXPECT_FALSE(registry.keyExists(row.unused, "SOFTWARE\\Ferrowick"));
-    EXPECT_TRUE(registry.keyExists(row.used, "SOFTWARE\\Ferrowick"));   // the probe key stays
+    EXPECT_TRUE(registry.keyExists(row.used, "SOFTWARE\\Ferrowick")); // the probe key stays
     for (const Root root : {Root::LocalMachine, Root::CurrentUser})
         EXPECT_FALSE(registry.value(root, "SOFTWARE\\Ferrowick", "Testing").has_value());
 }
@@ -157,7 +159,10 @@ TEST_P(HiveChoiceTest, EverythingGoesToOneHiveAndNoProbeIsLeft) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, HiveChoiceTest,
     ::testing::Values(HiveCase{"machine_hive_writable", {}, Root::LocalMachine, Root::CurrentUser, "HKEY_LOCAL_MACHINE"},
-                      HiveCase{"machine_hive_read_only", {.machineReadOnly = true}, Root::CurrentUser, Root::LocalMachine,
+                      HiveCase{"machine_hive_read_only",
+                               {.machineReadOnly = true},
+                               Root::CurrentUser,
+                               Root::LocalMachine,
                                "HKEY_CURRENT_USER"}),
     qm::testing::RowName{});
 
@@ -175,8 +180,9 @@ TEST(Settings, ReadStagesNameTheHiveTheValueAndTheDefault) {
 
     qm::ProcedureTrace flag("basSettings", "ReadOption");
     ReadOption(BaseKey, "Absent", true, flag);
-    EXPECT_EQ(flag.stage(),
-              "ReadOption('HKEY_CURRENT_USER\\Software\\Ferrowick\\Quillmark', 'Absent', '') Failed. Default 'True ' assumed");
+    EXPECT_EQ(
+        flag.stage(),
+        "ReadOption('HKEY_CURRENT_USER\\Software\\Ferrowick\\Quillmark', 'Absent', '') Failed. Default 'True ' assumed");
 }
 
 struct SaveStageCase {
@@ -198,9 +204,12 @@ TEST_P(SaveStageTest, SaysWhetherTheWriteWentThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SaveStageTest,
-    ::testing::Values(SaveStageCase{"written", {}, true, "SaveOption('Software\\Ferrowick\\Quillmark', 'PrintIndex', 'True') OK"},
-                      SaveStageCase{"no_hive_writable", {.machineReadOnly = true, .userUnwritable = true}, std::string("x"),
-                                    "SaveOption('Software\\Ferrowick\\Quillmark', 'PrintIndex', 'x') Failed"}),
+    ::testing::Values(
+        SaveStageCase{"written", {}, true, "SaveOption('Software\\Ferrowick\\Quillmark', 'PrintIndex', 'True') OK"},
+        SaveStageCase{"no_hive_writable",
+                      {.machineReadOnly = true, .userUnwritable = true},
+                      std::string("x"),
+                      "SaveOption('Software\\Ferrowick\\Quillmark', 'PrintIndex', 'x') Failed"}),
     qm::testing::RowName{});
 
 TEST(Settings, NoWritableHiveIsReportedAtEveryAccessAndReadsGoOnInTheMachineHive) {

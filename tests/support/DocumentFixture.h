@@ -31,8 +31,7 @@ class DocumentFixture : public ::testing::Test {
     qm::testing::FreshOptions options_;
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         options::Options().Columns = 1;
         LoadKeywords();
         previousReporter_ = setErrorReporter([this](const ErrorReport &report) { reports.push_back(report); });
@@ -40,28 +39,25 @@ protected:
         service.setSearchPath({QM_SOURCE_DIR "/data/typelib"});
         engine.setPreviewWindow(&preview);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         setErrorReporter(previousReporter_);
         setMessagePresenter(previousPresenter_);
     }
 
     // Opens a library of tests/fixtures/typelib (or an absolute path) as the current library.
-    bool openLibrary(const std::string &fixture)
-    {
-        return engine.GetTypeLibInfo(fixture.front() == '/' ? fixture : std::string(QM_FIXTURE_DIR "/typelib/") + fixture);
+    bool openLibrary(const std::string &fixture) {
+        return engine.GetTypeLibInfo(fixture.front() == '/' ? fixture
+                                                            : std::string(QM_FIXTURE_DIR "/typelib/") + fixture);
     }
     // Applies the options to the surface and starts a document on it, as a run does.
-    void startDocument()
-    {
+    void startDocument() {
         output::InitialisePrinter(surface);
         output::DefineTextStyles();
         surface.StartDocument();
     }
     // Every text run of the document, page by page, as one text per output line (runs that share
     // a line joined), so that tests read what a person reads.
-    std::vector<std::string> documentLines() const
-    {
+    std::vector<std::string> documentLines() const {
         std::vector<std::string> lines;
         for (const surface::Page &page : surface.pages()) {
             double top = -1;

@@ -11,8 +11,7 @@
 
 namespace qm::testing {
 
-inline const options::clsOptions &freshlyLoadedOptions()
-{
+inline const options::clsOptions &freshlyLoadedOptions() {
     static const options::clsOptions loaded = [] {
         TempRegistry registry;
         options::clsOptions options;
@@ -23,16 +22,14 @@ inline const options::clsOptions &freshlyLoadedOptions()
 }
 
 template <class T>
-options::KeyedCollection<T> deepCopy(const options::KeyedCollection<T> &items)
-{
+options::KeyedCollection<T> deepCopy(const options::KeyedCollection<T> &items) {
     options::KeyedCollection<T> copy;
     for (const auto &[key, item] : items) copy.Add(key, std::make_shared<T>(*item));
     return copy;
 }
 
 // A fresh load's values, sharing nothing with it.
-inline options::clsOptions freshOptions()
-{
+inline options::clsOptions freshOptions() {
     const options::clsOptions &loaded = freshlyLoadedOptions();
     options::clsOptions fresh = loaded;
     fresh.Fonts = deepCopy(loaded.Fonts);

@@ -15,8 +15,7 @@ namespace qm::testing {
 
 class GuiApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (QGuiApplication::instance()) return;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static_cast<void>(surface::installFontAliases()); // FontAliasesTest shows why it failed
@@ -31,7 +30,6 @@ private:
     std::unique_ptr<QGuiApplication> application_;
 };
 
-inline const auto *const guiApplicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+inline const auto *const guiApplicationEnvironment = ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
 
 } // namespace qm::testing

@@ -81,7 +81,6 @@ std::filesystem::path MorvidaEnvironment::useFreshRegistry() {
 void MorvidaEnvironment::useEnvironmentRegistry() { pointRegistryAt(folder); }
 
 // Registered when the executable starts; gtest runs it before the first test.
-[[maybe_unused]] ::testing::Environment *const registered =
-    ::testing::AddGlobalTestEnvironment(new MorvidaEnvironment);
+[[maybe_unused]] ::testing::Environment *const registered = ::testing::AddGlobalTestEnvironment(new MorvidaEnvironment);
 
 } // namespace qm::testing

@@ -15,8 +15,7 @@ namespace qm::testing {
 
 class WidgetApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (QApplication::instance()) return;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static_cast<void>(surface::installFontAliases()); // FontAliasesTest shows why it failed

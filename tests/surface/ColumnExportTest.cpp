@@ -18,8 +18,7 @@ using qm::surface::Surface;
 
 class ColumnExport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.setColumns(2);
         surface.StartDocument();
         surface.ParagraphText(QStringLiteral("first column"));
@@ -33,8 +32,7 @@ protected:
     Surface surface;
 };
 
-TEST_F(ColumnExport, RtfBreaksToTheSecondColumn)
-{
+TEST_F(ColumnExport, RtfBreaksToTheSecondColumn) {
     std::ostringstream out;
     qm::surface::writeRtf(surface.pages(), out);
     const std::string rtf = out.str();
@@ -50,8 +48,7 @@ TEST_F(ColumnExport, RtfBreaksToTheSecondColumn)
     EXPECT_NE(rtf.find("\\li360 "), std::string::npos) << "indent from the column's edge";
 }
 
-TEST_F(ColumnExport, HtmlWritesAColumnBlock)
-{
+TEST_F(ColumnExport, HtmlWritesAColumnBlock) {
     std::ostringstream out;
     qm::surface::writeHtml(surface.pages(), out);
     const std::string html = out.str();

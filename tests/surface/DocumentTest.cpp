@@ -9,8 +9,7 @@ namespace {
 
 class Document : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.StartDocument();
         surface.ParagraphText(QStringLiteral("Enum Colours"));
         surface.BreakPage();
@@ -24,21 +23,16 @@ protected:
     Surface surface;
 };
 
-TEST_F(Document, FindTextNamesTheNextPageHoldingTheText)
-{
+TEST_F(Document, FindTextNamesTheNextPageHoldingTheText) {
     EXPECT_EQ(surface.FindText(QStringLiteral("Class"), 1), 2);
     EXPECT_EQ(surface.FindText(QStringLiteral("Class"), 3), 3);
     EXPECT_EQ(surface.FindText(QStringLiteral("Colours"), 2), 0);
     EXPECT_EQ(surface.FindText(QStringLiteral("class"), 1), 0) << "matching is case-sensitive";
 }
 
-TEST_F(Document, FindTextSeesTextSplitAcrossRuns)
-{
-    EXPECT_EQ(surface.FindText(QStringLiteral("Class Brush"), 1), 3);
-}
+TEST_F(Document, FindTextSeesTextSplitAcrossRuns) { EXPECT_EQ(surface.FindText(QStringLiteral("Class Brush"), 1), 3); }
 
-TEST_F(Document, StartingAgainReplacesTheEarlierPages)
-{
+TEST_F(Document, StartingAgainReplacesTheEarlierPages) {
     surface.StartDocument();
     EXPECT_EQ(surface.PageCount(), 1);
     EXPECT_TRUE(testing::textRuns(surface.page(1)).empty());
@@ -47,16 +41,14 @@ TEST_F(Document, StartingAgainReplacesTheEarlierPages)
     EXPECT_DOUBLE_EQ(surface.CurrentY(), surface.MarginTop());
 }
 
-TEST_F(Document, DiscardDocumentDropsEveryPage)
-{
+TEST_F(Document, DiscardDocumentDropsEveryPage) {
     surface.DiscardDocument();
     EXPECT_EQ(surface.PageCount(), 0);
     EXPECT_FALSE(surface.isDocumentOpen());
     EXPECT_THROW(static_cast<void>(surface.page(1)), std::out_of_range);
 }
 
-TEST_F(Document, GeometryChangesApplyToTheOpenPageFromTheNextLineOn)
-{
+TEST_F(Document, GeometryChangesApplyToTheOpenPageFromTheNextLineOn) {
     surface.StartDocument();
     const double startX = surface.CurrentX();
     surface.setMarginLeft(720);

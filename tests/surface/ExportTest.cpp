@@ -13,8 +13,7 @@
 namespace qm::surface {
 namespace {
 
-QString readAll(const QString &path)
-{
+QString readAll(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
@@ -22,15 +21,13 @@ QString readAll(const QString &path)
 
 class Export : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         file = folder.filePath(QStringLiteral("doc.html"));
         surface.setFont(FontSpec{QStringLiteral("DejaVu Sans"), 10});
     }
     // Two pages: "Alpha" on the first, "Beta" on the second.
-    void writeTwoPages()
-    {
+    void writeTwoPages() {
         surface.StartDocument();
         surface.ParagraphText(QStringLiteral("Alpha"));
         surface.BreakPage();
@@ -51,16 +48,20 @@ struct FormatCase {
     const char *fileStart; // how the first of them begins; "" for no check
 };
 
-TEST_F(Export, EachFormatWritesItsFilesAtEndDocument)
-{
+TEST_F(Export, EachFormatWritesItsFilesAtEndDocument) {
     const FormatCase cases[] = {
         {"rtf", ExportRtf, {QStringLiteral("doc.html")}, "{\\rtf1"},
         {"plain html", ExportHtmlPlain, {QStringLiteral("doc.html")}, ""},
         {"hidden plain html", ExportHtmlPlainHidden, {QStringLiteral("doc.html")}, ""},
         // The named file is the way in to the page files.
-        {"paged html", ExportHtmlPaged, {QStringLiteral("doc.html"), QStringLiteral("doc1.html"), QStringLiteral("doc2.html")}, ""},
-        {"hidden paged html", ExportHtmlPagedHidden,
-         {QStringLiteral("doc.html"), QStringLiteral("doc1.html"), QStringLiteral("doc2.html")}, ""},
+        {"paged html",
+         ExportHtmlPaged,
+         {QStringLiteral("doc.html"), QStringLiteral("doc1.html"), QStringLiteral("doc2.html")},
+         ""},
+        {"hidden paged html",
+         ExportHtmlPagedHidden,
+         {QStringLiteral("doc.html"), QStringLiteral("doc1.html"), QStringLiteral("doc2.html")},
+         ""},
         {"pdf, left to ConvertToPdf", ExportPdf, {}, ""},
         {"any other number, plain text", 7, {QStringLiteral("doc.html")}, "Alpha"},
     };
@@ -80,8 +81,7 @@ TEST_F(Export, EachFormatWritesItsFilesAtEndDocument)
     }
 }
 
-TEST_F(Export, PagedHtmlPutsEachPageInItsOwnFile)
-{
+TEST_F(Export, PagedHtmlPutsEachPageInItsOwnFile) {
     surface.setExportFile(file);
     surface.setExportFormat(ExportHtmlPaged);
     writeTwoPages();
@@ -91,8 +91,7 @@ TEST_F(Export, PagedHtmlPutsEachPageInItsOwnFile)
     EXPECT_TRUE(page2.contains(u"Beta") && !page2.contains(u"Alpha"));
 }
 
-TEST_F(Export, NavigationBarsAreTheSurfaces)
-{
+TEST_F(Export, NavigationBarsAreTheSurfaces) {
     surface.setExportHtmlNavigation(0, QStringLiteral("<p>TOPBAR %d of %d</p>"));
     surface.setExportHtmlNavigation(1, QString());
     surface.setExportHtmlNavigation(5, QStringLiteral("ignored"));
@@ -105,15 +104,13 @@ TEST_F(Export, NavigationBarsAreTheSurfaces)
     EXPECT_EQ(page2.count(u"TOPBAR"), 1); // the bottom bar was emptied
 }
 
-TEST(ExportDefaults, NavigationStartsWithTheRunsBars)
-{
+TEST(ExportDefaults, NavigationStartsWithTheRunsBars) {
     Surface surface;
     EXPECT_EQ(surface.ExportHtmlNavigation(0), defaultHtmlNavigation(HtmlNavigation::Top));
     EXPECT_EQ(surface.ExportHtmlNavigation(1), defaultHtmlNavigation(HtmlNavigation::Bottom));
 }
 
-TEST_F(Export, RtfHeaderIsTakenAsEachPageEnds)
-{
+TEST_F(Export, RtfHeaderIsTakenAsEachPageEnds) {
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("Alpha"));
     // Set after the page's text: it still belongs to page 1, which has not ended yet.
@@ -135,14 +132,12 @@ TEST_F(Export, RtfHeaderIsTakenAsEachPageEnds)
     EXPECT_TRUE(rtf.contains(u"SecondHeader"));
 }
 
-TEST_F(Export, NoExportFileWritesNothing)
-{
+TEST_F(Export, NoExportFileWritesNothing) {
     writeTwoPages();
     EXPECT_TRUE(filesWritten().isEmpty());
 }
 
-TEST_F(Export, UnwritableFileRaisesTheErrorEvent)
-{
+TEST_F(Export, UnwritableFileRaisesTheErrorEvent) {
     int raised = 0;
     surface.setErrorHandler([&] { ++raised; });
     const QString missing = folder.filePath(QStringLiteral("no-such-folder/doc.rtf"));
@@ -154,8 +149,7 @@ TEST_F(Export, UnwritableFileRaisesTheErrorEvent)
     EXPECT_TRUE(surface.ErrorDescription().contains(missing));
 }
 
-TEST_F(Export, ConvertToPdfWritesTheFinishedPages)
-{
+TEST_F(Export, ConvertToPdfWritesTheFinishedPages) {
     writeTwoPages();
     const QString pdf = folder.filePath(QStringLiteral("doc.pdf"));
     ConvertToPdf(surface, pdf);
@@ -169,8 +163,7 @@ struct ConversionFailure {
     const char *messagePart;
 };
 
-TEST_F(Export, ConvertToPdfRaisesWhenItCannotConvert)
-{
+TEST_F(Export, ConvertToPdfRaisesWhenItCannotConvert) {
     const ConversionFailure cases[] = {
         {"no pages", false, folder.filePath(QStringLiteral("empty.pdf")), "no pages"},
         {"unwritable file", true, folder.filePath(QStringLiteral("missing/doc.pdf")), "No such file or directory"},
@@ -195,8 +188,7 @@ TEST_F(Export, ConvertToPdfRaisesWhenItCannotConvert)
 }
 
 // A page of text long enough that its export passes a small file size limit in every format.
-void writeFullPage(Surface &surface, const QString &word)
-{
+void writeFullPage(Surface &surface, const QString &word) {
     for (int i = 0; i < 30; ++i)
         surface.ParagraphText(word + QStringLiteral(" runs on with enough words to fill a good part of a line."));
 }
@@ -209,8 +201,7 @@ struct FullDiskCase {
 
 // With the disk full, the earlier export stays whole and the Error event says why; no
 // temporary is left beside it. Paged HTML replaces no page when any cannot be written.
-TEST_F(Export, AFullDiskKeepsTheEarlierExportInEveryFormat)
-{
+TEST_F(Export, AFullDiskKeepsTheEarlierExportInEveryFormat) {
     const FullDiskCase cases[] = {
         {"rtf", ExportRtf, {QStringLiteral("doc.html")}},
         {"plain html", ExportHtmlPlain, {QStringLiteral("doc.html")}},
@@ -240,14 +231,14 @@ TEST_F(Export, AFullDiskKeepsTheEarlierExportInEveryFormat)
         EXPECT_EQ(raised, 1);
         EXPECT_TRUE(surface.ErrorDescription().endsWith(QStringLiteral("File too large")))
             << surface.ErrorDescription().toStdString();
-        for (const QString &name : c.files) EXPECT_EQ(readAll(folder.filePath(name)), QStringLiteral("earlier")) << name.toStdString();
+        for (const QString &name : c.files)
+            EXPECT_EQ(readAll(folder.filePath(name)), QStringLiteral("earlier")) << name.toStdString();
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), c.files);
         for (const QString &name : c.files) QFile::remove(folder.filePath(name));
     }
 }
 
-TEST_F(Export, AFullDiskKeepsTheEarlierPdf)
-{
+TEST_F(Export, AFullDiskKeepsTheEarlierPdf) {
     surface.StartDocument();
     writeFullPage(surface, QStringLiteral("Alpha"));
     surface.EndDocument();
@@ -268,8 +259,7 @@ TEST_F(Export, AFullDiskKeepsTheEarlierPdf)
 }
 
 // What a terminal would obey is not written: `cat` of the export must not clear the screen.
-TEST_F(Export, TheTextExportDropsControlCharacters)
-{
+TEST_F(Export, TheTextExportDropsControlCharacters) {
     const struct {
         const char *name;
         QString text;
@@ -278,7 +268,10 @@ TEST_F(Export, TheTextExportDropsControlCharacters)
         {"escape sequence", QStringLiteral("Clears\x1B[2J the screen"), QStringLiteral("Clears[2J the screen")},
         {"bell and backspace", QStringLiteral("Bell\x07 and\x08 back"), QStringLiteral("Bell and back")},
         {"eight-bit control sequence", QStringLiteral("Eight\u009B2J bit"), QStringLiteral("Eight2J bit")},
-        {"delete", QStringLiteral("Del\x7F" "ete"), QStringLiteral("Delete")},
+        {"delete",
+         QStringLiteral("Del\x7F"
+                        "ete"),
+         QStringLiteral("Delete")},
         {"form feed, the page break", QStringLiteral("Form\ffeed"), QStringLiteral("Formfeed")},
         {"tab", QStringLiteral("Tab\tstays"), QStringLiteral("Tab\tstays")},
         {"text beyond ASCII", QStringLiteral("Caf\u00E9 \u00BB"), QStringLiteral("Caf\u00E9 \u00BB")},

@@ -27,24 +27,21 @@ void PrintTo(const Alias &alias, std::ostream *out) { *out << alias.windowsName 
 
 class FontAliasesTest : public ::testing::TestWithParam<Alias> {};
 
-std::string testName(const ::testing::TestParamInfo<Alias> &param)
-{
+std::string testName(const ::testing::TestParamInfo<Alias> &param) {
     std::string name;
     for (const char *c = param.param.windowsName; *c; ++c)
         if (*c != ' ') name += *c;
     return name;
 }
 
-TEST(FontAliases, LoadFromTheDataFolder)
-{
+TEST(FontAliases, LoadFromTheDataFolder) {
     EXPECT_TRUE(aliasesInstalledAtStartUp);
     const auto installed = qm::surface::installFontAliases();
     EXPECT_TRUE(installed) << installed.error().message;
     EXPECT_TRUE(qm::surface::fontAliasesFile().endsWith(QStringLiteral("/fonts/quillmark-fonts.conf")));
 }
 
-TEST_P(FontAliasesTest, WindowsNameResolvesToTheFreeFont)
-{
+TEST_P(FontAliasesTest, WindowsNameResolvesToTheFreeFont) {
     ASSERT_NE(QGuiApplication::instance(), nullptr);
     const Alias alias = GetParam();
     const QFont font(QString::fromUtf8(alias.windowsName));
@@ -53,13 +50,10 @@ TEST_P(FontAliasesTest, WindowsNameResolvesToTheFreeFont)
 
 INSTANTIATE_TEST_SUITE_P(WindowsNames, FontAliasesTest,
                          ::testing::Values(Alias{"Times New Roman", "Liberation Serif"},
-                                           Alias{"Courier New", "Liberation Mono"},
-                                           Alias{"Arial", "Liberation Sans"},
+                                           Alias{"Courier New", "Liberation Mono"}, Alias{"Arial", "Liberation Sans"},
                                            Alias{"Microsoft Sans Serif", "Liberation Sans"},
-                                           Alias{"MS Sans Serif", "Liberation Sans"},
-                                           Alias{"Tahoma", "DejaVu Sans"},
-                                           Alias{"Verdana", "DejaVu Sans"},
-                                           Alias{"Comic Sans MS", "Comic Neue"}),
+                                           Alias{"MS Sans Serif", "Liberation Sans"}, Alias{"Tahoma", "DejaVu Sans"},
+                                           Alias{"Verdana", "DejaVu Sans"}, Alias{"Comic Sans MS", "Comic Neue"}),
                          testName);
 
 } // namespace

@@ -24,8 +24,7 @@ void PrintTo(const SectionCase &row, std::ostream *out) { *out << row.name; }
 class HeaderSections : public ::testing::TestWithParam<SectionCase> {};
 
 // Where a section's run must start: derived from the margins and the measured width.
-double expectedX(const Surface &surface, Section section, double width)
-{
+double expectedX(const Surface &surface, Section section, double width) {
     const double left = surface.MarginLeft();
     const double right = surface.PageWidth() - surface.MarginRight();
     switch (section) {
@@ -36,8 +35,7 @@ double expectedX(const Surface &surface, Section section, double width)
     return 0;
 }
 
-TEST_P(HeaderSections, SplitAtBarsAndJustified)
-{
+TEST_P(HeaderSections, SplitAtBarsAndJustified) {
     const SectionCase &row = GetParam();
     Surface surface;
     surface.setHeaderFooterFont(FontSpec{QStringLiteral("Liberation Sans"), 9, true});
@@ -62,21 +60,22 @@ TEST_P(HeaderSections, SplitAtBarsAndJustified)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderSections,
-    ::testing::Values(
-        SectionCase{"three_sections", "Bar (1.0)|Page 3|Foo",
-                    {{Section::Left, "Bar (1.0)"}, {Section::Centre, "Page 3"}, {Section::Right, "Foo"}}},
-        SectionCase{"no_bar_is_all_left", "Only left", {{Section::Left, "Only left"}}},
-        SectionCase{"centre_only", "|Middle|", {{Section::Centre, "Middle"}}},
-        SectionCase{"right_only", "||Right", {{Section::Right, "Right"}}},
-        SectionCase{"blank_section_draws_nothing", "Left| |Right",
-                    {{Section::Left, "Left"}, {Section::Right, "Right"}}},
-        SectionCase{"further_bars_stay_in_the_right_section", "a|b|c|d",
-                    {{Section::Left, "a"}, {Section::Centre, "b"}, {Section::Right, "c|d"}}},
-        SectionCase{"empty_text_draws_nothing", "", {}}),
+    ::testing::Values(SectionCase{"three_sections",
+                                  "Bar (1.0)|Page 3|Foo",
+                                  {{Section::Left, "Bar (1.0)"}, {Section::Centre, "Page 3"}, {Section::Right, "Foo"}}},
+                      SectionCase{"no_bar_is_all_left", "Only left", {{Section::Left, "Only left"}}},
+                      SectionCase{"centre_only", "|Middle|", {{Section::Centre, "Middle"}}},
+                      SectionCase{"right_only", "||Right", {{Section::Right, "Right"}}},
+                      SectionCase{"blank_section_draws_nothing",
+                                  "Left| |Right",
+                                  {{Section::Left, "Left"}, {Section::Right, "Right"}}},
+                      SectionCase{"further_bars_stay_in_the_right_section",
+                                  "a|b|c|d",
+                                  {{Section::Left, "a"}, {Section::Centre, "b"}, {Section::Right, "c|d"}}},
+                      SectionCase{"empty_text_draws_nothing", "", {}}),
     [](const ::testing::TestParamInfo<SectionCase> &row) { return std::string(row.param.name); });
 
-TEST(HeaderFooter, BandsSitInsideTheirMargins)
-{
+TEST(HeaderFooter, BandsSitInsideTheirMargins) {
     Surface surface;
     surface.StartDocument();
     surface.setHeaderText(QStringLiteral("top"));
@@ -91,8 +90,7 @@ TEST(HeaderFooter, BandsSitInsideTheirMargins)
     EXPECT_LE(page.footer.runs[0].top + metrics.height(), surface.PageHeight());
 }
 
-TEST(HeaderFooter, APageKeepsTheTextsCurrentWhenItEnds)
-{
+TEST(HeaderFooter, APageKeepsTheTextsCurrentWhenItEnds) {
     Surface surface;
     int classNumber = 0;
     surface.setEndPageHandler([&] { surface.setHeaderText(QStringLiteral("Class %1").arg(classNumber)); });
@@ -108,8 +106,7 @@ TEST(HeaderFooter, APageKeepsTheTextsCurrentWhenItEnds)
     EXPECT_EQ(surface.page(2).header.runs.at(0).text, QStringLiteral("Class 2"));
 }
 
-TEST(HeaderFooter, EveryPageIsDressedEvenWithoutAnyHandler)
-{
+TEST(HeaderFooter, EveryPageIsDressedEvenWithoutAnyHandler) {
     Surface surface;
     surface.setFooterText(QStringLiteral("||footer"));
     surface.StartDocument();
@@ -128,8 +125,7 @@ TEST(HeaderFooter, EveryPageIsDressedEvenWithoutAnyHandler)
 namespace qm::surface {
 namespace {
 
-TEST(HeaderSectionRoom, ALongSideSectionIsShortenedRatherThanOverlapping)
-{
+TEST(HeaderSectionRoom, ALongSideSectionIsShortenedRatherThanOverlapping) {
     Surface surface;
     const QString path = QStringLiteral("/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/a/very/long/folder/scrrun.dll");
     surface.setFooterText(QStringLiteral("Page 3|Friday, 18 December 2026  14:07:44 UTC|") + path);

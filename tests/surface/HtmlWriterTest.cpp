@@ -34,15 +34,14 @@ using testing::testImage;
 struct Token {
     bool isTag = false;
     bool closing = false;
-    QString name;                   // tags, lower case
+    QString name; // tags, lower case
     std::map<QString, QString> attributes;
-    QString text;                   // text, entities decoded
+    QString text; // text, entities decoded
     QString raw;
-    bool rawText = false;           // the content of a script or style element
+    bool rawText = false; // the content of a script or style element
 };
 
-QString decodeEntities(const QString &raw)
-{
+QString decodeEntities(const QString &raw) {
     static const std::map<QString, QString> named = {
         {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
         {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
@@ -55,22 +54,17 @@ QString decodeEntities(const QString &raw)
             continue;
         }
         const QString entity = raw.mid(i + 1, end - i - 1);
-        if (entity.startsWith(QLatin1String("#x")))
-            out += QChar(entity.mid(2).toInt(nullptr, 16));
-        else if (entity.startsWith(u'#'))
-            out += QChar(entity.mid(1).toInt());
-        else if (named.count(entity))
-            out += named.at(entity);
-        else
-            out += QLatin1Char('&') + entity + QLatin1Char(';');
+        if (entity.startsWith(QLatin1String("#x"))) out += QChar(entity.mid(2).toInt(nullptr, 16));
+        else if (entity.startsWith(u'#')) out += QChar(entity.mid(1).toInt());
+        else if (named.count(entity)) out += named.at(entity);
+        else out += QLatin1Char('&') + entity + QLatin1Char(';');
         i = end;
     }
     return out;
 }
 
 // Declarations of every ".name{...}" rule of the style sheets, by class name.
-std::map<QString, QString> classRules(const std::vector<Token> &tokens)
-{
+std::map<QString, QString> classRules(const std::vector<Token> &tokens) {
     std::map<QString, QString> rules;
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (!tokens[i].isTag || tokens[i].closing || tokens[i].name != QLatin1String("style")) continue;
@@ -87,7 +81,8 @@ std::map<QString, QString> classRules(const std::vector<Token> &tokens)
             if (open < 0 || close < 0) break;
             const QString name = css.mid(at + 1, open - at - 1);
             const QChar before = at > 0 ? css[at - 1] : QChar(u'\n');
-            if ((before == u'\n' || before == u'}' || before == u'{') && name.contains(QRegularExpression(QStringLiteral("^[A-Za-z0-9-]+$"))))
+            if ((before == u'\n' || before == u'}' || before == u'{') &&
+                name.contains(QRegularExpression(QStringLiteral("^[A-Za-z0-9-]+$"))))
                 rules[name] += css.mid(open + 1, close - open - 1) + u';';
         }
     }
@@ -96,8 +91,7 @@ std::map<QString, QString> classRules(const std::vector<Token> &tokens)
 
 std::vector<Token> scanTags(const QString &html);
 
-std::vector<Token> scan(const QString &html)
-{
+std::vector<Token> scan(const QString &html) {
     std::vector<Token> tokens = scanTags(html);
     const std::map<QString, QString> rules = classRules(tokens);
     for (Token &t : tokens) {
@@ -111,8 +105,7 @@ std::vector<Token> scan(const QString &html)
     return tokens;
 }
 
-std::vector<Token> scanTags(const QString &html)
-{
+std::vector<Token> scanTags(const QString &html) {
     std::vector<Token> tokens;
     qsizetype i = 0;
     while (i < html.size()) {
@@ -171,8 +164,7 @@ std::vector<Token> scanTags(const QString &html)
     return tokens;
 }
 
-std::map<QString, QString> styleOf(const Token &tag)
-{
+std::map<QString, QString> styleOf(const Token &tag) {
     std::map<QString, QString> style;
     const auto found = tag.attributes.find(QStringLiteral("style"));
     if (found == tag.attributes.end()) return style;
@@ -190,36 +182,33 @@ struct ReadSpan {
 
 struct ReadParagraph {
     std::vector<ReadSpan> spans;
-    QString text() const
-    {
+    QString text() const {
         QString all;
         for (const ReadSpan &s : spans) all += s.text;
         return all;
     }
 };
 
-bool isLineElement(const QString &name)
-{
+bool isLineElement(const QString &name) {
     return name == QLatin1String("p") || name == QLatin1String("h1") || name == QLatin1String("h2") ||
            name == QLatin1String("h3");
 }
 
-std::map<QString, QString> merged(std::map<QString, QString> outer, const std::map<QString, QString> &inner)
-{
+std::map<QString, QString> merged(std::map<QString, QString> outer, const std::map<QString, QString> &inner) {
     for (const auto &[property, value] : inner) outer[property] = value;
     return outer;
 }
 
 // Paragraphs (lines) inside each <div class=...> of the given class, by div; each text with the
 // style it inherits from its page, line and spans.
-std::vector<std::vector<ReadParagraph>> paragraphsIn(const std::vector<Token> &tokens, const QString &divClass)
-{
+std::vector<std::vector<ReadParagraph>> paragraphsIn(const std::vector<Token> &tokens, const QString &divClass) {
     std::vector<std::vector<ReadParagraph>> divs;
     std::vector<QString> openDivs;
     // The body's own style is where every text begins.
     Token body;
     const std::map<QString, QString> rules = classRules(tokens);
-    if (rules.count(QStringLiteral("body"))) body.attributes[QStringLiteral("style")] = rules.at(QStringLiteral("body"));
+    if (rules.count(QStringLiteral("body")))
+        body.attributes[QStringLiteral("style")] = rules.at(QStringLiteral("body"));
     std::vector<std::map<QString, QString>> styles{styleOf(body)};
     std::vector<QString> openElements;
     bool inParagraph = false;
@@ -237,7 +226,8 @@ std::vector<std::vector<ReadParagraph>> paragraphsIn(const std::vector<Token> &t
             }
         } else if (t.isTag && t.name == QLatin1String("br") && inDiv && !inParagraph) {
             divs.back().emplace_back();
-        } else if (t.isTag && (isLineElement(t.name) || t.name == QLatin1String("span") || t.name == QLatin1String("a"))) {
+        } else if (t.isTag &&
+                   (isLineElement(t.name) || t.name == QLatin1String("span") || t.name == QLatin1String("a"))) {
             if (t.closing) {
                 if (styles.size() > 1) styles.pop_back();
                 if (isLineElement(t.name)) inParagraph = false;
@@ -255,15 +245,13 @@ std::vector<std::vector<ReadParagraph>> paragraphsIn(const std::vector<Token> &t
     return divs;
 }
 
-QString html(const std::vector<Page> &pages, const HtmlOptions &options = {})
-{
+QString html(const std::vector<Page> &pages, const HtmlOptions &options = {}) {
     std::ostringstream out;
     writeHtml(pages, out, options);
     return QString::fromStdString(out.str());
 }
 
-QString readFile(const QString &path)
-{
+QString readFile(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(file.readAll());
@@ -281,8 +269,7 @@ void PrintTo(const EscapeRow &row, std::ostream *out) { *out << row.name; }
 
 class HtmlEscaping : public ::testing::TestWithParam<EscapeRow> {};
 
-TEST_P(HtmlEscaping, TextReadsBackUnchangedAndNeverAsMarkup)
-{
+TEST_P(HtmlEscaping, TextReadsBackUnchangedAndNeverAsMarkup) {
     const EscapeRow &row = GetParam();
     const std::string bytes = [&] {
         std::ostringstream out;
@@ -312,17 +299,16 @@ TEST_P(HtmlEscaping, TextReadsBackUnchangedAndNeverAsMarkup)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HtmlEscaping,
-    ::testing::Values(
-        EscapeRow{"less and greater", QStringLiteral("<b>x</b>"), QStringLiteral("<b>x</b>")},
-        EscapeRow{"ampersand", QStringLiteral("a & b"), QStringLiteral("a & b")},
-        EscapeRow{"entity lookalike", QStringLiteral("&amp;&lt;"), QStringLiteral("&amp;&lt;")},
-        EscapeRow{"quotes", QStringLiteral("\"q\" 'a'"), QStringLiteral("\"q\" 'a'")},
-        EscapeRow{"braces and backslash", QStringLiteral("{x}\\y"), QStringLiteral("{x}\\y")},
-        EscapeRow{"non ascii", QString::fromUtf8("caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"),
-                  QString::fromUtf8("caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80")},
-        EscapeRow{"control character dropped", QStringLiteral("a\u0001b\u001bc"), QStringLiteral("abc")},
-        EscapeRow{"line break as space", QStringLiteral("a\nb\rc"), QStringLiteral("a b c")},
-        EscapeRow{"tab kept", QStringLiteral("a\tb"), QStringLiteral("a\tb")}),
+    ::testing::Values(EscapeRow{"less and greater", QStringLiteral("<b>x</b>"), QStringLiteral("<b>x</b>")},
+                      EscapeRow{"ampersand", QStringLiteral("a & b"), QStringLiteral("a & b")},
+                      EscapeRow{"entity lookalike", QStringLiteral("&amp;&lt;"), QStringLiteral("&amp;&lt;")},
+                      EscapeRow{"quotes", QStringLiteral("\"q\" 'a'"), QStringLiteral("\"q\" 'a'")},
+                      EscapeRow{"braces and backslash", QStringLiteral("{x}\\y"), QStringLiteral("{x}\\y")},
+                      EscapeRow{"non ascii", QString::fromUtf8("caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80"),
+                                QString::fromUtf8("caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80")},
+                      EscapeRow{"control character dropped", QStringLiteral("a\u0001b\u001bc"), QStringLiteral("abc")},
+                      EscapeRow{"line break as space", QStringLiteral("a\nb\rc"), QStringLiteral("a b c")},
+                      EscapeRow{"tab kept", QStringLiteral("a\tb"), QStringLiteral("a\tb")}),
     qm::tests::RowName{});
 
 // --- Inline styles -------------------------------------------------------------------------------
@@ -340,8 +326,7 @@ void PrintTo(const StyleRow &row, std::ostream *out) { *out << row.name; }
 
 class HtmlStyles : public ::testing::TestWithParam<StyleRow> {};
 
-TEST_P(HtmlStyles, RunStyleCarriesTheFormatting)
-{
+TEST_P(HtmlStyles, RunStyleCarriesTheFormatting) {
     const StyleRow &row = GetParam();
     const auto pages = paragraphsIn(scan(html({pageOf({run(1440, 1700, QStringLiteral("x"), row.font, row.color)})})),
                                     QStringLiteral("page"));
@@ -360,10 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StyleRow{"family", font(QStringLiteral("Courier New"), 10), 0, QStringLiteral("font-family"),
                  QStringLiteral("'Courier New',monospace")},
-        StyleRow{"family with markup", font(QStringLiteral("Od'd\"<Font>;"), 10), 0,
-                 QStringLiteral("font-family"), QStringLiteral("'OddFont',sans-serif")},
+        StyleRow{"family with markup", font(QStringLiteral("Od'd\"<Font>;"), 10), 0, QStringLiteral("font-family"),
+                 QStringLiteral("'OddFont',sans-serif")},
         StyleRow{"size", font(QStringLiteral("Arial"), 10.5), 0, QStringLiteral("font-size"), QStringLiteral("10.5pt")},
-        StyleRow{"bold", font(QStringLiteral("Arial"), 10, true), 0, QStringLiteral("font-weight"), QStringLiteral("bold")},
+        StyleRow{"bold", font(QStringLiteral("Arial"), 10, true), 0, QStringLiteral("font-weight"),
+                 QStringLiteral("bold")},
         StyleRow{"italic", font(QStringLiteral("Arial"), 10, false, true), 0, QStringLiteral("font-style"),
                  QStringLiteral("italic")},
         StyleRow{"underline", font(QStringLiteral("Arial"), 10, false, false, true), 0,
@@ -372,22 +358,21 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("text-decoration"), QStringLiteral("line-through")},
         StyleRow{"underline and strikethrough", font(QStringLiteral("Arial"), 10, false, false, true, true), 0,
                  QStringLiteral("text-decoration"), QStringLiteral("underline line-through")},
-        StyleRow{"colour red green blue order", font(QStringLiteral("Arial"), 10), 0x336699,
-                 QStringLiteral("color"), QStringLiteral("#996633")},
+        StyleRow{"colour red green blue order", font(QStringLiteral("Arial"), 10), 0x336699, QStringLiteral("color"),
+                 QStringLiteral("#996633")},
         StyleRow{"colour pure blue", font(QStringLiteral("Arial"), 10), 0xFF0000, QStringLiteral("color"),
                  QStringLiteral("#0000ff")}),
     qm::tests::RowName{});
 
 // --- Plain HTML ----------------------------------------------------------------------------------
 
-TEST(HtmlPlain, OneDocumentHoldsEveryPageWithoutNavigation)
-{
+TEST(HtmlPlain, OneDocumentHoldsEveryPageWithoutNavigation) {
     HtmlOptions options;
     options.title = QStringLiteral("A <title> & more");
-    const QString text = html({pageOf({run(1440, 1700, QStringLiteral("one"))}),
-                               pageOf({run(1440, 1700, QStringLiteral("two"))}),
-                               pageOf({run(1440, 1700, QStringLiteral("three"))})},
-                              options);
+    const QString text =
+        html({pageOf({run(1440, 1700, QStringLiteral("one"))}), pageOf({run(1440, 1700, QStringLiteral("two"))}),
+              pageOf({run(1440, 1700, QStringLiteral("three"))})},
+             options);
     const std::vector<Token> tokens = scan(text);
     const auto pages = paragraphsIn(tokens, QStringLiteral("page"));
     ASSERT_EQ(pages.size(), 3u);
@@ -396,8 +381,7 @@ TEST(HtmlPlain, OneDocumentHoldsEveryPageWithoutNavigation)
     QString title;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
-        if (t.isTag && t.name == QLatin1String("meta") &&
-            t.attributes.count(QStringLiteral("charset")) &&
+        if (t.isTag && t.name == QLatin1String("meta") && t.attributes.count(QStringLiteral("charset")) &&
             t.attributes.at(QStringLiteral("charset")).compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
             charset = true;
         if (t.isTag && !t.closing && t.name == QLatin1String("title") && i + 1 < tokens.size())
@@ -409,20 +393,18 @@ TEST(HtmlPlain, OneDocumentHoldsEveryPageWithoutNavigation)
     EXPECT_FALSE(text.contains(QLatin1String("Page 1 of")));
 }
 
-TEST(HtmlPlain, RunsOnOneBaselineFormOneParagraphInLeftToRightOrder)
-{
-    const auto pages = paragraphsIn(scan(html({pageOf({run(3000, 1700, QStringLiteral("world")),
-                                                       run(1440, 1700.5, QStringLiteral("Hello ")),
-                                                       run(1440, 2000, QStringLiteral("Next"))})})),
-                                    QStringLiteral("page"));
+TEST(HtmlPlain, RunsOnOneBaselineFormOneParagraphInLeftToRightOrder) {
+    const auto pages = paragraphsIn(
+        scan(html({pageOf({run(3000, 1700, QStringLiteral("world")), run(1440, 1700.5, QStringLiteral("Hello ")),
+                           run(1440, 2000, QStringLiteral("Next"))})})),
+        QStringLiteral("page"));
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 2u);
     EXPECT_EQ(pages[0][0].text(), QStringLiteral("Hello world"));
     EXPECT_EQ(pages[0][1].text(), QStringLiteral("Next"));
 }
 
-TEST(HtmlPlain, HeaderAndFooterBandsAreWrittenAroundThePage)
-{
+TEST(HtmlPlain, HeaderAndFooterBandsAreWrittenAroundThePage) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("body"))});
     page.header.runs = {run(1440, 900, QStringLiteral("Head <1>"))};
     page.footer.runs = {run(1440, 15000, QStringLiteral("Foot & 2"))};
@@ -446,8 +428,7 @@ struct ReadPage {
     std::vector<Token> pictures;                   // each <img>
 };
 
-std::vector<ReadPage> pagesIn(const std::vector<Token> &tokens)
-{
+std::vector<ReadPage> pagesIn(const std::vector<Token> &tokens) {
     std::vector<ReadPage> pages;
     std::vector<QString> openDivs;
     std::optional<QString> paragraph;
@@ -481,14 +462,13 @@ std::vector<ReadPage> pagesIn(const std::vector<Token> &tokens)
 }
 
 
-TEST(HtmlRules, AHorizontalLineIsARuleBetweenTheLinesAroundIt)
-{
+TEST(HtmlRules, AHorizontalLineIsARuleBetweenTheLinesAroundIt) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("above")), run(1440, 2300, QStringLiteral("below"))});
     page.ops.emplace_back(lineOp(2000, 2000, 9000, 2000, 30, 0x0080FF));
     const std::vector<ReadPage> pages = pagesIn(scan(html({page})));
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0].items, (std::vector<QString>{QStringLiteral("above"), QStringLiteral("-"),
-                                                    QStringLiteral("below")}));
+    EXPECT_EQ(pages[0].items,
+              (std::vector<QString>{QStringLiteral("above"), QStringLiteral("-"), QStringLiteral("below")}));
     ASSERT_EQ(pages[0].rules.size(), 1u);
     const auto &style = pages[0].rules[0];
     EXPECT_EQ(style.at(QStringLiteral("border-top")), QStringLiteral("1.50pt solid #ff8000"));
@@ -510,8 +490,7 @@ void PrintTo(const RuleRow &row, std::ostream *out) { *out << row.name; }
 
 class HtmlRuleKinds : public ::testing::TestWithParam<RuleRow> {};
 
-TEST_P(HtmlRuleKinds, LinesBecomeRulesWhereTheyLie)
-{
+TEST_P(HtmlRuleKinds, LinesBecomeRulesWhereTheyLie) {
     const RuleRow &row = GetParam();
     Page page = pageOf({run(1440, 1700, QStringLiteral("a")), run(1440, 2300, QStringLiteral("b"))});
     page.ops.emplace_back(row.line);
@@ -527,13 +506,13 @@ INSTANTIATE_TEST_SUITE_P(
         RuleRow{"between lines", lineOp(1440, 2000, 10800, 2000), {"a", "-", "b"}, "0.75pt solid #000000"},
         RuleRow{"above the text", lineOp(1440, 1000, 10800, 1000), {"-", "a", "b"}, "0.75pt solid #000000"},
         RuleRow{"below the text", lineOp(1440, 5000, 10800, 5000), {"a", "b", "-"}, "0.75pt solid #000000"},
-        RuleRow{"on a baseline goes after it", lineOp(1440, 1700, 10800, 1700), {"a", "-", "b"},
-                "0.75pt solid #000000"},
+        RuleRow{"on a baseline goes after it", lineOp(1440, 1700, 10800, 1700), {"a", "-", "b"}, "0.75pt solid #000000"},
         RuleRow{"drawn right to left", lineOp(10800, 2000, 1440, 2000), {"a", "-", "b"}, "0.75pt solid #000000"},
-        RuleRow{"colour in red green blue order", lineOp(1440, 2000, 10800, 2000, 15, 0x336699), {"a", "-", "b"},
+        RuleRow{"colour in red green blue order",
+                lineOp(1440, 2000, 10800, 2000, 15, 0x336699),
+                {"a", "-", "b"},
                 "0.75pt solid #996633"},
-        RuleRow{"hairline stays visible", lineOp(1440, 2000, 10800, 2000, 0.2), {"a", "-", "b"},
-                "0.05pt solid #000000"},
+        RuleRow{"hairline stays visible", lineOp(1440, 2000, 10800, 2000, 0.2), {"a", "-", "b"}, "0.05pt solid #000000"},
         // Vertical and slanted lines (a table's column edges) have no place in flowing text.
         RuleRow{"vertical is left out", lineOp(3000, 1500, 3000, 2500), {"a", "b"}, ""},
         RuleRow{"slanted is left out", lineOp(1440, 1500, 10800, 2500), {"a", "b"}, ""}),
@@ -549,8 +528,7 @@ void PrintTo(const BorderRow &row, std::ostream *out) { *out << row.name; }
 
 class HtmlPageBorders : public ::testing::TestWithParam<BorderRow> {};
 
-TEST_P(HtmlPageBorders, KindDrawsItsSidesAsTheBorderOfThePage)
-{
+TEST_P(HtmlPageBorders, KindDrawsItsSidesAsTheBorderOfThePage) {
     const BorderRow &row = GetParam();
     Page page = pageOf({run(1440, 1700, QStringLiteral("x"))});
     page.border = row.kind;
@@ -563,8 +541,8 @@ TEST_P(HtmlPageBorders, KindDrawsItsSidesAsTheBorderOfThePage)
         const std::vector<ReadPage> pages = pagesIn(scan(text));
         ASSERT_EQ(pages.size(), 1u);
         std::vector<QString> sides;
-        for (const QString &edge : {QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom"),
-                                   QStringLiteral("left")}) {
+        for (const QString &edge :
+             {QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom"), QStringLiteral("left")}) {
             const auto border = pages[0].style.find(QStringLiteral("border-") + edge);
             if (border == pages[0].style.end()) {
                 EXPECT_EQ(pages[0].style.count(QStringLiteral("padding-") + edge), 0u) << edge.toStdString();
@@ -581,18 +559,17 @@ TEST_P(HtmlPageBorders, KindDrawsItsSidesAsTheBorderOfThePage)
 }
 
 // 5-7 draw lines between columns too; the export writes no columns, so those lines are dropped.
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, HtmlPageBorders,
-    ::testing::Values(BorderRow{"0 none", 0, {}}, BorderRow{"1 bottom", 1, {"bottom"}},
-                      BorderRow{"2 top", 2, {"top"}}, BorderRow{"3 top and bottom", 3, {"top", "bottom"}},
-                      BorderRow{"4 box", 4, {"top", "right", "bottom", "left"}},
-                      BorderRow{"5 columns only", 5, {}},
-                      BorderRow{"6 columns top and bottom", 6, {"top", "bottom"}},
-                      BorderRow{"7 box and columns", 7, {"top", "right", "bottom", "left"}}),
-    qm::tests::RowName{});
+INSTANTIATE_TEST_SUITE_P(Kinds, HtmlPageBorders,
+                         ::testing::Values(BorderRow{"0 none", 0, {}}, BorderRow{"1 bottom", 1, {"bottom"}},
+                                           BorderRow{"2 top", 2, {"top"}},
+                                           BorderRow{"3 top and bottom", 3, {"top", "bottom"}},
+                                           BorderRow{"4 box", 4, {"top", "right", "bottom", "left"}},
+                                           BorderRow{"5 columns only", 5, {}},
+                                           BorderRow{"6 columns top and bottom", 6, {"top", "bottom"}},
+                                           BorderRow{"7 box and columns", 7, {"top", "right", "bottom", "left"}}),
+                         qm::tests::RowName{});
 
-TEST(HtmlPageBorder, APageWithoutBorderOrPicturesHasNoStyle)
-{
+TEST(HtmlPageBorder, APageWithoutBorderOrPicturesHasNoStyle) {
     const std::vector<Token> tokens = scan(html({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
     for (const Token &t : tokens)
         if (t.isTag && t.name == QLatin1String("div")) {
@@ -600,8 +577,7 @@ TEST(HtmlPageBorder, APageWithoutBorderOrPicturesHasNoStyle)
         }
 }
 
-TEST(HtmlPictures, APictureIsAnImageBeneathTheTextWhereThePreviewDrawsIt)
-{
+TEST(HtmlPictures, APictureIsAnImageBeneathTheTextWhereThePreviewDrawsIt) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
     page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, testImage()});
     const std::vector<ReadPage> pages = pagesIn(scan(html({pageOf({}), page})));
@@ -633,8 +609,7 @@ TEST(HtmlPictures, APictureIsAnImageBeneathTheTextWhereThePreviewDrawsIt)
     EXPECT_EQ(pages[1].items, (std::vector<QString>{QStringLiteral("text")}));
 }
 
-TEST(HtmlPictures, InsideABorderThePictureKeepsItsPlaceFromTheText)
-{
+TEST(HtmlPictures, InsideABorderThePictureKeepsItsPlaceFromTheText) {
     Page page = pageOf({});
     page.border = 4;
     page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, testImage()});
@@ -646,8 +621,7 @@ TEST(HtmlPictures, InsideABorderThePictureKeepsItsPlaceFromTheText)
     EXPECT_EQ(style.at(QStringLiteral("top")), QStringLiteral("81.6pt"));
 }
 
-TEST(HtmlPictures, AnEmptyImageWritesNothing)
-{
+TEST(HtmlPictures, AnEmptyImageWritesNothing) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
     page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, QImage()});
     const QString text = html({page});
@@ -655,8 +629,7 @@ TEST(HtmlPictures, AnEmptyImageWritesNothing)
     EXPECT_FALSE(text.contains(QLatin1String("data:")));
 }
 
-TEST(HtmlPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime)
-{
+TEST(HtmlPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime) {
     const QImage image = testImage();
     std::vector<Page> pages(3, pageOf({}));
     for (Page &page : pages) page.pictures.push_back(PictureOp{0, 0, 1440, 720, image});
@@ -672,8 +645,7 @@ TEST(HtmlPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime)
 }
 
 // Every element closed, in order; void elements (meta, hr, img) never closed.
-TEST(HtmlStructure, EverythingTogetherNestsProperly)
-{
+TEST(HtmlStructure, EverythingTogetherNestsProperly) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("a <b>")), run(1440, 2300, QStringLiteral("c"))});
     page.ops.emplace_back(lineOp(1440, 2000, 10800, 2000));
     page.ops.emplace_back(lineOp(3000, 1500, 3000, 2500));
@@ -684,8 +656,8 @@ TEST(HtmlStructure, EverythingTogetherNestsProperly)
     std::vector<QString> open;
     for (const Token &t : tokens) {
         if (!t.isTag || t.name == QLatin1String("!doctype")) continue;
-        const bool isVoid = t.name == QLatin1String("meta") || t.name == QLatin1String("hr") ||
-                            t.name == QLatin1String("img");
+        const bool isVoid =
+            t.name == QLatin1String("meta") || t.name == QLatin1String("hr") || t.name == QLatin1String("img");
         if (isVoid) {
             EXPECT_FALSE(t.closing) << t.raw.toStdString();
             EXPECT_FALSE(t.raw.endsWith(QLatin1String("/>"))) << t.raw.toStdString();
@@ -703,8 +675,8 @@ TEST(HtmlStructure, EverythingTogetherNestsProperly)
     const std::vector<ReadPage> pages = pagesIn(tokens);
     ASSERT_EQ(pages.size(), 2u);
     for (const ReadPage &read : pages) {
-        EXPECT_EQ(read.items, (std::vector<QString>{QStringLiteral("a <b>"), QStringLiteral("-"),
-                                                    QStringLiteral("c")}));
+        EXPECT_EQ(read.items,
+                  (std::vector<QString>{QStringLiteral("a <b>"), QStringLiteral("-"), QStringLiteral("c")}));
         EXPECT_EQ(read.pictures.size(), 1u);
     }
 }
@@ -722,8 +694,7 @@ void PrintTo(const FileNameRow &row, std::ostream *out) { *out << row.name; }
 
 class HtmlPageFileName : public ::testing::TestWithParam<FileNameRow> {};
 
-TEST_P(HtmlPageFileName, NumberGoesBeforeTheExtension)
-{
+TEST_P(HtmlPageFileName, NumberGoesBeforeTheExtension) {
     EXPECT_EQ(pagedHtmlFileName(GetParam().exportFile, GetParam().page), GetParam().expected);
 }
 
@@ -731,7 +702,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, HtmlPageFileName,
     ::testing::Values(
         FileNameRow{"first page windows", QStringLiteral("C:\\out\\doc.html"), 1, QStringLiteral("C:\\out\\doc1.html")},
-        FileNameRow{"twelfth page unix", QStringLiteral("/tmp/out/doc.html"), 12, QStringLiteral("/tmp/out/doc12.html")},
+        FileNameRow{"twelfth page unix", QStringLiteral("/tmp/out/doc.html"), 12,
+                    QStringLiteral("/tmp/out/doc12.html")},
         FileNameRow{"last dot only", QStringLiteral("/tmp/a.b.html"), 2, QStringLiteral("/tmp/a.b2.html")},
         FileNameRow{"dot in folder only", QStringLiteral("/tmp/v1.0/doc"), 3, QStringLiteral("/tmp/v1.0/doc3")},
         FileNameRow{"no extension", QStringLiteral("doc"), 1, QStringLiteral("doc1")}),
@@ -748,11 +720,10 @@ void PrintTo(const NavigationRow &row, std::ostream *out) { *out << row.name; }
 
 class HtmlNavigationBar : public ::testing::TestWithParam<NavigationRow> {};
 
-TEST_P(HtmlNavigationBar, LinksPointAtTheNeighbouringPageFiles)
-{
+TEST_P(HtmlNavigationBar, LinksPointAtTheNeighbouringPageFiles) {
     const NavigationRow &row = GetParam();
-    const QString bar = fillHtmlNavigation(defaultHtmlNavigation(HtmlNavigation::Top),
-                                           QStringLiteral("/x/doc.html"), row.page, row.count);
+    const QString bar = fillHtmlNavigation(defaultHtmlNavigation(HtmlNavigation::Top), QStringLiteral("/x/doc.html"),
+                                           row.page, row.count);
     std::vector<QString> links;
     QString text;
     for (const Token &t : scan(bar)) {
@@ -772,16 +743,14 @@ TEST_P(HtmlNavigationBar, LinksPointAtTheNeighbouringPageFiles)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HtmlNavigationBar,
-    ::testing::Values(
-        NavigationRow{"first of three", 1, 3, {"", "", "doc2.html", "doc3.html"}},
-        NavigationRow{"middle of three", 2, 3, {"doc1.html", "doc1.html", "doc3.html", "doc3.html"}},
-        NavigationRow{"last of three", 3, 3, {"doc1.html", "doc2.html", "", ""}},
-        NavigationRow{"second of five", 2, 5, {"doc1.html", "doc1.html", "doc3.html", "doc5.html"}},
-        NavigationRow{"only page", 1, 1, {"", "", "", ""}}),
+    ::testing::Values(NavigationRow{"first of three", 1, 3, {"", "", "doc2.html", "doc3.html"}},
+                      NavigationRow{"middle of three", 2, 3, {"doc1.html", "doc1.html", "doc3.html", "doc3.html"}},
+                      NavigationRow{"last of three", 3, 3, {"doc1.html", "doc2.html", "", ""}},
+                      NavigationRow{"second of five", 2, 5, {"doc1.html", "doc1.html", "doc3.html", "doc5.html"}},
+                      NavigationRow{"only page", 1, 1, {"", "", "", ""}}),
     qm::tests::RowName{});
 
-TEST(HtmlNavigationText, BarsFollowTheExportTemplate)
-{
+TEST(HtmlNavigationText, BarsFollowTheExportTemplate) {
     const QString top = defaultHtmlNavigation(HtmlNavigation::Top);
     const QString bottom = defaultHtmlNavigation(HtmlNavigation::Bottom);
     EXPECT_TRUE(top.startsWith(QLatin1String("<p style=\"background-color:#000099;")));
@@ -796,8 +765,8 @@ TEST(HtmlNavigationText, BarsFollowTheExportTemplate)
         if (t.isTag && t.name == QLatin1String("a")) inLink = !t.closing;
         else if (!t.isTag && inLink) arrows << t.text;
     }
-    EXPECT_EQ(arrows, (QStringList{QStringLiteral("\u00ab\u00ab"), QStringLiteral("\u00ab"),
-                                   QStringLiteral("\u00bb"), QStringLiteral("\u00bb\u00bb")}));
+    EXPECT_EQ(arrows, (QStringList{QStringLiteral("\u00ab\u00ab"), QStringLiteral("\u00ab"), QStringLiteral("\u00bb"),
+                                   QStringLiteral("\u00bb\u00bb")}));
     // Valid HTML5: no <font>, every attribute with a value.
     for (const Token &t : scan(fillHtmlNavigation(top, QStringLiteral("d.html"), 2, 3))) {
         EXPECT_NE(t.name, QLatin1String("font"));
@@ -805,8 +774,7 @@ TEST(HtmlNavigationText, BarsFollowTheExportTemplate)
     }
 }
 
-TEST(HtmlPaged, LinkToAFileNameWithASpaceIsEncoded)
-{
+TEST(HtmlPaged, LinkToAFileNameWithASpaceIsEncoded) {
     // One "%s": the link to the first page, present from page 2 on.
     const QString bar = fillHtmlNavigation(QStringLiteral("<a%s>n</a>"), QStringLiteral("/x/my doc.html"), 2, 2);
     const std::vector<Token> tokens = scan(bar);
@@ -815,17 +783,16 @@ TEST(HtmlPaged, LinkToAFileNameWithASpaceIsEncoded)
     EXPECT_EQ(tokens[0].attributes.at(QStringLiteral("href")), QStringLiteral("my%20doc1.html"));
 }
 
-TEST(HtmlPaged, EachPageGoesToItsOwnFileBetweenTheBars)
-{
+TEST(HtmlPaged, EachPageGoesToItsOwnFileBetweenTheBars) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString exportFile = dir.filePath(QStringLiteral("doc.html"));
     HtmlOptions options;
     options.paged = true;
-    const auto written = writeHtml({pageOf({run(1440, 1700, QStringLiteral("one"))}),
-                                    pageOf({run(1440, 1700, QStringLiteral("two"))}),
-                                    pageOf({run(1440, 1700, QStringLiteral("three"))})},
-                                   exportFile, options);
+    const auto written =
+        writeHtml({pageOf({run(1440, 1700, QStringLiteral("one"))}), pageOf({run(1440, 1700, QStringLiteral("two"))}),
+                   pageOf({run(1440, 1700, QStringLiteral("three"))})},
+                  exportFile, options);
     ASSERT_TRUE(written) << written.error().message;
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("doc4.html"))));
     // The file the user named is the way in: it leads to the first page.
@@ -861,21 +828,19 @@ TEST(HtmlPaged, EachPageGoesToItsOwnFileBetweenTheBars)
     }
 }
 
-TEST(HtmlPaged, EmptyBarsAreLeftOut)
-{
+TEST(HtmlPaged, EmptyBarsAreLeftOut) {
     HtmlOptions options;
     options.paged = true;
     options.navigationTop.clear();
     options.navigationBottom.clear();
     std::ostringstream out;
-    writeHtmlPage({pageOf({run(1440, 1700, QStringLiteral("x"))}), pageOf({})}, 0,
-                  QStringLiteral("/x/doc.html"), out, options);
+    writeHtmlPage({pageOf({run(1440, 1700, QStringLiteral("x"))}), pageOf({})}, 0, QStringLiteral("/x/doc.html"), out,
+                  options);
     for (const Token &t : scan(QString::fromStdString(out.str())))
         EXPECT_FALSE(t.isTag && (t.name == QLatin1String("a") || t.name == QLatin1String("font")));
 }
 
-TEST(HtmlFile, UnwritablePathReportsFailure)
-{
+TEST(HtmlFile, UnwritablePathReportsFailure) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto written = writeHtml({pageOf({})}, dir.filePath(QStringLiteral("missing/doc.html")));

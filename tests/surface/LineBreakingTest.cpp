@@ -13,8 +13,7 @@ double characterCount(QStringView text) { return 100.0 * static_cast<double>(tex
 // Real widths do not add up: kerning and shaping make a line measure a little more or less than
 // its words. These measures make the gap large, so that the words' widths point at the wrong
 // break and only the measured line may decide.
-double widerTogether(QStringView text)
-{
+double widerTogether(QStringView text) {
     const auto n = static_cast<double>(text.size());
     return 100.0 * n + n * n;
 }
@@ -35,8 +34,7 @@ void PrintTo(const LineCase &row, std::ostream *out) { *out << row.name; }
 
 class TakeLine : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(TakeLine, BreaksAtTheLastFittingWord)
-{
+TEST_P(TakeLine, BreaksAtTheLastFittingWord) {
     const LineCase &row = GetParam();
     const TakenLine taken = takeLine(QString::fromUtf8(row.rest), row.available, row.fresh, row.measure);
     EXPECT_EQ(taken.text, QString::fromUtf8(row.expectedText));

@@ -7,8 +7,7 @@
 namespace qm::surface {
 namespace {
 
-FontSpec sized(double points)
-{
+FontSpec sized(double points) {
     FontSpec font;
     font.pointSize = points;
     return font;
@@ -17,8 +16,7 @@ FontSpec sized(double points)
 // The per-thread cache keeps a couple of dozen fonts and replaces the least recently used: after
 // more fonts than it holds, each font asked for again must still measure as that font, whether it
 // stayed kept (the one in use throughout) or was made again.
-TEST(MeasuredFont, TheKeptFontsStayTheFontsAskedFor)
-{
+TEST(MeasuredFont, TheKeptFontsStayTheFontsAskedFor) {
     const QString text = QStringLiteral("HRESULT GetTypeInfo(UINT index)");
     const FontSpec inUse = sized(10);
     const double inUseWidth = MeasuredFont(inUse).width(text);
@@ -35,8 +33,7 @@ TEST(MeasuredFont, TheKeptFontsStayTheFontsAskedFor)
 
 // Texts longer than any the cache keeps are measured as they are, and kept ones give the width
 // the font measures.
-TEST(MeasuredFont, LongAndShortTextsMeasureAsTheFontDoes)
-{
+TEST(MeasuredFont, LongAndShortTextsMeasureAsTheFontDoes) {
     const FontSpec font = sized(9);
     const QFontMetricsF metrics(qtFont(font));
     const MeasuredFont measured(font);

@@ -31,8 +31,7 @@ struct Landing {
     bool operator==(const Landing &) const = default;
 };
 
-Landing landingOf(const Surface &surface, const QString &key)
-{
+Landing landingOf(const Surface &surface, const QString &key) {
     for (int p = 1; p <= surface.PageCount(); ++p) {
         const Page &page = surface.page(p);
         for (const TextRun &r : textRuns(page))
@@ -47,8 +46,7 @@ Landing landingOf(const Surface &surface, const QString &key)
 
 class SurfaceTargets : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.setPageHeight(2400); // a few lines a page
         surface.setMarginTop(400);
         surface.setMarginBottom(400);
@@ -57,8 +55,7 @@ protected:
     Surface surface;
 };
 
-TEST_F(SurfaceTargets, ATargetLandsOnTheNextRunWrittenEvenWhenItMovesToTheNextPage)
-{
+TEST_F(SurfaceTargets, ATargetLandsOnTheNextRunWrittenEvenWhenItMovesToTheNextPage) {
     surface.AddTarget(target(QStringLiteral("first")));
     surface.ParagraphText(QStringLiteral("First"));
     while (surface.PageCount() == 1) {
@@ -73,8 +70,7 @@ TEST_F(SurfaceTargets, ATargetLandsOnTheNextRunWrittenEvenWhenItMovesToTheNextPa
     EXPECT_EQ(surface.page(2).targets.front().top, 400);
 }
 
-TEST_F(SurfaceTargets, WhatAPageEventWritesTakesNeitherTargetNorLink)
-{
+TEST_F(SurfaceTargets, WhatAPageEventWritesTakesNeitherTargetNorLink) {
     surface.setNewPageHandler([this] { surface.ParagraphText(QStringLiteral("Running head")); });
     surface.BreakPage();
     surface.AddTarget(target(QStringLiteral("body")));
@@ -90,8 +86,7 @@ TEST_F(SurfaceTargets, WhatAPageEventWritesTakesNeitherTargetNorLink)
     EXPECT_EQ(landingOf(surface, QStringLiteral("body")).runText, QStringLiteral("Body"));
 }
 
-TEST_F(SurfaceTargets, TargetsAddedTogetherShareTheirRunAndLinksEndWhenCleared)
-{
+TEST_F(SurfaceTargets, TargetsAddedTogetherShareTheirRunAndLinksEndWhenCleared) {
     surface.AddTarget(target(QStringLiteral("section"), 2));
     surface.AddTarget(target(QStringLiteral("type"), 3));
     surface.InlineText(QStringLiteral("Heading "));
@@ -107,10 +102,10 @@ TEST_F(SurfaceTargets, TargetsAddedTogetherShareTheirRunAndLinksEndWhenCleared)
     EXPECT_TRUE(runs[2].link.isEmpty());
 }
 
-TEST_F(SurfaceTargets, ATableRowLinksEveryCellButTheHeaderNone)
-{
+TEST_F(SurfaceTargets, ATableRowLinksEveryCellButTheHeaderNone) {
     surface.StartTable();
-    surface.AddTable(QStringLiteral("1000\t2000"), QStringLiteral("Page\tName\r"), QStringLiteral("1\tAlpha\r2\tBeta\r"));
+    surface.AddTable(QStringLiteral("1000\t2000"), QStringLiteral("Page\tName\r"),
+                     QStringLiteral("1\tAlpha\r2\tBeta\r"));
     surface.TableCell(TableSetting::Link, 2, 1, 2, Surface::LastColumn, QStringLiteral("beta-key"));
     surface.EndTable();
     QStringList linked;
@@ -121,8 +116,7 @@ TEST_F(SurfaceTargets, ATableRowLinksEveryCellButTheHeaderNone)
 
 // --- HTML ----------------------------------------------------------------------------------------
 
-Page pageWithTarget(const QString &text, const NavTarget &t, double baseline = 1700)
-{
+Page pageWithTarget(const QString &text, const NavTarget &t, double baseline = 1700) {
     Page page = pageOf({run(1440, baseline, text)});
     page.targets.push_back(t);
     auto &r = std::get<TextRun>(page.ops.front());
@@ -131,8 +125,7 @@ Page pageWithTarget(const QString &text, const NavTarget &t, double baseline = 1
     return page;
 }
 
-TextRun linkRun(const QString &text, const QString &key, double baseline = 2000)
-{
+TextRun linkRun(const QString &text, const QString &key, double baseline = 2000) {
     TextRun r = run(1440, baseline, text);
     r.link = key;
     return r;
@@ -148,10 +141,11 @@ void PrintTo(const ElementRow &row, std::ostream *out) { *out << row.name; }
 
 class HtmlTargetElements : public ::testing::TestWithParam<ElementRow> {};
 
-TEST_P(HtmlTargetElements, ATargetsLineIsItsHeadingOrParagraphWithItsId)
-{
+TEST_P(HtmlTargetElements, ATargetsLineIsItsHeadingOrParagraphWithItsId) {
     std::ostringstream out;
-    writeHtml({pageWithTarget(QStringLiteral("Title"), target(QStringLiteral("lib-1.0/classes/Album"), GetParam().level))}, out);
+    writeHtml(
+        {pageWithTarget(QStringLiteral("Title"), target(QStringLiteral("lib-1.0/classes/Album"), GetParam().level))},
+        out);
     const QString html = QString::fromStdString(out.str());
     EXPECT_TRUE(html.contains(GetParam().element + QStringLiteral(" id=\"lib-1.0/classes/Album\"")))
         << html.toStdString();
@@ -164,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, HtmlTargetElements,
                                            ElementRow{"member", 0, QStringLiteral("<p")}),
                          qm::tests::RowName{});
 
-TEST(HtmlLinks, ALinkLeadsToItsAnchorAndALinkToNowhereIsPlainText)
-{
+TEST(HtmlLinks, ALinkLeadsToItsAnchorAndALinkToNowhereIsPlainText) {
     Page page = pageWithTarget(QStringLiteral("Album"), target(QStringLiteral("k/Album"), 3));
     page.ops.emplace_back(linkRun(QStringLiteral("Album"), QStringLiteral("k/Album")));
     page.ops.emplace_back(linkRun(QStringLiteral("Missing"), QStringLiteral("k/Missing"), 2300));
@@ -177,8 +170,7 @@ TEST(HtmlLinks, ALinkLeadsToItsAnchorAndALinkToNowhereIsPlainText)
     EXPECT_TRUE(html.contains(QStringLiteral("Missing")));
 }
 
-TEST(HtmlLinks, APagedLinkNamesThePageFileOfItsAnchor)
-{
+TEST(HtmlLinks, APagedLinkNamesThePageFileOfItsAnchor) {
     Page first = pageOf({linkRun(QStringLiteral("See Album"), QStringLiteral("k/Album"))});
     first.ops.emplace_back(linkRun(QStringLiteral("Here"), QStringLiteral("k/Here"), 2600));
     first.targets.push_back(target(QStringLiteral("k/Here")));
@@ -192,8 +184,7 @@ TEST(HtmlLinks, APagedLinkNamesThePageFileOfItsAnchor)
     EXPECT_TRUE(html.contains(QStringLiteral("href=\"#k/Here\""))); // on its own page: only a scroll
 }
 
-TEST(HtmlSearch, TheIndexHoldsEveryTypeWithItsMembersAndNoSection)
-{
+TEST(HtmlSearch, TheIndexHoldsEveryTypeWithItsMembersAndNoSection) {
     Page page = pageWithTarget(QStringLiteral("Enums"), target(QStringLiteral("k/enums"), 2));
     const auto add = [&page](const QString &key, int level, double baseline) {
         TextRun r = run(1440, baseline, key);

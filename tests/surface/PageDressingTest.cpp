@@ -29,8 +29,7 @@ struct BorderCase {
 
 class PageBorderKinds : public ::testing::TestWithParam<BorderCase> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.setColumns(2);
         surface.setPenWidth(15);
         surface.StartDocument();
@@ -47,8 +46,7 @@ protected:
     Surface surface;
 };
 
-TEST_P(PageBorderKinds, EveryPageGetsTheLinesOfItsKind)
-{
+TEST_P(PageBorderKinds, EveryPageGetsTheLinesOfItsKind) {
     const BorderCase &c = GetParam();
     const double gapMiddle = (surface.columnRight(1) + surface.columnLeft(2)) / 2;
     for (int number = 1; number <= surface.PageCount(); ++number) {
@@ -64,23 +62,25 @@ TEST_P(PageBorderKinds, EveryPageGetsTheLinesOfItsKind)
         EXPECT_EQ(has(left(), top(), left(), bottom()), c.sides);
         EXPECT_EQ(has(right(), top(), right(), bottom()), c.sides);
         EXPECT_EQ(has(gapMiddle, top(), gapMiddle, bottom()), c.columns);
-        const std::size_t expected = (c.top ? 1u : 0u) + (c.bottom ? 1u : 0u) + (c.sides ? 2u : 0u) + (c.columns ? 1u : 0u);
+        const std::size_t expected =
+            (c.top ? 1u : 0u) + (c.bottom ? 1u : 0u) + (c.sides ? 2u : 0u) + (c.columns ? 1u : 0u);
         EXPECT_EQ(found.size(), expected);
         EXPECT_EQ(surface.page(number).border, c.kind);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PageBorderKinds,
-    ::testing::Values(BorderCase{"None", 0, false, false, false, false}, BorderCase{"Bottom", 1, false, true, false, false},
-                      BorderCase{"Top", 2, true, false, false, false}, BorderCase{"TopAndBottom", 3, true, true, false, false},
-                      BorderCase{"BoxAround", 4, true, true, true, false}, BorderCase{"Columns", 5, false, false, false, true},
-                      BorderCase{"ColumnsTopAndBottom", 6, true, true, false, true},
-                      BorderCase{"All", 7, true, true, true, true}),
-    [](const auto &named) { return std::string(named.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, PageBorderKinds,
+                         ::testing::Values(BorderCase{"None", 0, false, false, false, false},
+                                           BorderCase{"Bottom", 1, false, true, false, false},
+                                           BorderCase{"Top", 2, true, false, false, false},
+                                           BorderCase{"TopAndBottom", 3, true, true, false, false},
+                                           BorderCase{"BoxAround", 4, true, true, true, false},
+                                           BorderCase{"Columns", 5, false, false, false, true},
+                                           BorderCase{"ColumnsTopAndBottom", 6, true, true, false, true},
+                                           BorderCase{"All", 7, true, true, true, true}),
+                         [](const auto &named) { return std::string(named.param.name); });
 
-TEST(PageBorder, ABorderSetForTheSecondPageLeavesTheFirstWithout)
-{
+TEST(PageBorder, ABorderSetForTheSecondPageLeavesTheFirstWithout) {
     Surface surface;
     surface.setNewPageHandler([&surface] { surface.setPageBorder(surface.PageCount() == 1 ? 0 : 4); });
     surface.StartDocument();
@@ -90,8 +90,7 @@ TEST(PageBorder, ABorderSetForTheSecondPageLeavesTheFirstWithout)
     EXPECT_EQ(surface.page(2).borderLines.size(), 4u);
 }
 
-TEST(PageBorder, RenderedBorderDarkensThePixelsOnItsLine)
-{
+TEST(PageBorder, RenderedBorderDarkensThePixelsOnItsLine) {
     Surface surface;
     surface.setPenWidth(40);
     surface.StartDocument();
@@ -112,15 +111,13 @@ TEST(PageBorder, RenderedBorderDarkensThePixelsOnItsLine)
 
 class Picture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         picture = QImage(8, 8, QImage::Format_RGB32);
         picture.fill(QColor(255, 0, 0));
         surface.StartDocument();
     }
 
-    QImage rendered(double scale) const
-    {
+    QImage rendered(double scale) const {
         QImage image(static_cast<int>(surface.PageWidth() * scale), static_cast<int>(surface.PageHeight() * scale),
                      QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -133,8 +130,7 @@ protected:
     Surface surface;
 };
 
-TEST_F(Picture, IsDrawnIntoTheRectRectangle)
-{
+TEST_F(Picture, IsDrawnIntoTheRectRectangle) {
     surface.setRectLeft(3000);
     surface.setRectTop(4000);
     surface.setRectRight(6000);
@@ -156,8 +152,7 @@ TEST_F(Picture, IsDrawnIntoTheRectRectangle)
     EXPECT_NE(image.pixel(static_cast<int>(4500 * scale), static_cast<int>(8500 * scale)), red);
 }
 
-TEST_F(Picture, LoadTextAreaGivesTheColumnTextArea)
-{
+TEST_F(Picture, LoadTextAreaGivesTheColumnTextArea) {
     surface.LoadTextArea();
     surface.setPicture(picture);
     ASSERT_EQ(surface.page(1).pictures.size(), 1u);
@@ -168,8 +163,7 @@ TEST_F(Picture, LoadTextAreaGivesTheColumnTextArea)
     EXPECT_EQ(op.bottom, surface.PageHeight() - surface.MarginBottom());
 }
 
-TEST_F(Picture, EmptyPictureOrEmptyRectangleDrawsNothing)
-{
+TEST_F(Picture, EmptyPictureOrEmptyRectangleDrawsNothing) {
     surface.LoadTextArea();
     surface.setPicture(QImage());
     surface.setRectRight(surface.RectLeft());
@@ -177,8 +171,7 @@ TEST_F(Picture, EmptyPictureOrEmptyRectangleDrawsNothing)
     EXPECT_TRUE(surface.page(1).pictures.empty());
 }
 
-TEST(ScaleOutput, EachPageRecordsTheScaleCurrentWhenItWasWritten)
-{
+TEST(ScaleOutput, EachPageRecordsTheScaleCurrentWhenItWasWritten) {
     Surface surface;
     surface.setScaleOutput(80);
     surface.StartDocument();
@@ -192,8 +185,7 @@ TEST(ScaleOutput, EachPageRecordsTheScaleCurrentWhenItWasWritten)
 
 // Where the red picture begins on the first page of a PDF rendered at 72 dpi (one pixel per
 // point, 20 twips); (-1, -1) when the tool fails or no red pixel is found.
-QPoint firstRedPixel(const QString &pdftoppm, const QString &pdf, const QString &folder)
-{
+QPoint firstRedPixel(const QString &pdftoppm, const QString &pdf, const QString &folder) {
     QProcess process;
     process.start(pdftoppm, {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
                              QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
@@ -208,8 +200,7 @@ QPoint firstRedPixel(const QString &pdftoppm, const QString &pdf, const QString 
     return {-1, -1};
 }
 
-TEST(ScaleOutput, PrintingScalesThePageFromItsCorner)
-{
+TEST(ScaleOutput, PrintingScalesThePageFromItsCorner) {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     QTemporaryDir folder;
@@ -217,7 +208,10 @@ TEST(ScaleOutput, PrintingScalesThePageFromItsCorner)
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(QColor(255, 0, 0));
 
-    struct Case { const char *name; double percent; };
+    struct Case {
+        const char *name;
+        double percent;
+    };
     for (const Case &c : {Case{"FullSize", 100}, Case{"Half", 50}}) {
         SCOPED_TRACE(c.name);
         Surface surface;

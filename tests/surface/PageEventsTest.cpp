@@ -14,8 +14,7 @@ using testing::textRuns;
 // Records every event as "New 2" / "End 1" with the page current while it ran.
 class PageEvents : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.setNewPageHandler([this] {
             log << QStringLiteral("New %1").arg(surface.CurrentPage());
             if (onNew) onNew();
@@ -32,8 +31,7 @@ protected:
     std::function<void()> onEnd;
 };
 
-TEST_F(PageEvents, EachPageIsBegunAndEndedInOrder)
-{
+TEST_F(PageEvents, EachPageIsBegunAndEndedInOrder) {
     surface.StartDocument();
     surface.BreakPage();
     surface.EndDocument();
@@ -43,15 +41,13 @@ TEST_F(PageEvents, EachPageIsBegunAndEndedInOrder)
     EXPECT_FALSE(surface.isDocumentOpen());
 }
 
-TEST_F(PageEvents, EndDocumentWithoutADocumentRaisesNothing)
-{
+TEST_F(PageEvents, EndDocumentWithoutADocumentRaisesNothing) {
     surface.EndDocument();
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(surface.PageCount(), 0);
 }
 
-TEST_F(PageEvents, AFullPageRaisesTheEventsFromInsideParagraphText)
-{
+TEST_F(PageEvents, AFullPageRaisesTheEventsFromInsideParagraphText) {
     surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + 1.5 * surface.MeasureHeight("Tg"));
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("first"));
@@ -62,8 +58,7 @@ TEST_F(PageEvents, AFullPageRaisesTheEventsFromInsideParagraphText)
     EXPECT_EQ(textRuns(surface.page(2))[0].text, QStringLiteral("second"));
 }
 
-TEST_F(PageEvents, AHandlerWritesOntoTheNewPageBeforeTheTextThatCausedIt)
-{
+TEST_F(PageEvents, AHandlerWritesOntoTheNewPageBeforeTheTextThatCausedIt) {
     onNew = [this] {
         if (surface.CurrentPage() > 1) surface.ParagraphText(QStringLiteral("continued"));
     };
@@ -80,8 +75,7 @@ TEST_F(PageEvents, AHandlerWritesOntoTheNewPageBeforeTheTextThatCausedIt)
     EXPECT_GT(second[1].top, second[0].top);
 }
 
-TEST_F(PageEvents, AnEndPageHandlerStillWritesOntoThePageThatEnds)
-{
+TEST_F(PageEvents, AnEndPageHandlerStillWritesOntoThePageThatEnds) {
     onEnd = [this] { surface.InlineText(QStringLiteral("end of %1").arg(surface.CurrentPage())); };
     surface.StartDocument();
     surface.BreakPage();
@@ -91,8 +85,7 @@ TEST_F(PageEvents, AnEndPageHandlerStillWritesOntoThePageThatEnds)
     EXPECT_EQ(textRuns(surface.page(2))[0].text, QStringLiteral("end of 2"));
 }
 
-TEST_F(PageEvents, HandlersThatBreakPagesNestOnlySoDeep)
-{
+TEST_F(PageEvents, HandlersThatBreakPagesNestOnlySoDeep) {
     onNew = [this] { surface.BreakPage(); };
     surface.StartDocument();
 
@@ -102,8 +95,7 @@ TEST_F(PageEvents, HandlersThatBreakPagesNestOnlySoDeep)
     EXPECT_EQ(log.filter(QStringLiteral("New")).size(), Surface::MaxEventDepth);
 }
 
-TEST_F(PageEvents, ColumnBreaksStayOnThePageUntilTheLastColumn)
-{
+TEST_F(PageEvents, ColumnBreaksStayOnThePageUntilTheLastColumn) {
     surface.setColumns(2);
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("left"));
@@ -127,8 +119,7 @@ TEST_F(PageEvents, ColumnBreaksStayOnThePageUntilTheLastColumn)
     EXPECT_DOUBLE_EQ(runs[1].top, surface.MarginTop());
 }
 
-TEST_F(PageEvents, AFullColumnContinuesInTheNextColumnThenOnANewPage)
-{
+TEST_F(PageEvents, AFullColumnContinuesInTheNextColumnThenOnANewPage) {
     surface.setColumns(2);
     surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + 1.5 * surface.MeasureHeight("Tg"));
     surface.StartDocument();
@@ -144,8 +135,7 @@ TEST_F(PageEvents, AFullColumnContinuesInTheNextColumnThenOnANewPage)
     EXPECT_DOUBLE_EQ(surface.RectLeft(), surface.MarginLeft());
 }
 
-TEST_F(PageEvents, TextAreaFollowsTheCurrentColumn)
-{
+TEST_F(PageEvents, TextAreaFollowsTheCurrentColumn) {
     surface.setColumns(3);
     surface.StartDocument();
     surface.BreakColumn();

@@ -20,8 +20,7 @@ namespace {
 using testing::textRuns;
 
 // Runs a poppler tool and returns its standard output; empty when it failed.
-QString runTool(const QString &program, const QStringList &arguments)
-{
+QString runTool(const QString &program, const QStringList &arguments) {
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
@@ -30,8 +29,7 @@ QString runTool(const QString &program, const QStringList &arguments)
 
 class PdfOutput : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         path = folder.filePath(QStringLiteral("surface.pdf"));
         surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 12});
@@ -55,8 +53,7 @@ protected:
     Surface surface;
 };
 
-TEST_F(PdfOutput, TextReadsBackPageByPage)
-{
+TEST_F(PdfOutput, TextReadsBackPageByPage) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
 
@@ -68,8 +65,7 @@ TEST_F(PdfOutput, TextReadsBackPageByPage)
     EXPECT_FALSE(first.contains(QStringLiteral("Second page text")));
 }
 
-TEST_F(PdfOutput, EachPageKeepsItsOwnSize)
-{
+TEST_F(PdfOutput, EachPageKeepsItsOwnSize) {
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
 
@@ -86,8 +82,7 @@ TEST_F(PdfOutput, EachPageKeepsItsOwnSize)
     EXPECT_EQ(seen, 2) << info.toStdString();
 }
 
-TEST_F(PdfOutput, EveryFontIsEmbedded)
-{
+TEST_F(PdfOutput, EveryFontIsEmbedded) {
     const QString pdffonts = QStandardPaths::findExecutable(QStringLiteral("pdffonts"));
     if (pdffonts.isEmpty()) GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
 
@@ -101,8 +96,7 @@ TEST_F(PdfOutput, EveryFontIsEmbedded)
     }
 }
 
-TEST_F(PdfOutput, APrinterPrintsTheChosenPages)
-{
+TEST_F(PdfOutput, APrinterPrintsTheChosenPages) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
 
@@ -118,16 +112,14 @@ TEST_F(PdfOutput, APrinterPrintsTheChosenPages)
     EXPECT_FALSE(text.contains(QStringLiteral("Function Parse"))) << text.toStdString();
 }
 
-TEST_F(PdfOutput, APrinterRefusesARangeWithoutPages)
-{
+TEST_F(PdfOutput, APrinterRefusesARangeWithoutPages) {
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath(QStringLiteral("none.pdf")));
     EXPECT_FALSE(printPages(surface.pages(), printer, 3, 4));
 }
 
-TEST(PageRendering, RunsAreInkedWhereTheModelPutsThem)
-{
+TEST(PageRendering, RunsAreInkedWhereTheModelPutsThem) {
     Surface surface;
     surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 20, true});
     surface.StartDocument();
@@ -158,8 +150,7 @@ TEST(PageRendering, RunsAreInkedWhereTheModelPutsThem)
     EXPECT_EQ(inked(run.top + metrics.height(), surface.PageHeight()), 0);
 }
 
-TEST(PageRendering, LinesAreDrawnInTheirPenColour)
-{
+TEST(PageRendering, LinesAreDrawnInTheirPenColour) {
     Surface surface;
     surface.StartDocument();
     surface.setPenColor(0x0000FF); // red
@@ -187,11 +178,10 @@ TEST(PageRendering, LinesAreDrawnInTheirPenColour)
 }
 
 // The words of a PDF page with their boxes, in the order the page draws them, as pdftotext reads them.
-QStringList wordBoxes(const QString &pdftotext, const QString &path)
-{
+QStringList wordBoxes(const QString &pdftotext, const QString &path) {
     QStringList words;
-    const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     for (auto match = word.globalMatch(runTool(pdftotext, {"-bbox", path, "-"})); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
         // To a hundredth of a point: the writers round differently in the last digits.
@@ -204,8 +194,7 @@ QStringList wordBoxes(const QString &pdftotext, const QString &path)
 
 // The PDF writer draws runs from glyphs it shaped once, runs of one font and colour together;
 // a printer draws each run with drawText. Both must put every word in the same place.
-TEST(PdfWriter, WordsLandWhereDrawTextPutsThem)
-{
+TEST(PdfWriter, WordsLandWhereDrawTextPutsThem) {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
 
@@ -250,8 +239,7 @@ TEST(PdfWriter, WordsLandWhereDrawTextPutsThem)
     EXPECT_EQ(wordBoxes(pdftotext, written), expected);
 }
 
-TEST(PdfWriter, AContinuationMarkIsDrawnButNotCopied)
-{
+TEST(PdfWriter, AContinuationMarkIsDrawnButNotCopied) {
     // A code line wrapped as the composer wraps it: the second line begins with the mark.
     Surface surface;
     surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 20});
@@ -285,8 +273,7 @@ TEST(PdfWriter, AContinuationMarkIsDrawnButNotCopied)
     EXPECT_FALSE(text.contains(QChar(ContinuationMark))) << text.toStdString();
 }
 
-TEST(PdfWriter, RefusesAnEmptyDocument)
-{
+TEST(PdfWriter, RefusesAnEmptyDocument) {
     QTemporaryDir folder;
     EXPECT_FALSE(writePdf({}, folder.filePath(QStringLiteral("empty.pdf"))));
 }

@@ -19,16 +19,11 @@ struct PaperCase {
 };
 
 constexpr PaperCase Papers[] = {
-    {"letter", 1, 12240, 15840},
-    {"legal", 5, 12240, 20160},
-    {"A3", 8, 16838, 23811},
-    {"A4", 9, 11906, 16838},
-    {"A5", 11, 8391, 11906},
-    {"envelope DL", 27, 6236, 12472},
+    {"letter", 1, 12240, 15840}, {"legal", 5, 12240, 20160}, {"A3", 8, 16838, 23811},
+    {"A4", 9, 11906, 16838},     {"A5", 11, 8391, 11906},    {"envelope DL", 27, 6236, 12472},
 };
 
-TEST(PrinterSetup, PaperSizeSetsThePageSize)
-{
+TEST(PrinterSetup, PaperSizeSetsThePageSize) {
     for (const PaperCase &c : Papers) {
         SCOPED_TRACE(c.name);
         Surface surface;
@@ -39,8 +34,7 @@ TEST(PrinterSetup, PaperSizeSetsThePageSize)
     }
 }
 
-TEST(PrinterSetup, LandscapeTurnsThePaper)
-{
+TEST(PrinterSetup, LandscapeTurnsThePaper) {
     for (const PaperCase &c : Papers) {
         SCOPED_TRACE(c.name);
         Surface surface;
@@ -53,16 +47,14 @@ TEST(PrinterSetup, LandscapeTurnsThePaper)
     }
 }
 
-TEST(PrinterSetup, UnknownOrientationIsIgnored)
-{
+TEST(PrinterSetup, UnknownOrientationIsIgnored) {
     Surface surface;
     surface.setPageOrientation(7);
     EXPECT_EQ(surface.PageOrientation(), OrientationPortrait);
     EXPECT_LT(surface.PageWidth(), surface.PageHeight());
 }
 
-TEST(PrinterSetup, UnknownPaperSizeIsRefusedAndChangesNothing)
-{
+TEST(PrinterSetup, UnknownPaperSizeIsRefusedAndChangesNothing) {
     Surface surface;
     surface.setPaperSize(9);
     const double width = surface.PageWidth();
@@ -72,16 +64,14 @@ TEST(PrinterSetup, UnknownPaperSizeIsRefusedAndChangesNothing)
     EXPECT_FALSE(surface.PaperSizeSupported(999));
 }
 
-TEST(PrinterSetup, WithoutPrinterEveryKnownPaperIsSupported)
-{
+TEST(PrinterSetup, WithoutPrinterEveryKnownPaperIsSupported) {
     Surface surface;
     if (surface.DeviceCount() > 0) GTEST_SKIP() << "this machine has a printer";
     for (const PaperCase &c : Papers) EXPECT_TRUE(surface.PaperSizeSupported(c.paper)) << c.name;
     EXPECT_FALSE(surface.PaperBinSupported(7)) << "no printer, no paper sources";
 }
 
-TEST(PrinterSetup, WithoutPrinterTheDefaultPaperStillLaysOut)
-{
+TEST(PrinterSetup, WithoutPrinterTheDefaultPaperStillLaysOut) {
     Surface surface;
     EXPECT_EQ(surface.PaperSize(), 1);
     surface.StartDocument();
@@ -91,8 +81,7 @@ TEST(PrinterSetup, WithoutPrinterTheDefaultPaperStillLaysOut)
     EXPECT_EQ(surface.page(1).geometry.height, 15840);
 }
 
-TEST(PrinterSetup, DeviceListIsTheSystems)
-{
+TEST(PrinterSetup, DeviceListIsTheSystems) {
     Surface surface;
     const QStringList names = QPrinterInfo::availablePrinterNames();
     ASSERT_EQ(surface.DeviceCount(), names.size());
@@ -101,8 +90,7 @@ TEST(PrinterSetup, DeviceListIsTheSystems)
     EXPECT_EQ(surface.DeviceName(static_cast<int>(names.size())), QString());
 }
 
-TEST(PrinterSetup, UnknownDeviceIsRefusedAndTheDefaultIsKept)
-{
+TEST(PrinterSetup, UnknownDeviceIsRefusedAndTheDefaultIsKept) {
     Surface surface;
     EXPECT_NO_THROW(surface.setDevice(QString()));
     EXPECT_THROW(surface.setDevice(QStringLiteral("Quillmark No Such Printer")), Failure);
@@ -115,8 +103,7 @@ struct BinCase {
     QPrinter::PaperSource source;
 };
 
-TEST(PrinterSetup, PaperBinsMapOntoPaperSources)
-{
+TEST(PrinterSetup, PaperBinsMapOntoPaperSources) {
     const BinCase cases[] = {
         {"upper", 1, QPrinter::OnlyOne},
         {"lower", 2, QPrinter::Lower},
@@ -136,8 +123,7 @@ TEST(PrinterSetup, PaperBinsMapOntoPaperSources)
     EXPECT_EQ(surface.PaperBin(), 7);
 }
 
-TEST(PrinterSetup, ConfigurePrinterCarriesTheSettings)
-{
+TEST(PrinterSetup, ConfigurePrinterCarriesTheSettings) {
     Surface surface;
     surface.setPaperSize(9);
     surface.setPageOrientation(OrientationLandscape);
@@ -159,8 +145,7 @@ struct DuplexCase {
     QPrinter::DuplexMode mode;
 };
 
-TEST(PrinterSetup, DuplexNumbersMapOntoModes)
-{
+TEST(PrinterSetup, DuplexNumbersMapOntoModes) {
     const DuplexCase cases[] = {
         {"simplex", 1, QPrinter::DuplexNone},
         {"long edge", 2, QPrinter::DuplexLongSide},
@@ -174,8 +159,7 @@ TEST(PrinterSetup, DuplexNumbersMapOntoModes)
     }
 }
 
-TEST(PrinterSetup, DraftQualityLeavesTheResolution)
-{
+TEST(PrinterSetup, DraftQualityLeavesTheResolution) {
     Surface surface;
     surface.setPrintQuality(-1);
     QPrinter printer(QPrinter::HighResolution);
@@ -186,8 +170,7 @@ TEST(PrinterSetup, DraftQualityLeavesTheResolution)
     EXPECT_EQ(surface.PrintQuality(), -1);
 }
 
-TEST(PreviewSettings, ZoomStaysWithinItsRange)
-{
+TEST(PreviewSettings, ZoomStaysWithinItsRange) {
     Surface surface;
     surface.setZoomMin(25);
     surface.setZoomMax(100);
@@ -205,8 +188,7 @@ TEST(PreviewSettings, ZoomStaysWithinItsRange)
     EXPECT_EQ(surface.Zoom(), 200);
 }
 
-TEST(PreviewSettings, PlainValuesAreKept)
-{
+TEST(PreviewSettings, PlainValuesAreKept) {
     Surface surface;
     surface.setZoomMode(2);
     surface.setBackColor(0x112233);

@@ -13,8 +13,7 @@ namespace qm::surface {
 namespace {
 
 // Pages in a PDF that Qt wrote: its page objects are plain dictionaries.
-int pdfPageCount(const QString &path)
-{
+int pdfPageCount(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return -1;
     const QString text = QString::fromLatin1(file.readAll());
@@ -23,8 +22,7 @@ int pdfPageCount(const QString &path)
 
 class Printing : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         output = folder.filePath(QStringLiteral("printed.pdf"));
         surface.setPrinterFactory([this] {
@@ -37,8 +35,7 @@ protected:
         surface.setErrorHandler([this] { ++errors; });
         surface.setFont(FontSpec{QStringLiteral("DejaVu Sans"), 10});
     }
-    void writePages(int count)
-    {
+    void writePages(int count) {
         surface.StartDocument();
         for (int i = 1; i <= count; ++i) {
             if (i > 1) surface.BreakPage();
@@ -61,8 +58,7 @@ struct RangeCase {
     int pagesPrinted;
 };
 
-TEST_F(Printing, PrintsTheRequestedRange)
-{
+TEST_F(Printing, PrintsTheRequestedRange) {
     const RangeCase cases[] = {
         {"whole document, last 0", 1, 0, 3},
         {"one middle page", 2, 2, 1},
@@ -79,8 +75,7 @@ TEST_F(Printing, PrintsTheRequestedRange)
     EXPECT_EQ(errors, 0);
 }
 
-TEST_F(Printing, DialogHookChoosesTheRangeOrCancels)
-{
+TEST_F(Printing, DialogHookChoosesTheRangeOrCancels) {
     writePages(3);
     int asked = 0;
     surface.setPrintDialogHook([&](int &first, int &last) {
@@ -105,8 +100,7 @@ TEST_F(Printing, DialogHookChoosesTheRangeOrCancels)
     EXPECT_EQ(errors, 0) << "cancelling is not an error";
 }
 
-TEST_F(Printing, PreviewModeOffSendsThePagesAtEndDocument)
-{
+TEST_F(Printing, PreviewModeOffSendsThePagesAtEndDocument) {
     surface.setPreviewMode(false);
     writePages(2);
     EXPECT_EQ(printersMade, 1);
@@ -114,23 +108,20 @@ TEST_F(Printing, PreviewModeOffSendsThePagesAtEndDocument)
     EXPECT_EQ(surface.PageCount(), 2);
 }
 
-TEST_F(Printing, PreviewModeOnKeepsThePages)
-{
+TEST_F(Printing, PreviewModeOnKeepsThePages) {
     EXPECT_TRUE(surface.PreviewMode());
     writePages(2);
     EXPECT_EQ(printersMade, 0);
     EXPECT_FALSE(QFile::exists(output));
 }
 
-TEST_F(Printing, NothingToPrintRaisesTheErrorEvent)
-{
+TEST_F(Printing, NothingToPrintRaisesTheErrorEvent) {
     EXPECT_FALSE(surface.PrintDocument(false, 1, 0));
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(surface.ErrorCode(), PrintFailed);
 }
 
-TEST(PrintingWithoutPrinter, RaisesTheErrorEvent)
-{
+TEST(PrintingWithoutPrinter, RaisesTheErrorEvent) {
     Surface surface;
     if (surface.DeviceCount() > 0) GTEST_SKIP() << "this machine has a printer";
     int errors = 0;
@@ -151,8 +142,7 @@ struct PreviewPageCase {
     int shown;
 };
 
-TEST(PreviewPage, StaysWithinThePages)
-{
+TEST(PreviewPage, StaysWithinThePages) {
     const PreviewPageCase cases[] = {
         {"inside", 3, 2, 2},
         {"past the end", 3, 7, 3},

@@ -28,8 +28,7 @@ const QString DefaultFamily = QStringLiteral("Default Family");
 RtfDocument read(const QString &rtf) { return readRtf(rtf, RtfDefaults{DefaultFamily, DefaultColor}); }
 
 // The text items of every paragraph, in order.
-std::vector<RtfItem> textItems(const RtfDocument &document)
-{
+std::vector<RtfItem> textItems(const RtfDocument &document) {
     std::vector<RtfItem> items;
     for (const RtfParagraph &paragraph : document.paragraphs)
         for (const RtfItem &item : paragraph.items)
@@ -37,8 +36,7 @@ std::vector<RtfItem> textItems(const RtfDocument &document)
     return items;
 }
 
-QString visibleText(const RtfDocument &document)
-{
+QString visibleText(const RtfDocument &document) {
     QStringList paragraphs;
     for (const RtfParagraph &paragraph : document.paragraphs) {
         QString text;
@@ -71,8 +69,7 @@ struct ReaderCase {
     std::vector<ExpectedRun> runs;
 };
 
-QString describe(const RtfItem &item)
-{
+QString describe(const RtfItem &item) {
     QString styles;
     if (item.font.bold) styles += u'b';
     if (item.font.italic) styles += u'i';
@@ -85,8 +82,7 @@ QString describe(const RtfItem &item)
         .arg(item.font.family);
 }
 
-QString describe(const ExpectedRun &run)
-{
+QString describe(const ExpectedRun &run) {
     RtfItem item;
     item.text = run.text;
     item.font.bold = QByteArray(run.styles).contains('b');
@@ -99,11 +95,11 @@ QString describe(const ExpectedRun &run)
     return describe(item);
 }
 
-TEST(RtfReader, SnippetsGiveTheirRuns)
-{
+TEST(RtfReader, SnippetsGiveTheirRuns) {
     const std::vector<ReaderCase> cases = {
         {"plain text", QStringLiteral(R"({\rtf1 Hello world})"), {{QStringLiteral("Hello world")}}},
-        {"bold on and off", QStringLiteral(R"({\rtf1 a \b b\b0  c})"),
+        {"bold on and off",
+         QStringLiteral(R"({\rtf1 a \b b\b0  c})"),
          {{QStringLiteral("a ")}, {QStringLiteral("b"), "b"}, {QStringLiteral(" c")}}},
         {"italic, underline, strike",
          QStringLiteral(R"({\rtf1\i it\i0 \ul un\ulnone \strike st\strike0 \uldb db\ul0 x})"),
@@ -112,20 +108,25 @@ TEST(RtfReader, SnippetsGiveTheirRuns)
           {QStringLiteral("st"), "s"},
           {QStringLiteral("db"), "u"},
           {QStringLiteral("x")}}},
-        {"groups put the format back", QStringLiteral(R"({\rtf1 a{\b b{\i c}d}e})"),
+        {"groups put the format back",
+         QStringLiteral(R"({\rtf1 a{\b b{\i c}d}e})"),
          {{QStringLiteral("a")},
           {QStringLiteral("b"), "b"},
           {QStringLiteral("c"), "bi"},
           {QStringLiteral("d"), "b"},
           {QStringLiteral("e")}}},
-        {"half-point sizes", QStringLiteral(R"({\rtf1\fs36 big\fs17 small})"),
+        {"half-point sizes",
+         QStringLiteral(R"({\rtf1\fs36 big\fs17 small})"),
          {{QStringLiteral("big"), "", 18}, {QStringLiteral("small"), "", 8.5}}},
-        {"absurd sizes are clamped", QStringLiteral(R"({\rtf1\fs0 tiny\fs99999999999 huge\fs-8 negative})"),
+        {"absurd sizes are clamped",
+         QStringLiteral(R"({\rtf1\fs0 tiny\fs99999999999 huge\fs-8 negative})"),
          {{QStringLiteral("tiny"), "", 1}, {QStringLiteral("huge"), "", 1638}, {QStringLiteral("negative"), "", 1}}},
-        {"plain resets the character format", QStringLiteral(R"({\rtf1\b\i\ul\fs40 x\plain y})"),
+        {"plain resets the character format",
+         QStringLiteral(R"({\rtf1\b\i\ul\fs40 x\plain y})"),
          {{QStringLiteral("x"), "biu", 20}, {QStringLiteral("y")}}},
         {"font table and default font",
-         QStringLiteral(R"({\rtf1\deff1{\fonttbl{\f0\froman\fcharset0 Times New Roman;}{\f1\fswiss\fprq2 Arial{\*\falt Helvetica};}}Hi \f0 there\f9 unknown})"),
+         QStringLiteral(
+             R"({\rtf1\deff1{\fonttbl{\f0\froman\fcharset0 Times New Roman;}{\f1\fswiss\fprq2 Arial{\*\falt Helvetica};}}Hi \f0 there\f9 unknown})"),
          {{QStringLiteral("Hi "), "", 12, DefaultColor, QStringLiteral("Arial")},
           {QStringLiteral("there"), "", 12, DefaultColor, QStringLiteral("Times New Roman")},
           {QStringLiteral("unknown")}}},
@@ -133,41 +134,52 @@ TEST(RtfReader, SnippetsGiveTheirRuns)
          QStringLiteral(R"({\rtf1\ansi{\fonttbl\f0\fswiss Helvetica;\f1\fmodern Courier;}\f1 code})"),
          {{QStringLiteral("code"), "", 12, DefaultColor, QStringLiteral("Courier")}}},
         {"colour table",
-         QStringLiteral(R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\cf1 red\cf2 blue\cf0 auto\cf7 none})"),
+         QStringLiteral(
+             R"({\rtf1{\colortbl;\red255\green0\blue0;\red0\green0\blue255;}\cf1 red\cf2 blue\cf0 auto\cf7 none})"),
          {{QStringLiteral("red"), "", 12, 0x0000FF},
           {QStringLiteral("blue"), "", 12, 0xFF0000},
           {QStringLiteral("autonone")}}},
-        {"code page escapes", QStringLiteral(R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'93q\'94})"),
+        {"code page escapes",
+         QStringLiteral(R"({\rtf1\ansi\ansicpg1252 caf\'e9 \'93q\'94})"),
          {{QStringLiteral(u"café “q”")}}},
         // The low bytes of U+0130 and U+0141 are '0' and 'A': no digits, so the escape is dropped.
-        {"an escape's digits are ASCII", QStringLiteral(u"{\\rtf1 a\\'\u0130\u0141b}"),
+        {"an escape's digits are ASCII",
+         QStringLiteral(u"{\\rtf1 a\\'\u0130\u0141b}"),
          {{QStringLiteral(u"a\u0130\u0141b")}}},
-        {"another code page", QStringLiteral(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})"),
+        {"another code page",
+         QStringLiteral(R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})"),
          {{QStringLiteral(u"Привет")}}},
         {"a font's charset chooses its code page",
-         QStringLiteral(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset204 Arial Cyr;}{\f1\fcharset0 Arial;}}\f0 \'c4\f1 \'c4})"),
+         QStringLiteral(
+             R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset204 Arial Cyr;}{\f1\fcharset0 Arial;}}\f0 \'c4\f1 \'c4})"),
          {{QStringLiteral(u"Д"), "", 12, DefaultColor, QStringLiteral("Arial Cyr")},
           {QStringLiteral(u"Ä"), "", 12, DefaultColor, QStringLiteral("Arial")}}},
-        {"double-byte escapes decode together", QStringLiteral(R"({\rtf1\ansi\ansicpg932 \'82\'a0\'82\'a2})"),
+        {"double-byte escapes decode together",
+         QStringLiteral(R"({\rtf1\ansi\ansicpg932 \'82\'a0\'82\'a2})"),
          {{QStringLiteral(u"あい")}}},
         {"unicode with fallbacks",
          QStringLiteral(R"({\rtf1 \u8364?x\uc2\u8212\'97\'97y\uc0\u233 z\uc1\u-10179?\u-8704?})"),
          {{QStringLiteral(u"€x—yéz😀")}}},
-        {"escaped characters and control symbols", QStringLiteral(R"({\rtf1 a\\b\{c\}d\~e\-f\_g})"),
+        {"escaped characters and control symbols",
+         QStringLiteral(R"({\rtf1 a\\b\{c\}d\~e\-f\_g})"),
          {{QStringLiteral(u"a\\b{c}d\u00A0ef-g")}}},
-        {"named characters", QStringLiteral(R"({\rtf1 \lquote x\rquote  \ldblquote y\rdblquote \emdash\endash\bullet})"),
+        {"named characters",
+         QStringLiteral(R"({\rtf1 \lquote x\rquote  \ldblquote y\rdblquote \emdash\endash\bullet})"),
          {{QStringLiteral(u"‘x’ “y”—–•")}}},
         {"skipped destinations",
-         QStringLiteral(R"({\rtf1{\info{\title Secret}}{\stylesheet{\s0 Normal;}}{\*\generator Writer;}{\*\unknown hidden}{\pict\pngblip 89504e47}{\header H}{\footer F}{\*\themedata 504b}{\*\datastore 0105}{\*\latentstyles\lsdstimax376{\lsdlockedexcept Normal;}}{\*\rsidtbl\rsid123}{\*\xmlnstbl{\xmlns1 http://x}}{\listtable{\list\listtemplateid1{\listlevel{\leveltext\'01\u-3913 ?;}}}}{\*\colorschememapping 3c3f}visible})"),
+         QStringLiteral(
+             R"({\rtf1{\info{\title Secret}}{\stylesheet{\s0 Normal;}}{\*\generator Writer;}{\*\unknown hidden}{\pict\pngblip 89504e47}{\header H}{\footer F}{\*\themedata 504b}{\*\datastore 0105}{\*\latentstyles\lsdstimax376{\lsdlockedexcept Normal;}}{\*\rsidtbl\rsid123}{\*\xmlnstbl{\xmlns1 http://x}}{\listtable{\list\listtemplateid1{\listlevel{\leveltext\'01\u-3913 ?;}}}}{\*\colorschememapping 3c3f}visible})"),
          {{QStringLiteral("visible")}}},
         {"field results stay, instructions go",
          QStringLiteral(R"({\rtf1 see {\field{\*\fldinst{HYPERLINK "http://x.example"}}{\fldrslt{\ul link}}} now})"),
          {{QStringLiteral("see ")}, {QStringLiteral("link"), "u"}, {QStringLiteral(" now")}}},
-        {"unknown control words are ignored", QStringLiteral(R"({\rtf1\foo12\barbaz text\qux-3 more})"),
+        {"unknown control words are ignored",
+         QStringLiteral(R"({\rtf1\foo12\barbaz text\qux-3 more})"),
          {{QStringLiteral("textmore")}}},
         {"hidden text", QStringLiteral(R"({\rtf1 a{\v hidden}b})"), {{QStringLiteral("ab")}}},
         {"binary data is stepped over", QStringLiteral(R"({\rtf1 a{\*\blob\bin4 }}{{}b})"), {{QStringLiteral("ab")}}},
-        {"line ends in the RTF are not text", QStringLiteral("{\\rtf1 one\r\ntwo\n three}"),
+        {"line ends in the RTF are not text",
+         QStringLiteral("{\\rtf1 one\r\ntwo\n three}"),
          {{QStringLiteral("onetwo three")}}},
     };
     for (const ReaderCase &c : cases) {
@@ -181,8 +193,7 @@ TEST(RtfReader, SnippetsGiveTheirRuns)
     }
 }
 
-TEST(RtfReader, ParagraphsKeepTheirAlignmentAndSpacing)
-{
+TEST(RtfReader, ParagraphsKeepTheirAlignmentAndSpacing) {
     const RtfDocument document = read(QStringLiteral(
         R"({\rtf1\pard\qc A\par\pard\qr B\par\pard\qj C\par\pard D\par\pard\sb120\sa240\sl360\slmult1 E\par\pard\pagebb F\par})"));
     ASSERT_EQ(document.paragraphs.size(), 6u);
@@ -198,8 +209,7 @@ TEST(RtfReader, ParagraphsKeepTheirAlignmentAndSpacing)
     EXPECT_TRUE(document.paragraphs[5].pageBreakBefore);
 }
 
-TEST(RtfReader, BreaksTabsAndEmptyParagraphs)
-{
+TEST(RtfReader, BreaksTabsAndEmptyParagraphs) {
     const RtfDocument document =
         read(QStringLiteral(R"({\rtf1\deftab360 a\tab b\line c\par\fs40\par d\page e\par{\qc last}})"));
     EXPECT_EQ(visibleText(document), QStringLiteral("a\tb\nc||d\fe|last"));
@@ -213,15 +223,13 @@ TEST(RtfReader, BreaksTabsAndEmptyParagraphs)
     EXPECT_EQ(read(QStringLiteral(R"({\rtf1\qc centred})")).paragraphs.at(0).alignment, AlignCenter);
 }
 
-TEST(RtfReader, TableCellsBecomeTabbedLines)
-{
+TEST(RtfReader, TableCellsBecomeTabbedLines) {
     const RtfDocument document = read(QStringLiteral(
         R"({\rtf1\trowd\cellx2000\cellx4000\pard\intbl Name\cell Value\cell\row\trowd\cellx2000\cellx4000\pard\intbl A\cell 1\cell\row})"));
     EXPECT_EQ(visibleText(document), QStringLiteral("Name\tValue|A\t1"));
 }
 
-TEST(RtfReader, RecognisesRtf)
-{
+TEST(RtfReader, RecognisesRtf) {
     EXPECT_TRUE(looksLikeRtf(u"{\\rtf1\\ansi x}"));
     EXPECT_TRUE(looksLikeRtf(u"\uFEFF \r\n{\\rtf1 x}"));
     EXPECT_FALSE(looksLikeRtf(u"Cover sheet {\\rtf1}"));
@@ -229,23 +237,20 @@ TEST(RtfReader, RecognisesRtf)
     EXPECT_FALSE(looksLikeRtf(u"{\\rt"));
 }
 
-QString fixture(const char *name)
-{
+QString fixture(const char *name) {
     QFile file(QStringLiteral(QM_FIXTURE_DIR "/coversheet/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QString::fromLatin1(file.readAll());
 }
 
-const RtfItem *findText(const RtfDocument &document, const QString &text)
-{
+const RtfItem *findText(const RtfDocument &document, const QString &text) {
     for (const RtfParagraph &paragraph : document.paragraphs)
         for (const RtfItem &item : paragraph.items)
             if (item.kind == RtfItemKind::Text && item.text.contains(text)) return &item;
     return nullptr;
 }
 
-TEST(RtfReader, LibreOfficeCoverSheet)
-{
+TEST(RtfReader, LibreOfficeCoverSheet) {
     const QString rtf = fixture("cover.rtf");
     ASSERT_FALSE(rtf.isEmpty());
     ASSERT_TRUE(looksLikeRtf(rtf));
@@ -302,8 +307,7 @@ TEST(RtfReader, LibreOfficeCoverSheet)
 
 class RtfText : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 11});
         surface.setTextColor(0x00AA00);
         surface.StartDocument();
@@ -317,8 +321,7 @@ protected:
 
 constexpr double Tolerance = 0.01;
 
-TEST_F(RtfText, WritesRunsInTheirFontsSizesAndColours)
-{
+TEST_F(RtfText, WritesRunsInTheirFontsSizesAndColours) {
     surface.RtfText(QStringLiteral(
         R"({\rtf1{\fonttbl{\f0 Liberation Sans;}{\f1 Liberation Serif;}}{\colortbl;\red255\green0\blue0;})"
         R"(\f0\fs28\b Title\b0\par\f1\fs20 Body {\cf1\i red}\cf0  auto\par})"));
@@ -343,17 +346,18 @@ TEST_F(RtfText, WritesRunsInTheirFontsSizesAndColours)
     EXPECT_EQ(runs[2].baseline, runs[1].baseline);
     EXPECT_EQ(runs[3].baseline, runs[1].baseline);
     double bodyLine = 0;
-    for (std::size_t i = 1; i < runs.size(); ++i) bodyLine = std::max(bodyLine, fontMetrics(runs[i].font).lineSpacing());
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        bodyLine = std::max(bodyLine, fontMetrics(runs[i].font).lineSpacing());
     EXPECT_NEAR(surface.CurrentY(), runs[1].top + bodyLine, Tolerance);
 }
 
-TEST_F(RtfText, PutsBackTheSurfaceTextProperties)
-{
+TEST_F(RtfText, PutsBackTheSurfaceTextProperties) {
     surface.setTextAlignment(AlignRight);
     surface.setSpaceAfter(33);
     surface.setLineSpacing(120);
     const TextStyle before = surface.currentStyle();
-    surface.RtfText(QStringLiteral(R"({\rtf1{\fonttbl{\f0 Liberation Sans;}}\f0\fs60\b\i\ul\strike\qc\sa400\sl480\slmult1 x\par})"));
+    surface.RtfText(QStringLiteral(
+        R"({\rtf1{\fonttbl{\f0 Liberation Sans;}}\f0\fs60\b\i\ul\strike\qc\sa400\sl480\slmult1 x\par})"));
     const TextStyle after = surface.currentStyle();
     EXPECT_EQ(after.font, before.font);
     EXPECT_EQ(after.color, before.color);
@@ -363,8 +367,7 @@ TEST_F(RtfText, PutsBackTheSurfaceTextProperties)
     EXPECT_EQ(after.indentLeft, before.indentLeft);
 }
 
-TEST_F(RtfText, AlignsParagraphs)
-{
+TEST_F(RtfText, AlignsParagraphs) {
     surface.RtfText(QStringLiteral(R"({\rtf1\qc Centred\par\pard\qr Right\par\pard\qj Justified\par})"));
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_EQ(runs.size(), 3u);
@@ -373,8 +376,7 @@ TEST_F(RtfText, AlignsParagraphs)
     EXPECT_NEAR(runs[2].x, left(), Tolerance);
 }
 
-TEST_F(RtfText, WrapsAcrossRunsWithinTheColumn)
-{
+TEST_F(RtfText, WrapsAcrossRunsWithinTheColumn) {
     QString body;
     for (int i = 0; i < 40; ++i)
         body += i % 3 == 0 ? QStringLiteral("{\\b bold words here} ") : QStringLiteral("plain text that goes on ");
@@ -400,8 +402,7 @@ TEST_F(RtfText, WrapsAcrossRunsWithinTheColumn)
     }
 }
 
-TEST_F(RtfText, EmptyParagraphsStillAdvanceALine)
-{
+TEST_F(RtfText, EmptyParagraphsStillAdvanceALine) {
     surface.RtfText(QStringLiteral(R"({\rtf1 a\par\par\par b\par})"));
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_EQ(runs.size(), 2u);
@@ -409,16 +410,14 @@ TEST_F(RtfText, EmptyParagraphsStillAdvanceALine)
     EXPECT_NEAR(runs[1].top - runs[0].top, 3 * line, Tolerance);
 }
 
-TEST_F(RtfText, TabsMoveToTheNextDefaultStop)
-{
+TEST_F(RtfText, TabsMoveToTheNextDefaultStop) {
     surface.RtfText(QStringLiteral(R"({\rtf1\deftab1440 Name:\tab Value\par})"));
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_NEAR(runs[1].x, left() + 1440, Tolerance);
 }
 
-TEST_F(RtfText, LineBreaksAndPageBreaks)
-{
+TEST_F(RtfText, LineBreaksAndPageBreaks) {
     int newPages = 0;
     surface.setNewPageHandler([&] { ++newPages; });
     surface.RtfText(QStringLiteral(R"({\rtf1 one\line two\page three\par\pard\pagebb four\par})"));
@@ -436,16 +435,14 @@ TEST_F(RtfText, LineBreaksAndPageBreaks)
     EXPECT_NEAR(third[0].top, surface.MarginTop(), Tolerance);
 }
 
-TEST_F(RtfText, APageBreakBeforeTheFirstParagraphMakesNoEmptyPage)
-{
+TEST_F(RtfText, APageBreakBeforeTheFirstParagraphMakesNoEmptyPage) {
     surface.RtfText(QStringLiteral(R"({\rtf1\pagebb first\par})"));
     EXPECT_EQ(surface.PageCount(), 1);
     surface.RtfText(QStringLiteral(R"({\rtf1\pagebb second\par})"));
     EXPECT_EQ(surface.PageCount(), 2);
 }
 
-TEST_F(RtfText, LongDocumentsFlowOntoNewPagesWithTheirEvents)
-{
+TEST_F(RtfText, LongDocumentsFlowOntoNewPagesWithTheirEvents) {
     int newPages = 0;
     int endPages = 0;
     surface.setNewPageHandler([&] { ++newPages; });
@@ -461,8 +458,7 @@ TEST_F(RtfText, LongDocumentsFlowOntoNewPagesWithTheirEvents)
     EXPECT_EQ(surface.FindText(QStringLiteral("Paragraph 199 of"), 1), surface.PageCount());
 }
 
-TEST_F(RtfText, PlainTextIsWrittenAsParagraphs)
-{
+TEST_F(RtfText, PlainTextIsWrittenAsParagraphs) {
     surface.RtfText(QStringLiteral("First line\r\nSecond line\rThird line\n"));
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_EQ(runs.size(), 3u);
@@ -473,8 +469,7 @@ TEST_F(RtfText, PlainTextIsWrittenAsParagraphs)
     EXPECT_LT(runs[1].top, runs[2].top);
 }
 
-TEST_F(RtfText, AbsurdSizesAreClamped)
-{
+TEST_F(RtfText, AbsurdSizesAreClamped) {
     surface.RtfText(QStringLiteral(R"({\rtf1\fs0 a\fs99999999999 b\par})"));
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_GE(runs.size(), 2u);
@@ -482,15 +477,13 @@ TEST_F(RtfText, AbsurdSizesAreClamped)
     EXPECT_EQ(runs.back().font.pointSize, RtfMaxPointSize);
 }
 
-TEST_F(RtfText, WithoutADocumentNothingIsWritten)
-{
+TEST_F(RtfText, WithoutADocumentNothingIsWritten) {
     Surface closed;
     closed.RtfText(QStringLiteral(R"({\rtf1 text\par})"));
     EXPECT_EQ(closed.PageCount(), 0);
 }
 
-TEST_F(RtfText, LibreOfficeCoverSheet)
-{
+TEST_F(RtfText, LibreOfficeCoverSheet) {
     surface.RtfText(fixture("cover.rtf"));
     ASSERT_EQ(surface.PageCount(), 2);
     const QString first = allText(surface).section(QStringLiteral("Revision"), 0, 0);
@@ -511,8 +504,7 @@ TEST_F(RtfText, LibreOfficeCoverSheet)
 }
 
 // Inputs that are not well-formed RTF. Each must finish, and whatever is read must be text.
-std::vector<QString> malformedInputs()
-{
+std::vector<QString> malformedInputs() {
     std::vector<QString> inputs = {
         QStringLiteral("{\\rtf1"),
         QStringLiteral("{\\rtf1 {{{ open groups \\b bold"),
@@ -532,13 +524,14 @@ std::vector<QString> malformedInputs()
         QStringLiteral("{\\rtf1{\\colortbl\\red999\\green-4\\blue"),
         QStringLiteral("{\\rtf1 \\*"),
         QStringLiteral("{\\rtf1 \\* text \\*{\\*}}"),
-        QStringLiteral("{\\rtf1 ") + QString(100, u'x') + QStringLiteral("\\averyveryverylongcontrolwordthatgoesonandonandonfarbeyondthirtytwoletters123 x"),
+        QStringLiteral("{\\rtf1 ") + QString(100, u'x') +
+            QStringLiteral("\\averyveryverylongcontrolwordthatgoesonandonandonfarbeyondthirtytwoletters123 x"),
         QStringLiteral("{\\rtf1 \\page\\page\\page\\line\\tab\\tab\\cell\\row\\par"),
     };
     // Deep nesting, closed and unclosed, with destinations inside.
     const int depth = 100000;
-    inputs.push_back(QStringLiteral("{\\rtf1 ") + QString(depth, u'{') + QStringLiteral("\\b deep") + QString(depth, u'}')
-                     + QStringLiteral(" after}"));
+    inputs.push_back(QStringLiteral("{\\rtf1 ") + QString(depth, u'{') + QStringLiteral("\\b deep") +
+                     QString(depth, u'}') + QStringLiteral(" after}"));
     inputs.push_back(QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\*\\x ").repeated(depth));
     inputs.push_back(QStringLiteral("{\\rtf1 ") + QStringLiteral("{\\b\\fs20 x").repeated(depth));
     // Binary garbage behind an RTF header, and random RTF-ish tokens.
@@ -548,15 +541,16 @@ std::vector<QString> malformedInputs()
         for (int i = 0; i < 5000; ++i) garbage += QChar(static_cast<char16_t>(random() % 256));
         inputs.push_back(garbage);
     }
-    const QStringList tokens = {QStringLiteral("{"),    QStringLiteral("}"),     QStringLiteral("\\b"),
-                                QStringLiteral("\\par"), QStringLiteral("\\'e9"), QStringLiteral("\\u8364"),
-                                QStringLiteral("\\uc3"), QStringLiteral("\\*"),   QStringLiteral("\\fonttbl"),
-                                QStringLiteral("\\f1"),  QStringLiteral(";"),     QStringLiteral("\\colortbl"),
+    const QStringList tokens = {QStringLiteral("{"),      QStringLiteral("}"),      QStringLiteral("\\b"),
+                                QStringLiteral("\\par"),  QStringLiteral("\\'e9"),  QStringLiteral("\\u8364"),
+                                QStringLiteral("\\uc3"),  QStringLiteral("\\*"),    QStringLiteral("\\fonttbl"),
+                                QStringLiteral("\\f1"),   QStringLiteral(";"),      QStringLiteral("\\colortbl"),
                                 QStringLiteral("\\bin3"), QStringLiteral("\\page"), QStringLiteral("word "),
-                                QStringLiteral("\\tab"), QStringLiteral("\\fs"),  QStringLiteral("\\\\")};
+                                QStringLiteral("\\tab"),  QStringLiteral("\\fs"),   QStringLiteral("\\\\")};
     for (int round = 0; round < 20; ++round) {
         QString soup = QStringLiteral("{\\rtf1 ");
-        for (int i = 0; i < 3000; ++i) soup += tokens[static_cast<qsizetype>(random() % static_cast<unsigned>(tokens.size()))];
+        for (int i = 0; i < 3000; ++i)
+            soup += tokens[static_cast<qsizetype>(random() % static_cast<unsigned>(tokens.size()))];
         inputs.push_back(soup);
     }
     // Truncations of the real cover sheet, cut every 37 characters.
@@ -565,8 +559,7 @@ std::vector<QString> malformedInputs()
     return inputs;
 }
 
-TEST(RtfReader, MalformedInputFinishesWithText)
-{
+TEST(RtfReader, MalformedInputFinishesWithText) {
     for (const QString &input : malformedInputs()) {
         const RtfDocument document = readRtf(input);
         for (const RtfParagraph &paragraph : document.paragraphs)
@@ -575,15 +568,14 @@ TEST(RtfReader, MalformedInputFinishesWithText)
                 EXPECT_LE(item.font.pointSize, RtfMaxPointSize);
             }
     }
-    const RtfDocument deep = readRtf(QStringLiteral("{\\rtf1 ") + QString(100000, u'{') + QStringLiteral("deep")
-                                     + QString(100000, u'}') + QStringLiteral(" after}"));
+    const RtfDocument deep = readRtf(QStringLiteral("{\\rtf1 ") + QString(100000, u'{') + QStringLiteral("deep") +
+                                     QString(100000, u'}') + QStringLiteral(" after}"));
     EXPECT_EQ(visibleText(deep), QStringLiteral(" after"));
     EXPECT_EQ(visibleText(readRtf(u"{\\rtf1 a}}}}} b}}}")), QStringLiteral("a"));
     EXPECT_EQ(visibleText(readRtf(u"{\\rtf1 {{{ open \\b bold")), QStringLiteral(" open bold"));
 }
 
-TEST_F(RtfText, MalformedInputFinishesOnTheSurface)
-{
+TEST_F(RtfText, MalformedInputFinishesOnTheSurface) {
     for (const QString &input : malformedInputs()) {
         surface.StartDocument();
         surface.RtfText(input);

@@ -54,7 +54,7 @@ struct ReadParagraph {
     std::vector<ReadRun> runs;
     long indent = 0;
     long rightIndent = 0;
-    long lineSpacing = 0; // \slN
+    long lineSpacing = 0;    // \slN
     bool exactLines = false; // \slmult0 after \sl
     long spaceBefore = 0;    // \sbN
     int style = 0;           // \sN
@@ -63,8 +63,7 @@ struct ReadParagraph {
     std::optional<ReadBorder> bottomBorder;
     std::vector<long> tabStops;
     std::vector<long> rightDotTabs; // \tqr\tldot\txN
-    QString text() const
-    {
+    QString text() const {
         QString all;
         for (const ReadRun &run : runs) all += run.text;
         return all;
@@ -88,25 +87,34 @@ struct ReadDocument {
     std::vector<Rgb> colors; // index 0 is the automatic colour
     std::vector<std::vector<ReadParagraph>> pages{1};
     std::vector<QString> headers;
-    std::vector<std::size_t> headerPages; // the page each header group begins on
-    std::vector<QString> footers;         // fields as [INSTRUCTION], their cached results left out
-    std::vector<long> headerY, footerY;   // \headeryN, \footeryN of each section that has them
-    std::map<int, QString> styles;        // the style sheet: number -> name
+    std::vector<std::size_t> headerPages;  // the page each header group begins on
+    std::vector<QString> footers;          // fields as [INSTRUCTION], their cached results left out
+    std::vector<long> headerY, footerY;    // \headeryN, \footeryN of each section that has them
+    std::map<int, QString> styles;         // the style sheet: number -> name
     std::map<int, int> styleOutlineLevels; // number -> \outlinelevel
     int rtfGroups = 0;
     int sections = 1;
     std::vector<std::map<char, ReadBorder>> pageBorders; // by \sectd: side (t, b, l, r) -> border
     std::vector<ReadPicture> pictures;
     // The colour the colour table gives entry `index`.
-    Rgb color(int index) const
-    {
-        return static_cast<std::size_t>(index) < colors.size() ? colors[static_cast<std::size_t>(index)]
-                                                               : 0xFFFFFFFF;
+    Rgb color(int index) const {
+        return static_cast<std::size_t>(index) < colors.size() ? colors[static_cast<std::size_t>(index)] : 0xFFFFFFFF;
     }
 };
 
 enum class Destination {
-    Body, FontTable, FontEntry, ColorTable, StyleSheet, StyleEntry, Header, Footer, Field, Skip, Picture, PropName,
+    Body,
+    FontTable,
+    FontEntry,
+    ColorTable,
+    StyleSheet,
+    StyleEntry,
+    Header,
+    Footer,
+    Field,
+    Skip,
+    Picture,
+    PropName,
     PropValue
 };
 
@@ -123,8 +131,7 @@ class RtfReader {
 public:
     explicit RtfReader(bool unicode = true) : unicode_(unicode) {}
 
-    ReadDocument read(const std::string &source)
-    {
+    ReadDocument read(const std::string &source) {
         src_ = source;
         pos_ = 0;
         while (pos_ < src_.size()) {
@@ -148,8 +155,7 @@ public:
     }
 
 private:
-    void closeGroup()
-    {
+    void closeGroup() {
         if (stack_.empty()) return;
         const State inner = state_;
         state_ = stack_.back();
@@ -185,8 +191,7 @@ private:
         }
     }
 
-    void controlWord()
-    {
+    void controlWord() {
         ++pos_;
         if (pos_ >= src_.size()) return;
         const char c = src_[pos_];
@@ -208,8 +213,7 @@ private:
             return;
         }
         std::string word;
-        while (pos_ < src_.size() && std::isalpha(static_cast<unsigned char>(src_[pos_])))
-            word += src_[pos_++];
+        while (pos_ < src_.size() && std::isalpha(static_cast<unsigned char>(src_[pos_]))) word += src_[pos_++];
         bool hasValue = false;
         long value = 0;
         const std::size_t start = pos_;
@@ -223,8 +227,7 @@ private:
         apply(word, hasValue ? value : 1, hasValue);
     }
 
-    void apply(const std::string &word, long value, bool hasValue)
-    {
+    void apply(const std::string &word, long value, bool hasValue) {
         const bool starred = starred_;
         starred_ = false;
         if (word == "rtf") ++doc_.rtfGroups;
@@ -272,7 +275,7 @@ private:
             if (word == "pngblip") picture.png = true;
             else if (word == "picwgoal") picture.widthGoal = value;
             else if (word == "pichgoal") picture.heightGoal = value;
-        // A field's shown text and starred groups are passed over.
+            // A field's shown text and starred groups are passed over.
         } else if (starred || word == "fldrslt") state_.destination = Destination::Skip;
         else if (word == "sectd") {
             doc_.pageBorders.emplace_back();
@@ -335,8 +338,7 @@ private:
             if (rightTab_ && dotLeader_) paragraph_.rightDotTabs.push_back(value);
             else if (!rightTab_) paragraph_.tabStops.push_back(value);
             rightTab_ = dotLeader_ = false;
-        }
-        else if (word == "tab") character(u'\t');
+        } else if (word == "tab") character(u'\t');
         else if (word == "par") endParagraph();
         else if (word == "page") newPage();
         else if (word == "sect") {
@@ -351,8 +353,7 @@ private:
         }
     }
 
-    void character(QChar c)
-    {
+    void character(QChar c) {
         if (pending_ > 0) {
             --pending_;
             return;
@@ -379,8 +380,7 @@ private:
         }
     }
 
-    void bodyCharacter(QChar c)
-    {
+    void bodyCharacter(QChar c) {
         ReadRun run;
         run.family = doc_.fonts.count(state_.font) ? doc_.fonts[state_.font] : QString();
         run.halfPoints = state_.halfPoints;
@@ -400,8 +400,7 @@ private:
         runs.back().text += c;
     }
 
-    void endParagraph()
-    {
+    void endParagraph() {
         if (state_.destination != Destination::Body) return;
         paragraph_.fontHalfPoints = state_.halfPoints;
         doc_.pages.back().push_back(paragraph_);
@@ -425,7 +424,7 @@ private:
     int fontNumber_ = 0;
     QString field_;
     QString propName_, propValue_;
-    ReadBorder *border_ = nullptr; // the border \brdrs, \brdrw... describe
+    ReadBorder *border_ = nullptr;              // the border \brdrs, \brdrw... describe
     bool rightTab_ = false, dotLeader_ = false; // the kind of the next \tx
     QString styleName_;
     int styleNumber_ = 0;
@@ -434,9 +433,7 @@ private:
 };
 
 
-
-std::string rtf(const std::vector<Page> &pages, const RtfOptions &options = {})
-{
+std::string rtf(const std::vector<Page> &pages, const RtfOptions &options = {}) {
     std::ostringstream out;
     writeRtf(pages, out, options);
     return out.str();
@@ -455,8 +452,7 @@ void PrintTo(const EscapeRow &row, std::ostream *out) { *out << row.name; }
 
 class RtfEscaping : public ::testing::TestWithParam<EscapeRow> {};
 
-TEST_P(RtfEscaping, TextReadsBackAndSourceIsSevenBit)
-{
+TEST_P(RtfEscaping, TextReadsBackAndSourceIsSevenBit) {
     const EscapeRow &row = GetParam();
     const std::string source = rtf({pageOf({run(1440, 1700, row.input)})});
     for (const char c : source) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << source;
@@ -506,8 +502,7 @@ void PrintTo(const FormatRow &row, std::ostream *out) { *out << row.name; }
 
 class RtfFormatting : public ::testing::TestWithParam<FormatRow> {};
 
-TEST_P(RtfFormatting, RunFormattingReadsBack)
-{
+TEST_P(RtfFormatting, RunFormattingReadsBack) {
     const FormatRow &row = GetParam();
     // A plain run first, so that the tested run's font and colour are not simply the first entries.
     const Page page = pageOf({run(1440, 1700, QStringLiteral("lead "), FontSpec{}, 0),
@@ -529,25 +524,22 @@ TEST_P(RtfFormatting, RunFormattingReadsBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RtfFormatting,
-    ::testing::Values(
-        FormatRow{"plain", font(QStringLiteral("Times New Roman"), 10), 0, 20},
-        FormatRow{"bold", font(QStringLiteral("Arial"), 12, true), 0, 24},
-        FormatRow{"italic", font(QStringLiteral("Arial"), 9, false, true), 0, 18},
-        FormatRow{"underline", font(QStringLiteral("Tahoma"), 8, false, false, true), 0, 16},
-        FormatRow{"strikethrough", font(QStringLiteral("Tahoma"), 8, false, false, false, true), 0, 16},
-        FormatRow{"half point size", font(QStringLiteral("Courier New"), 10.5), 0, 21},
-        FormatRow{"all styles", font(QStringLiteral("Verdana"), 14, true, true, true, true), 0, 28},
-        FormatRow{"red green blue order", font(QStringLiteral("Arial"), 10), 0x336699, 20},
-        FormatRow{"pure blue", font(QStringLiteral("Arial"), 10), 0xFF0000, 20},
-        FormatRow{"font name with braces", font(QStringLiteral("Odd {Font}"), 10), 0x00FF00, 20}),
+    ::testing::Values(FormatRow{"plain", font(QStringLiteral("Times New Roman"), 10), 0, 20},
+                      FormatRow{"bold", font(QStringLiteral("Arial"), 12, true), 0, 24},
+                      FormatRow{"italic", font(QStringLiteral("Arial"), 9, false, true), 0, 18},
+                      FormatRow{"underline", font(QStringLiteral("Tahoma"), 8, false, false, true), 0, 16},
+                      FormatRow{"strikethrough", font(QStringLiteral("Tahoma"), 8, false, false, false, true), 0, 16},
+                      FormatRow{"half point size", font(QStringLiteral("Courier New"), 10.5), 0, 21},
+                      FormatRow{"all styles", font(QStringLiteral("Verdana"), 14, true, true, true, true), 0, 28},
+                      FormatRow{"red green blue order", font(QStringLiteral("Arial"), 10), 0x336699, 20},
+                      FormatRow{"pure blue", font(QStringLiteral("Arial"), 10), 0xFF0000, 20},
+                      FormatRow{"font name with braces", font(QStringLiteral("Odd {Font}"), 10), 0x00FF00, 20}),
     qm::tests::RowName{});
 
 // --- Lines, paragraphs, pages -------------------------------------------------------------------
 
-TEST(RtfLayout, RunsOnOneBaselineFormOneParagraphInLeftToRightOrder)
-{
-    const Page page = pageOf({run(2000, 1700, QStringLiteral("world")),
-                              run(1440, 1700.4, QStringLiteral("Hello ")),
+TEST(RtfLayout, RunsOnOneBaselineFormOneParagraphInLeftToRightOrder) {
+    const Page page = pageOf({run(2000, 1700, QStringLiteral("world")), run(1440, 1700.4, QStringLiteral("Hello ")),
                               run(1440, 2000, QStringLiteral("Next line"))});
     const ReadDocument doc = RtfReader().read(rtf({page}));
     ASSERT_EQ(doc.pages[0].size(), 2u);
@@ -555,8 +547,7 @@ TEST(RtfLayout, RunsOnOneBaselineFormOneParagraphInLeftToRightOrder)
     EXPECT_EQ(doc.pages[0][1].text(), QStringLiteral("Next line"));
 }
 
-TEST(RtfLayout, IndentAndGapsBecomeIndentAndTabStops)
-{
+TEST(RtfLayout, IndentAndGapsBecomeIndentAndTabStops) {
     Page page = pageOf({run(1800, 1700, QStringLiteral("ab")), run(4320, 1700, QStringLiteral("cd"))});
     const ReadDocument doc = RtfReader().read(rtf({page}));
     ASSERT_EQ(doc.pages[0].size(), 1u);
@@ -566,8 +557,7 @@ TEST(RtfLayout, IndentAndGapsBecomeIndentAndTabStops)
     EXPECT_EQ(p.text(), QStringLiteral("ab\tcd"));
 }
 
-TEST(RtfLayout, EveryPageAfterTheFirstStartsWithAPageBreak)
-{
+TEST(RtfLayout, EveryPageAfterTheFirstStartsWithAPageBreak) {
     const std::vector<Page> pages = {pageOf({run(1440, 1700, QStringLiteral("one"))}),
                                      pageOf({run(1440, 1700, QStringLiteral("two"))}),
                                      pageOf({run(1440, 1700, QStringLiteral("three"))})};
@@ -579,31 +569,29 @@ TEST(RtfLayout, EveryPageAfterTheFirstStartsWithAPageBreak)
     EXPECT_EQ(doc.rtfGroups, 1);
 }
 
-TEST(RtfLayout, FontTableHoldsEachFamilyOnce)
-{
+TEST(RtfLayout, FontTableHoldsEachFamilyOnce) {
     const Page page = pageOf({run(1440, 1700, QStringLiteral("a"), font(QStringLiteral("Arial"), 10)),
                               run(1440, 2000, QStringLiteral("b"), font(QStringLiteral("Arial"), 12, true)),
                               run(1440, 2300, QStringLiteral("c"), font(QStringLiteral("Tahoma"), 10))});
     const ReadDocument doc = RtfReader().read(rtf({page}));
     QStringList families;
     for (const auto &[number, name] : doc.fonts) families << name;
-    EXPECT_EQ(families, (QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Arial"),
-                                     QStringLiteral("Tahoma")}));
+    EXPECT_EQ(families,
+              (QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Arial"), QStringLiteral("Tahoma")}));
 }
 
 // --- Page header ----------------------------------------------------------------------------------
 
 // What the export run builds for a header "Left|Page %d|Right".
-const QString exportHeader = QStringLiteral(
-    "{\\rtf1\\viewkind4\\uc1\\pard\\lang2057\\b\\f0\\fs17 Left \\tab Page {\\field{\\*\\fldinst PAGE}} "
-    "\\tab Right\\par }");
+const QString exportHeader =
+    QStringLiteral("{\\rtf1\\viewkind4\\uc1\\pard\\lang2057\\b\\f0\\fs17 Left \\tab Page {\\field{\\*\\fldinst PAGE}} "
+                   "\\tab Right\\par }");
 
-TEST(RtfHeader, ExportHeaderBecomesOneHeaderGroupOfThisDocument)
-{
+TEST(RtfHeader, ExportHeaderBecomesOneHeaderGroupOfThisDocument) {
     RtfOptions options;
     options.header = exportHeader;
-    const ReadDocument doc = RtfReader().read(
-        rtf({pageOf({run(1440, 1700, QStringLiteral("body"))}), pageOf({})}, options));
+    const ReadDocument doc =
+        RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("body"))}), pageOf({})}, options));
     ASSERT_EQ(doc.headers.size(), 1u);
     EXPECT_EQ(doc.headers[0], QStringLiteral("Left \tPage [PAGE] \tRight"));
     EXPECT_EQ(doc.rtfGroups, 1); // unwrapped, not a document inside the document
@@ -612,8 +600,7 @@ TEST(RtfHeader, ExportHeaderBecomesOneHeaderGroupOfThisDocument)
     EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("body"));
 }
 
-TEST(RtfHeader, NonAsciiHeaderTextStaysSevenBit)
-{
+TEST(RtfHeader, NonAsciiHeaderTextStaysSevenBit) {
     RtfOptions options;
     options.header = QStringLiteral("{\\rtf1\\pard K\u00f6ln \u4e2d\\par }");
     const std::string source = rtf({pageOf({})}, options);
@@ -623,8 +610,7 @@ TEST(RtfHeader, NonAsciiHeaderTextStaysSevenBit)
     EXPECT_EQ(doc.headers[0], QStringLiteral("K\u00f6ln \u4e2d"));
 }
 
-TEST(RtfHeader, AChangedHeaderStartsANewSectionWithItsOwnHeader)
-{
+TEST(RtfHeader, AChangedHeaderStartsANewSectionWithItsOwnHeader) {
     RtfOptions options;
     options.pageHeaders = {QStringLiteral("{\\rtf1 A\\par }"), QStringLiteral("{\\rtf1 A\\par }"),
                            QStringLiteral("{\\rtf1 B\\par }")};
@@ -635,14 +621,12 @@ TEST(RtfHeader, AChangedHeaderStartsANewSectionWithItsOwnHeader)
     EXPECT_EQ(doc.pages.size(), 3u);
 }
 
-TEST(RtfHeader, NoHeaderWritesNoHeaderText)
-{
+TEST(RtfHeader, NoHeaderWritesNoHeaderText) {
     const ReadDocument doc = RtfReader().read(rtf({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
     EXPECT_EQ(doc.headers, std::vector<QString>{QString()});
 }
 
-TEST(RtfHeader, ASectionWithoutAHeaderDoesNotShowThePreviousOne)
-{
+TEST(RtfHeader, ASectionWithoutAHeaderDoesNotShowThePreviousOne) {
     // A word processor gives a section without a header group the header of the section before.
     RtfOptions options;
     options.pageHeaders = {QStringLiteral("{\\rtf1 A\\par }"), QString()};
@@ -655,8 +639,7 @@ TEST(RtfHeader, ASectionWithoutAHeaderDoesNotShowThePreviousOne)
 // --- Rules, page borders, pictures -----------------------------------------------------------------
 
 
-TEST(RtfRules, AHorizontalLineIsABorderedParagraphBetweenTheLinesAroundIt)
-{
+TEST(RtfRules, AHorizontalLineIsABorderedParagraphBetweenTheLinesAroundIt) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("above")), run(1440, 2300, QStringLiteral("below"))});
     page.ops.emplace_back(lineOp(2000, 2000, 9000, 2000, 30, 0x0080FF));
     const ReadDocument doc = RtfReader().read(rtf({page}));
@@ -690,8 +673,7 @@ void PrintTo(const RuleRow &row, std::ostream *out) { *out << row.name; }
 
 class RtfRuleKinds : public ::testing::TestWithParam<RuleRow> {};
 
-TEST_P(RtfRuleKinds, LinesBecomeRulesWhereTheyLie)
-{
+TEST_P(RtfRuleKinds, LinesBecomeRulesWhereTheyLie) {
     const RuleRow &row = GetParam();
     Page page = pageOf({run(1440, 1700, QStringLiteral("a")), run(1440, 2300, QStringLiteral("b"))});
     page.ops.emplace_back(row.line);
@@ -708,19 +690,18 @@ TEST_P(RtfRuleKinds, LinesBecomeRulesWhereTheyLie)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RtfRuleKinds,
-    ::testing::Values(
-        RuleRow{"between lines", lineOp(1440, 2000, 10800, 2000), {"a", "-", "b"}, 15},
-        RuleRow{"above the text", lineOp(1440, 1000, 10800, 1000), {"-", "a", "b"}, 15},
-        RuleRow{"below the text", lineOp(1440, 5000, 10800, 5000), {"a", "b", "-"}, 15},
-        RuleRow{"on a baseline goes after it", lineOp(1440, 1700, 10800, 1700), {"a", "-", "b"}, 15},
-        RuleRow{"drawn right to left", lineOp(10800, 2000, 1440, 2000), {"a", "-", "b"}, 15},
-        RuleRow{"ends a rounding apart", lineOp(1440, 2000, 10800, 2000.6), {"a", "-", "b"}, 15},
-        RuleRow{"hairline keeps one twip", lineOp(1440, 2000, 10800, 2000, 0.2), {"a", "-", "b"}, 1},
-        RuleRow{"wide pen at the RTF limit", lineOp(1440, 2000, 10800, 2000, 200), {"a", "-", "b"}, 75},
-        // Vertical and slanted lines (a table's column edges) have no place in flowing text.
-        RuleRow{"vertical is left out", lineOp(3000, 1500, 3000, 2500), {"a", "b"}},
-        RuleRow{"slanted is left out", lineOp(1440, 1500, 10800, 2500), {"a", "b"}},
-        RuleRow{"no length is left out", lineOp(3000, 2000, 3000, 2000), {"a", "b"}}),
+    ::testing::Values(RuleRow{"between lines", lineOp(1440, 2000, 10800, 2000), {"a", "-", "b"}, 15},
+                      RuleRow{"above the text", lineOp(1440, 1000, 10800, 1000), {"-", "a", "b"}, 15},
+                      RuleRow{"below the text", lineOp(1440, 5000, 10800, 5000), {"a", "b", "-"}, 15},
+                      RuleRow{"on a baseline goes after it", lineOp(1440, 1700, 10800, 1700), {"a", "-", "b"}, 15},
+                      RuleRow{"drawn right to left", lineOp(10800, 2000, 1440, 2000), {"a", "-", "b"}, 15},
+                      RuleRow{"ends a rounding apart", lineOp(1440, 2000, 10800, 2000.6), {"a", "-", "b"}, 15},
+                      RuleRow{"hairline keeps one twip", lineOp(1440, 2000, 10800, 2000, 0.2), {"a", "-", "b"}, 1},
+                      RuleRow{"wide pen at the RTF limit", lineOp(1440, 2000, 10800, 2000, 200), {"a", "-", "b"}, 75},
+                      // Vertical and slanted lines (a table's column edges) have no place in flowing text.
+                      RuleRow{"vertical is left out", lineOp(3000, 1500, 3000, 2500), {"a", "b"}},
+                      RuleRow{"slanted is left out", lineOp(1440, 1500, 10800, 2500), {"a", "b"}},
+                      RuleRow{"no length is left out", lineOp(3000, 2000, 3000, 2000), {"a", "b"}}),
     qm::tests::RowName{});
 
 struct BorderRow {
@@ -733,8 +714,7 @@ void PrintTo(const BorderRow &row, std::ostream *out) { *out << row.name; }
 
 class RtfPageBorders : public ::testing::TestWithParam<BorderRow> {};
 
-TEST_P(RtfPageBorders, KindDrawsItsSidesAsSectionPageBorders)
-{
+TEST_P(RtfPageBorders, KindDrawsItsSidesAsSectionPageBorders) {
     const BorderRow &row = GetParam();
     Page page = pageOf({run(1440, 1700, QStringLiteral("x"))});
     page.border = row.kind;
@@ -756,16 +736,15 @@ TEST_P(RtfPageBorders, KindDrawsItsSidesAsSectionPageBorders)
 }
 
 // 5-7 draw lines between columns too; the export writes no columns, so those lines are dropped.
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RtfPageBorders,
-    ::testing::Values(BorderRow{"0 none", 0, ""}, BorderRow{"1 bottom", 1, "b"}, BorderRow{"2 top", 2, "t"},
-                      BorderRow{"3 top and bottom", 3, "bt"}, BorderRow{"4 box", 4, "blrt"},
-                      BorderRow{"5 columns only", 5, ""}, BorderRow{"6 columns top and bottom", 6, "bt"},
-                      BorderRow{"7 box and columns", 7, "blrt"}),
-    qm::tests::RowName{});
+INSTANTIATE_TEST_SUITE_P(Kinds, RtfPageBorders,
+                         ::testing::Values(BorderRow{"0 none", 0, ""}, BorderRow{"1 bottom", 1, "b"},
+                                           BorderRow{"2 top", 2, "t"}, BorderRow{"3 top and bottom", 3, "bt"},
+                                           BorderRow{"4 box", 4, "blrt"}, BorderRow{"5 columns only", 5, ""},
+                                           BorderRow{"6 columns top and bottom", 6, "bt"},
+                                           BorderRow{"7 box and columns", 7, "blrt"}),
+                         qm::tests::RowName{});
 
-TEST(RtfPageBorder, WithoutLaidOutLinesThePenIsOneTwipOfBlack)
-{
+TEST(RtfPageBorder, WithoutLaidOutLinesThePenIsOneTwipOfBlack) {
     Page page = pageOf({});
     page.border = 2;
     const ReadDocument doc = RtfReader().read(rtf({page}));
@@ -775,8 +754,7 @@ TEST(RtfPageBorder, WithoutLaidOutLinesThePenIsOneTwipOfBlack)
     EXPECT_EQ(doc.color(doc.pageBorders[0].at('t').color), 0u);
 }
 
-TEST(RtfPageBorder, AChangedBorderStartsANewSectionAndAnUnchangedOneDoesNot)
-{
+TEST(RtfPageBorder, AChangedBorderStartsANewSectionAndAnUnchangedOneDoesNot) {
     std::vector<Page> pages(4, pageOf({}));
     pages[0].border = 4;
     pages[1].border = 4;
@@ -791,8 +769,7 @@ TEST(RtfPageBorder, AChangedBorderStartsANewSectionAndAnUnchangedOneDoesNot)
     EXPECT_EQ(doc.pageBorders[2].count('b'), 1u);
 }
 
-TEST(RtfPageBorder, ANewSectionForTheBorderKeepsTheHeader)
-{
+TEST(RtfPageBorder, ANewSectionForTheBorderKeepsTheHeader) {
     RtfOptions options;
     options.header = QStringLiteral("{\\rtf1 H\\par }");
     std::vector<Page> pages(2, pageOf({}));
@@ -802,8 +779,7 @@ TEST(RtfPageBorder, ANewSectionForTheBorderKeepsTheHeader)
     EXPECT_EQ(doc.headers, (std::vector<QString>{QStringLiteral("H"), QStringLiteral("H")}));
 }
 
-TEST(RtfPictures, APictureIsAShapeBehindTheTextWhereThePreviewDrawsIt)
-{
+TEST(RtfPictures, APictureIsAShapeBehindTheTextWhereThePreviewDrawsIt) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
     page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, testImage()});
     const std::vector<Page> pages = {pageOf({}), page};
@@ -837,8 +813,7 @@ TEST(RtfPictures, APictureIsAShapeBehindTheTextWhereThePreviewDrawsIt)
     EXPECT_EQ(doc.pages[1][0].text(), QStringLiteral("text"));
 }
 
-TEST(RtfPictures, AnEmptyImageWritesNothing)
-{
+TEST(RtfPictures, AnEmptyImageWritesNothing) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("text"))});
     page.pictures.push_back(PictureOp{2880, 3000, 8640, 5880, QImage()});
     const std::string source = rtf({page});
@@ -847,8 +822,7 @@ TEST(RtfPictures, AnEmptyImageWritesNothing)
     EXPECT_EQ(source, rtf({pageOf({run(1440, 1700, QStringLiteral("text"))})}));
 }
 
-TEST(RtfPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime)
-{
+TEST(RtfPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime) {
     const QImage image = testImage();
     std::vector<Page> pages(3, pageOf({}));
     for (Page &page : pages) page.pictures.push_back(PictureOp{0, 0, 1440, 720, image});
@@ -863,8 +837,7 @@ TEST(RtfPictures, AWatermarkOnEveryPageIsWrittenOnEveryPageAndTheSameEachTime)
     for (const char c : source) ASSERT_LT(static_cast<unsigned char>(c), 0x80);
 }
 
-TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument)
-{
+TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument) {
     Page page = pageOf({run(1440, 1700, QStringLiteral("a {b}")), run(1440, 2300, QStringLiteral("c"))});
     page.ops.emplace_back(lineOp(1440, 2000, 10800, 2000));
     page.pictures.push_back(PictureOp{1440, 1440, 4320, 2880, testImage()});
@@ -887,8 +860,7 @@ TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument)
     ASSERT_EQ(doc.pages.size(), 2u);
     for (const auto &paragraphs : doc.pages) {
         std::vector<QString> found;
-        for (const ReadParagraph &p : paragraphs)
-            found.push_back(p.bottomBorder ? QStringLiteral("-") : p.text());
+        for (const ReadParagraph &p : paragraphs) found.push_back(p.bottomBorder ? QStringLiteral("-") : p.text());
         EXPECT_EQ(found, (std::vector<QString>{QStringLiteral("a {b}"), QStringLiteral("-"), QStringLiteral("c")}));
     }
 }
@@ -899,8 +871,7 @@ TEST(RtfPictures, EverythingTogetherStaysOneWellFormedDocument)
 // the layout makes them.
 std::string rtf(const Surface &surface) { return rtf(surface.pages()); }
 
-TEST(RtfFlow, EveryParagraphHasAnExactLineHeightAndItsSize)
-{
+TEST(RtfFlow, EveryParagraphHasAnExactLineHeightAndItsSize) {
     Surface surface;
     surface.StartDocument();
     surface.setFont(font(QStringLiteral("Courier New"), 8));
@@ -920,8 +891,7 @@ TEST(RtfFlow, EveryParagraphHasAnExactLineHeightAndItsSize)
     }
 }
 
-TEST(RtfFlow, LineHeightsAreTheDistancesBetweenThePagesLines)
-{
+TEST(RtfFlow, LineHeightsAreTheDistancesBetweenThePagesLines) {
     // Tops 1500, 1800 and 2300 below a top margin of 1440: the room above the first line is part
     // of its height, as a word processor may drop space before at the top of a page.
     const Page page = pageOf({run(1440, 1700, QStringLiteral("a")), run(1440, 2000, QStringLiteral("b")),
@@ -934,8 +904,7 @@ TEST(RtfFlow, LineHeightsAreTheDistancesBetweenThePagesLines)
     EXPECT_EQ(doc.pages[0][1].spaceBefore, 0);
 }
 
-TEST(RtfFlow, CellsOfOneRowInDifferentFontsStayOneParagraph)
-{
+TEST(RtfFlow, CellsOfOneRowInDifferentFontsStayOneParagraph) {
     // Same top, different baselines: one line, not two of no height.
     Page page = pageOf({run(1440, 1700, QStringLiteral("12")),
                         run(3000, 1710, QStringLiteral("Name"), font(QStringLiteral("Arial"), 12))});
@@ -950,8 +919,8 @@ TEST(RtfFlow, CellsOfOneRowInDifferentFontsStayOneParagraph)
 struct BreakRow {
     std::string name;
     int columns;
-    bool early;               // the column (or page) ends before it is full
-    std::string breakWord;    // written before the second column's or page's text, or not at all
+    bool early;            // the column (or page) ends before it is full
+    std::string breakWord; // written before the second column's or page's text, or not at all
 };
 
 void PrintTo(const BreakRow &row, std::ostream *out) { *out << row.name; }
@@ -961,8 +930,7 @@ class RtfBreaks : public ::testing::TestWithParam<BreakRow> {};
 // A column that ends because the next line does not fit ends the same way in the word processor:
 // a hard break there would push everything after a line that came out taller onto a new page.
 // A column that ends early keeps its break.
-TEST_P(RtfBreaks, OnlyAColumnThatEndsEarlyHasABreak)
-{
+TEST_P(RtfBreaks, OnlyAColumnThatEndsEarlyHasABreak) {
     const BreakRow &row = GetParam();
     Surface surface;
     surface.setColumns(row.columns);
@@ -983,16 +951,14 @@ TEST_P(RtfBreaks, OnlyAColumnThatEndsEarlyHasABreak)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, RtfBreaks,
-    ::testing::Values(BreakRow{"full column flows on", 2, false, ""},
-                      BreakRow{"full page flows on", 1, false, ""},
-                      BreakRow{"early column break kept", 2, true, "\\column"},
-                      BreakRow{"early page break kept", 1, true, "\\page"}),
-    qm::tests::RowName{});
+INSTANTIATE_TEST_SUITE_P(Kinds, RtfBreaks,
+                         ::testing::Values(BreakRow{"full column flows on", 2, false, ""},
+                                           BreakRow{"full page flows on", 1, false, ""},
+                                           BreakRow{"early column break kept", 2, true, "\\column"},
+                                           BreakRow{"early page break kept", 1, true, "\\page"}),
+                         qm::tests::RowName{});
 
-TEST(RtfFlow, AFullColumnOfTheSurfaceFitsTheWordProcessorsColumn)
-{
+TEST(RtfFlow, AFullColumnOfTheSurfaceFitsTheWordProcessorsColumn) {
     // What the word processor is told a column holds never exceeds the text area, so a column
     // that ends because it is full cannot spill a line into the next one.
     Surface surface;
@@ -1013,8 +979,7 @@ TEST(RtfFlow, AFullColumnOfTheSurfaceFitsTheWordProcessorsColumn)
     EXPECT_GT(used, std::lround(g.height - g.marginTop - g.marginBottom) - 300);
 }
 
-TEST(RtfFlow, FooterIsAFooterGroupWithThePageNumberAsAField)
-{
+TEST(RtfFlow, FooterIsAFooterGroupWithThePageNumberAsAField) {
     Surface surface;
     surface.setNewPageHandler([&surface] {
         surface.setFooterText(QStringLiteral("Page %1|centre|right").arg(surface.CurrentPage()));
@@ -1042,11 +1007,11 @@ TEST(RtfFlow, FooterIsAFooterGroupWithThePageNumberAsAField)
     EXPECT_LT(doc.footerY[0], std::lround(page.geometry.marginBottom));
 }
 
-TEST(RtfFlow, AFooterThatChangesBeyondItsPageNumberStartsASection)
-{
+TEST(RtfFlow, AFooterThatChangesBeyondItsPageNumberStartsASection) {
     Surface surface;
     surface.setNewPageHandler([&surface] {
-        surface.setFooterText(QStringLiteral("Page %1||class %2").arg(surface.CurrentPage()).arg(surface.PageCount() > 1 ? 2 : 1));
+        surface.setFooterText(
+            QStringLiteral("Page %1||class %2").arg(surface.CurrentPage()).arg(surface.PageCount() > 1 ? 2 : 1));
     });
     surface.StartDocument();
     surface.ParagraphText(QStringLiteral("one"));
@@ -1059,8 +1024,7 @@ TEST(RtfFlow, AFooterThatChangesBeyondItsPageNumberStartsASection)
     EXPECT_EQ(doc.sections, 2);
 }
 
-TEST(RtfFlow, HeadingsHaveHeadingStylesWithTheirOutlineLevels)
-{
+TEST(RtfFlow, HeadingsHaveHeadingStylesWithTheirOutlineLevels) {
     Surface surface;
     surface.StartDocument();
     surface.setOutlineLevel(1);
@@ -1084,8 +1048,7 @@ TEST(RtfFlow, HeadingsHaveHeadingStylesWithTheirOutlineLevels)
     EXPECT_EQ(doc.styleOutlineLevels.at(2), 1);
 }
 
-TEST(RtfFlow, AContentsLineIsADotLeaderToARightAlignedPageNumber)
-{
+TEST(RtfFlow, AContentsLineIsADotLeaderToARightAlignedPageNumber) {
     TextRun line = run(1440, 1700, QStringLiteral("Albums..........12"));
     const ReadDocument doc = RtfReader().read(rtf({pageOf({line})}));
     ASSERT_EQ(doc.pages[0].size(), 1u);
@@ -1099,8 +1062,7 @@ TEST(RtfFlow, AContentsLineIsADotLeaderToARightAlignedPageNumber)
 
 // --- Files ---------------------------------------------------------------------------------------
 
-TEST(RtfFile, WritesTheDocumentToThePath)
-{
+TEST(RtfFile, WritesTheDocumentToThePath) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("out.rtf"));
@@ -1113,8 +1075,7 @@ TEST(RtfFile, WritesTheDocumentToThePath)
     EXPECT_EQ(doc.pages[0][0].text(), QStringLiteral("filed {text}"));
 }
 
-TEST(RtfFile, UnwritablePathReportsFailure)
-{
+TEST(RtfFile, UnwritablePathReportsFailure) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto written = writeRtf({pageOf({})}, dir.filePath(QStringLiteral("missing/dir/out.rtf")));

@@ -11,19 +11,17 @@ namespace {
 
 using testing::textRuns;
 
-const TextStyle Keyword{FontSpec{QStringLiteral("DejaVu Sans Mono"), 9, true, false, true, false}, 0x800000, 360, 40, 150,
-                        AlignLeft};
-const TextStyle Heading{FontSpec{QStringLiteral("Liberation Serif"), 16, false, true, false, true}, 0x0000FF, 0, 120, 100,
-                        AlignCenter};
+const TextStyle Keyword{
+    FontSpec{QStringLiteral("DejaVu Sans Mono"), 9, true, false, true, false}, 0x800000, 360, 40, 150, AlignLeft};
+const TextStyle Heading{
+    FontSpec{QStringLiteral("Liberation Serif"), 16, false, true, false, true}, 0x0000FF, 0, 120, 100, AlignCenter};
 
-bool sameStyle(const TextStyle &a, const TextStyle &b)
-{
-    return a.font == b.font && a.color == b.color && a.indentLeft == b.indentLeft && a.spaceAfter == b.spaceAfter
-           && a.lineSpacing == b.lineSpacing && a.alignment == b.alignment;
+bool sameStyle(const TextStyle &a, const TextStyle &b) {
+    return a.font == b.font && a.color == b.color && a.indentLeft == b.indentLeft && a.spaceAfter == b.spaceAfter &&
+           a.lineSpacing == b.lineSpacing && a.alignment == b.alignment;
 }
 
-TEST(Styles, ApplyPutsBackEveryPropertyAddedUnderTheName)
-{
+TEST(Styles, ApplyPutsBackEveryPropertyAddedUnderTheName) {
     Surface surface;
     surface.applyStyle(Keyword);
     surface.Styles().Add(QStringLiteral("Keyword Text"), 1);
@@ -37,8 +35,7 @@ TEST(Styles, ApplyPutsBackEveryPropertyAddedUnderTheName)
     EXPECT_EQ(surface.Styles().Count(), 2);
 }
 
-TEST(Styles, AddingANameAgainReplacesItsSnapshot)
-{
+TEST(Styles, AddingANameAgainReplacesItsSnapshot) {
     Surface surface;
     surface.applyStyle(Keyword);
     surface.Styles().Add(QStringLiteral("TOC Text"));
@@ -51,8 +48,7 @@ TEST(Styles, AddingANameAgainReplacesItsSnapshot)
     EXPECT_EQ(surface.Styles().Count(), 1);
 }
 
-TEST(Styles, UnknownOrClearedNamesChangeNothing)
-{
+TEST(Styles, UnknownOrClearedNamesChangeNothing) {
     Surface surface;
     surface.applyStyle(Heading);
     surface.Styles().Add(QStringLiteral("Comment Text"));
@@ -73,8 +69,7 @@ struct AlignCase {
 
 class ParagraphAlignment : public ::testing::TestWithParam<AlignCase> {};
 
-TEST_P(ParagraphAlignment, LinePlacesItsTextInTheFreeRoom)
-{
+TEST_P(ParagraphAlignment, LinePlacesItsTextInTheFreeRoom) {
     Surface surface;
     surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 11});
     surface.setTextAlignment(GetParam().alignment);

@@ -17,14 +17,13 @@ namespace {
 using testing::allText;
 using testing::textRuns;
 
-const QString Words = QStringLiteral(
-    "The quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing "
-    "matches and the jovial sphinx of black quartz hears every vow");
+const QString Words =
+    QStringLiteral("The quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing "
+                   "matches and the jovial sphinx of black quartz hears every vow");
 
 class SurfaceLayout : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 11});
         surface.StartDocument();
     }
@@ -37,8 +36,7 @@ protected:
     Surface surface;
 };
 
-TEST_F(SurfaceLayout, WrappedLinesFillTheColumnGreedily)
-{
+TEST_F(SurfaceLayout, WrappedLinesFillTheColumnGreedily) {
     surface.setPageWidth(surface.MarginLeft() + surface.MarginRight() + metrics().horizontalAdvance(Words) / 3.3);
     surface.ParagraphText(Words);
 
@@ -60,8 +58,7 @@ TEST_F(SurfaceLayout, WrappedLinesFillTheColumnGreedily)
     }
 }
 
-TEST_F(SurfaceLayout, ContinuationLinesStartAtTheIndentAndTheFirstAtCurrentX)
-{
+TEST_F(SurfaceLayout, ContinuationLinesStartAtTheIndentAndTheFirstAtCurrentX) {
     surface.setIndentLeft(360);
     surface.setCurrentX(textLeft());
     surface.setPageWidth(surface.MarginLeft() + surface.MarginRight() + metrics().horizontalAdvance(Words) / 2.5);
@@ -74,8 +71,7 @@ TEST_F(SurfaceLayout, ContinuationLinesStartAtTheIndentAndTheFirstAtCurrentX)
     EXPECT_DOUBLE_EQ(surface.CurrentX(), textLeft() + 360);
 }
 
-TEST_F(SurfaceLayout, ANewIndentTakesEffectFromTheNextTextWritten)
-{
+TEST_F(SurfaceLayout, ANewIndentTakesEffectFromTheNextTextWritten) {
     surface.ParagraphText(QStringLiteral("heading"));
     surface.setIndentLeft(360); // nothing on the line yet: it starts at the new indent
     surface.InlineText(QStringLiteral("member"));
@@ -89,8 +85,7 @@ TEST_F(SurfaceLayout, ANewIndentTakesEffectFromTheNextTextWritten)
     EXPECT_DOUBLE_EQ(runs[3].x, textLeft() + 720);
 }
 
-TEST_F(SurfaceLayout, LineSpacingAndSpaceAfterMoveTheNextParagraph)
-{
+TEST_F(SurfaceLayout, LineSpacingAndSpaceAfterMoveTheNextParagraph) {
     surface.setLineSpacing(150);
     surface.setSpaceAfter(120);
     surface.ParagraphText(QStringLiteral("first"));
@@ -102,8 +97,7 @@ TEST_F(SurfaceLayout, LineSpacingAndSpaceAfterMoveTheNextParagraph)
     EXPECT_EQ(surface.CurrentLine(), 3);
 }
 
-TEST_F(SurfaceLayout, InlineTextAdvancesCurrentXByTheMeasuredWidth)
-{
+TEST_F(SurfaceLayout, InlineTextAdvancesCurrentXByTheMeasuredWidth) {
     const QFontMetricsF regular = metrics();
     const double start = surface.CurrentX();
     surface.InlineText(QStringLiteral("Dim "));
@@ -121,8 +115,7 @@ TEST_F(SurfaceLayout, InlineTextAdvancesCurrentXByTheMeasuredWidth)
     EXPECT_DOUBLE_EQ(surface.MeasureWidth(QStringLiteral("Value")), bold.horizontalAdvance(QStringLiteral("Value")));
 }
 
-TEST_F(SurfaceLayout, RunsOfDifferentSizesOnOneLineShareTheTallestBaseline)
-{
+TEST_F(SurfaceLayout, RunsOfDifferentSizesOnOneLineShareTheTallestBaseline) {
     const FontSpec small{QStringLiteral("Liberation Serif"), 8};
     const FontSpec large{QStringLiteral("Liberation Sans"), 20};
     surface.setFont(small);
@@ -141,8 +134,7 @@ TEST_F(SurfaceLayout, RunsOfDifferentSizesOnOneLineShareTheTallestBaseline)
     EXPECT_DOUBLE_EQ(runs[3].baseline, runs[3].top + fontMetrics(small).ascent());
 }
 
-TEST_F(SurfaceLayout, AParagraphAfterInlineTextContinuesOnThatLine)
-{
+TEST_F(SurfaceLayout, AParagraphAfterInlineTextContinuesOnThatLine) {
     surface.InlineText(QStringLiteral("Sub "));
     surface.ParagraphText(QStringLiteral("Main()"));
 
@@ -153,8 +145,7 @@ TEST_F(SurfaceLayout, AParagraphAfterInlineTextContinuesOnThatLine)
     EXPECT_DOUBLE_EQ(surface.CurrentY(), surface.MarginTop() + advance());
 }
 
-TEST_F(SurfaceLayout, AWordWiderThanTheColumnIsSplitAndNothingIsLost)
-{
+TEST_F(SurfaceLayout, AWordWiderThanTheColumnIsSplitAndNothingIsLost) {
     const QString longWord = QStringLiteral("Supercalifragilisticexpialidocious");
     surface.setPageWidth(surface.MarginLeft() + surface.MarginRight() + metrics().horizontalAdvance(longWord) / 3);
     surface.ParagraphText(longWord);
@@ -169,8 +160,7 @@ TEST_F(SurfaceLayout, AWordWiderThanTheColumnIsSplitAndNothingIsLost)
     EXPECT_EQ(joined, longWord);
 }
 
-TEST_F(SurfaceLayout, MeasureParagraphTextCountsTheWrappedLines)
-{
+TEST_F(SurfaceLayout, MeasureParagraphTextCountsTheWrappedLines) {
     surface.setPageWidth(surface.MarginLeft() + surface.MarginRight() + metrics().horizontalAdvance(Words) / 3.3);
     surface.setSpaceAfter(60);
     surface.MeasureParagraphText(Words);
@@ -182,15 +172,13 @@ TEST_F(SurfaceLayout, MeasureParagraphTextCountsTheWrappedLines)
     EXPECT_DOUBLE_EQ(measured, static_cast<double>(textRuns(surface.page(1)).size()) * advance() + 60);
 }
 
-TEST_F(SurfaceLayout, MeasureHeightCountsLinesAtSingleSpacing)
-{
+TEST_F(SurfaceLayout, MeasureHeightCountsLinesAtSingleSpacing) {
     surface.setLineSpacing(200);
     EXPECT_DOUBLE_EQ(surface.MeasureHeight(QStringLiteral("Tg")), metrics().lineSpacing());
     EXPECT_DOUBLE_EQ(surface.MeasureHeight(QStringLiteral("one\ntwo")), 2 * metrics().lineSpacing());
 }
 
-TEST_F(SurfaceLayout, AFullTextAreaContinuesOnANewPage)
-{
+TEST_F(SurfaceLayout, AFullTextAreaContinuesOnANewPage) {
     const double area = surface.PageHeight() - surface.MarginTop() - surface.MarginBottom();
     const int linesPerPage = static_cast<int>(std::floor(area / advance()));
     for (int i = 1; i <= linesPerPage + 1; ++i) surface.ParagraphText(QStringLiteral("line %1").arg(i));
@@ -206,8 +194,7 @@ TEST_F(SurfaceLayout, AFullTextAreaContinuesOnANewPage)
     EXPECT_EQ(surface.CurrentLine(), 2);
 }
 
-TEST_F(SurfaceLayout, AParagraphTallerThanTheAreaAtTheTopOfAPageBreaksBetweenItsLines)
-{
+TEST_F(SurfaceLayout, AParagraphTallerThanTheAreaAtTheTopOfAPageBreaksBetweenItsLines) {
     surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + 2.5 * advance());
     surface.setPageWidth(surface.MarginLeft() + surface.MarginRight() + metrics().horizontalAdvance(Words) / 4.5);
     surface.ParagraphText(Words);
@@ -217,16 +204,14 @@ TEST_F(SurfaceLayout, AParagraphTallerThanTheAreaAtTheTopOfAPageBreaksBetweenIts
     EXPECT_EQ(allText(surface), Words);
 }
 
-TEST_F(SurfaceLayout, AFirstLineTallerThanTheAreaStaysOnItsPage)
-{
+TEST_F(SurfaceLayout, AFirstLineTallerThanTheAreaStaysOnItsPage) {
     surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + advance() / 2);
     surface.ParagraphText(QStringLiteral("too tall"));
     EXPECT_EQ(surface.PageCount(), 1);
     EXPECT_EQ(textRuns(surface.page(1)).size(), 1u);
 }
 
-TEST_F(SurfaceLayout, WritingWithoutADocumentDoesNothing)
-{
+TEST_F(SurfaceLayout, WritingWithoutADocumentDoesNothing) {
     Surface closed;
     closed.ParagraphText(QStringLiteral("lost"));
     closed.InlineText(QStringLiteral("lost"));

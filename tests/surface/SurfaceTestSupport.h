@@ -17,16 +17,14 @@
 
 namespace qm::surface::testing {
 
-inline std::vector<TextRun> textRuns(const Page &page)
-{
+inline std::vector<TextRun> textRuns(const Page &page) {
     std::vector<TextRun> runs;
     for (const DrawOp &op : page.ops)
         if (const auto *run = std::get_if<TextRun>(&op)) runs.push_back(*run);
     return runs;
 }
 
-inline std::vector<LineOp> lines(const Page &page)
-{
+inline std::vector<LineOp> lines(const Page &page) {
     std::vector<LineOp> found;
     for (const DrawOp &op : page.ops)
         if (const auto *line = std::get_if<LineOp>(&op)) found.push_back(*line);
@@ -34,8 +32,7 @@ inline std::vector<LineOp> lines(const Page &page)
 }
 
 // Text of every run on every page, joined by single spaces, to compare with what was written.
-inline QString allText(const Surface &surface)
-{
+inline QString allText(const Surface &surface) {
     QStringList parts;
     for (const Page &page : surface.pages())
         for (const TextRun &run : textRuns(page)) parts << run.text;
@@ -44,8 +41,7 @@ inline QString allText(const Surface &surface)
 
 // Hand-made page content for the writer tests: a run at a baseline (100 twips per character),
 // a page of runs, and a font description.
-inline TextRun run(double x, double baseline, const QString &text, FontSpec font = {}, Rgb color = 0)
-{
+inline TextRun run(double x, double baseline, const QString &text, FontSpec font = {}, Rgb color = 0) {
     TextRun r;
     r.x = x;
     r.top = baseline - 200;
@@ -57,22 +53,19 @@ inline TextRun run(double x, double baseline, const QString &text, FontSpec font
     return r;
 }
 
-inline Page pageOf(std::vector<TextRun> runs)
-{
+inline Page pageOf(std::vector<TextRun> runs) {
     Page page;
     for (TextRun &r : runs) page.ops.emplace_back(std::move(r));
     return page;
 }
 
-inline LineOp lineOp(double x1, double y1, double x2, double y2, double penWidth = 15, Rgb color = 0)
-{
+inline LineOp lineOp(double x1, double y1, double x2, double y2, double penWidth = 15, Rgb color = 0) {
     return LineOp{x1, y1, x2, y2, penWidth, color};
 }
 
 // The picture tests' image: two colours, so that a picture read back upside down or as another
 // image shows.
-inline QImage testImage()
-{
+inline QImage testImage() {
     QImage image(4, 2, QImage::Format_RGB32);
     image.fill(QColor(0, 0, 255));
     image.setPixelColor(0, 0, QColor(255, 0, 0));
@@ -80,8 +73,7 @@ inline QImage testImage()
 }
 
 // `page` painted on white at `dpi`, as the preview paints it.
-inline QImage renderedPage(const Page &page, double dpi)
-{
+inline QImage renderedPage(const Page &page, double dpi) {
     const double scale = scaleForDpi(dpi);
     QImage image(static_cast<int>(page.geometry.width * scale), static_cast<int>(page.geometry.height * scale),
                  QImage::Format_RGB32);
@@ -92,9 +84,8 @@ inline QImage renderedPage(const Page &page, double dpi)
     return image;
 }
 
-inline FontSpec font(const QString &family, double size, bool bold = false, bool italic = false,
-                     bool underline = false, bool strike = false)
-{
+inline FontSpec font(const QString &family, double size, bool bold = false, bool italic = false, bool underline = false,
+                     bool strike = false) {
     FontSpec f;
     f.family = family;
     f.pointSize = size;

@@ -21,8 +21,7 @@ namespace {
 using testing::lines;
 using testing::textRuns;
 
-std::optional<TextRun> findRun(const Page &page, const QString &text)
-{
+std::optional<TextRun> findRun(const Page &page, const QString &text) {
     for (const TextRun &run : textRuns(page))
         if (run.text == text) return run;
     return std::nullopt;
@@ -30,22 +29,22 @@ std::optional<TextRun> findRun(const Page &page, const QString &text)
 
 class Table : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 10});
         surface.setTableSeparators(QStringLiteral("\t\r"));
         surface.StartDocument();
     }
 
-    double advance(const FontSpec &font) const { return fontMetrics(font).lineSpacing() * surface.LineSpacing() / 100.0; }
+    double advance(const FontSpec &font) const {
+        return fontMetrics(font).lineSpacing() * surface.LineSpacing() / 100.0;
+    }
     double width(const QString &text, const FontSpec &font) const { return fontMetrics(font).horizontalAdvance(text); }
     double left() const { return surface.MarginLeft() + surface.IndentLeft(); }
 
     Surface surface;
 };
 
-TEST_F(Table, HeaderAndBodyRowsStackInColumnsOfTheGivenWidths)
-{
+TEST_F(Table, HeaderAndBodyRowsStackInColumnsOfTheGivenWidths) {
     const double top = surface.CurrentY();
     surface.StartTable();
     surface.AddTable(QStringLiteral("<2000\t<3000\r"), QStringLiteral("Name\tKind\r"),
@@ -54,9 +53,14 @@ TEST_F(Table, HeaderAndBodyRowsStackInColumnsOfTheGivenWidths)
 
     const FontSpec font = surface.font();
     const Page &page = surface.page(1);
-    struct Cell { const char *text; int row; double cellLeft; };
+    struct Cell {
+        const char *text;
+        int row;
+        double cellLeft;
+    };
     const Cell cells[] = {
-        {"Name", 0, 0}, {"Kind", 0, 2000}, {"Caption", 1, 0}, {"Property", 1, 2000}, {"Refresh", 2, 0}, {"Method", 2, 2000},
+        {"Name", 0, 0},        {"Kind", 0, 2000}, {"Caption", 1, 0},
+        {"Property", 1, 2000}, {"Refresh", 2, 0}, {"Method", 2, 2000},
     };
     for (const Cell &cell : cells) {
         SCOPED_TRACE(cell.text);
@@ -78,8 +82,7 @@ struct AlignmentCase {
 
 class TableAlignment : public Table, public ::testing::WithParamInterface<AlignmentCase> {};
 
-TEST_P(TableAlignment, CodePlacesTheCellText)
-{
+TEST_P(TableAlignment, CodePlacesTheCellText) {
     const AlignmentCase &c = GetParam();
     const double columnWidth = 2400;
     surface.StartTable();
@@ -91,7 +94,7 @@ TEST_P(TableAlignment, CodePlacesTheCellText)
     ASSERT_TRUE(run.has_value());
     const double cellLeft = left() + 1000;
     const double textWidth = width(QStringLiteral("12"), surface.font());
-    const double expected = c.align == AlignRight ? cellLeft + columnWidth - Surface::TableCellPadding - textWidth
+    const double expected = c.align == AlignRight    ? cellLeft + columnWidth - Surface::TableCellPadding - textWidth
                             : c.align == AlignCenter ? cellLeft + (columnWidth - textWidth) / 2
                                                      : cellLeft + Surface::TableCellPadding;
     EXPECT_DOUBLE_EQ(run->x, expected);
@@ -104,8 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, TableAlignment,
                                            AlignmentCase{"UnknownCodeAlignsLeft", "=", AlignLeft}),
                          [](const auto &named) { return std::string(named.param.name); });
 
-TEST_F(Table, HeaderOfCarriageReturnAloneWritesNoHeaderRow)
-{
+TEST_F(Table, HeaderOfCarriageReturnAloneWritesNoHeaderRow) {
     const double top = surface.CurrentY();
     surface.StartTable();
     surface.AddTable(QStringLiteral("<4000\r"), QStringLiteral("\r"), QStringLiteral("Only row\r"));
@@ -117,8 +119,7 @@ TEST_F(Table, HeaderOfCarriageReturnAloneWritesNoHeaderRow)
     EXPECT_DOUBLE_EQ(runs[0].top, top);
 }
 
-TEST_F(Table, HeaderWithoutBodyStillWritesTheHeader)
-{
+TEST_F(Table, HeaderWithoutBodyStillWritesTheHeader) {
     surface.StartTable();
     surface.AddTable(QStringLiteral(">1000\t<2000\r"), QStringLiteral("Page #\tName\r"), QString());
     surface.EndTable();
@@ -126,12 +127,13 @@ TEST_F(Table, HeaderWithoutBodyStillWritesTheHeader)
     EXPECT_TRUE(findRun(surface.page(1), QStringLiteral("Name")).has_value());
 }
 
-TEST_F(Table, CellSettingsGiveTheHeaderAndTheBodyTheirOwnFontsAndIndentTheTable)
-{
+TEST_F(Table, CellSettingsGiveTheHeaderAndTheBodyTheirOwnFontsAndIndentTheTable) {
     surface.StartTable();
-    surface.AddTable(QStringLiteral("<2000\t<2000\r"), QStringLiteral("Name\tKind\r"), QStringLiteral("Caption\tProperty\r"));
+    surface.AddTable(QStringLiteral("<2000\t<2000\r"), QStringLiteral("Name\tKind\r"),
+                     QStringLiteral("Caption\tProperty\r"));
     surface.TableCell(TableSetting::Indent, 0, 0, Surface::LastRow, Surface::LastColumn, 180.0);
-    surface.TableCell(TableSetting::FontName, 0, 1, Surface::LastRow, Surface::LastColumn, QStringLiteral("DejaVu Sans"));
+    surface.TableCell(TableSetting::FontName, 0, 1, Surface::LastRow, Surface::LastColumn,
+                      QStringLiteral("DejaVu Sans"));
     surface.TableCell(TableSetting::FontSize, 0, 1, Surface::LastRow, Surface::LastColumn, 12.0);
     surface.TableCell(TableSetting::FontBold, 0, 1, 0, Surface::LastColumn, true);
     surface.TableCell(TableSetting::TextColor, 1, 1, Surface::LastRow, Surface::LastColumn, 255u);
@@ -152,15 +154,15 @@ TEST_F(Table, CellSettingsGiveTheHeaderAndTheBodyTheirOwnFontsAndIndentTheTable)
     EXPECT_DOUBLE_EQ(caption->width, width(QStringLiteral("Caption"), body));
 }
 
-TEST_F(Table, LongCellWrapsInsideItsColumnAndGrowsTheRow)
-{
+TEST_F(Table, LongCellWrapsInsideItsColumnAndGrowsTheRow) {
     const double top = surface.CurrentY();
     const QString longText = QStringLiteral("alpha beta gamma delta epsilon zeta");
     // Whole twips, as the column format text gives them.
-    const double columnWidth = std::ceil(width(QStringLiteral("alpha beta"), surface.font())) + 2 * Surface::TableCellPadding;
+    const double columnWidth =
+        std::ceil(width(QStringLiteral("alpha beta"), surface.font())) + 2 * Surface::TableCellPadding;
     surface.StartTable();
-    surface.AddTable(QStringLiteral("<") + QString::number(columnWidth) + QStringLiteral("\t<2000\r"), QStringLiteral("\r"),
-                     longText + QStringLiteral("\tshort\rnext\trow\r"));
+    surface.AddTable(QStringLiteral("<") + QString::number(columnWidth) + QStringLiteral("\t<2000\r"),
+                     QStringLiteral("\r"), longText + QStringLiteral("\tshort\rnext\trow\r"));
     surface.EndTable();
 
     const Page &page = surface.page(1);
@@ -190,8 +192,7 @@ struct CellFitCase {
 
 class CellFit : public Table, public ::testing::WithParamInterface<CellFitCase> {};
 
-TEST_P(CellFit, TheCellKeepsOrWrapsItsText)
-{
+TEST_P(CellFit, TheCellKeepsOrWrapsItsText) {
     const CellFitCase &c = GetParam();
     const double top = surface.CurrentY();
     const double textWidth = width(QStringLiteral("alpha beta"), surface.font());
@@ -215,16 +216,14 @@ TEST_P(CellFit, TheCellKeepsOrWrapsItsText)
     EXPECT_DOUBLE_EQ(next->top, top + rowLines * advance(surface.font()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, CellFit,
-    ::testing::Values(CellFitCase{"ExactlyAsWide", "alpha beta", 0, {"alpha beta"}},
-                      CellFitCase{"TrailingSpacesTakeNoRoom", "alpha beta    ", 0, {"alpha beta"}},
-                      CellFitCase{"OneTwipShortWraps", "alpha beta", -1, {"alpha", "beta"}},
-                      CellFitCase{"OnlySpacesMakeAnEmptyLine", "   ", 0, {}}),
-    [](const auto &named) { return std::string(named.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, CellFit,
+                         ::testing::Values(CellFitCase{"ExactlyAsWide", "alpha beta", 0, {"alpha beta"}},
+                                           CellFitCase{"TrailingSpacesTakeNoRoom", "alpha beta    ", 0, {"alpha beta"}},
+                                           CellFitCase{"OneTwipShortWraps", "alpha beta", -1, {"alpha", "beta"}},
+                                           CellFitCase{"OnlySpacesMakeAnEmptyLine", "   ", 0, {}}),
+                         [](const auto &named) { return std::string(named.param.name); });
 
-TEST_F(Table, BorderDrawsAGridAtTheColumnEdgesAndNoBorderDrawsNone)
-{
+TEST_F(Table, BorderDrawsAGridAtTheColumnEdgesAndNoBorderDrawsNone) {
     surface.StartTable();
     surface.AddTable(QStringLiteral("<1500\t<2500\r"), QStringLiteral("\r"), QStringLiteral("a\tb\r"));
     surface.EndTable();
@@ -256,8 +255,7 @@ TEST_F(Table, BorderDrawsAGridAtTheColumnEdgesAndNoBorderDrawsNone)
 
 class TableBreaking : public Table {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Table::SetUp();
         surface.setNewPageHandler([this] { ++newPages; });
         surface.setEndPageHandler([this] { ++endPages; });
@@ -265,8 +263,7 @@ protected:
         surface.setPageHeight(surface.MarginTop() + surface.MarginBottom() + 5.5 * advance(surface.font()));
     }
 
-    void writeRows(int count, bool repeatHeader)
-    {
+    void writeRows(int count, bool repeatHeader) {
         QString body;
         for (int i = 1; i <= count; ++i) body += QStringLiteral("Row %1\tx\r").arg(i);
         surface.StartTable();
@@ -279,8 +276,7 @@ protected:
     int endPages = 0;
 };
 
-TEST_F(TableBreaking, RowsThatDoNotFitMoveToNewPagesWithTheEventsRaised)
-{
+TEST_F(TableBreaking, RowsThatDoNotFitMoveToNewPagesWithTheEventsRaised) {
     writeRows(12, false);
     ASSERT_EQ(surface.PageCount(), 3);
     EXPECT_EQ(newPages, 2);
@@ -297,8 +293,7 @@ TEST_F(TableBreaking, RowsThatDoNotFitMoveToNewPagesWithTheEventsRaised)
     EXPECT_EQ(surface.FindText(QStringLiteral("Heading"), 2), 0);
 }
 
-TEST_F(TableBreaking, HeaderRepeatsAtTheTopOfEachFurtherPageUnlessTurnedOff)
-{
+TEST_F(TableBreaking, HeaderRepeatsAtTheTopOfEachFurtherPageUnlessTurnedOff) {
     writeRows(12, true);
     ASSERT_GE(surface.PageCount(), 3);
     for (int number = 1; number <= surface.PageCount(); ++number) {
@@ -307,8 +302,7 @@ TEST_F(TableBreaking, HeaderRepeatsAtTheTopOfEachFurtherPageUnlessTurnedOff)
     }
 }
 
-TEST_F(Table, WithoutADocumentATableWritesNothing)
-{
+TEST_F(Table, WithoutADocumentATableWritesNothing) {
     Surface closed;
     closed.StartTable();
     closed.AddTable(QStringLiteral("<1000\r"), QStringLiteral("\r"), QStringLiteral("x\r"));

@@ -27,8 +27,7 @@ protected:
     void SetUp() override { surface.StartDocument(); }
 
     // The document as the plain text export writes it.
-    QString exported()
-    {
+    QString exported() {
         const QString file = folder.filePath(QStringLiteral("doc.txt"));
         surface.setExportFile(file);
         surface.setExportFormat(7);
@@ -42,8 +41,7 @@ protected:
     Surface surface;
 };
 
-TEST_F(TextFlow, TextAfterATabStartsAtTheNextStop)
-{
+TEST_F(TextFlow, TextAfterATabStartsAtTheNextStop) {
     surface.ParagraphText(QStringLiteral("GUID:\t{7E571031}"));
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_EQ(runs.size(), 2u);
@@ -52,18 +50,17 @@ TEST_F(TextFlow, TextAfterATabStartsAtTheNextStop)
     EXPECT_EQ(runs[1].top, runs[0].top);
 }
 
-TEST_F(TextFlow, TextAfterATabThatDoesNotFitWrapsToTheNextLine)
-{
+TEST_F(TextFlow, TextAfterATabThatDoesNotFitWrapsToTheNextLine) {
     surface.setMarginRight(surface.PageWidth() - surface.MarginLeft() - 1500);
     surface.ParagraphText(QStringLiteral("Label:\t{7E571031-0000-4000-8000-000000000000}"));
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_GE(runs.size(), 2u);
     EXPECT_GT(runs[1].top, runs[0].top);
-    for (const TextRun &run : runs) EXPECT_LE(run.x + run.width, surface.MarginLeft() + 1500 + 1) << run.text.toStdString();
+    for (const TextRun &run : runs)
+        EXPECT_LE(run.x + run.width, surface.MarginLeft() + 1500 + 1) << run.text.toStdString();
 }
 
-TEST_F(TextFlow, ThePlainTextExportWritesOneLinePerParagraph)
-{
+TEST_F(TextFlow, ThePlainTextExportWritesOneLinePerParagraph) {
     surface.setMarginRight(surface.PageWidth() - surface.MarginLeft() - 2000);
     const QString paragraph = QStringLiteral("a paragraph long enough to be wrapped over several lines of the column");
     surface.ParagraphText(paragraph);
@@ -79,8 +76,7 @@ TEST_F(TextFlow, ThePlainTextExportWritesOneLinePerParagraph)
     EXPECT_EQ(exported(), paragraph + QStringLiteral("\nPublic SubRefresh()\ncell\tvalue"));
 }
 
-TEST_F(TextFlow, BlankParagraphsStayBlankLinesInTheExports)
-{
+TEST_F(TextFlow, BlankParagraphsStayBlankLinesInTheExports) {
     surface.ParagraphText(QStringLiteral("Name"));
     surface.ParagraphText(QString());
     surface.ParagraphText(QStringLiteral("Caption"));
@@ -106,8 +102,7 @@ class WrappedCells : public TextFlow, public ::testing::WithParamInterface<Wrapp
 
 // A cell too narrow for its text wraps on the page; the text export puts it together again in
 // its row instead of writing its end as a row of its own.
-TEST_P(WrappedCells, TheTextExportJoinsAWrappedCellInItsRow)
-{
+TEST_P(WrappedCells, TheTextExportJoinsAWrappedCellInItsRow) {
     surface.StartTable();
     surface.AddTable(QStringLiteral("<600\t<900\t<1500\r"), QString(),
                      QStringLiteral("12\t") + GetParam().cell + QStringLiteral("\tProperty\rnext\tx\ty\r"));
@@ -124,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      QStringLiteral("12\tFreeThreadedDOMDocument26\tProperty\nnext\tx\ty")}),
     qm::tests::RowName{});
 
-TEST_F(TextFlow, APageOfTwoColumnsIsReadColumnByColumn)
-{
+TEST_F(TextFlow, APageOfTwoColumnsIsReadColumnByColumn) {
     surface.setColumns(2);
     surface.ParagraphText(QStringLiteral("left one"));
     surface.ParagraphText(QStringLiteral("left two"));

@@ -13,7 +13,7 @@ using qm::surface::Surface;
 
 struct Change {
     const char *name;
-    bool zoom;       // else paging
+    bool zoom; // else paging
     int asked;
     bool refuse;
     int expected;
@@ -22,8 +22,7 @@ struct Change {
 
 class UserViewChange : public ::testing::TestWithParam<Change> {};
 
-TEST_P(UserViewChange, FollowsTheHandlers)
-{
+TEST_P(UserViewChange, FollowsTheHandlers) {
     const Change &change = GetParam();
     Surface surface;
     surface.setZoomMin(25);
@@ -51,16 +50,15 @@ TEST_P(UserViewChange, FollowsTheHandlers)
     EXPECT_EQ(after, change.changed ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, UserViewChange,
-    ::testing::Values(Change{"zoom_in", true, 150, false, 150, true},
-                      Change{"zoom_past_the_maximum", true, 1000, false, 400, true},
-                      Change{"zoom_below_the_minimum", true, 5, false, 25, true},
-                      Change{"zoom_refused", true, 150, true, 100, false},
-                      Change{"zoom_unchanged", true, 100, false, 100, false},
-                      Change{"page_three", false, 3, false, 3, true},
-                      Change{"page_past_the_end", false, 9, false, 3, true},
-                      Change{"page_refused", false, 2, true, 1, false}),
-    [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, UserViewChange,
+                         ::testing::Values(Change{"zoom_in", true, 150, false, 150, true},
+                                           Change{"zoom_past_the_maximum", true, 1000, false, 400, true},
+                                           Change{"zoom_below_the_minimum", true, 5, false, 25, true},
+                                           Change{"zoom_refused", true, 150, true, 100, false},
+                                           Change{"zoom_unchanged", true, 100, false, 100, false},
+                                           Change{"page_three", false, 3, false, 3, true},
+                                           Change{"page_past_the_end", false, 9, false, 3, true},
+                                           Change{"page_refused", false, 2, true, 1, false}),
+                         [](const auto &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -17,9 +17,7 @@ namespace {
 
 using namespace std::literals;
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
 // Strict UTF-8 reading, so that a test sees code points and rejects malformed output.
 std::optional<std::u32string> codePoints(const std::string &utf8) {
@@ -51,8 +49,7 @@ std::optional<std::u32string> codePoints(const std::string &utf8) {
             value = (value << 6) | (next & 0x3Fu);
         }
         const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return std::nullopt;
+        if (value < smallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
         result += value;
         i += length;
     }
@@ -75,30 +72,24 @@ void PrintTo(const LcidCase &row, std::ostream *os) { *os << row.name; }
 
 class CodePageForLcid : public testing::TestWithParam<LcidCase> {};
 
-TEST_P(CodePageForLcid, GivesWindowsAnsiCodePage) {
-    EXPECT_EQ(codePageForLcid(GetParam().lcid), GetParam().codePage);
-}
+TEST_P(CodePageForLcid, GivesWindowsAnsiCodePage) { EXPECT_EQ(codePageForLcid(GetParam().lcid), GetParam().codePage); }
 
 INSTANTIATE_TEST_SUITE_P(
     Locales, CodePageForLcid,
     testing::Values(LcidCase{"EnglishUs", 0x409, 1252}, LcidCase{"Russian", 0x419, 1251},
-                    LcidCase{"Czech", 0x405, 1250}, LcidCase{"Greek", 0x408, 1253},
-                    LcidCase{"Turkish", 0x41F, 1254}, LcidCase{"Hebrew", 0x40D, 1255},
-                    LcidCase{"ArabicSaudi", 0x401, 1256}, LcidCase{"Estonian", 0x425, 1257},
-                    LcidCase{"Vietnamese", 0x42A, 1258}, LcidCase{"Thai", 0x41E, 874},
-                    LcidCase{"Japanese", 0x411, 932}, LcidCase{"ChinesePrc", 0x804, 936},
+                    LcidCase{"Czech", 0x405, 1250}, LcidCase{"Greek", 0x408, 1253}, LcidCase{"Turkish", 0x41F, 1254},
+                    LcidCase{"Hebrew", 0x40D, 1255}, LcidCase{"ArabicSaudi", 0x401, 1256},
+                    LcidCase{"Estonian", 0x425, 1257}, LcidCase{"Vietnamese", 0x42A, 1258},
+                    LcidCase{"Thai", 0x41E, 874}, LcidCase{"Japanese", 0x411, 932}, LcidCase{"ChinesePrc", 0x804, 936},
                     LcidCase{"ChineseTaiwan", 0x404, 950}, LcidCase{"ChineseHongKong", 0xC04, 950},
-                    LcidCase{"ChineseSingapore", 0x1004, 936},
-                    LcidCase{"ChineseTraditionalNeutral", 0x7C04, 950},
+                    LcidCase{"ChineseSingapore", 0x1004, 936}, LcidCase{"ChineseTraditionalNeutral", 0x7C04, 950},
                     LcidCase{"Korean", 0x412, 949}, LcidCase{"Croatian", 0x41A, 1250},
                     LcidCase{"SerbianLatin", 0x81A, 1250}, LcidCase{"SerbianCyrillic", 0xC1A, 1251},
-                    LcidCase{"BosnianCyrillic", 0x201A, 1251},
-                    LcidCase{"AzeriLatin", 0x42C, 1254}, LcidCase{"AzeriCyrillic", 0x82C, 1251},
-                    LcidCase{"UzbekLatin", 0x443, 1254}, LcidCase{"UzbekCyrillic", 0x843, 1251},
-                    LcidCase{"MongolianTraditionalScript", 0x850, 1252},
-                    LcidCase{"PunjabiArabicScript", 0x846, 1256},
-                    LcidCase{"JapaneseWithSortId", 0x10411, 932}, LcidCase{"Neutral", 0, 1252},
-                    LcidCase{"ArmenianHasNoAnsiPage", 0x42B, 1252},
+                    LcidCase{"BosnianCyrillic", 0x201A, 1251}, LcidCase{"AzeriLatin", 0x42C, 1254},
+                    LcidCase{"AzeriCyrillic", 0x82C, 1251}, LcidCase{"UzbekLatin", 0x443, 1254},
+                    LcidCase{"UzbekCyrillic", 0x843, 1251}, LcidCase{"MongolianTraditionalScript", 0x850, 1252},
+                    LcidCase{"PunjabiArabicScript", 0x846, 1256}, LcidCase{"JapaneseWithSortId", 0x10411, 932},
+                    LcidCase{"Neutral", 0, 1252}, LcidCase{"ArmenianHasNoAnsiPage", 0x42B, 1252},
                     LcidCase{"UnknownLanguage", 0x3FF, 1252}),
     rowName<LcidCase>);
 
@@ -124,13 +115,10 @@ TEST_P(DecodeText, GivesExpectedCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecodeText,
     testing::Values(
-        DecodeCase{"EmptyInput", 1252, ""sv, U""sv},
-        DecodeCase{"EmptyInputDoubleByte", 932, ""sv, U""sv},
+        DecodeCase{"EmptyInput", 1252, ""sv, U""sv}, DecodeCase{"EmptyInputDoubleByte", 932, ""sv, U""sv},
         DecodeCase{"AsciiPassesThrough", 1251, "IDispatch_Invoke 42"sv, U"IDispatch_Invoke 42"sv},
-        DecodeCase{"EAcuteIn1252", 1252, "caf\xE9"sv, U"café"sv},
-        DecodeCase{"EuroIn1252", 1252, "\x80"sv, U"€"sv},
-        DecodeCase{"UndefinedBytesIn1252BecomeC1", 1252, "\x81\x8D\x8F\x90\x9D"sv,
-                   U"\u0081\u008D\u008F\u0090\u009D"sv},
+        DecodeCase{"EAcuteIn1252", 1252, "caf\xE9"sv, U"café"sv}, DecodeCase{"EuroIn1252", 1252, "\x80"sv, U"€"sv},
+        DecodeCase{"UndefinedBytesIn1252BecomeC1", 1252, "\x81\x8D\x8F\x90\x9D"sv, U"\u0081\u008D\u008F\u0090\u009D"sv},
         DecodeCase{"UndefinedHighByteIn1253KeepsLatin1Value", 1253, "\xAA"sv, U"\u00AA"sv},
         DecodeCase{"NulKept", 1252, "a\0b"sv, U"a\0b"sv},
         DecodeCase{"UnknownCodePageReadAs1252", 12345, "\x80\xE9"sv, U"€é"sv},
@@ -144,8 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"HalfWidthKatakanaIn932", 932, "\xB1"sv, U"ｱ"sv},
         DecodeCase{"TruncatedLeadAtEndIn932", 932, "A\x82"sv, U"A\uFFFD"sv},
         DecodeCase{"LeadBeforeSpaceIn932", 932, "\x82 x"sv, U"\uFFFD x"sv},
-        DecodeCase{"UnmappedPairIn932DoesNotEatNextCharacter", 932, "\x85\x9F\x82\xA0"sv,
-                   U"\uFFFD\uFFFDあ"sv},
+        DecodeCase{"UnmappedPairIn932DoesNotEatNextCharacter", 932, "\x85\x9F\x82\xA0"sv, U"\uFFFD\uFFFDあ"sv},
         DecodeCase{"UnmappedPairIn932RereadsAsciiSecondByte", 932, "\x85\x40"sv, U"\uFFFD@"sv},
         DecodeCase{"NulKeptIn932", 932, "\x82\xA0\0\x82\xA0"sv, U"あ\0あ"sv},
         DecodeCase{"GbkIn936", 936, "\xC4\xE3\xBA\xC3"sv, U"你好"sv},
@@ -186,8 +173,7 @@ TEST_P(SingleByteCodePage, EveryByteIsADistinctCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowsPages, SingleByteCodePage,
-                         testing::Values(874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u,
-                                         1257u, 1258u));
+                         testing::Values(874u, 1250u, 1251u, 1252u, 1253u, 1254u, 1255u, 1256u, 1257u, 1258u));
 
 class DoubleByteCodePage : public testing::TestWithParam<std::uint32_t> {};
 

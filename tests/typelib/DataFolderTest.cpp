@@ -48,7 +48,7 @@ TEST_P(DataFolderChoice, TakesTheFirstPlaceThatHoldsTheData) {
     if (row.overridden) places.overridden = folder.path() / "override-that-need-not-exist";
     places.installed = make("installed", row.installed);
     places.buildTree = make("build", row.buildTree);
-    const fs::path expected = row.expected == Chosen::Overridden ? places.overridden
+    const fs::path expected = row.expected == Chosen::Overridden  ? places.overridden
                               : row.expected == Chosen::Installed ? places.installed
                                                                   : places.buildTree;
     EXPECT_EQ(chooseDataFolder(places), expected);

@@ -113,8 +113,8 @@ std::string describe(const TypeInfo &type) {
 }
 
 std::string describe(const Library &library) {
-    std::string text = library.name + " " + library.guid.toString() + " " + std::to_string(library.majorVersion) +
-                       "." + std::to_string(library.minorVersion) + "\n";
+    std::string text = library.name + " " + library.guid.toString() + " " + std::to_string(library.majorVersion) + "." +
+                       std::to_string(library.minorVersion) + "\n";
     for (const TypeInfo &type : library.types) text += describe(type);
     return text;
 }
@@ -165,18 +165,18 @@ TEST_P(EnumConstants, KeepTheirValue) {
     EXPECT_EQ(word < 0, GetParam().inlineInFile) << "the fixture no longer holds this form";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MsftReader, EnumConstants,
-    testing::Values(Constant{"small positive inline", "SizeEnum", "Medium", 3, true},
-                    Constant{"small negative stored", "SizeEnum", "Negative", -2, false},
-                    Constant{"zero inline", "BigEnum", "BigZero", 0, true},
-                    Constant{"largest inline", "BigEnum", "BigInlineMax", 0x3FFFFFF, true},
-                    Constant{"smallest stored", "BigEnum", "BigNotInline", 0x4000000, false},
-                    Constant{"largest long", "BigEnum", "BigMax", 0x7FFFFFFF, false},
-                    Constant{"minus one", "NegativeEnum", "MinusOne", -1, false},
-                    Constant{"large negative", "NegativeEnum", "MinusHundredMillion", -100000000, false},
-                    Constant{"smallest long", "NegativeEnum", "MinLong", -2147483647 - 1, false}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(MsftReader, EnumConstants,
+                         testing::Values(Constant{"small positive inline", "SizeEnum", "Medium", 3, true},
+                                         Constant{"small negative stored", "SizeEnum", "Negative", -2, false},
+                                         Constant{"zero inline", "BigEnum", "BigZero", 0, true},
+                                         Constant{"largest inline", "BigEnum", "BigInlineMax", 0x3FFFFFF, true},
+                                         Constant{"smallest stored", "BigEnum", "BigNotInline", 0x4000000, false},
+                                         Constant{"largest long", "BigEnum", "BigMax", 0x7FFFFFFF, false},
+                                         Constant{"minus one", "NegativeEnum", "MinusOne", -1, false},
+                                         Constant{"large negative", "NegativeEnum", "MinusHundredMillion", -100000000,
+                                                  false},
+                                         Constant{"smallest long", "NegativeEnum", "MinLong", -2147483647 - 1, false}),
+                         RowName{});
 
 struct Default {
     const char *name;
@@ -201,19 +201,18 @@ TEST_P(DefaultValues, KeepTheirTypeAndValue) {
     EXPECT_EQ(param.defaultValue->value, GetParam().value) << describe(*param.defaultValue);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MsftReader, DefaultValues,
-    testing::Values(Default{"string", "Greet", 0, vt::Bstr, "hello"s},
-                    Default{"empty string", "Greet", 1, vt::Bstr, ""s},
-                    Default{"negative long stored", "Offset", 0, vt::I4, std::int64_t{-1}},
-                    Default{"long inline", "Offset", 1, vt::I4, std::int64_t{100000}},
-                    Default{"long stored", "Offset", 2, vt::I4, std::int64_t{100000000}},
-                    Default{"Boolean True", "Show", 0, vt::Bool, std::int64_t{-1}},
-                    Default{"Boolean False", "Show", 1, vt::Bool, std::int64_t{0}},
-                    Default{"enum member", "Resize", 0, vt::I4, std::int64_t{3}},
-                    Default{"zero", "Add", 1, vt::I4, std::int64_t{0}},
-                    Default{"object Nothing", "Link", 0, vt::Dispatch, std::int64_t{0}}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(MsftReader, DefaultValues,
+                         testing::Values(Default{"string", "Greet", 0, vt::Bstr, "hello"s},
+                                         Default{"empty string", "Greet", 1, vt::Bstr, ""s},
+                                         Default{"negative long stored", "Offset", 0, vt::I4, std::int64_t{-1}},
+                                         Default{"long inline", "Offset", 1, vt::I4, std::int64_t{100000}},
+                                         Default{"long stored", "Offset", 2, vt::I4, std::int64_t{100000000}},
+                                         Default{"Boolean True", "Show", 0, vt::Bool, std::int64_t{-1}},
+                                         Default{"Boolean False", "Show", 1, vt::Bool, std::int64_t{0}},
+                                         Default{"enum member", "Resize", 0, vt::I4, std::int64_t{3}},
+                                         Default{"zero", "Add", 1, vt::I4, std::int64_t{0}},
+                                         Default{"object Nothing", "Link", 0, vt::Dispatch, std::int64_t{0}}),
+                         RowName{});
 
 TEST(MsftReader, LeavesParametersWithoutDefaultsAlone) {
     const Library lib = readGood(Prototypes);
@@ -254,7 +253,7 @@ TEST(MsftReader, ResolvesAnImportedTypeToItsLibrary) {
     ASSERT_LT(static_cast<std::size_t>(color.ref.index), lib.importedTypes.size());
     const ImportedType &imported = lib.importedTypes[static_cast<std::size_t>(color.ref.index)];
     ASSERT_TRUE(imported.guid);
-    EXPECT_EQ(imported.guid->toString(), "{66504301-BE0F-101A-8BBB-00AA00300CAB}");   // OLE_COLOR
+    EXPECT_EQ(imported.guid->toString(), "{66504301-BE0F-101A-8BBB-00AA00300CAB}"); // OLE_COLOR
     EXPECT_EQ(imported.kind, TypeKind::Alias);
     ASSERT_GE(imported.library, 0);
     ASSERT_LT(static_cast<std::size_t>(imported.library), lib.importedLibraries.size());
@@ -308,8 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct Text {
     const char *name;
     const char *file;
-    const char *type;     // "" for the library's own help string
-    const char *member;   // "" for the type's help string
+    const char *type;   // "" for the library's own help string
+    const char *member; // "" for the type's help string
     std::string expected;
 };
 
@@ -337,8 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Sets the signal (English text among Russian)"},
         Text{"e acute euro and undefined 0x81", "typelib/codepage-1252.tlb", "", "",
              "Café prices in €; undefined byte: [\u0081]"},
-        Text{"Windows-1252 punctuation", "typelib/codepage-1252.tlb", "IPrices", "",
-             "“Quoted” – dash… Brand™ Ÿ"},
+        Text{"Windows-1252 punctuation", "typelib/codepage-1252.tlb", "IPrices", "", "“Quoted” – dash… Brand™ Ÿ"},
         Text{"Latin-1 letters", "typelib/codepage-1252.tlb", "IPrices", "Total", "Größe ½, naïve"},
         Text{"library help with a line feed", "typelib/helpstrings.tlb", "", "",
              "Quillmark help strings\nThe library's help has a second line."},
@@ -346,8 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         Text{"carriage return and line feed", "typelib/helpstrings.tlb", "IHelpful", "CarriageReturn",
              "Windows line break\r\nafter it"},
         Text{"blank line", "typelib/helpstrings.tlb", "IHelpful", "BlankLine", "Paragraph one\n\nParagraph two"},
-        Text{"leading line feed", "typelib/helpstrings.tlb", "IHelpful", "LeadingBreak",
-             "\nStarts with a line break"},
+        Text{"leading line feed", "typelib/helpstrings.tlb", "IHelpful", "LeadingBreak", "\nStarts with a line break"},
         Text{"trailing line feed", "typelib/helpstrings.tlb", "Span", "",
              "A record whose help ends with a line break\n"},
         Text{"empty help", "typelib/helpstrings.tlb", "IHelpful", "EmptyHelp", ""},
@@ -527,8 +524,8 @@ struct Recoverable {
     const char *file;
     Mutation mutate;
     std::string warning;
-    const char *damagedType;                       // every other type must read as before
-    std::function<void(const TypeInfo &)> check;   // what is left of the damaged one
+    const char *damagedType;                     // every other type must read as before
+    std::function<void(const TypeInfo &)> check; // what is left of the damaged one
 };
 
 void PrintTo(const Recoverable &row, std::ostream *out) { *out << row.name; }
@@ -571,15 +568,14 @@ auto withoutFunction = [](const char *name) {
 INSTANTIATE_TEST_SUITE_P(
     MsftReader, RecoverableDefect,
     testing::Values(
-        Recoverable{"type name offset past the name table", PatchBase,
-                    [](Bytes &b, const MsftMap &at) {
-                        put32(b, at.typeInfo(IPatchedType) + MsftMap::TypeName, 0x7FFF0000);
-                    },
-                    "type info 3 name: name table: name offset 0x7FFF0000 past the end", "IPatched",
-                    [](const TypeInfo &type) {
-                        EXPECT_EQ(type.name, "Type3");
-                        EXPECT_EQ(type.funcs.size(), 7u);
-                    }},
+        Recoverable{
+            "type name offset past the name table", PatchBase,
+            [](Bytes &b, const MsftMap &at) { put32(b, at.typeInfo(IPatchedType) + MsftMap::TypeName, 0x7FFF0000); },
+            "type info 3 name: name table: name offset 0x7FFF0000 past the end", "IPatched",
+            [](const TypeInfo &type) {
+                EXPECT_EQ(type.name, "Type3");
+                EXPECT_EQ(type.funcs.size(), 7u);
+            }},
         Recoverable{"name length past the end of the name table", PatchBase,
                     [](Bytes &b, const MsftMap &at) {
                         const std::size_t name = get32(b, at.typeInfo(PatchedType) + MsftMap::TypeName);
@@ -593,12 +589,11 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "type info 3 (IPatched): member block at 0x7FFFFFF0 cannot be read; its members are left out",
                     "IPatched", withoutMembers},
-        Recoverable{"function count forged huge", PatchBase,
-                    [](Bytes &b, const MsftMap &at) {
-                        put16(b, at.typeInfo(IPatchedType) + MsftMap::TypeCounts, 0xFFFF);
-                    },
-                    "type info 3 (IPatched): 65535 members: member tables past the end of the file", "IPatched",
-                    withoutMembers},
+        Recoverable{
+            "function count forged huge", PatchBase,
+            [](Bytes &b, const MsftMap &at) { put16(b, at.typeInfo(IPatchedType) + MsftMap::TypeCounts, 0xFFFF); },
+            "type info 3 (IPatched): 65535 members: member tables past the end of the file", "IPatched",
+            withoutMembers},
         Recoverable{"function record shorter than its fixed part", PatchBase,
                     [](Bytes &b, const MsftMap &at) { put16(b, at.record(IPatchedType, FuncA), 8); },
                     "type info 3 (IPatched) function 2: record of 8 bytes is shorter than its fixed part", "IPatched",
@@ -656,8 +651,8 @@ INSTANTIATE_TEST_SUITE_P(
                         const std::size_t ref = get32(b, at.typeInfo(PatchedType) + MsftMap::TypeData1);
                         put32(b, at.segment(MsftMap::RefTable) + ref, 100 * MsftMap::TypeInfoSize);
                     },
-                    "type info 4 (Patched) implemented interface: type reference 0x2710 names no type info",
-                    "Patched", [](const TypeInfo &type) { EXPECT_TRUE(type.impls.empty()); }},
+                    "type info 4 (Patched) implemented interface: type reference 0x2710 names no type info", "Patched",
+                    [](const TypeInfo &type) { EXPECT_TRUE(type.impls.empty()); }},
         Recoverable{"reference chain loops back on itself", Prototypes,
                     [](Bytes &b, const MsftMap &at) {
                         // Widget implements three interfaces; its second entry now names itself as the next.

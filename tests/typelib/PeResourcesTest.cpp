@@ -29,17 +29,13 @@ Bytes fixture(const std::string &name) { return test::fixtureBytes("pe/" + name)
 
 ByteReader view(const Bytes &bytes) { return ByteReader(bytes, "test.dll"); }
 
-Bytes contents(const ByteReader &reader) {
-    return Bytes(reader.span().begin(), reader.span().end());
-}
+Bytes contents(const ByteReader &reader) { return Bytes(reader.span().begin(), reader.span().end()); }
 
 
 constexpr std::uint32_t HighBit = 0x80000000u;
 
 // Turns a directory entry that points at a subdirectory into one that points at data, or back.
-void toggleSubdirectory(Bytes &b, std::size_t entryData) {
-    put32(b, entryData, get32(b, entryData) ^ HighBit);
-}
+void toggleSubdirectory(Bytes &b, std::size_t entryData) { put32(b, entryData, get32(b, entryData) ^ HighBit); }
 
 // File offsets of what the malformed rows corrupt, found by following a good fixture from
 // tools/make-pe-fixture.py: one named type, numbered names 1 and 2, one language each.
@@ -67,7 +63,6 @@ struct Layout {
         dataEntry = tree + get32(b, languages + 16 + 4);
     }
 };
-
 
 
 // ---- Good files ----
@@ -160,28 +155,26 @@ TEST_P(SelectTypeLib, ChoosesOrExplains) {
     static const Bytes nothing;
     std::vector<TypeLibResource> resources;
     for (const auto &[id, name] : GetParam().resources)
-        resources.push_back(
-            {id, name, ByteReader(nothing, name.empty() ? std::to_string(id) : name)});
+        resources.push_back({id, name, ByteReader(nothing, name.empty() ? std::to_string(id) : name)});
     const auto chosen = selectTypeLib(resources, GetParam().number);
     EXPECT_EQ(chosen ? chosen->what() : chosen.error().message, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PeResources, SelectTypeLib,
-    testing::Values(Selection{"number present", {{1, ""}, {2, ""}}, 2, "2"},
-                    Selection{"default number present", {{1, ""}, {2, ""}}, 1, "1"},
-                    Selection{"default falls back to the first", {{3, ""}, {5, ""}}, 1, "3"},
-                    Selection{"default falls back to a named one", {{0, "MAIN"}}, 1, "MAIN"},
-                    Selection{"number missing",
-                              {{1, ""}, {2, ""}},
-                              3,
-                              "no type library resource number 3 (the file has: 1, 2)"},
-                    Selection{"number missing among named",
-                              {{4, ""}, {0, "MAIN"}},
-                              2,
-                              "no type library resource number 2 (the file has: 4, \"MAIN\")"},
-                    Selection{"no resources", {}, 1, "the file holds no type library resource"}),
-    RowName{});
+INSTANTIATE_TEST_SUITE_P(PeResources, SelectTypeLib,
+                         testing::Values(Selection{"number present", {{1, ""}, {2, ""}}, 2, "2"},
+                                         Selection{"default number present", {{1, ""}, {2, ""}}, 1, "1"},
+                                         Selection{"default falls back to the first", {{3, ""}, {5, ""}}, 1, "3"},
+                                         Selection{"default falls back to a named one", {{0, "MAIN"}}, 1, "MAIN"},
+                                         Selection{"number missing",
+                                                   {{1, ""}, {2, ""}},
+                                                   3,
+                                                   "no type library resource number 3 (the file has: 1, 2)"},
+                                         Selection{"number missing among named",
+                                                   {{4, ""}, {0, "MAIN"}},
+                                                   2,
+                                                   "no type library resource number 2 (the file has: 4, \"MAIN\")"},
+                                         Selection{"no resources", {}, 1, "the file holds no type library resource"}),
+                         RowName{});
 
 // ---- Damaged files: one defect per row, made from a good fixture ----
 

@@ -30,13 +30,11 @@ inline Bytes fixtureBytes(const std::string &relative) {
     return bytes;
 }
 
-inline std::string fixturePath(const std::string &relative) {
-    return std::string(QM_FIXTURE_DIR) + "/" + relative;
-}
+inline std::string fixturePath(const std::string &relative) { return std::string(QM_FIXTURE_DIR) + "/" + relative; }
 
 inline std::uint32_t get32(const Bytes &b, std::size_t at) {
-    return std::uint32_t{b.at(at)} | std::uint32_t{b.at(at + 1)} << 8 |
-           std::uint32_t{b.at(at + 2)} << 16 | std::uint32_t{b.at(at + 3)} << 24;
+    return std::uint32_t{b.at(at)} | std::uint32_t{b.at(at + 1)} << 8 | std::uint32_t{b.at(at + 2)} << 16 |
+           std::uint32_t{b.at(at + 3)} << 24;
 }
 inline std::uint16_t get16(const Bytes &b, std::size_t at) {
     return static_cast<std::uint16_t>(b.at(at) | b.at(at + 1) << 8);
@@ -65,8 +63,8 @@ public:
 
     // Fields of the header and of a type info entry, as offsets into them.
     static constexpr std::size_t HeaderTypeCount = 0x20, HeaderNameOffset = 0x38;
-    static constexpr std::size_t TypeMemberOffset = 0x04, TypeCounts = 0x18, TypeName = 0x34,
-                                 TypeDoc = 0x3C, TypeImplCount = 0x4C, TypeData1 = 0x54;
+    static constexpr std::size_t TypeMemberOffset = 0x04, TypeCounts = 0x18, TypeName = 0x34, TypeDoc = 0x3C,
+                                 TypeImplCount = 0x4C, TypeData1 = 0x54;
     static constexpr std::size_t TypeInfoSize = 0x64;
 
     explicit MsftMap(const Bytes &b) : file_(b) {
@@ -101,9 +99,7 @@ public:
         const Members m = members(type);
         return m.records + get32(file_, m.offsets + 4 * member);
     }
-    std::size_t recordSize(int type, std::size_t member) const {
-        return get16(file_, record(type, member));
-    }
+    std::size_t recordSize(int type, std::size_t member) const { return get16(file_, record(type, member)); }
 
     // The first entry of the type description table whose variant type is vt.
     std::size_t typeDesc(std::uint16_t vt) const {

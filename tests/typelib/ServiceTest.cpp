@@ -102,12 +102,11 @@ using Items = std::vector<Item>;
 // IWidget's members as a Basic programmer sees them: Internal (hidden), Secret (restricted)
 // and the IUnknown/IDispatch methods are not among them; accessors of a name are one item.
 const Items WidgetInterface = {
-    {"Refresh", 1}, {"Caption", 6},  {"Add", 1},      {"Item", 1},     {"Move", 1},     {"Resize", 1},
-    {"Greet", 1},   {"Offset", 1},   {"Show", 1},     {"Tag", 1},      {"Attach", 1},   {"Swap", 1},
-    {"MoveTo", 1},  {"Format", 1},   {"Names", 1},    {"Widgets", 1},  {"Clone", 1},    {"SetFont", 1},
-    {"Localize", 1}, {"Count", 2},   {"Password", 4}, {"Data", 14},    {"Cell", 6},     {"Clear", 1},
-    {"Bounds", 1},  {"Outline", 1},  {"Parent", 1},   {"Fill", 1},     {"Measure", 1},  {"Classify", 1},
-    {"Link", 1},
+    {"Refresh", 1}, {"Caption", 6},  {"Add", 1},   {"Item", 1},    {"Move", 1},     {"Resize", 1}, {"Greet", 1},
+    {"Offset", 1},  {"Show", 1},     {"Tag", 1},   {"Attach", 1},  {"Swap", 1},     {"MoveTo", 1}, {"Format", 1},
+    {"Names", 1},   {"Widgets", 1},  {"Clone", 1}, {"SetFont", 1}, {"Localize", 1}, {"Count", 2},  {"Password", 4},
+    {"Data", 14},   {"Cell", 6},     {"Clear", 1}, {"Bounds", 1},  {"Outline", 1},  {"Parent", 1}, {"Fill", 1},
+    {"Measure", 1}, {"Classify", 1}, {"Link", 1},
 };
 
 Items plus(Items items, const Items &more) {
@@ -142,23 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
         SearchRow{"Widget", "prototypes.tlb", "Widget",
                   plus(WidgetInterface, {{"Changed", 16}, {"Closing", 16}, {"Captioned", 16}})},
         // Dispatch properties declared as variables: read-write 2|4, read-only 2.
-        SearchRow{"Settings", "prototypes.tlb", "Settings",
+        SearchRow{"Settings",
+                  "prototypes.tlb",
+                  "Settings",
                   {{"Save", 1}, {"Lookup", 1}, {"Version", 6}, {"Count", 6}, {"Name", 2}}},
         SearchRow{"VtableOnly", "prototypes.tlb", "RawThing", {{"Length", 1}, {"Fill", 1}, {"Read", 1}, {"Touch", 1}}},
         SearchRow{"EmptyInterface", "prototypes.tlb", "Empty", {}},
         SearchRow{"DispatchListingPlumbing", "dispatch-lists-iunknown.tlb", "Document", {{"Open", 1}, {"Close", 1}}},
         SearchRow{"DerivedInterfaceDirectly", "prototypes.tlb", "IWidget2", plus(WidgetInterface, {{"Blink", 1}})},
         SearchRow{"BaseInAnotherLibrary", "importer.tlb", "BetterWidget", plus(WidgetInterface, {{"Polish", 1}})},
-        SearchRow{"ImportedTypesAndEvents", "importer.tlb", "ImporterClass",
-                  {{"Use", 1}, {"Make", 1}, {"Place", 1}, {"Size", 1}, {"Font", 10}, {"Corners", 1}, {"Restyle", 1},
-                   {"Moved", 16}, {"FontChanged", 16}}},
+        SearchRow{"ImportedTypesAndEvents",
+                  "importer.tlb",
+                  "ImporterClass",
+                  {{"Use", 1},
+                   {"Make", 1},
+                   {"Place", 1},
+                   {"Size", 1},
+                   {"Font", 10},
+                   {"Corners", 1},
+                   {"Restyle", 1},
+                   {"Moved", 16},
+                   {"FontChanged", 16}}},
         // Function records stored out of order come back in vtable order.
-        SearchRow{"OutOfOrderRecords", "out-of-order.tlb", "Patched",
+        SearchRow{"OutOfOrderRecords",
+                  "out-of-order.tlb",
+                  "Patched",
                   {{"Value", 6}, {"A", 1}, {"B", 1}, {"C", 1}, {"Note", 1}, {"Place", 1}}},
-        SearchRow{"UnnamedPutAccessor", "unnamed-accessor.tlb", "Patched",
+        SearchRow{"UnnamedPutAccessor",
+                  "unnamed-accessor.tlb",
+                  "Patched",
                   {{"Value", 6}, {"A", 1}, {"B", 1}, {"C", 1}, {"Note", 1}, {"Place", 1}}},
         SearchRow{"Module", "prototypes.tlb", "Limits", {{"WidgetCount", 1}, {"Beep", 1}}},
-        SearchRow{"Enumeration", "prototypes.tlb", "SizeEnum",
+        SearchRow{"Enumeration",
+                  "prototypes.tlb",
+                  "SizeEnum",
                   {{"Small", 32}, {"Medium", 32}, {"Large", 32}, {"Negative", 32}}},
         SearchRow{"Record", "prototypes.tlb", "Point", {{"x", 6}, {"y", 6}}}),
     [](const ::testing::TestParamInfo<SearchRow> &row) { return std::string(row.param.label); });
@@ -177,7 +193,8 @@ TEST_F(Service, EventBesideAPropertyOfTheSameName) {
     const std::int32_t key = library.SearchKeyOfType("Widget");
 
     Items actual;
-    for (const MemberSearchItem &item : library.MembersOfType(key).Items()) actual.push_back({item.Name(), item.InvokeKinds()});
+    for (const MemberSearchItem &item : library.MembersOfType(key).Items())
+        actual.push_back({item.Name(), item.InvokeKinds()});
     EXPECT_EQ(actual, plus(WidgetInterface, {{"Caption", 16}, {"Closing", 16}, {"Captioned", 16}}));
 
     const MemberEntry event = library.MemberById(key, 1, invoke::Event);
@@ -229,11 +246,18 @@ TEST_F(Service, FilterSplitsTheSearchAndKeepsTheRestInOrder) {
     PlainMethods filter;
     const MemberSearchList methods = search.FilterWith(filter);
     Items remaining;
-    for (const MemberSearchItem &item : search.Remaining().Items()) remaining.push_back({item.Name(), item.InvokeKinds()});
+    for (const MemberSearchItem &item : search.Remaining().Items())
+        remaining.push_back({item.Name(), item.InvokeKinds()});
     EXPECT_EQ(methods.Count(), 26);
     EXPECT_EQ(methods.Item(0).Name(), "Refresh");
-    EXPECT_EQ(remaining, (Items{{"Caption", 6}, {"Count", 2}, {"Password", 4}, {"Data", 14}, {"Cell", 6},
-                                {"Changed", 16}, {"Closing", 16}, {"Captioned", 16}}));
+    EXPECT_EQ(remaining, (Items{{"Caption", 6},
+                                {"Count", 2},
+                                {"Password", 4},
+                                {"Data", 14},
+                                {"Cell", 6},
+                                {"Changed", 16},
+                                {"Closing", 16},
+                                {"Captioned", 16}}));
     EXPECT_THROW(methods.Item(26), Failure);
     EXPECT_THROW(methods.Item(-1), Failure);
 }
@@ -345,11 +369,11 @@ TEST_F(Service, SignaturesShowTheRetvalAsResultAndDropLcid) {
         {"Widget", "Localize", vt::Bstr, {"Text"}, 0},
         {"Widget", "Format", vt::Bstr, {"Pattern", "Flags", "Args"}, -1},
         {"Widget", "Names", vt::Bstr | vt::Array, {}, 0},
-        {"Widget", "Clear", vt::Void, {"Flags"}, 0},   // an HRESULT without retval is no result
+        {"Widget", "Clear", vt::Void, {"Flags"}, 0}, // an HRESULT without retval is no result
         {"Widget", "Refresh", vt::Void, {}, 0},
-        {"Widget", "Measure", vt::Void, {"Width", "Height"}, 0},   // [out] without retval stays
+        {"Widget", "Measure", vt::Void, {"Width", "Height"}, 0}, // [out] without retval stays
         {"Widget", "Outline", vt::Array, {}, 0},
-        {"RawThing", "Length", vt::I4, {}, 0},         // a plain result, no HRESULT
+        {"RawThing", "Length", vt::I4, {}, 0}, // a plain result, no HRESULT
         {"RawThing", "Fill", vt::Void, {"Value"}, 0},
         {"RawThing", "Read", vt::I4, {}, 0},
         {"RawThing", "Touch", vt::Void, {}, 0},
@@ -540,7 +564,8 @@ TEST_F(Service, LocatorsAreConsultedBeforeTheImportersFolder) {
     const TypeEntry widget = *member(library, "ImporterClass", "Use").ParameterList().Item(0).ValueType().TypeInfo();
     EXPECT_EQ(widget.Library().LibraryFile(), copy);
     // Each imported library is looked for once, however many references lead into it.
-    EXPECT_EQ(member(library, "ImporterClass", "Place").ParameterList().Item(0).ValueType().TypeInfo()->Name(), "Point");
+    EXPECT_EQ(member(library, "ImporterClass", "Place").ParameterList().Item(0).ValueType().TypeInfo()->Name(),
+              "Point");
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "prototypes.tlb"), 1);
     // A locator that knows nothing leaves the search to the next places.
     EXPECT_EQ(member(library, "ImporterClass", "Font").ValueType().ExternalLibrary().Name(), "stdole");
@@ -594,7 +619,8 @@ TEST_F(Service, ListTypesFiltersByKindWithUsableSearchKeys) {
         {"records", listfilter::Records, {"Point", "Shape"}},
         {"all three, in file order",
          listfilter::Classes | listfilter::Enumerations | listfilter::Records,
-         {"SizeEnum", "BigEnum", "NegativeEnum", "Point", "Shape", "Widget", "Settings", "Empty", "RawThing", "Limits"}},
+         {"SizeEnum", "BigEnum", "NegativeEnum", "Point", "Shape", "Widget", "Settings", "Empty", "RawThing",
+          "Limits"}},
         {"nothing", 0, {}},
     };
     for (const auto &row : rows) {
@@ -608,18 +634,23 @@ TEST_F(Service, ListTypesFiltersByKindWithUsableSearchKeys) {
         EXPECT_EQ(names, row.names);
     }
     const auto keyOf = [&](const std::string &name) {
-        for (const TypeListEntry &entry : library.ListTypes(listfilter::Classes | listfilter::Enumerations | listfilter::Records))
+        for (const TypeListEntry &entry :
+             library.ListTypes(listfilter::Classes | listfilter::Enumerations | listfilter::Records))
             if (entry.Name == name) return entry.SearchKey;
         return -1;
     };
     EXPECT_EQ(library.MembersOfType(keyOf("Limits")).Item(1).Name(), "Beep");
     EXPECT_EQ(library.MembersOfType(keyOf("Shape")).Count(), 27);
-    EXPECT_EQ(library.MemberById(keyOf("SizeEnum"), library.MembersOfType(keyOf("SizeEnum")).Item(3).MemberId()).Value().asInt64(), -2);
+    EXPECT_EQ(library.MemberById(keyOf("SizeEnum"), library.MembersOfType(keyOf("SizeEnum")).Item(3).MemberId())
+                  .Value()
+                  .asInt64(),
+              -2);
 }
 
 TEST_F(Service, TypeByNameIgnoresCaseAndRaisesForUnknownNames) {
     const TypeLibraryInfo library = open("prototypes.tlb");
-    for (const char *spelling : {"IWidget", "iwidget", "IWIDGET", "iWiDgEt"}) EXPECT_EQ(library.TypeByName(spelling).Name(), "IWidget");
+    for (const char *spelling : {"IWidget", "iwidget", "IWIDGET", "iWiDgEt"})
+        EXPECT_EQ(library.TypeByName(spelling).Name(), "IWidget");
     EXPECT_EQ(library.TypeByName("pointalias2").Name(), "PointAlias2");
     EXPECT_EQ(library.SearchKeyOfType("widget"), library.SearchKeyOfType("Widget"));
     for (const char *unknown : {"NoSuchType", "", "IWidget "}) {
@@ -719,10 +750,8 @@ TEST_F(Service, ResourceSuffixPicksTheLibraryOfAPeFile) {
         const char *file;
         const char *library;
     } rows[] = {
-        {"", "two-typelibs-pe32.dll", "First"},
-        {"\\1", "two-typelibs-pe32.dll", "First"},
-        {"\\2", "two-typelibs-pe32.dll", "Second"},
-        {"\\2", "two-typelibs-pe32plus.dll", "Second"},
+        {"", "two-typelibs-pe32.dll", "First"},     {"\\1", "two-typelibs-pe32.dll", "First"},
+        {"\\2", "two-typelibs-pe32.dll", "Second"}, {"\\2", "two-typelibs-pe32plus.dll", "Second"},
         {"", "lowercase-type-pe32.dll", "First"},
     };
     for (const auto &row : rows) {

@@ -22,8 +22,7 @@ using screenshots::picture;
 
 using OptionsDialog = DialogTest;
 
-TEST_F(OptionsDialog, EveryPageAndTheSamplePage)
-{
+TEST_F(OptionsDialog, EveryPageAndTheSamplePage) {
     showActive();
     QTabWidget &pages = control<QTabWidget>("tbMain");
     for (int i = 0; i < pages.count(); ++i) {

@@ -19,25 +19,21 @@ using qm::output::PreviewPageView;
 
 class Preview : public qm::output::testing::PreviewFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PreviewFixture::SetUp();
         window->resize(1000, 760);
     }
-    static void save(QWidget &widget, const char *name)
-    {
+    static void save(QWidget &widget, const char *name) {
         EXPECT_TRUE(widget.grab().save(qm::screenshots::picture(QString::fromLatin1(name))));
     }
-    void chooseZoomMode(int mode)
-    {
+    void chooseZoomMode(int mode) {
         window->cmbZoomMode->setCurrentIndex(mode);
         window->cmbZoomMode_Click();
         QApplication::processEvents();
     }
 };
 
-TEST_F(Preview, ZoomModesProgressAndExportDialog)
-{
+TEST_F(Preview, ZoomModesProgressAndExportDialog) {
     whileRunning([&] {
         if (window->progressWindow->lblMember->text().isEmpty() || surface.PageCount() < 2) return false;
         save(*window, "preview-progress.png");

@@ -28,8 +28,7 @@ QString picture(const QString &name) { return QDir(folder).filePath(name); }
 
 } // namespace qm::screenshots
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER [--gtest_filter=PATTERN]\n", argv[0]);

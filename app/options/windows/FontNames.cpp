@@ -10,8 +10,7 @@ namespace qm::options::windows {
 
 namespace {
 
-QStringList aliasedNames()
-{
+QStringList aliasedNames() {
     QFile file(surface::fontAliasesFile());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
     static const QRegularExpression tested(QStringLiteral(R"(<test\s+name="family"[^>]*>\s*<string>([^<]+)</string>)"));
@@ -23,8 +22,7 @@ QStringList aliasedNames()
 
 } // namespace
 
-QStringList fontNamesOffered()
-{
+QStringList fontNamesOffered() {
     QStringList names = QFontDatabase::families();
     for (const QString &alias : aliasedNames())
         if (!names.contains(alias, Qt::CaseInsensitive)) names << alias;

@@ -20,10 +20,11 @@ inline constexpr int MarginDecimals = 2;
 // Either "in" or "cm"; a system in any other case is compared ignoring case.
 inline bool isInches(const std::string &system) { return equalsIgnoringAsciiCase(system, "in"); }
 
-inline double maxMarginFor(const std::string &system) { return isInches(system) ? MaxMarginInches : MaxMarginCentimetres; }
+inline double maxMarginFor(const std::string &system) {
+    return isInches(system) ? MaxMarginInches : MaxMarginCentimetres;
+}
 // The factor that turns a margin of the other system into one of `newSystem`.
-inline double conversionFactorTo(const std::string &newSystem)
-{
+inline double conversionFactorTo(const std::string &newSystem) {
     return isInches(newSystem) ? InchesPerCentimetre : CentimetresPerInch;
 }
 

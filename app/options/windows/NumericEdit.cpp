@@ -9,27 +9,23 @@
 
 namespace qm::options::windows {
 
-NumericEdit::NumericEdit(int decimals, QWidget *parent) : QAbstractSpinBox(parent), decimals_(decimals)
-{
+NumericEdit::NumericEdit(int decimals, QWidget *parent) : QAbstractSpinBox(parent), decimals_(decimals) {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
     connect(lineEdit(), &QLineEdit::textChanged, this, &NumericEdit::changed);
 }
 
-void NumericEdit::setRange(double minimum, double maximum)
-{
+void NumericEdit::setRange(double minimum, double maximum) {
     minimum_ = minimum;
     maximum_ = maximum;
 }
 
-double NumericEdit::rounded(double number) const
-{
+double NumericEdit::rounded(double number) const {
     const double factor = std::pow(10.0, decimals_);
     return std::nearbyint(number * factor) / factor;
 }
 
-std::optional<double> NumericEdit::value() const
-{
+std::optional<double> NumericEdit::value() const {
     const QString text = lineEdit()->text().trimmed();
     if (text.isEmpty()) return std::nullopt;
     bool ok = false;
@@ -38,33 +34,28 @@ std::optional<double> NumericEdit::value() const
     return rounded(number);
 }
 
-void NumericEdit::setValue(std::optional<double> number)
-{
+void NumericEdit::setValue(std::optional<double> number) {
     const QString text = number ? locale().toString(rounded(*number), 'f', decimals_) : QString();
     if (text != lineEdit()->text()) lineEdit()->setText(text);
 }
 
-bool NumericEdit::acceptsLeaving() const
-{
+bool NumericEdit::acceptsLeaving() const {
     const std::optional<double> number = value();
     return number && *number >= minimum_;
 }
 
-void NumericEdit::commitIfChanged()
-{
+void NumericEdit::commitIfChanged() {
     if (!hasValue() || !changed_) return;
     changed_ = false;
     emit committed();
 }
 
-void NumericEdit::beep()
-{
+void NumericEdit::beep() {
     QApplication::beep();
     emit beeped();
 }
 
-void NumericEdit::stepBy(int steps)
-{
+void NumericEdit::stepBy(int steps) {
     const std::optional<double> number = value();
     if (!number) {
         beep();
@@ -84,14 +75,12 @@ void NumericEdit::stepBy(int steps)
     }
 }
 
-QAbstractSpinBox::StepEnabled NumericEdit::stepEnabled() const
-{
+QAbstractSpinBox::StepEnabled NumericEdit::stepEnabled() const {
     // Spins at a bound must still arrive, so that they beep.
     return StepUpEnabled | StepDownEnabled;
 }
 
-QValidator::State NumericEdit::validate(QString &input, int & /*pos*/) const
-{
+QValidator::State NumericEdit::validate(QString &input, int & /*pos*/) const {
     const QString text = input.trimmed();
     if (text.isEmpty()) return QValidator::Acceptable;
     const QChar point = locale().decimalPoint().front();
@@ -113,25 +102,17 @@ QValidator::State NumericEdit::validate(QString &input, int & /*pos*/) const
     return number < minimum_ ? QValidator::Intermediate : QValidator::Acceptable;
 }
 
-int NumericEdit::widestTextWidth() const
-{
+int NumericEdit::widestTextWidth() const {
     const QString widest = locale().toString(maximum_, 'f', decimals_) + u' ';
     return fontMetrics().horizontalAdvance(widest);
 }
 
 // The spin box base knows no values, so it leaves out the room the text needs.
-QSize NumericEdit::sizeHint() const
-{
-    return QAbstractSpinBox::sizeHint() + QSize(widestTextWidth(), 0);
-}
+QSize NumericEdit::sizeHint() const { return QAbstractSpinBox::sizeHint() + QSize(widestTextWidth(), 0); }
 
-QSize NumericEdit::minimumSizeHint() const
-{
-    return QAbstractSpinBox::minimumSizeHint() + QSize(widestTextWidth(), 0);
-}
+QSize NumericEdit::minimumSizeHint() const { return QAbstractSpinBox::minimumSizeHint() + QSize(widestTextWidth(), 0); }
 
-void NumericEdit::focusOutEvent(QFocusEvent *event)
-{
+void NumericEdit::focusOutEvent(QFocusEvent *event) {
     const bool leftByUser = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
                             event->reason() == Qt::MouseFocusReason || event->reason() == Qt::ShortcutFocusReason ||
                             event->reason() == Qt::OtherFocusReason;

@@ -7,15 +7,13 @@
 namespace qm::options::windows {
 
 namespace {
-std::unique_ptr<frmOptions> &loaded()
-{
+std::unique_ptr<frmOptions> &loaded() {
     static std::unique_ptr<frmOptions> dialog;
     return dialog;
 }
 } // namespace
 
-void loadOptionsDialog()
-{
+void loadOptionsDialog() {
     if (!loaded()) loaded() = std::make_unique<frmOptions>();
 }
 
@@ -23,8 +21,7 @@ frmOptions *loadedOptionsDialog() { return loaded().get(); }
 
 void unloadOptionsDialog() { loaded().reset(); }
 
-void showOptionsDialog(QWidget *owner)
-{
+void showOptionsDialog(QWidget *owner) {
     loadOptionsDialog();
     frmOptions &dialog = *loaded();
     if (owner && dialog.parentWidget() != owner) dialog.setParent(owner, dialog.windowFlags());

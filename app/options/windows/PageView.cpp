@@ -18,28 +18,26 @@
 namespace qm::options::windows {
 
 namespace {
-constexpr int PageGap = 6;   // pixels round the page
+constexpr int PageGap = 6; // pixels round the page
 constexpr int ShadowOffset = 3;
 } // namespace
 
-PageView::PageView(surface::Surface &surface, QWidget *parent) : QFrame(parent), surface_(surface)
-{
+PageView::PageView(surface::Surface &surface, QWidget *parent) : QFrame(parent), surface_(surface) {
     setFrameStyle(QFrame::Sunken | QFrame::StyledPanel);
 }
 
-int PageView::zoomPercent() const
-{
+int PageView::zoomPercent() const {
     const surface::PageGeometry &page =
         surface_.PageCount() > 0 ? surface_.page(surface_.PreviewPage()).geometry : surface_.geometry();
     const double actualSize = surface::scaleForDpi(logicalDpiX());
     const QRect room = contentsRect().adjusted(PageGap, PageGap, -PageGap - ShadowOffset, -PageGap - ShadowOffset);
     if (page.width <= 0 || page.height <= 0 || room.isEmpty()) return surface_.ZoomMin();
     const double fit = std::min(room.width() / page.width, room.height() / page.height) / actualSize * 100;
-    return std::clamp(static_cast<int>(std::floor(fit)), surface_.ZoomMin(), std::max(surface_.ZoomMin(), surface_.ZoomMax()));
+    return std::clamp(static_cast<int>(std::floor(fit)), surface_.ZoomMin(),
+                      std::max(surface_.ZoomMin(), surface_.ZoomMax()));
 }
 
-void PageView::paintEvent(QPaintEvent *event)
-{
+void PageView::paintEvent(QPaintEvent *event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect area = contentsRect();
@@ -62,14 +60,12 @@ void PageView::paintEvent(QPaintEvent *event)
     surface::renderPage(page, painter, scale);
 }
 
-void PageView::mouseReleaseEvent(QMouseEvent *event)
-{
+void PageView::mouseReleaseEvent(QMouseEvent *event) {
     QFrame::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
 }
 
-void showEnlarged(surface::Surface &surface, QWidget *owner)
-{
+void showEnlarged(surface::Surface &surface, QWidget *owner) {
     QDialog window(owner);
     window.setObjectName(QStringLiteral("SamplePageEnlarged"));
     window.setWindowTitle(owner ? owner->windowTitle() : QString());

@@ -4,8 +4,7 @@
 
 namespace qm::options::windows {
 
-QString paperSizeName(int paperSize)
-{
+QString paperSizeName(int paperSize) {
     // Index = paper number. "\u00BD" and "\u00BE" are the one-half and three-quarter signs.
     static const std::array<const char16_t *, LastNamedPaperSize + 1> names = {
         u"",
@@ -83,11 +82,10 @@ QString paperSizeName(int paperSize)
     return QString::fromUtf16(names[static_cast<std::size_t>(paperSize)]);
 }
 
-QString paperBinName(int paperBin)
-{
+QString paperBinName(int paperBin) {
     static const std::array<const char *, LastNamedPaperBin + 1> names = {
-        "",         "Upper",   "Lower",    "Middle",   "Manual",         "Envelope", "EnvManual",
-        "Auto(Default)", "Tractor", "SmallFmt", "LargeFmt", "Large Capacity", "Cassete",
+        "",        "Upper",    "Lower",    "Middle",         "Manual",  "Envelope", "EnvManual", "Auto(Default)",
+        "Tractor", "SmallFmt", "LargeFmt", "Large Capacity", "Cassete",
     };
     if (paperBin < 0 || paperBin > LastNamedPaperBin) return {};
     return QString::fromLatin1(names[static_cast<std::size_t>(paperBin)]);

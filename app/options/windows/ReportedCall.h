@@ -11,8 +11,7 @@ namespace qm::options::windows {
 inline constexpr const char *DialogModule = "frmOptions";
 
 template <class Action>
-void runReported(const char *procedure, Action &&action)
-{
+void runReported(const char *procedure, Action &&action) {
     runTraced(DialogModule, procedure, std::forward<Action>(action));
 }
 

@@ -4,13 +4,9 @@
 
 namespace qm::options::windows {
 
-void clsTabOrder::Add(QWidget *control)
-{
-    controls_.emplace_back(control);
-}
+void clsTabOrder::Add(QWidget *control) { controls_.emplace_back(control); }
 
-void clsTabOrder::SetTabOrder()
-{
+void clsTabOrder::SetTabOrder() {
     QWidget *previous = nullptr;
     for (const QPointer<QWidget> &control : controls_) {
         if (!control) continue; // a control that has gone is skipped, as its statement would fail

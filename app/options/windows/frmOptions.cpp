@@ -44,28 +44,24 @@ namespace {
 constexpr int DesignWidthTwips = 7755;
 constexpr int DesignHeightTwips = 6465;
 
-const QStringList &borderNames()
-{
-    static const QStringList names = {"None",    "Bottom",  "Top", "Top & Bottom", "Box Around", "Columns",
-                                      "Columns, Top & Bottom", "All"};
+const QStringList &borderNames() {
+    static const QStringList names = {
+        "None", "Bottom", "Top", "Top & Bottom", "Box Around", "Columns", "Columns, Top & Bottom", "All"};
     return names;
 }
 
-const QStringList &headerCodes()
-{
-    static const QStringList codes = {"{Component Name}", "{Class Name}", "{Date}",  "{Time}",
+const QStringList &headerCodes() {
+    static const QStringList codes = {"{Component Name}", "{Class Name}",  "{Date}",  "{Time}",
                                       "{Datetime}",       "{Page Number}", "{Blank}", "{File Name}"};
     return codes;
 }
 
-const QStringList &fontSizes()
-{
+const QStringList &fontSizes() {
     static const QStringList sizes = {"6", "7", "8", "9", "10", "11", "12", "14", "16", "18", "20"};
     return sizes;
 }
 
-std::string trimmedDevice(const std::string &device)
-{
+std::string trimmedDevice(const std::string &device) {
     const auto first = device.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return device.substr(first, device.find_last_not_of(' ') - first + 1);
@@ -74,21 +70,18 @@ std::string trimmedDevice(const std::string &device)
 int twipsToPixels(int twips, int dotsPerInch) { return static_cast<int>(std::lround(twips * dotsPerInch / 1440.0)); }
 
 template <class Control>
-Control *named(Control *control, const char *name)
-{
+Control *named(Control *control, const char *name) {
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
 
-QLabel *labelFor(const QString &caption, QWidget *buddy)
-{
+QLabel *labelFor(const QString &caption, QWidget *buddy) {
     auto *label = new QLabel(caption);
     label->setBuddy(buddy);
     return label;
 }
 
-NumericEdit *marginEdit(const char *name)
-{
+NumericEdit *marginEdit(const char *name) {
     auto *edit = named(new NumericEdit(MarginDecimals), name);
     edit->setRange(0, MaxMarginInches);
     edit->setIncrement(MarginIncrement);
@@ -97,8 +90,7 @@ NumericEdit *marginEdit(const char *name)
 
 } // namespace
 
-frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
-{
+frmOptions::frmOptions(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmOptions"));
     // Fixed border, no control box, no minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -133,7 +125,8 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
 
     // At least its designed size; larger, the sample page grows with it, so that fonts and
     // colours can be judged.
-    const QSize designed(twipsToPixels(DesignWidthTwips, logicalDpiX()), twipsToPixels(DesignHeightTwips, logicalDpiY()));
+    const QSize designed(twipsToPixels(DesignWidthTwips, logicalDpiX()),
+                         twipsToPixels(DesignHeightTwips, logicalDpiY()));
     setMinimumSize(designed.expandedTo(sizeHint()));
     resize(minimumSize());
     setSizeGripEnabled(true);
@@ -145,8 +138,7 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent)
 
 frmOptions::~frmOptions() = default;
 
-QWidget *frmOptions::buildPageLayoutPage()
-{
+QWidget *frmOptions::buildPageLayoutPage() {
     auto *page = new QWidget;
 
     cmbBorders = named(new QComboBox, "cmbBorders");
@@ -160,7 +152,8 @@ QWidget *frmOptions::buildPageLayoutPage()
     layoutForm->addRow(labelFor(QStringLiteral("&Columns"), txtcolumns), txtcolumns);
 
     cboMeasuringSystem = named(new QComboBox, "cboMeasuringSystem");
-    static const std::array<const char *, 4> marginNames = {"txtMargins(0)", "txtMargins(1)", "txtMargins(2)", "txtMargins(3)"};
+    static const std::array<const char *, 4> marginNames = {"txtMargins(0)", "txtMargins(1)", "txtMargins(2)",
+                                                            "txtMargins(3)"};
     for (std::size_t i = 0; i < txtMargins.size(); ++i) txtMargins[i] = marginEdit(marginNames[i]);
     auto *marginsFrame = new QGroupBox(QStringLiteral("Margins"));
     auto *margins = new QGridLayout(marginsFrame);
@@ -197,8 +190,7 @@ QWidget *frmOptions::buildPageLayoutPage()
     return page;
 }
 
-QWidget *frmOptions::buildFontsPage()
-{
+QWidget *frmOptions::buildFontsPage() {
     auto *page = new QWidget;
     lstFontFor = named(new QListWidget, "lstFontFor");
     lstFontFor->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -237,13 +229,13 @@ QWidget *frmOptions::buildFontsPage()
     return page;
 }
 
-QWidget *frmOptions::buildHeaderFooterPage()
-{
+QWidget *frmOptions::buildHeaderFooterPage() {
     auto *page = new QWidget;
     static const std::array<const char *, 3> headerNames = {"cmbHeaderLeft", "cmbHeaderCentre", "cmbHeaderRight"};
     static const std::array<const char *, 3> footerNames = {"cmbFooterLeft", "cmbFooterCentre", "cmbFooterRight"};
     static const std::array<const char *, 3> captions = {"Left", "Centre", "Right"};
-    auto frame = [&](const QString &title, std::array<QComboBox *, 3> &lists, const std::array<const char *, 3> &names) {
+    auto frame = [&](const QString &title, std::array<QComboBox *, 3> &lists,
+                     const std::array<const char *, 3> &names) {
         auto *group = new QGroupBox(title);
         auto *form = new QFormLayout(group);
         for (std::size_t i = 0; i < lists.size(); ++i) {
@@ -263,8 +255,7 @@ QWidget *frmOptions::buildHeaderFooterPage()
     return page;
 }
 
-QWidget *frmOptions::buildAdvancedPage()
-{
+QWidget *frmOptions::buildAdvancedPage() {
     auto *page = new QWidget;
     auto options = [](const QString &title, auto &buttons, const QStringList &captions, const char *name) {
         auto *group = new QGroupBox(title);
@@ -279,12 +270,13 @@ QWidget *frmOptions::buildAdvancedPage()
         return group;
     };
     // "Meduim" is the caption users know.
-    QGroupBox *quality = options(QStringLiteral("Print Quality"), optPrintQuality,
-                                 {"Draft", "Low", "Meduim", "High"}, "optPrintQuality");
+    QGroupBox *quality = options(QStringLiteral("Print Quality"), optPrintQuality, {"Draft", "Low", "Meduim", "High"},
+                                 "optPrintQuality");
     QGroupBox *spacing = options(QStringLiteral("Line Spacing"), optLineSpacing,
                                  {"Single line spacing", "1.5 line spacing", "Double line spacing", ".5 line spacing"},
                                  "optLineSpacing");
-    QGroupBox *duplex = options(QStringLiteral("Duplex"), optDuplex, {"Simplex", "Horizontal", "Vertical"}, "optDuplex");
+    QGroupBox *duplex =
+        options(QStringLiteral("Duplex"), optDuplex, {"Simplex", "Horizontal", "Vertical"}, "optDuplex");
 
     txtScaleOutput = named(new NumericEdit(0), "txtScaleOutput");
     txtScaleOutput->setRange(25, 150);
@@ -311,15 +303,15 @@ QWidget *frmOptions::buildAdvancedPage()
     return page;
 }
 
-QWidget *frmOptions::buildGeneralPage()
-{
+QWidget *frmOptions::buildGeneralPage() {
     auto *page = new QWidget;
     chkPrintIndex = named(new QCheckBox(QStringLiteral("Print index")), "chkPrintIndex");
     chkPrintIndex->setToolTip(QStringLiteral("Select this option to print cross reference of functions/procedures"));
     chkPrintToc = named(new QCheckBox(QStringLiteral("Print table of contents (TOC)")), "chkPrintToc");
     txtCoversheetFileName = named(new QLineEdit, "txtCoversheetFileName");
     cmdCoversheetFileName = named(new QPushButton(QStringLiteral("...")), "cmdCoversheetFileName");
-    cmdCoversheetFileName->setFixedWidth(cmdCoversheetFileName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
+    cmdCoversheetFileName->setFixedWidth(
+        cmdCoversheetFileName->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     txtEarlierBuildFileName = named(new QLineEdit, "txtEarlierBuildFileName");
     txtEarlierBuildFileName->setToolTip(
         QStringLiteral("An earlier build of the libraries: the document then has a chapter of what changed since it"));
@@ -351,8 +343,7 @@ QWidget *frmOptions::buildGeneralPage()
     return page;
 }
 
-QWidget *frmOptions::buildPrinterFrame()
-{
+QWidget *frmOptions::buildPrinterFrame() {
     auto *frame = new QGroupBox(QStringLiteral("&Printer"));
     cmbDevice = named(new QComboBox, "cmbDevice");
     cmbDevice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -369,8 +360,7 @@ QWidget *frmOptions::buildPrinterFrame()
     return frame;
 }
 
-void frmOptions::Form_Load()
-{
+void frmOptions::Form_Load() {
     runReported("Form_Load", [&](ProcedureTrace &trace) {
         trace.Stage("Show caption");
         ui::ShowCaption(*this);
@@ -395,8 +385,7 @@ void frmOptions::Form_Load()
     fillingControls_ = false;
 }
 
-void frmOptions::fillLists()
-{
+void frmOptions::fillLists() {
     addSorted(*cboMeasuringSystem, QStringLiteral("Inches"));
     addSorted(*cboMeasuringSystem, QStringLiteral("Centimeters"));
     cboMeasuringSystem->setCurrentIndex(0);
@@ -414,8 +403,7 @@ void frmOptions::fillLists()
     cboFontSize->addItems(fontSizes());
 }
 
-void frmOptions::ShowOptions()
-{
+void frmOptions::ShowOptions() {
     runReported("ShowOptions", [&](ProcedureTrace &trace) {
         fillingControls_ = true;
         clsOptions &options = Options();
@@ -446,8 +434,9 @@ void frmOptions::ShowOptions()
         txtMargins[2]->setValue(options.MarginLeft);
         txtMargins[3]->setValue(options.MarginRight);
         chkMonochromePrinting->setChecked(options.ColorMode == 1);
-        ui::PositionItemInControl(*cboMeasuringSystem,
-                              isInches(options.MeasuringSystem) ? QStringLiteral("Inches") : QStringLiteral("Centimeters"));
+        ui::PositionItemInControl(*cboMeasuringSystem, isInches(options.MeasuringSystem)
+                                                           ? QStringLiteral("Inches")
+                                                           : QStringLiteral("Centimeters"));
 
         trace.Stage("Set header codes");
         const clsHeaderCode &header = options.HeaderCodes.Item("Header Codes");
@@ -471,8 +460,7 @@ void frmOptions::ShowOptions()
     fillingControls_ = false;
 }
 
-void frmOptions::ShowFontsFor(const QString &category)
-{
+void frmOptions::ShowFontsFor(const QString &category) {
     runReported("ShowFontsFor", [&](ProcedureTrace &trace) {
         showingFont_ = true;
         trace.Stage("Select " + category.toStdString());
@@ -496,8 +484,7 @@ void frmOptions::ShowFontsFor(const QString &category)
     showingFont_ = false;
 }
 
-void frmOptions::ConfigureTabOrder()
-{
+void frmOptions::ConfigureTabOrder() {
     runReported("ConfigureTabOrder", [&](ProcedureTrace &trace) {
         trace.Stage("Enable the controls of every page");
         for (QWidget *control : std::initializer_list<QWidget *>{cmbDevice, Vp, cmdOK, cmdCancel, tbMain})
@@ -514,9 +501,9 @@ void frmOptions::ConfigureTabOrder()
             order.Add(optOrientation[1]);
             break;
         case 1:
-            for (QWidget *control : std::initializer_list<QWidget *>{lstFontFor, cboFontName, cboFontSize, chkFontBold,
-                                                                     chkFontItalic, chkFontUnderline, clrFonts,
-                                                                     chkMonochromePrinting})
+            for (QWidget *control :
+                 std::initializer_list<QWidget *>{lstFontFor, cboFontName, cboFontSize, chkFontBold, chkFontItalic,
+                                                  chkFontUnderline, clrFonts, chkMonochromePrinting})
                 order.Add(control);
             break;
         case 2:
@@ -539,8 +526,7 @@ void frmOptions::ConfigureTabOrder()
             order.Add(txtEarlierBuildFileName);
             order.Add(cmdEarlierBuildFileName);
             break;
-        default:
-            break;
+        default: break;
         }
         for (QWidget *control : std::initializer_list<QWidget *>{cmbDevice, Vp, cmdOK, cmdCancel, tbMain})
             order.Add(control);
@@ -549,14 +535,11 @@ void frmOptions::ConfigureTabOrder()
     });
 }
 
-void frmOptions::showEvent(QShowEvent *event)
-{
+void frmOptions::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // The dialog always opens on its first page.
-    if (tbMain->currentIndex() != 0)
-        tbMain->setCurrentIndex(0); // its page-change handler sets the tab order
-    else
-        ConfigureTabOrder();
+    if (tbMain->currentIndex() != 0) tbMain->setCurrentIndex(0); // its page-change handler sets the tab order
+    else ConfigureTabOrder();
     raise();
     activateWindow();
 }

@@ -35,8 +35,7 @@ std::string boxValue(bool ticked) { return ticked ? "1" : "0"; }
 
 } // namespace
 
-void frmOptions::connectHandlers()
-{
+void frmOptions::connectHandlers() {
     connect(cmbDevice, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) cmbDevice_Click();
     });
@@ -50,9 +49,12 @@ void frmOptions::connectHandlers()
             if (ticked) (this->*handler)(index);
         });
     };
-    for (int i = 0; i < 2; ++i) onTicked(optOrientation[static_cast<std::size_t>(i)], i, &frmOptions::optOrientation_Click);
-    for (int i = 1; i <= 4; ++i) onTicked(optPrintQuality[static_cast<std::size_t>(i)], i, &frmOptions::optPrintQuality_Click);
-    for (int i = 1; i <= 4; ++i) onTicked(optLineSpacing[static_cast<std::size_t>(i)], i, &frmOptions::optLineSpacing_Click);
+    for (int i = 0; i < 2; ++i)
+        onTicked(optOrientation[static_cast<std::size_t>(i)], i, &frmOptions::optOrientation_Click);
+    for (int i = 1; i <= 4; ++i)
+        onTicked(optPrintQuality[static_cast<std::size_t>(i)], i, &frmOptions::optPrintQuality_Click);
+    for (int i = 1; i <= 4; ++i)
+        onTicked(optLineSpacing[static_cast<std::size_t>(i)], i, &frmOptions::optLineSpacing_Click);
     for (int i = 1; i <= 3; ++i) onTicked(optDuplex[static_cast<std::size_t>(i)], i, &frmOptions::optDuplex_Click);
     connect(txtScaleOutput, &NumericEdit::changed, this, &frmOptions::txtScaleOutput_Change);
     connect(chkPrintIndex, &QCheckBox::toggled, this, &frmOptions::chkPrintIndex_Click);
@@ -96,8 +98,7 @@ void frmOptions::connectHandlers()
     connect(cmdCancel, &QPushButton::clicked, this, &frmOptions::cmdCancel_Click);
 }
 
-void frmOptions::cmbDevice_Click()
-{
+void frmOptions::cmbDevice_Click() {
     if (fillingControls_) return;
     runReported("cmbDevice_Click", [&](ProcedureTrace &trace) {
         Options().Device = cmbDevice->currentText().toStdString();
@@ -114,8 +115,7 @@ void frmOptions::cmbDevice_Click()
     });
 }
 
-void frmOptions::cmbBorders_Click()
-{
+void frmOptions::cmbBorders_Click() {
     if (fillingControls_) return;
     runReported("cmbBorders_Click", [&](ProcedureTrace &) {
         Options().PageBorder = cmbBorders->currentIndex();
@@ -123,16 +123,14 @@ void frmOptions::cmbBorders_Click()
     });
 }
 
-void frmOptions::txtcolumns_Change()
-{
+void frmOptions::txtcolumns_Change() {
     if (fillingControls_) return;
     txtcolumns->markChanged();
     if (const std::optional<double> columns = txtcolumns->value())
         Options().Columns = static_cast<std::int32_t>(std::nearbyint(*columns));
 }
 
-void frmOptions::optOrientation_Click(int index)
-{
+void frmOptions::optOrientation_Click(int index) {
     if (fillingControls_) return;
     runReported("optOrientation_Click", [&](ProcedureTrace &) {
         Options().PageOrientation = index;
@@ -140,8 +138,7 @@ void frmOptions::optOrientation_Click(int index)
     });
 }
 
-void frmOptions::optPrintQuality_Click(int index)
-{
+void frmOptions::optPrintQuality_Click(int index) {
     if (fillingControls_) return;
     runReported("optPrintQuality_Click", [&](ProcedureTrace &) {
         Options().PrintQuality = -index;
@@ -149,8 +146,7 @@ void frmOptions::optPrintQuality_Click(int index)
     });
 }
 
-void frmOptions::optLineSpacing_Click(int index)
-{
+void frmOptions::optLineSpacing_Click(int index) {
     if (fillingControls_) return;
     runReported("optLineSpacing_Click", [&](ProcedureTrace &) {
         Options().LineSpacing = index;
@@ -158,8 +154,7 @@ void frmOptions::optLineSpacing_Click(int index)
     });
 }
 
-void frmOptions::optDuplex_Click(int index)
-{
+void frmOptions::optDuplex_Click(int index) {
     if (fillingControls_) return;
     runReported("optDuplex_Click", [&](ProcedureTrace &trace) {
         if (index != vp_.Duplex()) {
@@ -179,59 +174,50 @@ void frmOptions::optDuplex_Click(int index)
     });
 }
 
-void frmOptions::txtScaleOutput_Change()
-{
+void frmOptions::txtScaleOutput_Change() {
     // Acts while the controls are being filled as well.
     if (const std::optional<double> scale = txtScaleOutput->value())
         Options().ScaleOutput = static_cast<std::int32_t>(std::nearbyint(*scale));
 }
 
-void frmOptions::chkPrintIndex_Click()
-{
+void frmOptions::chkPrintIndex_Click() {
     if (fillingControls_) return;
     Options().PrintIndex = chkPrintIndex->isChecked();
 }
 
-void frmOptions::chkPrintToc_Click()
-{
+void frmOptions::chkPrintToc_Click() {
     if (fillingControls_) return;
     Options().PrintToc = chkPrintToc->isChecked();
 }
 
-void frmOptions::chkCountCoverSheetPages_Click()
-{
+void frmOptions::chkCountCoverSheetPages_Click() {
     if (fillingControls_) return;
     Options().CountCoverSheetPages = chkCountCoverSheetPages->isChecked();
 }
 
-void frmOptions::txtCoversheetFileName_Change()
-{
+void frmOptions::txtCoversheetFileName_Change() {
     if (fillingControls_) return;
     Options().CoverSheetFileName = txtCoversheetFileName->text().toStdString();
 }
 
-void frmOptions::cmdCoversheetFileName_Click()
-{
+void frmOptions::cmdCoversheetFileName_Click() {
     const QString rtf = QStringLiteral("RTF File (*.Rtf) (*.rtf *.Rtf *.RTF)");
     browseInto("cmdCoversheetFileName_Click", *txtCoversheetFileName, coverSheetChooser_,
                QStringLiteral("All Files (*.*) (*);;%1;;Text File (*.txt) (*.txt *.TXT)").arg(rtf), rtf);
 }
 
-void frmOptions::txtEarlierBuildFileName_Change()
-{
+void frmOptions::txtEarlierBuildFileName_Change() {
     if (fillingControls_) return;
     Options().EarlierBuildFileName = txtEarlierBuildFileName->text().toStdString();
 }
 
-void frmOptions::cmdEarlierBuildFileName_Click()
-{
+void frmOptions::cmdEarlierBuildFileName_Click() {
     browseInto("cmdEarlierBuildFileName_Click", *txtEarlierBuildFileName, earlierBuildChooser_,
                QStringLiteral("Type Libraries (*.tlb *.olb *.dll *.ocx *.exe);;All Files (*.*) (*)"), QString());
 }
 
 void frmOptions::browseInto(const char *procedure, QLineEdit &box, const FileChooser &chooser, const QString &filters,
-                            QString selectedFilter)
-{
+                            QString selectedFilter) {
     if (fillingControls_) return;
     runReported(procedure, [&](ProcedureTrace &trace) {
         trace.Stage("Show the open file dialog");
@@ -248,13 +234,13 @@ void frmOptions::browseInto(const char *procedure, QLineEdit &box, const FileCho
     });
 }
 
-void frmOptions::headerFooterList_Click(QComboBox *list)
-{
+void frmOptions::headerFooterList_Click(QComboBox *list) {
     if (fillingControls_) return;
     runReported("cmbHeaderFooter_Click", [&](ProcedureTrace &trace) {
         const bool header = std::find(cmbHeader.begin(), cmbHeader.end(), list) != cmbHeader.end();
         const auto &lists = header ? cmbHeader : cmbFooter;
-        const std::size_t section = static_cast<std::size_t>(std::find(lists.begin(), lists.end(), list) - lists.begin());
+        const std::size_t section =
+            static_cast<std::size_t>(std::find(lists.begin(), lists.end(), list) - lists.begin());
         const std::string key = header ? "Header Codes" : "Footer Codes";
         trace.Stage("Get header codes object for " + key);
         clsHeaderCode &codes = Options().HeaderCodes.Item(key);
@@ -264,21 +250,18 @@ void frmOptions::headerFooterList_Click(QComboBox *list)
     });
 }
 
-QString frmOptions::currentCategory() const
-{
+QString frmOptions::currentCategory() const {
     const QListWidgetItem *item = lstFontFor->currentItem();
     return item ? item->text() : QString();
 }
 
-void frmOptions::lstFontFor_Click(QListWidgetItem *item)
-{
+void frmOptions::lstFontFor_Click(QListWidgetItem *item) {
     if (fillingControls_ || !item) return;
     ShowFontsFor(item->text());
 }
 
 void frmOptions::fontAttribute_Click(const char *procedure, const char *stage,
-                                     const std::function<void(clsFont &)> &apply, const std::string &valueText)
-{
+                                     const std::function<void(clsFont &)> &apply, const std::string &valueText) {
     if (fillingControls_) return;
     runReported(procedure, [&](ProcedureTrace &trace) {
         if (!lstFontFor->currentItem()) return;
@@ -292,42 +275,39 @@ void frmOptions::fontAttribute_Click(const char *procedure, const char *stage,
     });
 }
 
-void frmOptions::cboFontName_Click()
-{
+void frmOptions::cboFontName_Click() {
     const std::string name = cboFontName->currentText().toStdString();
-    fontAttribute_Click("cboFontName_Click", "Save Font name as ", [&](clsFont &font) { font.Name = name; }, name);
+    fontAttribute_Click(
+        "cboFontName_Click", "Save Font name as ", [&](clsFont &font) { font.Name = name; }, name);
 }
 
-void frmOptions::cboFontSize_Click()
-{
+void frmOptions::cboFontSize_Click() {
     const std::string size = cboFontSize->currentText().toStdString();
-    fontAttribute_Click("cboFontSize_Click", "Save Font size as ",
-                        [&](clsFont &font) { font.Size = static_cast<std::int16_t>(std::stoi(size)); }, size);
+    fontAttribute_Click(
+        "cboFontSize_Click", "Save Font size as ",
+        [&](clsFont &font) { font.Size = static_cast<std::int16_t>(std::stoi(size)); }, size);
 }
 
-void frmOptions::chkFontBold_Click()
-{
+void frmOptions::chkFontBold_Click() {
     const bool ticked = chkFontBold->isChecked();
-    fontAttribute_Click("chkFontBold_Click", "Save Font Bold as ", [&](clsFont &font) { font.Bold = ticked; },
-                        boxValue(ticked));
+    fontAttribute_Click(
+        "chkFontBold_Click", "Save Font Bold as ", [&](clsFont &font) { font.Bold = ticked; }, boxValue(ticked));
 }
 
-void frmOptions::chkFontItalic_Click()
-{
+void frmOptions::chkFontItalic_Click() {
     const bool ticked = chkFontItalic->isChecked();
-    fontAttribute_Click("chkFontItalic_Click", "Save Font Italic as ", [&](clsFont &font) { font.Italic = ticked; },
-                        boxValue(ticked));
+    fontAttribute_Click(
+        "chkFontItalic_Click", "Save Font Italic as ", [&](clsFont &font) { font.Italic = ticked; }, boxValue(ticked));
 }
 
-void frmOptions::chkFontUnderline_Click()
-{
+void frmOptions::chkFontUnderline_Click() {
     const bool ticked = chkFontUnderline->isChecked();
-    fontAttribute_Click("chkFontUnderline_Click", "Save Font Underline as ",
-                        [&](clsFont &font) { font.Underline = ticked; }, boxValue(ticked));
+    fontAttribute_Click(
+        "chkFontUnderline_Click", "Save Font Underline as ", [&](clsFont &font) { font.Underline = ticked; },
+        boxValue(ticked));
 }
 
-void frmOptions::clrFonts_Change()
-{
+void frmOptions::clrFonts_Change() {
     if (fillingControls_) return;
     runReported("clrFonts_Change", [&](ProcedureTrace &trace) {
         const QString category = currentCategory();
@@ -338,8 +318,7 @@ void frmOptions::clrFonts_Change()
     });
 }
 
-void frmOptions::chkMonochromePrinting_Click()
-{
+void frmOptions::chkMonochromePrinting_Click() {
     if (fillingControls_) return;
     runReported("chkMonochromePrinting_Click", [&](ProcedureTrace &) {
         Options().ColorMode = chkMonochromePrinting->isChecked() ? ColorModeMonochrome : ColorModeColour;
@@ -347,8 +326,7 @@ void frmOptions::chkMonochromePrinting_Click()
     });
 }
 
-void frmOptions::cmdResetDefaultFonts_Click()
-{
+void frmOptions::cmdResetDefaultFonts_Click() {
     if (fillingControls_) return;
     static const QString text = QStringLiteral("Are you sure that you want to reset default font attributes?");
     const bool yes = question_ ? question_(text)
@@ -361,8 +339,7 @@ void frmOptions::cmdResetDefaultFonts_Click()
     UpdatePreview();
 }
 
-void frmOptions::tbMain_Click()
-{
+void frmOptions::tbMain_Click() {
     if (fillingControls_) return;
     runReported("tbMain_Click", [&](ProcedureTrace &) {
         ConfigureTabOrder();
@@ -373,14 +350,12 @@ void frmOptions::tbMain_Click()
     });
 }
 
-void frmOptions::cmdOK_Click()
-{
+void frmOptions::cmdOK_Click() {
     Options().SaveOptions();
     accept();
 }
 
-void frmOptions::cmdCancel_Click()
-{
+void frmOptions::cmdCancel_Click() {
     // Every change is already in Options and stays there; only saving is skipped.
     reject();
 }

@@ -25,8 +25,7 @@ namespace qm::options::windows {
 
 namespace {
 
-const std::vector<std::string> &sampleLineTexts()
-{
+const std::vector<std::string> &sampleLineTexts() {
     static const std::vector<std::string> lines = {
         "Private m_Sample  AS Boolean",
         "Const CONSTANTS_1 = 123456789",
@@ -43,8 +42,7 @@ const QString SampleFooter = QStringLiteral("Page Footer|Sample page of the curr
 
 } // namespace
 
-void frmOptions::connectPageSetupHandlers()
-{
+void frmOptions::connectPageSetupHandlers() {
     connect(cmbPaperSizes, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) cmbPaperSizes_Click();
     });
@@ -60,8 +58,7 @@ void frmOptions::connectPageSetupHandlers()
     }
 }
 
-void frmOptions::DeviceChanged()
-{
+void frmOptions::DeviceChanged() {
     runReported("DeviceChanged", [&](ProcedureTrace &trace) {
         if (cmbDevice->count() == 0) {
             trace.Stage("Fill the printer list");
@@ -79,7 +76,8 @@ void frmOptions::DeviceChanged()
                 const QString name = paperSizeName(n);
                 if (!name.isEmpty() && vp_.PaperSizeSupported(n)) cmbPaperSizes->addItem(name, n);
             }
-            if (vp_.PaperSizeSupported(CustomPaperSize)) cmbPaperSizes->addItem(paperSizeName(CustomPaperSize), CustomPaperSize);
+            if (vp_.PaperSizeSupported(CustomPaperSize))
+                cmbPaperSizes->addItem(paperSizeName(CustomPaperSize), CustomPaperSize);
             cmbPaperSizes->setCurrentIndex(-1);
         }
         cmbPaperSizes->setCurrentIndex(indexOfNumber(*cmbPaperSizes, vp_.PaperSize()));
@@ -101,8 +99,7 @@ void frmOptions::DeviceChanged()
     });
 }
 
-void frmOptions::SetDevice(const std::string &name)
-{
+void frmOptions::SetDevice(const std::string &name) {
     runReported("SetDevice", [&](ProcedureTrace &) {
         QString wanted = QString::fromStdString(name);
         // The surface's "" means the default printer; the list holds it under its own name.
@@ -112,8 +109,7 @@ void frmOptions::SetDevice(const std::string &name)
     });
 }
 
-void frmOptions::SetPaperSize(int paperSize)
-{
+void frmOptions::SetPaperSize(int paperSize) {
     runReported("SetPaperSize", [&](ProcedureTrace &) {
         if (cmbPaperSizes->count() == 0) return;
         const int index = indexOfNumber(*cmbPaperSizes, paperSize);
@@ -121,8 +117,7 @@ void frmOptions::SetPaperSize(int paperSize)
     });
 }
 
-void frmOptions::SetPaperBin(int paperBin)
-{
+void frmOptions::SetPaperBin(int paperBin) {
     runReported("SetPaperBin", [&](ProcedureTrace &) {
         if (cmbPaperBins->count() == 0) return;
         const int index = indexOfNumber(*cmbPaperBins, paperBin);
@@ -130,15 +125,13 @@ void frmOptions::SetPaperBin(int paperBin)
     });
 }
 
-void frmOptions::SetPageBorder(int border)
-{
+void frmOptions::SetPageBorder(int border) {
     runReported("SetPageBorder", [&](ProcedureTrace &) {
         if (border >= 0 && border < cmbBorders->count()) cmbBorders->setCurrentIndex(border);
     });
 }
 
-void frmOptions::cmbPaperSizes_Click()
-{
+void frmOptions::cmbPaperSizes_Click() {
     if (fillingControls_) return;
     runReported("cmbPaperSizes_Click", [&](ProcedureTrace &) {
         Options().PaperSize = cmbPaperSizes->currentData().toInt();
@@ -146,14 +139,13 @@ void frmOptions::cmbPaperSizes_Click()
     });
 }
 
-void frmOptions::cmbPaperBins_Click()
-{
+void frmOptions::cmbPaperBins_Click() {
     if (fillingControls_) return;
-    runReported("cmbPaperBins_Click", [&](ProcedureTrace &) { Options().PaperBin = cmbPaperBins->currentData().toInt(); });
+    runReported("cmbPaperBins_Click",
+                [&](ProcedureTrace &) { Options().PaperBin = cmbPaperBins->currentData().toInt(); });
 }
 
-void frmOptions::cboMeasuringSystem_Click()
-{
+void frmOptions::cboMeasuringSystem_Click() {
     if (fillingControls_) return;
     runReported("cboMeasuringSystem_Click", [&](ProcedureTrace &trace) {
         const std::string system =
@@ -166,8 +158,7 @@ void frmOptions::cboMeasuringSystem_Click()
     });
 }
 
-void frmOptions::ConvertMargins()
-{
+void frmOptions::ConvertMargins() {
     runReported("ConvertMargins", [&](ProcedureTrace &) {
         const std::string &system = Options().MeasuringSystem;
         const double factor = conversionFactorTo(system);
@@ -176,20 +167,19 @@ void frmOptions::ConvertMargins()
             if (const std::optional<double> margin = edit->value()) edit->setValue(*margin * factor);
         }
         for (std::size_t i = 0; i < txtMargins.size(); ++i)
-            if (const std::optional<double> margin = txtMargins[i]->value()) setMarginOption(static_cast<int>(i), *margin);
+            if (const std::optional<double> margin = txtMargins[i]->value())
+                setMarginOption(static_cast<int>(i), *margin);
     });
 }
 
-void frmOptions::txtMargins_Change(int index)
-{
+void frmOptions::txtMargins_Change(int index) {
     if (fillingControls_) return;
     NumericEdit &edit = *txtMargins[static_cast<std::size_t>(index)];
     edit.markChanged();
     if (const std::optional<double> margin = edit.value()) setMarginOption(index, *margin);
 }
 
-void frmOptions::setMarginOption(int index, double value)
-{
+void frmOptions::setMarginOption(int index, double value) {
     switch (index) {
     case 0: Options().MarginTop = value; break;
     case 1: Options().MarginBottom = value; break;
@@ -199,8 +189,7 @@ void frmOptions::setMarginOption(int index, double value)
     }
 }
 
-void frmOptions::UpdatePreview()
-{
+void frmOptions::UpdatePreview() {
     if (fillingControls_) return;
     runReported("UpdatePreview", [&](ProcedureTrace &trace) {
         output::letPendingMessagesRun();
@@ -239,15 +228,14 @@ void frmOptions::UpdatePreview()
     unsetCursor();
 }
 
-void frmOptions::vp_Error()
-{
+void frmOptions::vp_Error() {
     runReported("Vp_Error", [&](ProcedureTrace &) {
         const int code = vp_.ErrorCode();
         if (code >= 5) return;
         static const std::array<const char *, 5> messages = {"", "Cannot open file", "Line too long",
-                                                            "Cannot access Printer", "Printer fails to respond"};
-        const std::string text =
-            code <= 0 ? " Error number: " + std::to_string(code) : std::string(messages[static_cast<std::size_t>(code)]);
+                                                             "Cannot access Printer", "Printer fails to respond"};
+        const std::string text = code <= 0 ? " Error number: " + std::to_string(code)
+                                           : std::string(messages[static_cast<std::size_t>(code)]);
         showMessage(text, MessageIcon::None, AppTitle());
     });
 }

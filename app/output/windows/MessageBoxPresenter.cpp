@@ -10,8 +10,7 @@ namespace qm::output {
 
 namespace {
 
-QMessageBox::Icon boxIcon(MessageIcon icon)
-{
+QMessageBox::Icon boxIcon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information: return QMessageBox::Information;
     case MessageIcon::Warning: return QMessageBox::Warning;
@@ -23,8 +22,7 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 }
 
 QMessageBox::StandardButton present(const UserMessage &message, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton)
-{
+                                    QMessageBox::StandardButton defaultButton) {
     const std::string &caption = message.caption.empty() ? AppTitle() : message.caption;
     QMessageBox box(boxIcon(message.icon), QString::fromStdString(caption), QString::fromStdString(message.text),
                     buttons, QApplication::activeWindow());
@@ -34,8 +32,7 @@ QMessageBox::StandardButton present(const UserMessage &message, QMessageBox::Sta
 
 } // namespace
 
-void installMessageBoxPresenter()
-{
+void installMessageBoxPresenter() {
     setMessagePresenter([](const UserMessage &message) { present(message, QMessageBox::Ok, QMessageBox::Ok); });
     setQuestionPresenter([](const UserMessage &message) {
         return present(message, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;

@@ -19,8 +19,7 @@ namespace {
 constexpr int AnswerTimeoutMs = 3000;
 
 // The tool's standard output; nothing when it could not be run to its end.
-std::optional<QString> ask(const QString &program, const QStringList &arguments)
-{
+std::optional<QString> ask(const QString &program, const QStringList &arguments) {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) return std::nullopt;
     QProcess process;
@@ -38,14 +37,12 @@ std::optional<QString> ask(const QString &program, const QStringList &arguments)
 
 } // namespace
 
-bool gioNamesDefaultApplication(const QString &answer)
-{
+bool gioNamesDefaultApplication(const QString &answer) {
     return answer.startsWith(QLatin1String("Default application for")) &&
            !answer.section(QLatin1Char('\n'), 0, 0).section(QLatin1String(": "), 1).trimmed().isEmpty();
 }
 
-bool desktopHasApplicationFor(const QString &file)
-{
+bool desktopHasApplicationFor(const QString &file) {
     const QString type = QMimeDatabase().mimeTypeForFile(file).name();
     if (const auto xdg = ask(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type}))
         return !xdg->trimmed().isEmpty();
@@ -54,8 +51,7 @@ bool desktopHasApplicationFor(const QString &file)
     return true;
 }
 
-void chooseApplicationFor(QWidget *owner, const QString &file)
-{
+void chooseApplicationFor(QWidget *owner, const QString &file) {
     const QString program = QFileDialog::getOpenFileName(
         owner, QStringLiteral("Open with - %1").arg(QFileInfo(file).fileName()), QString::fromLatin1(ProgramFolder));
     if (program.isEmpty()) return;
@@ -64,11 +60,12 @@ void chooseApplicationFor(QWidget *owner, const QString &file)
                     MessageIcon::Critical);
 }
 
-void installOpenWithDesktop()
-{
+void installOpenWithDesktop() {
     setOpenWithDesktop({
         [](const std::string &file) { return desktopHasApplicationFor(QString::fromStdString(file)); },
-        [](const std::string &file) { chooseApplicationFor(QApplication::activeWindow(), QString::fromStdString(file)); },
+        [](const std::string &file) {
+            chooseApplicationFor(QApplication::activeWindow(), QString::fromStdString(file));
+        },
     });
 }
 

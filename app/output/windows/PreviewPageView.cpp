@@ -26,16 +26,15 @@ namespace {
 constexpr int WheelNotch = 120; // eighths of a degree
 constexpr int ShadowOffset = 3; // pixels right and down of a page
 
-QSizeF pageSize(const surface::Surface &surface, int page)
-{
+QSizeF pageSize(const surface::Surface &surface, int page) {
     const surface::PageGeometry &geometry = surface.page(page).geometry;
     return {std::max(1.0, geometry.width), std::max(1.0, geometry.height)};
 }
 
 } // namespace
 
-PreviewPageView::PreviewPageView(surface::Surface &surface, QWidget *parent) : QAbstractScrollArea(parent), surface_(surface)
-{
+PreviewPageView::PreviewPageView(surface::Surface &surface, QWidget *parent)
+    : QAbstractScrollArea(parent), surface_(surface) {
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::StyledPanel);
     horizontalScrollBar()->setSingleStep(20);
@@ -44,29 +43,25 @@ PreviewPageView::PreviewPageView(surface::Surface &surface, QWidget *parent) : Q
 
 double PreviewPageView::screenScale() const { return surface::scaleForDpi(viewport()->logicalDpiX()); }
 
-int PreviewPageView::mode() const
-{
+int PreviewPageView::mode() const {
     const int zoomMode = surface_.ZoomMode();
     return zoomMode >= 0 && zoomMode < ModeCount ? zoomMode : Percentage;
 }
 
 int PreviewPageView::pageStep() const { return mode() == TwoPages ? 2 : 1; }
 
-int PreviewPageView::effectiveZoom() const
-{
+int PreviewPageView::effectiveZoom() const {
     if (mode() == Percentage || placements_.empty()) return surface_.Zoom();
     return static_cast<int>(std::lround(placements_.front().scaleX / screenScale() * 100.0));
 }
 
-void PreviewPageView::refresh()
-{
+void PreviewPageView::refresh() {
     layoutPages();
     pagesAtLastRepaint_ = surface_.PageCount();
     viewport()->update();
 }
 
-void PreviewPageView::pagesAdded(bool runGoesOn)
-{
+void PreviewPageView::pagesAdded(bool runGoesOn) {
     const std::vector<Placement> before = placements_;
     const QPoint scrolledBefore(horizontalScrollBar()->value(), verticalScrollBar()->value());
     const int unchangedPages = pagesAtLastRepaint_;
@@ -91,20 +86,18 @@ void PreviewPageView::pagesAdded(bool runGoesOn)
     };
     for (const Placement &placement : placements_)
         if (placement.page > unchangedPages - 1 || askFor(placement.page)) // the last page then was still being written
-            changed += placement.rect.translated(-scrolled).toAlignedRect().adjusted(-ShadowOffset, -ShadowOffset,
-                                                                                      2 * ShadowOffset, 2 * ShadowOffset);
+            changed += placement.rect.translated(-scrolled).toAlignedRect().adjusted(
+                -ShadowOffset, -ShadowOffset, 2 * ShadowOffset, 2 * ShadowOffset);
     changed &= viewport()->rect();
     if (!changed.isEmpty()) viewport()->update(changed);
 }
 
-bool PreviewPageView::withinRunShare(std::chrono::nanoseconds drawing) const
-{
+bool PreviewPageView::withinRunShare(std::chrono::nanoseconds drawing) const {
     const auto share = static_cast<double>(runClock_.nsecsElapsed()) * RunShareForThumbnails;
     return runThumbnailTime_ + drawing < std::chrono::nanoseconds(static_cast<qint64>(share));
 }
 
-int PreviewPageView::thumbnailsLeftToAskFor() const
-{
+int PreviewPageView::thumbnailsLeftToAskFor() const {
     const int all = static_cast<int>(thumbnailsLeft_.size());
     if (!runAdding_) return all;
     if (!withinRunShare({})) return 0;
@@ -115,14 +108,12 @@ int PreviewPageView::thumbnailsLeftToAskFor() const
     return std::clamp(static_cast<int>(room / each), 1, all);
 }
 
-void PreviewPageView::forgetRenderedPages()
-{
+void PreviewPageView::forgetRenderedPages() {
     thumbnails_.clear();
     pagesSeen_ = 0;
 }
 
-QImage PreviewPageView::thumbnail(const Placement &placement, bool mayDraw)
-{
+QImage PreviewPageView::thumbnail(const Placement &placement, bool mayDraw) {
     const qreal ratio = viewport()->devicePixelRatioF();
     const QSize size = (placement.rect.size() * ratio).toSize();
     if (size != thumbnailSize_) {
@@ -148,8 +139,7 @@ QImage PreviewPageView::thumbnail(const Placement &placement, bool mayDraw)
     return picture;
 }
 
-void PreviewPageView::layoutPages()
-{
+void PreviewPageView::layoutPages() {
     placements_.clear();
     const int count = surface_.PageCount();
     // Fewer pages than before: a new document has started and the kept pictures are stale.
@@ -240,8 +230,7 @@ void PreviewPageView::layoutPages()
     }
 }
 
-void PreviewPageView::updateScrollBars(QSizeF content)
-{
+void PreviewPageView::updateScrollBars(QSizeF content) {
     const QSize view = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content.width())) - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
@@ -249,8 +238,7 @@ void PreviewPageView::updateScrollBars(QSizeF content)
     verticalScrollBar()->setPageStep(view.height());
 }
 
-void PreviewPageView::paintEvent(QPaintEvent *event)
-{
+void PreviewPageView::paintEvent(QPaintEvent *event) {
     // A run repaints only the pages it added; the rest of the view is left as it is.
     const QRegion &region = event->region();
     QPainter painter(viewport());
@@ -284,7 +272,8 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         const QRectF shown = placement.rect.translated(-scrolled);
         const QRect reach = shown.toAlignedRect().adjusted(-2, -2, ShadowOffset + 2, ShadowOffset + 2);
         if (!region.intersects(reach)) {
-            if (thumbnails && reach.intersects(viewport()->rect()) && std::ranges::count(thumbnailsLeft_, placement.page))
+            if (thumbnails && reach.intersects(viewport()->rect()) &&
+                std::ranges::count(thumbnailsLeft_, placement.page))
                 left.push_back(placement.page);
             continue;
         }
@@ -292,10 +281,8 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
         painter.fillRect(shown, toQColor(surface_.BackColor()));
         if (thumbnails) {
             const QImage picture = thumbnail(placement, mayDraw());
-            if (picture.isNull())
-                left.push_back(placement.page);
-            else
-                painter.drawImage(shown.topLeft(), picture);
+            if (picture.isNull()) left.push_back(placement.page);
+            else painter.drawImage(shown.topLeft(), picture);
         } else {
             painter.save();
             painter.setClipRect(shown);
@@ -317,24 +304,21 @@ void PreviewPageView::paintEvent(QPaintEvent *event)
     if (!thumbnailsLeft_.empty()) QTimer::singleShot(0, viewport(), [this] { viewport()->update(); });
 }
 
-void PreviewPageView::resizeEvent(QResizeEvent *event)
-{
+void PreviewPageView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     layoutPages();
 }
 
 void PreviewPageView::scrollContentsBy(int, int) { viewport()->update(); }
 
-bool PreviewPageView::pageTo(int page)
-{
+bool PreviewPageView::pageTo(int page) {
     requestedPage_ = std::clamp(page, 1, std::max(1, surface_.PageCount()));
     const bool moved = surface_.userPage(requestedPage_);
     if (moved) refresh();
     return moved;
 }
 
-bool PreviewPageView::zoomTo(int percent)
-{
+bool PreviewPageView::zoomTo(int percent) {
     const int previousMode = surface_.ZoomMode();
     const int previousZoom = surface_.Zoom();
     // Zooming a fitted page goes on from the size it is shown at, in percentage mode.
@@ -353,8 +337,7 @@ bool PreviewPageView::zoomTo(int percent)
     return zoomed;
 }
 
-void PreviewPageView::wheelEvent(QWheelEvent *event)
-{
+void PreviewPageView::wheelEvent(QWheelEvent *event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) {
         QAbstractScrollArea::wheelEvent(event);
@@ -382,8 +365,7 @@ void PreviewPageView::wheelEvent(QWheelEvent *event)
         bar->setValue(forward ? bar->minimum() : bar->maximum());
 }
 
-bool PreviewPageView::pageKey(int key)
-{
+bool PreviewPageView::pageKey(int key) {
     const int current = surface_.PreviewPage();
     switch (key) {
     case Qt::Key_PageDown: pageTo(current + pageStep()); break;
@@ -396,8 +378,7 @@ bool PreviewPageView::pageKey(int key)
     return true;
 }
 
-void PreviewPageView::showCurrentPage()
-{
+void PreviewPageView::showCurrentPage() {
     QScrollBar *bar = verticalScrollBar();
     if (mode() != Thumbnails) {
         bar->setValue(bar->minimum());
@@ -408,16 +389,13 @@ void PreviewPageView::showCurrentPage()
         if (placement.page != current) continue;
         const int top = static_cast<int>(std::floor(placement.rect.top())) - Gap;
         const int bottom = static_cast<int>(std::ceil(placement.rect.bottom())) + Gap;
-        if (top < bar->value())
-            bar->setValue(top);
-        else if (bottom > bar->value() + viewport()->height())
-            bar->setValue(bottom - viewport()->height());
+        if (top < bar->value()) bar->setValue(top);
+        else if (bottom > bar->value() + viewport()->height()) bar->setValue(bottom - viewport()->height());
         return;
     }
 }
 
-void PreviewPageView::keyPressEvent(QKeyEvent *event)
-{
+void PreviewPageView::keyPressEvent(QKeyEvent *event) {
     if (!pageKey(event->key())) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -425,8 +403,7 @@ void PreviewPageView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-void PreviewPageView::mousePressEvent(QMouseEvent *event)
-{
+void PreviewPageView::mousePressEvent(QMouseEvent *event) {
     if (mode() == Thumbnails && event->button() == Qt::LeftButton) {
         const QPointF at = event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
         for (const Placement &placement : placements_) {

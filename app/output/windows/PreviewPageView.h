@@ -57,8 +57,8 @@ public:
     int effectiveZoom() const;
 
     struct Placement {
-        int page = 0;   // 1-based
-        QRectF rect;    // in content pixels
+        int page = 0; // 1-based
+        QRectF rect;  // in content pixels
         double scaleX = 0;
         double scaleY = 0; // pixels per twip; differs from scaleX only in Stretch
     };

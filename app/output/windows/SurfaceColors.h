@@ -7,8 +7,7 @@
 
 namespace qm::output {
 
-inline QColor toQColor(surface::Rgb color)
-{
+inline QColor toQColor(surface::Rgb color) {
     return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                   static_cast<int>((color >> 16) & 0xFF));
 }

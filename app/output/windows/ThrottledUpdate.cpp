@@ -3,14 +3,12 @@
 namespace qm::output {
 
 ThrottledUpdate::ThrottledUpdate(std::chrono::milliseconds interval, std::function<void()> update)
-    : interval_(interval), update_(std::move(update))
-{
+    : interval_(interval), update_(std::move(update)) {
     later_.setSingleShot(true);
     QObject::connect(&later_, &QTimer::timeout, &later_, [this] { now(); });
 }
 
-void ThrottledUpdate::request()
-{
+void ThrottledUpdate::request() {
     const std::chrono::milliseconds elapsed{sinceLast_.isValid() ? sinceLast_.elapsed() : interval_.count()};
     if (elapsed >= interval_) {
         now();
@@ -19,8 +17,7 @@ void ThrottledUpdate::request()
     if (!later_.isActive()) later_.start(interval_ - elapsed);
 }
 
-void ThrottledUpdate::now()
-{
+void ThrottledUpdate::now() {
     later_.stop();
     sinceLast_.start();
     update_();

@@ -42,8 +42,7 @@ constexpr int PdfFilter = 4;
 
 std::string folderOf(const QString &file) { return QFileInfo(file).absolutePath().toStdString(); }
 
-QString joined(const std::string &folder, const QString &name)
-{
+QString joined(const std::string &folder, const QString &name) {
     return QDir(QString::fromStdString(folder)).filePath(name);
 }
 
@@ -51,8 +50,7 @@ QString joined(const std::string &folder, const QString &name)
 
 QString programBaseName() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
-QString exportBaseName(const QString &documentName)
-{
+QString exportBaseName(const QString &documentName) {
     QString name;
     for (const QChar c : documentName.simplified())
         name += c.isLetterOrNumber() || QStringLiteral(" -_.()").contains(c) ? c : QLatin1Char('_');
@@ -62,28 +60,25 @@ QString exportBaseName(const QString &documentName)
     return name.isEmpty() ? programBaseName() : name;
 }
 
-QString defaultExportFolder()
-{
+QString defaultExportFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
     return QDir::homePath();
 }
 
-void deleteEarlierPageFiles(const QString &exportFile)
-{
+void deleteEarlierPageFiles(const QString &exportFile) {
     const QFileInfo file(exportFile);
     const QString suffix = file.suffix().isEmpty() ? QString() : QLatin1Char('.') + file.suffix();
-    const QRegularExpression pageFile(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(file.completeBaseName()) + QStringLiteral("[0-9]+") +
-        QRegularExpression::escape(suffix)));
+    const QRegularExpression pageFile(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(file.completeBaseName()) +
+                                            QStringLiteral("[0-9]+") + QRegularExpression::escape(suffix)));
     QDir folder = file.absoluteDir();
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
         if (pageFile.match(name).hasMatch()) folder.remove(name);
 }
 
 frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewObjects, const QString &documentName)
-    : QDialog(parent), previewObjects_(std::move(previewObjects)), baseName_(exportBaseName(documentName))
-{
+    : QDialog(parent), previewObjects_(std::move(previewObjects)), baseName_(exportBaseName(documentName)) {
     setObjectName(QString::fromLatin1(Module));
     runFileDialog = [](QFileDialog &dialog) -> std::optional<QString> {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -144,8 +139,7 @@ frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewO
         int format = options::Options().ExportFormat;
         if (format == surface::ExportHtmlPlainHidden) format = surface::ExportHtmlPlain;
         if (format == surface::ExportHtmlPagedHidden) format = surface::ExportHtmlPaged;
-        if (const auto chosen = optFormat.find(format); chosen != optFormat.end())
-            chosen->second->setChecked(true);
+        if (const auto chosen = optFormat.find(format); chosen != optFormat.end()) chosen->second->setChecked(true);
         applyDefaultFileName();
         chkViewExportedFile->setChecked(options::Options().ViewExportedFile);
     });
@@ -154,28 +148,26 @@ frmExport::frmExport(QWidget *parent, std::function<void(bool preview)> previewO
         move(screen->availableGeometry().center() - rect().center());
 }
 
-int frmExport::selectedFormat() const
-{
+int frmExport::selectedFormat() const {
     for (int format : SelectionOrder)
         if (optFormat.at(format)->isChecked()) return format;
     return 0;
 }
 
-void frmExport::applyDefaultFileName()
-{
+void frmExport::applyDefaultFileName() {
     options::clsOptions &options = options::Options();
     // The program's folder is seldom one a user may write to, or would look in.
     // Blank as well as empty: the settings store keeps an empty text as a single space.
     if (QString::fromStdString(options.ExportPath).trimmed().isEmpty())
         options.ExportPath = defaultExportFolder().toStdString();
-    const QString name = joined(options.ExportPath, baseName_ + QString::fromStdString(exportExtension(selectedFormat())));
+    const QString name =
+        joined(options.ExportPath, baseName_ + QString::fromStdString(exportExtension(selectedFormat())));
     txtExportFile->setText(name);
     run().ExportFileName = name.toStdString();
     options.ExportPath = folderOf(name);
 }
 
-void frmExport::optFormat_Click(int format)
-{
+void frmExport::optFormat_Click(int format) {
     runTraced(Module, "optFormat_Click", [&](ProcedureTrace &) {
         applyDefaultFileName();
         options::Options().ExportFormat = format;
@@ -186,13 +178,9 @@ void frmExport::optFormat_Click(int format)
     });
 }
 
-void frmExport::chkViewExportedFile_Click()
-{
-    options::Options().ViewExportedFile = chkViewExportedFile->isChecked();
-}
+void frmExport::chkViewExportedFile_Click() { options::Options().ViewExportedFile = chkViewExportedFile->isChecked(); }
 
-void frmExport::cmdSelectExportFile_Click()
-{
+void frmExport::cmdSelectExportFile_Click() {
     runTraced(Module, "cmdSelectExportFile_Click", [&](ProcedureTrace &trace) {
         setWindowTitle(QString::fromStdString(AppTitle()));
         const int format = selectedFormat();
@@ -202,7 +190,9 @@ void frmExport::cmdSelectExportFile_Click()
         dialog.setFileMode(QFileDialog::AnyFile);
         const QStringList filters = QString::fromLatin1(FileFilters).split(QStringLiteral(";;"));
         dialog.setNameFilters(filters);
-        const int filter = format == surface::ExportRtf ? RtfFilter : format == surface::ExportPdf ? PdfFilter : HtmlFilter;
+        const int filter = format == surface::ExportRtf   ? RtfFilter
+                           : format == surface::ExportPdf ? PdfFilter
+                                                          : HtmlFilter;
         dialog.selectNameFilter(filters.at(filter - 1));
         dialog.setDefaultSuffix(QString::fromStdString(exportExtension(format)).mid(1));
         dialog.setDirectory(QString::fromStdString(options::Options().ExportPath));
@@ -218,8 +208,7 @@ void frmExport::cmdSelectExportFile_Click()
     });
 }
 
-void frmExport::cmdOk_Click()
-{
+void frmExport::cmdOk_Click() {
     runTraced(Module, "cmdOk_Click", [&](ProcedureTrace &trace) {
         options::clsOptions &options = options::Options();
         options.ExportFormat = selectedFormat();
@@ -232,9 +221,9 @@ void frmExport::cmdOk_Click()
         trace.Stage("Build file name");
         // A name without a folder is taken in the folder of the last export.
         const QFileInfo file(QDir(QString::fromStdString(options.ExportPath)).filePath(typed));
-        const QString name = QDir(file.absolutePath())
-                                 .filePath(file.completeBaseName() +
-                                           QString::fromStdString(exportExtension(options.ExportFormat)));
+        const QString name =
+            QDir(file.absolutePath())
+                .filePath(file.completeBaseName() + QString::fromStdString(exportExtension(options.ExportFormat)));
         options.ExportPath = folderOf(name);
         txtExportFile->setText(name);
         run().ExportFileName = name.toStdString();
@@ -250,20 +239,17 @@ void frmExport::cmdOk_Click()
     });
 }
 
-void frmExport::cmdCancel_Click()
-{
+void frmExport::cmdCancel_Click() {
     run().ExportFileName.clear();
     reject();
 }
 
-void frmExport::done(int result)
-{
+void frmExport::done(int result) {
     QDialog::done(result);
     options::Options().SaveOptions();
 }
 
-void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects, const QString &documentName)
-{
+void showExportDialog(QWidget *owner, std::function<void(bool preview)> previewObjects, const QString &documentName) {
     {
         frmExport dialog(owner, previewObjects, documentName);
         dialog.raise();

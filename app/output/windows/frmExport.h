@@ -30,12 +30,16 @@ public:
         bool shown;
     };
     static constexpr FormatButton FormatButtons[] = {
-        {4, "RTF - Rich Text Format", true}, {99, "PDF - Portable Document Format", true},
-        {1, "HTML Plain", true},             {3, "HTML Paged", true},
-        {0, "HTML Plain", false},            {2, "HTML Paged", false},
+        {4, "RTF - Rich Text Format", true},
+        {99, "PDF - Portable Document Format", true},
+        {1, "HTML Plain", true},
+        {3, "HTML Paged", true},
+        {0, "HTML Plain", false},
+        {2, "HTML Paged", false},
     };
     static constexpr int SelectionOrder[] = {0, 1, 2, 3, 4, 99};
-    static constexpr const char *FileFilters = "All Files (*.*);;RTF File (*.rtf);;Html File (*.html);;PDF File (*.pdf *.PDF)";
+    static constexpr const char *FileFilters =
+        "All Files (*.*);;RTF File (*.rtf);;Html File (*.html);;PDF File (*.pdf *.PDF)";
 
     void optFormat_Click(int format);
     void chkViewExportedFile_Click();

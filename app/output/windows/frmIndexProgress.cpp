@@ -13,8 +13,7 @@ namespace qm::output {
 
 frmIndexProgress::frmIndexProgress(IndexProgressWindow &model, QWidget *owner)
     // A tool window with a title but no close box: only Cancel ends it.
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(model)
-{
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(model) {
     setObjectName(QStringLiteral("frmIndexProgress"));
     setWindowTitle(QStringLiteral("Index"));
     setFixedSize(320, 170);
@@ -44,16 +43,12 @@ frmIndexProgress::frmIndexProgress(IndexProgressWindow &model, QWidget *owner)
 
 frmIndexProgress::~frmIndexProgress() { model_.changed = nullptr; }
 
-void frmIndexProgress::showModel()
-{
-    if (model_.visible == isVisible())
-        lines_.request();
-    else
-        lines_.now();
+void frmIndexProgress::showModel() {
+    if (model_.visible == isVisible()) lines_.request();
+    else lines_.now();
 }
 
-void frmIndexProgress::showLines()
-{
+void frmIndexProgress::showLines() {
     lblMessage->setText(QString::fromStdString(model_.message));
     lblWord->setText(QString::fromStdString(model_.wordLine));
     showBar(model_.bar, *pbrIndex);

@@ -52,26 +52,24 @@ enum : int {
 };
 
 // A small printer, for the picture-only print button.
-QIcon printerIcon()
-{
+QIcon printerIcon() {
     QPixmap picture(20, 20);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(60, 60, 60), 1));
     painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(5.5, 1.5, 9, 6));    // paper going in
+    painter.drawRect(QRectF(5.5, 1.5, 9, 6)); // paper going in
     painter.setBrush(QColor(150, 150, 160));
     painter.drawRoundedRect(QRectF(1.5, 7.5, 17, 7), 1.5, 1.5); // body
     painter.setBrush(Qt::white);
-    painter.drawRect(QRectF(5.5, 12.5, 9, 6));   // page coming out
+    painter.drawRect(QRectF(5.5, 12.5, 9, 6)); // page coming out
     painter.setPen(QColor(40, 160, 40));
     painter.drawPoint(QPointF(16, 10));
     return QIcon(picture);
 }
 
-QToolButton *pageButton(QStyle::StandardPixmap picture, const char *tip, QWidget *parent)
-{
+QToolButton *pageButton(QStyle::StandardPixmap picture, const char *tip, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(picture));
     button->setToolTip(QString::fromLatin1(tip));
@@ -82,8 +80,7 @@ QToolButton *pageButton(QStyle::StandardPixmap picture, const char *tip, QWidget
 } // namespace
 
 frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
-    : QWidget(nullptr, Qt::Window), model_(model), owner_(owner)
-{
+    : QWidget(nullptr, Qt::Window), model_(model), owner_(owner) {
     setObjectName(QString::fromLatin1(Module));
     surfaceView = new PreviewPageView(model_.surface(), this);
     // Hidden while the print dialog is open, it keeps its place, so the strip stays at the bottom.
@@ -129,8 +126,7 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
     showModel();
 }
 
-frmPreview::~frmPreview()
-{
+frmPreview::~frmPreview() {
     model_.changed = nullptr;
     model_.bringToForeground = nullptr;
     surface::Surface &surface = model_.surface();
@@ -143,8 +139,7 @@ frmPreview::~frmPreview()
     surface.setAfterUserPageHandler({});
 }
 
-void frmPreview::buildStrip()
-{
+void frmPreview::buildStrip() {
     buttonBar = new QWidget(this);
     buttonBar->setFixedHeight(StripHeight + 6);
     cmbZoomMode = new QComboBox(buttonBar);
@@ -196,8 +191,7 @@ void frmPreview::buildStrip()
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
 }
 
-void frmPreview::loadSettings()
-{
+void frmPreview::loadSettings() {
     surface::Surface &surface = model_.surface();
     surface.setZoom(static_cast<int>(std::nearbyint(options::Options().Zoom)));
     surface.setZoomMode(options::Options().ZoomMode);
@@ -208,8 +202,7 @@ void frmPreview::loadSettings()
     surfaceView->refresh();
 }
 
-void frmPreview::selectZoomEntry(int zoom)
-{
+void frmPreview::selectZoomEntry(int zoom) {
     const QString wanted = QString::number(zoom) + QLatin1Char('%');
     for (int entry = 0; entry < cmbZoom->count(); ++entry) {
         if (StartsWith(cmbZoom->itemText(entry).toStdString(), wanted.toStdString())) {
@@ -219,24 +212,21 @@ void frmPreview::selectZoomEntry(int zoom)
     }
 }
 
-void frmPreview::synchroniseZoomMode()
-{
+void frmPreview::synchroniseZoomMode() {
     const int mode = model_.surface().ZoomMode();
     const int entry = mode >= 0 && mode < PreviewPageView::ModeCount ? mode : PreviewPageView::PageWidth;
     cmbZoomMode->setCurrentIndex(entry);
     cmbZoom->setEnabled(entry == PreviewPageView::Percentage);
 }
 
-void frmPreview::installSurfaceEvents()
-{
+void frmPreview::installSurfaceEvents() {
     surface::Surface &surface = model_.surface();
     surface.setBeforeUserPageHandler([this](bool &) { model_.UpdateStatusPage(surfaceView->requestedPage()); });
     // Zoom made with the wheel: the lists follow it.
     const auto followZoom = [this](int zoom) {
         if (cmbZoomMode->currentText() == QLatin1String(ZoomModeNames[PreviewPageView::Percentage]))
             selectZoomEntry(zoom);
-        else
-            synchroniseZoomMode();
+        else synchroniseZoomMode();
     };
     surface.setBeforeUserZoomHandler([this, followZoom](bool &) { followZoom(surfaceView->requestedZoom()); });
     surface.setAfterUserZoomHandler([this, followZoom] { followZoom(model_.surface().Zoom()); });
@@ -245,8 +235,7 @@ void frmPreview::installSurfaceEvents()
     surface.setPrinterFactory([this] { return makePrinter(); });
 }
 
-void frmPreview::showModel()
-{
+void frmPreview::showModel() {
     if (model_.visible && !isVisible()) {
         stackOverOwner();
         show();
@@ -260,14 +249,11 @@ void frmPreview::showModel()
                                cmdClose->text().toStdString() == model_.closeCaption &&
                                cmdPrint->isEnabled() == model_.printEnabled &&
                                (model_.mousePointer == 13) == testAttribute(Qt::WA_SetCursor);
-    if (run().PrintingInProgress && runStateShown)
-        controls_.request();
-    else
-        controls_.now();
+    if (run().PrintingInProgress && runStateShown) controls_.request();
+    else controls_.now();
 }
 
-void frmPreview::showControls()
-{
+void frmPreview::showControls() {
     const bool wasRunning = cmdClose->text() == QLatin1String(PreviewWindow::CancelCaption);
     const bool running = model_.closeCaption == PreviewWindow::CancelCaption;
     if (running && !wasRunning) {
@@ -283,19 +269,14 @@ void frmPreview::showControls()
     cmdClose->setText(QString::fromStdString(model_.closeCaption));
     cmdPrint->setEnabled(model_.printEnabled);
     lblPage->setText(QString::fromStdString(model_.pageLabel));
-    if (model_.mousePointer == 13)
-        setCursor(Qt::BusyCursor);
-    else
-        unsetCursor();
+    if (model_.mousePointer == 13) setCursor(Qt::BusyCursor);
+    else unsetCursor();
     // The end of a run changes the pages in view no more than a page added does.
-    if (wasRunning)
-        surfaceView->pagesAdded(running);
-    else
-        surfaceView->refresh();
+    if (wasRunning) surfaceView->pagesAdded(running);
+    else surfaceView->refresh();
 }
 
-void frmPreview::stackOverOwner()
-{
+void frmPreview::stackOverOwner() {
     if (!owner_) return;
     winId(); // the native windows exist from here on, so that one can be made transient for the other
     QWindow *ownerWindow = owner_->window()->windowHandle();
@@ -306,8 +287,7 @@ void frmPreview::stackOverOwner()
     if (QWindow *own = windowHandle(); own && ownerWindow) own->setTransientParent(ownerWindow);
 }
 
-void frmPreview::cmbZoom_Click()
-{
+void frmPreview::cmbZoom_Click() {
     runTraced(Module, "cmbZoom_Click", [&](ProcedureTrace &) {
         surface::Surface &surface = model_.surface();
         std::string text = cmbZoom->currentText().toStdString();
@@ -320,8 +300,7 @@ void frmPreview::cmbZoom_Click()
     });
 }
 
-void frmPreview::cmbZoomMode_Click()
-{
+void frmPreview::cmbZoomMode_Click() {
     runTraced(Module, "cmbZoomMode_Click", [&](ProcedureTrace &) {
         surface::Surface &surface = model_.surface();
         const int entry = cmbZoomMode->currentIndex();
@@ -339,8 +318,7 @@ void frmPreview::cmbZoomMode_Click()
     });
 }
 
-void frmPreview::cmdPage_Click(int index)
-{
+void frmPreview::cmdPage_Click(int index) {
     runTraced(Module, "cmdPage_Click", [&](ProcedureTrace &) {
         surface::Surface &surface = model_.surface();
         switch (index) {
@@ -362,8 +340,7 @@ void frmPreview::cmdPage_Click(int index)
     });
 }
 
-void frmPreview::cmdPrint_Click()
-{
+void frmPreview::cmdPrint_Click() {
     runTraced(Module, "cmdPrint_Click", [&](ProcedureTrace &trace) {
         cmdPrint->setEnabled(false);
         surfaceView->hide();
@@ -384,8 +361,7 @@ void frmPreview::cmdPrint_Click()
     surfaceView->show();
 }
 
-bool frmPreview::runPrintDialog(int &firstPage, int &lastPage)
-{
+bool frmPreview::runPrintDialog(int &firstPage, int &lastPage) {
     const surface::Surface &surface = model_.surface();
     QPrinter printer(QPrinter::HighResolution);
     if (!surface.Device().isEmpty()) printer.setPrinterName(surface.Device());
@@ -407,8 +383,7 @@ bool frmPreview::runPrintDialog(int &firstPage, int &lastPage)
     return true;
 }
 
-std::unique_ptr<QPrinter> frmPreview::makePrinter() const
-{
+std::unique_ptr<QPrinter> frmPreview::makePrinter() const {
     if (!chosenOutputFile_.isEmpty()) {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -421,16 +396,14 @@ std::unique_ptr<QPrinter> frmPreview::makePrinter() const
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
 }
 
-void frmPreview::cmdClose_Click()
-{
+void frmPreview::cmdClose_Click() {
     runTraced(Module, "cmdClose_Click", [&](ProcedureTrace &) {
         // Reading "Cancel", the button stops the run instead and the window stays.
         if (model_.cmdClose_Click()) afterClosing();
     });
 }
 
-void frmPreview::closeEvent(QCloseEvent *event)
-{
+void frmPreview::closeEvent(QCloseEvent *event) {
     // Already closed: the main window's shut-down closes every window, and saves the options
     // once itself; neither it nor the options need this window's closing again.
     if (!isVisible()) {
@@ -447,8 +420,7 @@ void frmPreview::closeEvent(QCloseEvent *event)
     afterClosing();
 }
 
-void frmPreview::afterClosing()
-{
+void frmPreview::afterClosing() {
     if (QWidget *mainWindow = owner_.data()) {
         mainWindow->setEnabled(true);
         mainWindow->show();
@@ -462,20 +434,17 @@ void frmPreview::afterClosing()
     options::Options().SaveOptions();
 }
 
-void frmPreview::resizeEvent(QResizeEvent *event)
-{
+void frmPreview::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     progressWindow->centre();
 }
 
-void frmPreview::changeEvent(QEvent *event)
-{
+void frmPreview::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) model_.UpdateStatusPage();
 }
 
-void frmPreview::Vp_Error()
-{
+void frmPreview::Vp_Error() {
     runTraced(Module, "Vp_Error", [&](ProcedureTrace &trace) {
         const surface::Surface &surface = model_.surface();
         const int code = surface.ErrorCode();

@@ -19,8 +19,7 @@ namespace qm::output {
 
 namespace {
 
-QLabel *caption(const char *text, QWidget *parent)
-{
+QLabel *caption(const char *text, QWidget *parent) {
     auto *label = new QLabel(QString::fromLatin1(text), parent);
     QFont bold = label->font();
     bold.setBold(true);
@@ -29,16 +28,14 @@ QLabel *caption(const char *text, QWidget *parent)
 }
 
 // A value line that shows as much of a long name as fits instead of widening the window.
-QLabel *valueLine(QWidget *parent)
-{
+QLabel *valueLine(QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
-QProgressBar *bar(QWidget *parent)
-{
+QProgressBar *bar(QWidget *parent) {
     auto *widget = new QProgressBar(parent);
     widget->setTextVisible(false);
     widget->setFixedHeight(16);
@@ -48,16 +45,14 @@ QProgressBar *bar(QWidget *parent)
 
 } // namespace
 
-void showBar(const ProgressBar &bar, QProgressBar &widget)
-{
+void showBar(const ProgressBar &bar, QProgressBar &widget) {
     widget.setRange(bar.minimum, std::max(bar.minimum, bar.maximum));
     widget.setValue(bar.value);
     widget.setVisible(bar.visible);
 }
 
 frmProgress::frmProgress(ProgressWindow &model, QWidget *parent, QWidget *centredOver)
-    : QFrame(parent), model_(model), centredOver_(centredOver)
-{
+    : QFrame(parent), model_(model), centredOver_(centredOver) {
     setObjectName(QStringLiteral("frmProgress"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
@@ -103,18 +98,14 @@ frmProgress::frmProgress(ProgressWindow &model, QWidget *parent, QWidget *centre
 
 frmProgress::~frmProgress() { model_.changed = nullptr; }
 
-void frmProgress::showModel()
-{
+void frmProgress::showModel() {
     // A progress bar repaints itself at once on every new value; thousands of members a second
     // would cost the run far more than its own work.
-    if (model_.visible == !isHidden())
-        lines_.request();
-    else
-        lines_.now();
+    if (model_.visible == !isHidden()) lines_.request();
+    else lines_.now();
 }
 
-void frmProgress::showLines()
-{
+void frmProgress::showLines() {
     lblComponent->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelComponent]));
     lblClass->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelClass]));
     lblMember->setText(QString::fromStdString(model_.lines[ProgressWindow::LevelMember]));
@@ -137,8 +128,7 @@ void frmProgress::showLines()
     }
 }
 
-void frmProgress::centre()
-{
+void frmProgress::centre() {
     if (isWindow()) {
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));

@@ -130,11 +130,8 @@ HRESULT ErrorRecord::Invoke(DispId member, const Guid &, std::uint32_t, std::uin
         raise(*value, source ? textOf(*source).value_or("") : "", description ? textOf(*description).value_or("") : "");
         return S_OK;
     }
-    case 4:
-        clear();
-        return S_OK;
-    default:
-        return DISP_E_MEMBERNOTFOUND;
+    case 4: clear(); return S_OK;
+    default: return DISP_E_MEMBERNOTFOUND;
     }
 }
 
@@ -195,8 +192,8 @@ HRESULT ApplicationInfo::GetTypeInfo(std::uint32_t, std::uint32_t, IUnknown **in
     return E_NOTIMPL;
 }
 
-HRESULT ApplicationInfo::GetIDsOfNames(const Guid &, const char *const *names, std::uint32_t count,
-                                       std::uint32_t, DispId *ids) {
+HRESULT ApplicationInfo::GetIDsOfNames(const Guid &, const char *const *names, std::uint32_t count, std::uint32_t,
+                                       DispId *ids) {
     return idsOfNames(ApplicationNames, std::size(ApplicationNames), names, count, ids);
 }
 

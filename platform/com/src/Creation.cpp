@@ -60,7 +60,8 @@ HRESULT loadFactory(const Guid &clsid, std::string_view displayName, Registry &r
         const char *why = dlerror();
         std::error_code error;
         const HRESULT hr = std::filesystem::exists(*library, error) ? CO_E_ERRORINDLL : CO_E_DLLNOTFOUND;
-        return fail(hr, name.text() + " cannot be created: cannot load '" + *library + "': " + (why ? why : "unknown error"));
+        return fail(hr, name.text() + " cannot be created: cannot load '" + *library +
+                            "': " + (why ? why : "unknown error"));
     }
     void *symbol = dlsym(handle, "DllGetClassObject");
     if (!symbol)

@@ -38,9 +38,7 @@ Variant invoke(IDispatch *object, const char *name, std::uint16_t flags, DispPar
 
 } // namespace
 
-Variant getProperty(IDispatch *object, const char *name) {
-    return invoke(object, name, DISPATCH_PROPERTYGET, {});
-}
+Variant getProperty(IDispatch *object, const char *name) { return invoke(object, name, DISPATCH_PROPERTYGET, {}); }
 
 void putProperty(IDispatch *object, const char *name, Variant value) {
     DispParams params;

@@ -71,7 +71,7 @@ std::optional<std::pair<std::string, std::string_view>> readQuoted(std::string_v
 
 struct Section {
     bool seen = false;
-    Key *key = nullptr;   // null in a deletion section or a section under another root
+    Key *key = nullptr; // null in a deletion section or a section under another root
 };
 
 Expected<Section> readSection(std::string_view line, std::size_t number, std::string_view root, Key &hive) {
@@ -142,7 +142,8 @@ Expected<void> readValue(std::string_view line, LineCursor &lines, bool unicode,
         if (!trim(quoted->second).empty()) return Error{lineError(number, "text after the string")};
         value = Value::string(quoted->first);
     } else {
-        auto data = detail::parseNumberOrHexValue(rest, lines, number, [&](const std::vector<std::uint8_t> &bytes) { return readHexText(bytes, unicode); });
+        auto data = detail::parseNumberOrHexValue(
+            rest, lines, number, [&](const std::vector<std::uint8_t> &bytes) { return readHexText(bytes, unicode); });
         if (!data) return data.error();
         value = std::move(data.value());
     }
@@ -209,10 +210,8 @@ void appendHexData(std::string &out, std::size_t lineStart, std::span<const std:
 
 void appendValue(std::string &out, const std::string &name, const Value &value) {
     const std::size_t lineStart = out.size();
-    if (name.empty())
-        out += '@';
-    else
-        appendQuoted(out, name);
+    if (name.empty()) out += '@';
+    else appendQuoted(out, name);
     out += '=';
     if (writableAsText(value)) {
         appendQuoted(out, asChars(std::span(value.data).first(value.data.size() - 1)));
@@ -224,10 +223,8 @@ void appendValue(std::string &out, const std::string &name, const Value &value) 
         appendHexData(out, lineStart, value.data);
     } else {
         out += "hex(" + hexNumber(static_cast<std::uint32_t>(value.type)) + "):";
-        if (detail::isTextType(value.type))
-            appendHexData(out, lineStart, text::utf8ToUtf16le(asChars(value.data)));
-        else
-            appendHexData(out, lineStart, value.data);
+        if (detail::isTextType(value.type)) appendHexData(out, lineStart, text::utf8ToUtf16le(asChars(value.data)));
+        else appendHexData(out, lineStart, value.data);
     }
     out += "\r\n";
 }

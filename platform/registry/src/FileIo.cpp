@@ -114,7 +114,7 @@ std::optional<FileLock> FileLock::tryAcquire(const std::filesystem::path &lockPa
 }
 
 FileLock::~FileLock() {
-    if (fd_ >= 0) ::close(fd_);   // closing releases the lock
+    if (fd_ >= 0) ::close(fd_); // closing releases the lock
 }
 
 Expected<void> saveHive(const std::filesystem::path &path, std::span<const std::uint8_t> bytes,
@@ -122,7 +122,7 @@ Expected<void> saveHive(const std::filesystem::path &path, std::span<const std::
     const auto reached = [&](SaveStep step) {
         if (faults.reached) faults.reached(step);
     };
-    AtomicFile file(path, kTemporaryInfix);   // removes its temporary on every way out
+    AtomicFile file(path, kTemporaryInfix); // removes its temporary on every way out
     const auto failed = [&file](const std::string &what) { return Error{what + ": " + file.error()}; };
     if (!file.open()) return failed("cannot create a file beside it");
     reached(SaveStep::TemporaryCreated);

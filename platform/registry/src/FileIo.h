@@ -27,7 +27,7 @@ struct FileStamp {
 FileStamp statFile(const std::filesystem::path &path);
 
 struct FileContents {
-    FileStamp stamp;   // of the very file the bytes came from
+    FileStamp stamp; // of the very file the bytes came from
     std::vector<std::uint8_t> bytes;
 };
 // A missing file reads as no bytes with stamp.exists false.
@@ -50,8 +50,8 @@ private:
 };
 
 struct SaveFaults {
-    long failAfterBytes = -1;                       // >= 0: the write stops with an error after so many bytes
-    std::function<void(SaveStep)> reached;          // called as each step is done
+    long failAfterBytes = -1;              // >= 0: the write stops with an error after so many bytes
+    std::function<void(SaveStep)> reached; // called as each step is done
 };
 
 // Replaces `path` by `bytes` through an AtomicFile whose temporary is "<path>.new-XXXXXX", taking

@@ -51,7 +51,7 @@ HiveFile::Load HiveFile::load(const ProblemFn &problem, bool locked) {
             keep(Key{}, detail::statFile(path_));
             return Load::Unusable;
         }
-        if (contents->bytes.empty()) {   // missing, or empty: nothing to keep
+        if (contents->bytes.empty()) { // missing, or empty: nothing to keep
             keep(Key{}, contents->stamp);
             return Load::Ok;
         }
@@ -68,10 +68,8 @@ HiveFile::Load HiveFile::load(const ProblemFn &problem, bool locked) {
         std::string refusal;
         if (!locked) {
             auto acquired = detail::FileLock::acquire(lockPath());
-            if (acquired)
-                lock.emplace(std::move(acquired.value()));
-            else
-                refusal = acquired.error().message;
+            if (acquired) lock.emplace(std::move(acquired.value()));
+            else refusal = acquired.error().message;
         }
         if (locked || lock) {
             if (detail::statFile(path_) != contents->stamp) continue;
@@ -97,7 +95,7 @@ void HiveFile::removeLeftoverTemporaries(bool locked) {
     // A writer holds the lock for as long as its new file exists: with the lock, every new file
     // there is one whose writer died.
     const std::optional<detail::FileLock> lock = locked ? std::nullopt : detail::FileLock::tryAcquire(lockPath());
-    if (!locked && !lock) return;   // a writer is at work; the next open or save cleans up
+    if (!locked && !lock) return; // a writer is at work; the next open or save cleans up
     std::error_code ignored;
     for (const auto &temporary : detail::leftoverTemporaries(path_)) std::filesystem::remove(temporary, ignored);
 }

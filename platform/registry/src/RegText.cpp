@@ -82,7 +82,8 @@ HexForm parseHexForm(std::string_view &rest) {
     if (!startsWith(rest, "hex(")) return HexForm{};
     const std::size_t close = rest.find("):");
     const auto type = close == std::string_view::npos ? std::nullopt : parseHexNumber(rest.substr(4, close - 4));
-    if (!type) return HexForm{HexForm::Kind::Malformed, 0, "bad value type in \"" + std::string(rest.substr(0, 12)) + "\""};
+    if (!type)
+        return HexForm{HexForm::Kind::Malformed, 0, "bad value type in \"" + std::string(rest.substr(0, 12)) + "\""};
     rest.remove_prefix(close + 2);
     return HexForm{HexForm::Kind::Typed, *type, {}};
 }

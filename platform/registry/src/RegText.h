@@ -36,7 +36,7 @@ private:
     std::size_t number_ = 0;
 };
 
-std::optional<std::uint32_t> parseHexNumber(std::string_view digits);   // 1 to 8 hex digits
+std::optional<std::uint32_t> parseHexNumber(std::string_view digits); // 1 to 8 hex digits
 
 // After "dword:": 1 to 8 hex digits and nothing else but blanks.
 std::optional<std::uint32_t> parseDword(std::string_view rest);

@@ -60,10 +60,8 @@ public:
             } else if (contents->stamp.exists) {
                 stamp_ = contents->stamp;
                 auto parsed = parseWineRegistryFile(contents->bytes);
-                if (parsed)
-                    tree_.emplace(std::move(parsed.value()));
-                else
-                    problem(path_.string() + " " + parsed.error().message + "; its classes are not shown");
+                if (parsed) tree_.emplace(std::move(parsed.value()));
+                else problem(path_.string() + " " + parsed.error().message + "; its classes are not shown");
             }
         }
         return tree_ ? tree_->find(kClasses) : nullptr;
@@ -136,10 +134,8 @@ struct Registry::Impl {
     }
 
     void report(const std::string &message) const {
-        if (handler)
-            handler(message);
-        else
-            std::cerr << "Quillmark registry: " << message << '\n';
+        if (handler) handler(message);
+        else std::cerr << "Quillmark registry: " << message << '\n';
     }
 
     RegistryLocation location;
@@ -264,7 +260,7 @@ bool Registry::deleteValue(Root root, std::string_view path, std::string_view na
 
 Registry::DeleteResult Registry::deleteKey(Root root, std::string_view path) {
     const std::vector<std::string> names = splitKeyPath(path);
-    if (names.empty()) return DeleteResult::Denied;   // a root cannot be deleted
+    if (names.empty()) return DeleteResult::Denied; // a root cannot be deleted
     if (!keyExists(root, path)) return DeleteResult::NotFound;
     const auto target = impl_->target(root, path);
     if (!target) return DeleteResult::Denied;
@@ -283,12 +279,9 @@ Registry::DeleteResult Registry::deleteKey(Root root, std::string_view path) {
             Key *parent = &hive;
             for (const std::string &name : parentNames) parent = parent ? parent->find(name) : nullptr;
             const Key *changed = parent ? parent->find(last) : nullptr;
-            if (!changed)
-                *result = DeleteResult::NotFound;
-            else if (!changed->subkeys().empty())
-                *result = DeleteResult::HasSubkeys;
-            else
-                *result = parent->removeSubkey(last) ? DeleteResult::Deleted : DeleteResult::NotFound;
+            if (!changed) *result = DeleteResult::NotFound;
+            else if (!changed->subkeys().empty()) *result = DeleteResult::HasSubkeys;
+            else *result = parent->removeSubkey(last) ? DeleteResult::Deleted : DeleteResult::NotFound;
             return *result == DeleteResult::Deleted;
         },
         impl_->problem);

@@ -7,7 +7,7 @@ namespace qm::registry::text {
 
 namespace {
 
-constexpr char16_t kEscapedByteBase = 0xDC00;   // U+DC80..U+DCFF carry the bytes 0x80..0xFF
+constexpr char16_t kEscapedByteBase = 0xDC00; // U+DC80..U+DCFF carry the bytes 0x80..0xFF
 
 // UTF-16 code units, from wherever `unitAt` takes them, as UTF-8. Hives are megabytes of mostly
 // ASCII text, so the output is sized once (three bytes a unit at most) and written in place.
@@ -44,9 +44,8 @@ std::string utf16ToUtf8(std::u16string_view units) {
 }
 
 std::string utf16leToUtf8(std::span<const std::uint8_t> bytes) {
-    std::string out = unitsToUtf8(bytes.size() / 2, [&](std::size_t i) {
-        return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    });
+    std::string out = unitsToUtf8(
+        bytes.size() / 2, [&](std::size_t i) { return static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); });
     if (bytes.size() % 2 != 0) utf8::append(out, utf8::Replacement);
     return out;
 }

@@ -12,7 +12,7 @@
 namespace qm::registry::text {
 
 std::string utf16ToUtf8(std::u16string_view units);
-std::string utf16leToUtf8(std::span<const std::uint8_t> bytes);   // an odd last byte reads as U+FFFD
+std::string utf16leToUtf8(std::span<const std::uint8_t> bytes); // an odd last byte reads as U+FFFD
 std::u16string utf8ToUtf16(std::string_view bytes);
 std::vector<std::uint8_t> utf8ToUtf16le(std::string_view bytes);
 

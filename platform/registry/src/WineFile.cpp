@@ -71,17 +71,15 @@ std::optional<std::pair<std::string, std::string_view>> readWineString(std::stri
         const char next = line[i + 1];
         i += 2;
         if (next == 'x') {
-            if (auto unit = readEscapeNumber(line, i, 16, 4))
-                units += *unit;
-            else
-                units += u'x';
+            if (auto unit = readEscapeNumber(line, i, 16, 4)) units += *unit;
+            else units += u'x';
         } else if (next >= '0' && next <= '7') {
             --i;
             units += *readEscapeNumber(line, i, 8, 3);
         } else if (static_cast<unsigned char>(next) < 0x80) {
             units += simpleEscape(next);
         } else {
-            --i;   // a backslash before a character outside ASCII stands for that character
+            --i; // a backslash before a character outside ASCII stands for that character
         }
         runStart = i;
     }
@@ -136,7 +134,7 @@ Expected<void> readValue(std::string_view line, LineCursor &lines, Key &key) {
         value = Value::string(quoted->first, true, *stringType);
     } else {
         auto data = detail::parseNumberOrHexValue(rest, lines, number, [](const std::vector<std::uint8_t> &bytes) {
-            return text::utf16leToUtf8(bytes);   // Wine keeps text in UTF-16LE; the tree holds UTF-8
+            return text::utf16leToUtf8(bytes); // Wine keeps text in UTF-16LE; the tree holds UTF-8
         });
         if (!data) return data.error();
         value = std::move(data.value());

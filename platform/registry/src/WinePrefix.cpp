@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> resolveWindowsPath(const std::filesystem::p
     // "\\?\C:\..." and "\??\C:\..." name the same file as "C:\...".
     if (path.substr(0, 4) == "\\\\?\\" || path.substr(0, 4) == "\\??\\") path.remove_prefix(4);
     if (path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/'))
-        return std::nullopt;   // a network path: nothing of ours answers it
+        return std::nullopt; // a network path: nothing of ours answers it
     if (path.size() < 2 || path[1] != ':' || !isDriveLetter(path[0])) return std::filesystem::path(windowsPath);
 
     const std::string drive = lowerAscii(std::string(path.substr(0, 2)));

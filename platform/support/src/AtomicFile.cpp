@@ -19,31 +19,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string temporaryPrefix(const fs::path &target)
-{
-    return "." + target.filename().string() + ".part-";
-}
+std::string temporaryPrefix(const fs::path &target) { return "." + target.filename().string() + ".part-"; }
 
 // Letters and digits after an infix, six as mkstemp writes them; either case is taken on reading,
 // so that temporaries mkstemp made are found too.
 constexpr std::size_t InfixSuffixLength = 6;
 
-fs::path folderOf(const fs::path &target)
-{
-    return target.has_parent_path() ? target.parent_path() : fs::path(".");
-}
+fs::path folderOf(const fs::path &target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
 // A symbolic link's file is the one replaced, so its temporaries go beside that file.
-fs::path resolvedTarget(const fs::path &target)
-{
+fs::path resolvedTarget(const fs::path &target) {
     std::error_code ec;
     if (!fs::is_symlink(target, ec)) return target;
     const fs::path resolved = fs::canonical(target, ec);
     return ec ? target : resolved;
 }
 
-std::string randomSuffix(std::size_t length)
-{
+std::string randomSuffix(std::size_t length) {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::minstd_rand generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof Letters - 2);
@@ -53,8 +45,7 @@ std::string randomSuffix(std::size_t length)
 }
 
 // The process id in "PID-RANDOM", or 0 when the rest of the name is not ours.
-pid_t writerOf(std::string_view rest)
-{
+pid_t writerOf(std::string_view rest) {
     const auto dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
     pid_t pid = 0;
@@ -74,8 +65,7 @@ struct LiveTemporary {
 };
 LiveTemporary liveTemporaries[256]; // untouched slots cost no memory
 
-int rememberTemporary(const fs::path &path)
-{
+int rememberTemporary(const fs::path &path) {
     const std::string &text = path.native();
     if (text.size() >= sizeof LiveTemporary::path) return -1;
     for (int i = 0; i < static_cast<int>(std::size(liveTemporaries)); ++i) {
@@ -89,55 +79,37 @@ int rememberTemporary(const fs::path &path)
     return -1; // more files at once than slots: those are left to removeStaleTemporaries
 }
 
-void forgetTemporary(int slot)
-{
+void forgetTemporary(int slot) {
     if (slot >= 0) liveTemporaries[slot].state.store(LiveTemporary::Free, std::memory_order_release);
 }
 
-extern "C" void removeTemporariesAndEnd(int signal)
-{
+extern "C" void removeTemporariesAndEnd(int signal) {
     for (LiveTemporary &slot : liveTemporaries)
         if (slot.state.load(std::memory_order_acquire) == LiveTemporary::Ready) ::unlink(slot.path);
     std::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
-bool processIsGone(pid_t pid)
-{
-    return pid > 0 && pid != getpid() && kill(pid, 0) == -1 && errno == ESRCH;
-}
+bool processIsGone(pid_t pid) { return pid > 0 && pid != getpid() && kill(pid, 0) == -1 && errno == ESRCH; }
 
 } // namespace
 
 AtomicFile::AtomicFile(fs::path target, std::string temporaryInfix)
-    : target_(std::move(target)), temporaryInfix_(std::move(temporaryInfix))
-{
-}
+    : target_(std::move(target)), temporaryInfix_(std::move(temporaryInfix)) {}
 
-AtomicFile::~AtomicFile()
-{
-    discard();
-}
+AtomicFile::~AtomicFile() { discard(); }
 
-bool AtomicFile::failWith(const std::string &reason)
-{
+bool AtomicFile::failWith(const std::string &reason) {
     if (!failed_) error_ = reason; // the first failure is the one that explains the rest
     failed_ = true;
     return false;
 }
 
-bool AtomicFile::failWithErrno()
-{
-    return failWith(std::strerror(errno));
-}
+bool AtomicFile::failWithErrno() { return failWith(std::strerror(errno)); }
 
-void AtomicFile::fail(const std::string &reason)
-{
-    failWith(reason);
-}
+void AtomicFile::fail(const std::string &reason) { failWith(reason); }
 
-bool AtomicFile::open()
-{
+bool AtomicFile::open() {
     if (fd_ >= 0) return true;
     failed_ = false;
     error_.clear();
@@ -185,8 +157,7 @@ bool AtomicFile::open()
     return true;
 }
 
-bool AtomicFile::write(std::string_view bytes)
-{
+bool AtomicFile::write(std::string_view bytes) {
     if (failed_) return false;
     if (fd_ < 0) return failWith("the file is not open");
     while (!bytes.empty()) {
@@ -204,8 +175,7 @@ bool AtomicFile::write(std::string_view bytes)
     return true;
 }
 
-bool AtomicFile::sync()
-{
+bool AtomicFile::sync() {
     if (fd_ < 0 && temporary_.empty() && !failed_) failWith("the file is not open");
     if (failed_) {
         discard();
@@ -228,8 +198,7 @@ bool AtomicFile::sync()
     return true;
 }
 
-bool AtomicFile::commit()
-{
+bool AtomicFile::commit() {
     if (!sync()) return false;
     forgetTemporary(slot_);
     slot_ = -1;
@@ -249,8 +218,7 @@ bool AtomicFile::commit()
     return true;
 }
 
-void AtomicFile::discard()
-{
+void AtomicFile::discard() {
     forgetTemporary(slot_);
     slot_ = -1;
     if (fd_ >= 0) {
@@ -263,15 +231,13 @@ void AtomicFile::discard()
     }
 }
 
-Expected<void> writeFileAtomically(const fs::path &target, std::string_view bytes)
-{
+Expected<void> writeFileAtomically(const fs::path &target, std::string_view bytes) {
     AtomicFile file(target);
     if (file.open() && file.write(bytes) && file.commit()) return {};
     return Error{file.error()};
 }
 
-void removeTemporariesOnTermination()
-{
+void removeTemporariesOnTermination() {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction current {};
         if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
@@ -282,21 +248,18 @@ void removeTemporariesOnTermination()
     }
 }
 
-void removeStaleTemporaries(const fs::path &target)
-{
+void removeStaleTemporaries(const fs::path &target) {
     const std::string prefix = temporaryPrefix(target);
     std::error_code ec;
     for (fs::directory_iterator it(folderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (processIsGone(writerOf(std::string_view(name).substr(prefix.size()))))
-            fs::remove(it->path(), ec);
+        if (processIsGone(writerOf(std::string_view(name).substr(prefix.size())))) fs::remove(it->path(), ec);
         ec.clear();
     }
 }
 
-std::vector<fs::path> temporariesBeside(const fs::path &target, std::string_view temporaryInfix)
-{
+std::vector<fs::path> temporariesBeside(const fs::path &target, std::string_view temporaryInfix) {
     const fs::path resolved = resolvedTarget(target);
     const std::string prefix = resolved.filename().string() + std::string(temporaryInfix);
     const auto isSuffixLetter = [](char c) {

@@ -28,9 +28,9 @@ std::uint32_t codePageForLcid(std::uint32_t lcid) {
     switch (primary) {
     case 0x04: // Chinese: Taiwan, Hong Kong, Macao and the Traditional neutral use Big5
         return isOneOf(sub, {0x01, 0x03, 0x05, 0x1F}) ? 950 : 936;
-    case 0x11: return 932; // Japanese
-    case 0x12: return 949; // Korean
-    case 0x1E: return 874; // Thai
+    case 0x11: return 932;  // Japanese
+    case 0x12: return 949;  // Korean
+    case 0x1E: return 874;  // Thai
     case 0x2A: return 1258; // Vietnamese
 
     case 0x05: // Czech
@@ -76,8 +76,7 @@ std::uint32_t codePageForLcid(std::uint32_t lcid) {
     case 0x92: // Central Kurdish
         return 1256;
     case 0x46: // Punjabi and Sindhi: only the Arabic-script forms (Pakistan) have a code page
-    case 0x59:
-        return isOneOf(sub, {0x02, 0x1F}) ? 1256 : 1252;
+    case 0x59: return isOneOf(sub, {0x02, 0x1F}) ? 1256 : 1252;
 
     case 0x25: // Estonian
     case 0x26: // Latvian
@@ -385,8 +384,8 @@ bool convertOne(iconv_t cd, const std::uint8_t *bytes, std::size_t length, std::
     std::size_t inLeft = length;
     char *outPtr = converted.data();
     std::size_t outLeft = converted.size();
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-                    inLeft == 0 && outPtr != converted.data();
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
+                    outPtr != converted.data();
     if (!ok) {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         return false;
@@ -445,10 +444,8 @@ std::string decodeText(std::span<const std::uint8_t> bytes, std::uint32_t codePa
     const std::array<char16_t, 128> *table = singleByteTable(codePage);
     if (table == nullptr) table = &kCp1252;
     for (std::uint8_t byte : bytes) {
-        if (byte < 0x80)
-            out += static_cast<char>(byte);
-        else
-            utf8::append(out, (*table)[byte - 0x80u]);
+        if (byte < 0x80) out += static_cast<char>(byte);
+        else utf8::append(out, (*table)[byte - 0x80u]);
     }
     return out;
 }

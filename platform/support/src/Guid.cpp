@@ -8,7 +8,7 @@ namespace qm {
 namespace {
 
 constexpr char Digits[] = "0123456789ABCDEF";
-constexpr std::size_t RegistryFormLength = 36;   // without braces
+constexpr std::size_t RegistryFormLength = 36; // without braces
 
 bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 

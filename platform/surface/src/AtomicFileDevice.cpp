@@ -8,14 +8,12 @@ constexpr std::size_t BufferSize = 1 << 16;
 
 AtomicFileDevice::~AtomicFileDevice() = default;
 
-bool AtomicFileDevice::open(OpenMode mode)
-{
+bool AtomicFileDevice::open(OpenMode mode) {
     if ((mode & ReadOnly) || file_.descriptor() < 0) return false;
     return QIODevice::open(mode | Unbuffered);
 }
 
-qint64 AtomicFileDevice::writeData(const char *data, qint64 size)
-{
+qint64 AtomicFileDevice::writeData(const char *data, qint64 size) {
     buffer_.append(data, static_cast<std::size_t>(size));
     if (buffer_.size() >= BufferSize && !flushBuffer()) {
         setErrorString(QString::fromStdString(file_.error()));
@@ -24,8 +22,7 @@ qint64 AtomicFileDevice::writeData(const char *data, qint64 size)
     return size;
 }
 
-bool AtomicFileDevice::flushBuffer()
-{
+bool AtomicFileDevice::flushBuffer() {
     const bool written = file_.write(buffer_);
     buffer_.clear();
     return written;

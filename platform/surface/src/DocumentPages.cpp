@@ -7,22 +7,19 @@
 
 namespace qm::surface {
 
-const Page &DocumentPages::page(int number) const
-{
+const Page &DocumentPages::page(int number) const {
     if (number < 1 || number > PageCount()) throw std::out_of_range("surface: no page " + std::to_string(number));
     return pages_[static_cast<std::size_t>(number - 1)];
 }
 
-Page &DocumentPages::addPage(Page page)
-{
+Page &DocumentPages::addPage(Page page) {
     // Pages of a document hold about as many runs as the last: grown once, not moved run by run.
     if (!pages_.empty()) page.ops.reserve(pages_.back().ops.size());
     pages_.push_back(std::move(page));
     return pages_.back();
 }
 
-int DocumentPages::FindText(const QString &text, int startPage) const
-{
+int DocumentPages::FindText(const QString &text, int startPage) const {
     if (text.isEmpty()) return 0;
     for (int number = std::max(1, startPage); number <= PageCount(); ++number) {
         QString all;

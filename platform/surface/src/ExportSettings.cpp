@@ -9,41 +9,33 @@ namespace qm::surface {
 
 ExportSettings::ExportSettings()
     : navigationTop_(defaultHtmlNavigation(HtmlNavigation::Top)),
-      navigationBottom_(defaultHtmlNavigation(HtmlNavigation::Bottom))
-{
-}
+      navigationBottom_(defaultHtmlNavigation(HtmlNavigation::Bottom)) {}
 
-QString ExportSettings::pageRtfHeader(int number) const
-{
+QString ExportSettings::pageRtfHeader(int number) const {
     if (number < 1 || number > static_cast<int>(pageRtfHeaders_.size())) return {};
     return pageRtfHeaders_[static_cast<std::size_t>(number - 1)];
 }
 
-QString ExportSettings::ExportHtmlNavigation(int position) const
-{
+QString ExportSettings::ExportHtmlNavigation(int position) const {
     if (position == 0) return navigationTop_;
     if (position == 1) return navigationBottom_;
     return {};
 }
 
-void ExportSettings::setExportHtmlNavigation(int position, const QString &bar)
-{
+void ExportSettings::setExportHtmlNavigation(int position, const QString &bar) {
     if (position == 0) navigationTop_ = bar;
     else if (position == 1) navigationBottom_ = bar;
 }
 
-void ExportSettings::capturePageRtfHeader(int pageCount)
-{
+void ExportSettings::capturePageRtfHeader(int pageCount) {
     pageRtfHeaders_.resize(static_cast<std::size_t>(pageCount));
     pageRtfHeaders_.back() = exportRtfHeader_;
 }
 
-void ExportSettings::writeExport(const std::vector<Page> &pages, const QString &title, ErrorReporting &errors) const
-{
+void ExportSettings::writeExport(const std::vector<Page> &pages, const QString &title, ErrorReporting &errors) const {
     Expected<void> written;
     switch (exportFormat_) {
-    case ExportPdf:
-        return; // ConvertToPdf writes the file from the finished pages
+    case ExportPdf: return; // ConvertToPdf writes the file from the finished pages
     case ExportRtf: {
         RtfOptions options;
         options.header = pageRtfHeaders_.empty() ? exportRtfHeader_ : pageRtfHeaders_.front();
@@ -63,14 +55,11 @@ void ExportSettings::writeExport(const std::vector<Page> &pages, const QString &
         written = writeHtml(pages, exportFile_, options);
         break;
     }
-    default:
-        written = writePlainText(pages, exportFile_);
-        break;
+    default: written = writePlainText(pages, exportFile_); break;
     }
     if (!written)
-        errors.reportError(ExportWriteFailed,
-                           QStringLiteral("Cannot write the export file '%1': %2")
-                               .arg(exportFile_, QString::fromStdString(written.error().message)));
+        errors.reportError(ExportWriteFailed, QStringLiteral("Cannot write the export file '%1': %2")
+                                                  .arg(exportFile_, QString::fromStdString(written.error().message)));
 }
 
 } // namespace qm::surface

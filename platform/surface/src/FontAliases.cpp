@@ -11,13 +11,9 @@
 
 namespace qm::surface {
 
-QString fontAliasesFile()
-{
-    return QFile::decodeName((dataFolder() / "fonts" / "quillmark-fonts.conf").c_str());
-}
+QString fontAliasesFile() { return QFile::decodeName((dataFolder() / "fonts" / "quillmark-fonts.conf").c_str()); }
 
-Expected<void> installFontAliases()
-{
+Expected<void> installFontAliases() {
     // Loading the rules twice would only duplicate them, but the result must be the same for
     // every caller, so the work happens once.
     static std::once_flag once;
@@ -32,8 +28,7 @@ Expected<void> installFontAliases()
         // appended to it, so the system's own aliases still apply to every other name.
         FcConfig *config = FcConfigGetCurrent();
         const QByteArray path = QFile::encodeName(file);
-        if (!config
-            || !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8 *>(path.constData()), FcTrue)) {
+        if (!config || !FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8 *>(path.constData()), FcTrue)) {
             loaded = Error{QStringLiteral("fontconfig could not load the font aliases: %1").arg(file).toStdString()};
         }
     });

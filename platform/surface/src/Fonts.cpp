@@ -8,8 +8,7 @@
 
 namespace qm::surface {
 
-QFont qtFont(const FontSpec &described)
-{
+QFont qtFont(const FontSpec &described) {
     QFont font(described.family);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(described.pointSize * TwipsPerPoint))));
     font.setBold(described.bold);
@@ -22,8 +21,7 @@ QFont qtFont(const FontSpec &described)
 
 MeasuredFont::MeasuredFont(const FontSpec &font) : metrics_(qtFont(font)), lineSpacing_(metrics_.lineSpacing()) {}
 
-double MeasuredFont::width(QStringView text) const
-{
+double MeasuredFont::width(QStringView text) const {
     if (text.size() > LongestKeptText) return metrics_.horizontalAdvance(text.toString());
     if (const auto found = widths_.find(text); found != widths_.end()) return found->second;
     if (widths_.size() >= static_cast<std::size_t>(KeptTexts)) widths_.clear();
@@ -38,10 +36,9 @@ namespace {
 // FontSpec's == for the look-up of every measure: the scalars first, so that the other sizes and
 // weights of a family are passed over without comparing it, and the family as views, one length
 // check and one memcmp where QString's == compares as for an ordering.
-bool sameFont(const FontSpec &a, const FontSpec &b)
-{
-    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
-           && a.strikethrough == b.strikethrough && QStringView(a.family) == QStringView(b.family);
+bool sameFont(const FontSpec &a, const FontSpec &b) {
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
+           a.strikethrough == b.strikethrough && QStringView(a.family) == QStringView(b.family);
 }
 
 // The fonts measured last, per thread. A document uses a handful of fonts at a time and asks for
@@ -59,8 +56,7 @@ struct KeptFonts {
     std::size_t last = 0;
     std::uint64_t clock = 0;
 
-    const std::shared_ptr<const MeasuredFont> &use(std::size_t i)
-    {
+    const std::shared_ptr<const MeasuredFont> &use(std::size_t i) {
         last = i;
         fonts[i].lastUse = ++clock;
         return fonts[i].measured;
@@ -69,8 +65,7 @@ struct KeptFonts {
 
 } // namespace
 
-std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font)
-{
+std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font) {
     thread_local KeptFonts kept;
     std::vector<KeptFonts::Kept> &fonts = kept.fonts;
     if (kept.last < fonts.size() && sameFont(fonts[kept.last].spec, font)) return kept.use(kept.last);
@@ -81,17 +76,15 @@ std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font)
         fonts.push_back(std::move(made));
         return kept.use(fonts.size() - 1);
     }
-    const auto oldest = std::min_element(fonts.begin(), fonts.end(), [](const auto &a, const auto &b) {
-        return a.lastUse < b.lastUse;
-    });
+    const auto oldest = std::min_element(fonts.begin(), fonts.end(),
+                                         [](const auto &a, const auto &b) { return a.lastUse < b.lastUse; });
     *oldest = std::move(made);
     return kept.use(static_cast<std::size_t>(oldest - fonts.begin()));
 }
 
 QFontMetricsF fontMetrics(const FontSpec &described) { return measuredFont(described)->metrics(); }
 
-QColor qtColor(Rgb rgb)
-{
+QColor qtColor(Rgb rgb) {
     return QColor(static_cast<int>(rgb & 0xFFu), static_cast<int>((rgb >> 8) & 0xFFu),
                   static_cast<int>((rgb >> 16) & 0xFFu));
 }

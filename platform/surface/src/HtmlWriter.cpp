@@ -67,8 +67,7 @@ constexpr const char *SearchScript = R"js((function () {
 // A horizontal gap wider than this between runs (in twips) keeps its width as a spacer.
 constexpr double GapTwips = 30.0;
 
-std::string points(double twipsValue)
-{
+std::string points(double twipsValue) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1fpt", twipsValue / TwipsPerPoint);
     return buffer;
@@ -76,25 +75,21 @@ std::string points(double twipsValue)
 
 // A pen width: finer than `points`, and never 0, so that a hairline stays a visible line (a browser
 // draws any border that is not zero at least one device pixel wide, as the preview does).
-std::string penPoints(double twipsValue)
-{
+std::string penPoints(double twipsValue) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.2fpt", std::max(twipsValue / TwipsPerPoint, 0.05));
     return buffer;
 }
 
-std::string cssColor(Rgb rgb)
-{
+std::string cssColor(Rgb rgb) {
     char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb & 0xFFu, (rgb >> 8) & 0xFFu,
-                  (rgb >> 16) & 0xFFu);
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb & 0xFFu, (rgb >> 8) & 0xFFu, (rgb >> 16) & 0xFFu);
     return buffer;
 }
 
 // A family name inside a quoted CSS string inside an attribute: characters that would end either
 // are dropped rather than escaped, as no font name needs them.
-std::string cssFamily(const QString &family)
-{
+std::string cssFamily(const QString &family) {
     // Compiled once: a pattern built for every run made HTML output twenty times slower than RTF.
     static const QRegularExpression unsafe(QStringLiteral("[\"'\\\\;{}<>&]"));
     QString name = family;
@@ -103,8 +98,7 @@ std::string cssFamily(const QString &family)
 }
 
 // A family with the generic family that stands in when the reader's machine lacks it.
-std::string familyWithFallback(const QString &family)
-{
+std::string familyWithFallback(const QString &family) {
     const QString lower = family.toLower();
     const char *generic = "sans-serif";
     if (lower.contains(QLatin1String("courier")) || lower.contains(QLatin1String("mono")) ||
@@ -113,23 +107,18 @@ std::string familyWithFallback(const QString &family)
     else if (lower.contains(QLatin1String("times")) || lower.contains(QLatin1String("serif")) ||
              lower.contains(QLatin1String("georgia")) || lower.contains(QLatin1String("roman")))
         generic = lower.contains(QLatin1String("sans")) ? "sans-serif" : "serif";
-    else if (lower.contains(QLatin1String("comic")))
-        generic = "cursive";
+    else if (lower.contains(QLatin1String("comic"))) generic = "cursive";
     return "'" + cssFamily(family) + "'," + generic;
 }
 
-std::string runStyle(const TextRun &run)
-{
-    std::string style = "font-family:" + familyWithFallback(run.font.family) + ";font-size:" +
-                        points(run.font.pointSize * TwipsPerPoint);
+std::string runStyle(const TextRun &run) {
+    std::string style = "font-family:" + familyWithFallback(run.font.family) +
+                        ";font-size:" + points(run.font.pointSize * TwipsPerPoint);
     if (run.font.bold) style += ";font-weight:bold";
     if (run.font.italic) style += ";font-style:italic";
-    if (run.font.underline && run.font.strikethrough)
-        style += ";text-decoration:underline line-through";
-    else if (run.font.underline)
-        style += ";text-decoration:underline";
-    else if (run.font.strikethrough)
-        style += ";text-decoration:line-through";
+    if (run.font.underline && run.font.strikethrough) style += ";text-decoration:underline line-through";
+    else if (run.font.underline) style += ";text-decoration:underline";
+    else if (run.font.strikethrough) style += ";text-decoration:line-through";
     return style + ";color:" + cssColor(run.color);
 }
 
@@ -139,8 +128,7 @@ class StyleSheet {
 public:
     // The style most of the text of pages `first` to `last` has becomes the body's: its runs need
     // no element of their own.
-    void chooseBodyStyle(const std::vector<Page> &pages, std::size_t first, std::size_t last)
-    {
+    void chooseBodyStyle(const std::vector<Page> &pages, std::size_t first, std::size_t last) {
         std::vector<std::size_t> counts;
         for (std::size_t p = first; p < last && p < pages.size(); ++p)
             for (const DrawOp &op : pages[p].ops)
@@ -153,8 +141,7 @@ public:
         body_ = most == counts.end() ? std::string() : styles_[static_cast<std::size_t>(most - counts.begin())].style;
     }
     // "" for a run in the body's style.
-    const std::string &runClass(const TextRun &run)
-    {
+    const std::string &runClass(const TextRun &run) {
         Style &style = styles_[styleIndex(run)];
         if (!style.named) {
             style.name = style.style == body_ ? std::string() : classFor(runs_, style.style, 's');
@@ -164,18 +151,15 @@ public:
     }
     // Gaps to the whole point: the index's right-aligned page numbers would otherwise need a
     // class for nearly every row.
-    const std::string &gapClass(double twips)
-    {
+    const std::string &gapClass(double twips) {
         return classFor(gaps_, "width:" + std::to_string(std::lround(twips / TwipsPerPoint)) + "pt", 'w');
     }
     const std::string &indentClass(double twips) { return classFor(indents_, "margin-left:" + points(twips), 'i'); }
-    const std::string &columnsClass(int count, double gap)
-    {
+    const std::string &columnsClass(int count, double gap) {
         return classFor(columns_, "column-count:" + std::to_string(count) + ";column-gap:" + points(gap), 'c');
     }
 
-    std::string css() const
-    {
+    std::string css() const {
         std::string out = BaseCss;
         if (!body_.empty()) out += "body{" + body_ + "}\n";
         for (const auto &[style, name] : runs_) out += "." + name + "{" + style + "}\n";
@@ -198,17 +182,17 @@ private:
         std::string name;
         bool named = false;
     };
-    std::size_t styleIndex(const TextRun &run)
-    {
-        if (last_ < styles_.size() && styles_[last_].color == run.color && styles_[last_].font == run.font) return last_;
+    std::size_t styleIndex(const TextRun &run) {
+        if (last_ < styles_.size() && styles_[last_].color == run.color && styles_[last_].font == run.font)
+            return last_;
         for (std::size_t i = 0; i < styles_.size(); ++i)
             if (styles_[i].color == run.color && styles_[i].font == run.font) return last_ = i;
         styles_.push_back(Style{run.font, run.color, runStyle(run), {}, false});
         return last_ = styles_.size() - 1;
     }
 
-    static const std::string &classFor(std::map<std::string, std::string> &table, const std::string &style, char prefix)
-    {
+    static const std::string &classFor(std::map<std::string, std::string> &table, const std::string &style,
+                                       char prefix) {
         const auto found = table.find(style);
         if (found != table.end()) return found->second;
         return table.emplace(style, prefix + std::to_string(table.size())).first->second;
@@ -244,8 +228,7 @@ struct WriteContext {
 };
 
 // The heading element for a line that begins a component, a section or a type; "p" otherwise.
-const char *lineElement(const std::vector<const NavTarget *> &targets)
-{
+const char *lineElement(const std::vector<const NavTarget *> &targets) {
     int level = 0;
     for (const NavTarget *target : targets)
         if (target->level >= 1 && target->level <= 3 && (level == 0 || target->level > level)) level = target->level;
@@ -254,19 +237,18 @@ const char *lineElement(const std::vector<const NavTarget *> &targets)
 }
 
 void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left, const Page *page,
-               WriteContext &context, bool columnBreak = false)
-{
+               WriteContext &context, bool columnBreak = false) {
     std::vector<const NavTarget *> targets;
     if (page)
         for (const TextRun &run : line)
             for (std::int32_t i = run.firstTarget; run.firstTarget >= 0 && i < run.firstTarget + run.targetCount; ++i)
-                if (static_cast<std::size_t>(i) < page->targets.size()) targets.push_back(&page->targets[static_cast<std::size_t>(i)]);
+                if (static_cast<std::size_t>(i) < page->targets.size())
+                    targets.push_back(&page->targets[static_cast<std::size_t>(i)]);
     // The line's element carries the most particular of its ids (the first class, not the
     // Classes section that begins with it); the others mark the same place.
     std::stable_sort(targets.begin(), targets.end(),
                      [](const NavTarget *x, const NavTarget *y) { return x->level > y->level; });
-    const bool blankLine =
-        std::all_of(line.begin(), line.end(), [](const TextRun &run) { return run.text.isEmpty(); });
+    const bool blankLine = std::all_of(line.begin(), line.end(), [](const TextRun &run) { return run.text.isEmpty(); });
     if (blankLine && targets.empty() && !columnBreak) {
         out << "<br>\n"; // a blank line keeps its height
         return;
@@ -286,9 +268,11 @@ void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left,
         }
     if (!lineClass.empty()) classes += classes.empty() ? lineClass : " " + lineClass;
     // Class names need no quotes; two of them do.
-    if (!classes.empty()) out << (classes.find(' ') == std::string::npos ? " class=" + classes : " class=\"" + classes + '"');
+    if (!classes.empty())
+        out << (classes.find(' ') == std::string::npos ? " class=" + classes : " class=\"" + classes + '"');
     out << '>';
-    for (std::size_t i = 1; i < targets.size(); ++i) out << "<span id=\"" << htmlEscape(targets[i]->key) << "\"></span>";
+    for (std::size_t i = 1; i < targets.size(); ++i)
+        out << "<span id=\"" << htmlEscape(targets[i]->key) << "\"></span>";
     double end = line.front().x;
     // Runs of one style that follow each other without a change of link (the tokens of a
     // declaration) share one element; so do the spaces between two runs of one style. A link
@@ -348,8 +332,7 @@ void writeLine(std::ostream &out, const std::vector<TextRun> &line, double left,
     out << "</" << element << ">\n";
 }
 
-void writeBand(std::ostream &out, const PageBand &band, const char *kind, double left, WriteContext &context)
-{
+void writeBand(std::ostream &out, const PageBand &band, const char *kind, double left, WriteContext &context) {
     if (band.runs.empty()) return;
     Page holder;
     for (const TextRun &run : band.runs) holder.ops.emplace_back(run);
@@ -359,21 +342,20 @@ void writeBand(std::ostream &out, const PageBand &band, const char *kind, double
 }
 
 // A horizontal rule at its place between the lines, from the line's left end and as long.
-void writeRule(std::ostream &out, const HorizontalRule &rule, double left, bool columnBreak)
-{
+void writeRule(std::ostream &out, const HorizontalRule &rule, double left, bool columnBreak) {
     out << "<hr";
     if (columnBreak) out << " class=\"cb\"";
     out << " style=\"margin:0 0 0 " << points(std::max(0.0, rule.left - left))
-        << ";width:" << points(rule.right - rule.left) << ";max-width:100%;height:0;border:0;border-top:"
-        << penPoints(rule.penWidth) << " solid " << cssColor(rule.color) << "\">\n";
+        << ";width:" << points(rule.right - rule.left)
+        << ";max-width:100%;height:0;border:0;border-top:" << penPoints(rule.penWidth) << " solid "
+        << cssColor(rule.color) << "\">\n";
 }
 
 // The page container's style: the page border on the sides its kind draws, at the surface's gap
 // from the text; and, when the page holds pictures, a positioning context for them that keeps
 // them above the page's background but beneath its text, and is tall enough to hold them. The
 // lines between columns of kinds 5-7 are not drawn.
-std::string pageStyle(const Page &page)
-{
+std::string pageStyle(const Page &page) {
     std::string style;
     const BorderSides sides = borderSides(page.border);
     if (sides.any()) {
@@ -398,8 +380,7 @@ std::string pageStyle(const Page &page)
 // A picture where the preview draws it, relative to the text area's top left corner (inside the
 // border's padding, which a positioned child's offsets do not include), beneath the text (a
 // watermark); data: URL of its PNG. A picture with no image data writes nothing.
-void writePicture(std::ostream &out, const PictureOp &picture, const Page &page, PngCache &pngs)
-{
+void writePicture(std::ostream &out, const PictureOp &picture, const Page &page, PngCache &pngs) {
     const QByteArray &png = pngs.png(picture.image);
     if (png.isEmpty()) return;
     const PageGeometry &g = page.geometry;
@@ -408,12 +389,11 @@ void writePicture(std::ostream &out, const PictureOp &picture, const Page &page,
     const double top = picture.top - g.marginTop + (sides.top ? borderGap() : 0);
     out << "<img alt=\"\" src=\"data:image/png;base64," << png.toBase64().toStdString()
         << "\" style=\"position:absolute;z-index:-1;left:" << points(left) << ";top:" << points(top)
-        << ";width:" << points(picture.right - picture.left)
-        << ";height:" << points(picture.bottom - picture.top) << "\">\n";
+        << ";width:" << points(picture.right - picture.left) << ";height:" << points(picture.bottom - picture.top)
+        << "\">\n";
 }
 
-void writePageBody(std::ostream &out, const Page &page, PngCache &pngs, WriteContext &context)
-{
+void writePageBody(std::ostream &out, const Page &page, PngCache &pngs, WriteContext &context) {
     const double left = page.geometry.marginLeft;
     const std::string style = pageStyle(page);
     out << "<div class=\"page\"";
@@ -451,16 +431,15 @@ void writePageBody(std::ostream &out, const Page &page, PngCache &pngs, WriteCon
     out << "</div>\n";
 }
 
-void writeHead(std::ostream &out, const QString &title, const StyleSheet &styles)
-{
+void writeHead(std::ostream &out, const QString &title, const StyleSheet &styles) {
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
-        << htmlEscape(title) << "</title>\n<style>\n" << styles.css() << "</style>\n</head>\n<body>\n";
+        << htmlEscape(title) << "</title>\n<style>\n"
+        << styles.css() << "</style>\n</head>\n<body>\n";
 }
 
 // The page (from 1) each target key lands on.
-std::unordered_map<QString, int> targetPages(const std::vector<Page> &pages)
-{
+std::unordered_map<QString, int> targetPages(const std::vector<Page> &pages) {
     std::unordered_map<QString, int> found;
     for (std::size_t p = 0; p < pages.size(); ++p)
         for (const NavTarget &target : pages[p].targets) found.emplace(target.key, static_cast<int>(p) + 1);
@@ -468,16 +447,14 @@ std::unordered_map<QString, int> targetPages(const std::vector<Page> &pages)
 }
 
 // A key as a URL fragment: the characters a fragment may not hold percent-encoded.
-std::string fragment(const QString &key)
-{
+std::string fragment(const QString &key) {
     return htmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(key, "/~.-_")));
 }
 
 // The search box: it finds types and members among the keys of the document's targets, embedded
 // in the page, as the reader types, and Enter jumps to the first found.
 // A JSON string inside a script element: quotes, backslashes and "<" escaped.
-void writeJsonString(std::ostream &out, const QString &text)
-{
+void writeJsonString(std::ostream &out, const QString &text) {
     out << '"';
     for (const QChar c : text) {
         if (c == u'"' || c == u'\\') out << '\\' << static_cast<char>(c.unicode());
@@ -487,8 +464,7 @@ void writeJsonString(std::ostream &out, const QString &text)
     out << '"';
 }
 
-void writeSearch(std::ostream &out, const std::vector<Page> &pages)
-{
+void writeSearch(std::ostream &out, const std::vector<Page> &pages) {
     out << "<form id=\"search\" role=\"search\"><label for=\"q\">Find a type or member: </label>"
            "<input id=\"q\" type=\"search\" autocomplete=\"off\" placeholder=\"name\">"
            "<ul id=\"results\"></ul></form>\n<script type=\"application/json\" id=\"search-index\">[";
@@ -515,8 +491,7 @@ void writeSearch(std::ostream &out, const std::vector<Page> &pages)
     out << "]</script>\n<script>\n" << SearchScript << "</script>\n";
 }
 
-std::string linkAttribute(const QString &exportFile, int target, int pageCount)
-{
+std::string linkAttribute(const QString &exportFile, int target, int pageCount) {
     if (target < 1 || target > pageCount) return {};
     const QString name = QFileInfo(pagedHtmlFileName(exportFile, target)).fileName();
     return " href=\"" + htmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(name))) + "\"";
@@ -525,8 +500,7 @@ std::string linkAttribute(const QString &exportFile, int target, int pageCount)
 
 } // namespace
 
-QString defaultHtmlNavigation(HtmlNavigation position)
-{
+QString defaultHtmlNavigation(HtmlNavigation position) {
     // Arrows as text every browser shows (the guillemets of Latin-1), in valid HTML5.
     const QString link = QStringLiteral("<a title=\"%1\"%s style=\"color:#99CCFF\">%2</a>");
     const QString bar =
@@ -540,33 +514,26 @@ QString defaultHtmlNavigation(HtmlNavigation position)
     return position == HtmlNavigation::Top ? bar : QStringLiteral("<br><br>") + bar;
 }
 
-QString pagedHtmlFileName(const QString &exportFile, int pageNumber)
-{
-    const qsizetype slash =
-        std::max(exportFile.lastIndexOf(u'/'), exportFile.lastIndexOf(u'\\'));
+QString pagedHtmlFileName(const QString &exportFile, int pageNumber) {
+    const qsizetype slash = std::max(exportFile.lastIndexOf(u'/'), exportFile.lastIndexOf(u'\\'));
     const qsizetype dot = exportFile.lastIndexOf(u'.');
     const qsizetype at = dot > slash ? dot : exportFile.size();
     QString name = exportFile;
     return name.insert(at, QString::number(pageNumber));
 }
 
-QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pageNumber,
-                           int pageCount)
-{
+QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pageNumber, int pageCount) {
     const int targets[] = {1, pageNumber - 1, pageNumber + 1, pageCount};
     const int numbers[] = {pageNumber, pageCount};
     // The first and last links exist only when the page is not already that page.
-    const bool present[] = {pageNumber > 1, pageNumber > 1, pageNumber < pageCount,
-                            pageNumber < pageCount};
+    const bool present[] = {pageNumber > 1, pageNumber > 1, pageNumber < pageCount, pageNumber < pageCount};
     QString out;
     std::size_t link = 0;
     std::size_t count = 0;
     for (qsizetype i = 0; i < bar.size(); ++i) {
         if (bar[i] == u'%' && i + 1 < bar.size()) {
             if (bar[i + 1] == u's' && link < 4) {
-                if (present[link])
-                    out += QString::fromStdString(
-                        linkAttribute(exportFile, targets[link], pageCount));
+                if (present[link]) out += QString::fromStdString(linkAttribute(exportFile, targets[link], pageCount));
                 ++link;
                 ++i;
                 continue;
@@ -582,8 +549,7 @@ QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pa
     return out;
 }
 
-std::string htmlEscape(const QString &text)
-{
+std::string htmlEscape(const QString &text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -604,15 +570,13 @@ std::string htmlEscape(const QString &text)
     return out.toUtf8().toStdString();
 }
 
-void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOptions &options)
-{
+void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOptions &options) {
     // The body first: the style sheet in the head holds the classes the body uses.
     std::unordered_map<QString, int> places = targetPages(pages);
     StyleSheet styles;
     styles.chooseBodyStyle(pages, 0, pages.size());
-    WriteContext context{styles, [&places](const QString &key) {
-                             return places.count(key) ? "#" + fragment(key) : std::string();
-                         }};
+    WriteContext context{
+        styles, [&places](const QString &key) { return places.count(key) ? "#" + fragment(key) : std::string(); }};
     std::ostringstream body;
     if (!places.empty()) writeSearch(body, pages);
     PngCache pngs;
@@ -623,15 +587,13 @@ void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOpti
 
 namespace {
 
-std::string pageHref(const QString &exportFile, int page, const QString &key)
-{
+std::string pageHref(const QString &exportFile, int page, const QString &key) {
     const QString name = QFileInfo(pagedHtmlFileName(exportFile, page)).fileName();
     return htmlEscape(QString::fromLatin1(QUrl::toPercentEncoding(name))) + (key.isEmpty() ? "" : "#" + fragment(key));
 }
 
-void writePagedPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile,
-                    std::ostream &out, const HtmlOptions &options, const std::unordered_map<QString, int> &places)
-{
+void writePagedPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile, std::ostream &out,
+                    const HtmlOptions &options, const std::unordered_map<QString, int> &places) {
     const int number = static_cast<int>(index) + 1;
     const int count = static_cast<int>(pages.size());
     StyleSheet styles;
@@ -640,13 +602,15 @@ void writePagedPage(const std::vector<Page> &pages, std::size_t index, const QSt
     WriteContext context{styles, [&](const QString &key) {
                              const auto found = places.find(key);
                              if (found == places.end()) return std::string();
-                             return found->second == number ? "#" + fragment(key) : pageHref(exportFile, found->second, key);
+                             return found->second == number ? "#" + fragment(key)
+                                                            : pageHref(exportFile, found->second, key);
                          }};
     std::ostringstream body;
     if (!options.navigationTop.isEmpty())
         body << fillHtmlNavigation(options.navigationTop, exportFile, number, count).toUtf8().toStdString() << "\n";
     if (const auto contents = places.find(QStringLiteral("contents")); contents != places.end())
-        body << "<p class=\"to-contents\"><a href=\"" << context.href(contents->first) << "\">Table of Contents</a></p>\n";
+        body << "<p class=\"to-contents\"><a href=\"" << context.href(contents->first)
+             << "\">Table of Contents</a></p>\n";
     PngCache pngs;
     if (index < pages.size()) writePageBody(body, pages[index], pngs, context);
     if (!options.navigationBottom.isEmpty())
@@ -657,8 +621,7 @@ void writePagedPage(const std::vector<Page> &pages, std::size_t index, const QSt
 
 // The file the user named: the way in to the page files, with the document's components,
 // sections and types as links to their pages.
-std::string pagedIndex(const std::vector<Page> &pages, const QString &exportFile, const HtmlOptions &options)
-{
+std::string pagedIndex(const std::vector<Page> &pages, const QString &exportFile, const HtmlOptions &options) {
     std::ostringstream body;
     body << "<h1>" << htmlEscape(options.title) << "</h1>\n<p><a href=\"" << pageHref(exportFile, 1, {})
          << "\">Page 1</a> of " << pages.size() << "</p>\n<ul>\n";
@@ -679,15 +642,12 @@ std::string pagedIndex(const std::vector<Page> &pages, const QString &exportFile
 
 } // namespace
 
-void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile,
-                   std::ostream &out, const HtmlOptions &options)
-{
+void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile, std::ostream &out,
+                   const HtmlOptions &options) {
     writePagedPage(pages, index, exportFile, out, options, targetPages(pages));
 }
 
-Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFile,
-                         const HtmlOptions &options)
-{
+Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFile, const HtmlOptions &options) {
     if (!options.paged) {
         std::ostringstream text;
         writeHtml(pages, text, options);
@@ -699,8 +659,8 @@ Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFi
     const std::unordered_map<QString, int> places = targetPages(pages);
     std::vector<std::unique_ptr<AtomicFile>> files;
     const auto failure = [](const AtomicFile &file, std::size_t index) {
-        return Error{"page " + std::to_string(index + 1) + " (" + file.target().filename().string()
-                     + "): " + file.error()};
+        return Error{"page " + std::to_string(index + 1) + " (" + file.target().filename().string() +
+                     "): " + file.error()};
     };
     const auto prepare = [&](const QString &name, const std::string &text, std::size_t index) -> Expected<void> {
         auto &file = *files.emplace_back(std::make_unique<AtomicFile>(name.toStdString()));

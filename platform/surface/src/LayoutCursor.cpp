@@ -13,24 +13,19 @@ namespace qm::surface {
 
 LayoutCursor::LayoutCursor(DocumentPages &document, const PageFrame &frame, const PageEvents &events,
                            const LinePen &pen, std::function<void()> breakPage)
-    : document_(document), frame_(frame), events_(events), pen_(pen), breakPage_(std::move(breakPage))
-{
-}
+    : document_(document), frame_(frame), events_(events), pen_(pen), breakPage_(std::move(breakPage)) {}
 
-void LayoutCursor::startPage()
-{
+void LayoutCursor::startPage() {
     column_ = 1;
     moveToColumnStart();
 }
 
-void LayoutCursor::clearNavigation()
-{
+void LayoutCursor::clearNavigation() {
     pendingTargets_.clear();
     link_.clear();
 }
 
-void LayoutCursor::discardLayout()
-{
+void LayoutCursor::discardLayout() {
     column_ = 1;
     line_ = 1;
     lineHeight_ = 0;
@@ -39,8 +34,7 @@ void LayoutCursor::discardLayout()
     table_.reset();
 }
 
-void LayoutCursor::BreakColumn()
-{
+void LayoutCursor::BreakColumn() {
     if (!document_.isDocumentOpen()) return;
     if (column_ >= frame_.geometry().columns) {
         breakPage_();
@@ -50,43 +44,37 @@ void LayoutCursor::BreakColumn()
     moveToColumnStart();
 }
 
-void LayoutCursor::startLine()
-{
+void LayoutCursor::startLine() {
     lineHeight_ = 0;
     lineAscent_ = 0;
     const Page *page = document_.openPage();
     lineFirstOp_ = page ? page->ops.size() : 0;
 }
 
-void LayoutCursor::moveToColumnStart()
-{
+void LayoutCursor::moveToColumnStart() {
     line_ = 1;
     startLine();
     x_ = frame_.columnLeft(column_) + indentLeft_;
     y_ = frame_.geometry().marginTop;
 }
 
-void LayoutCursor::LoadTextArea()
-{
+void LayoutCursor::LoadTextArea() {
     rectLeft_ = frame_.columnLeft(column_);
     rectTop_ = frame_.geometry().marginTop;
     rectRight_ = frame_.columnRight(column_);
     rectBottom_ = frame_.textBottom();
 }
 
-double LayoutCursor::lineAdvance(const FontSpec &font) const
-{
+double LayoutCursor::lineAdvance(const FontSpec &font) const {
     return measuredFont(font)->lineSpacing() * lineSpacing_ / 100.0;
 }
 
-void LayoutCursor::setIndentLeft(double twips)
-{
+void LayoutCursor::setIndentLeft(double twips) {
     if (lineHeight_ == 0 && x_ == frame_.columnLeft(column_) + indentLeft_) x_ = frame_.columnLeft(column_) + twips;
     indentLeft_ = twips;
 }
 
-void LayoutCursor::makeRoomForLine()
-{
+void LayoutCursor::makeRoomForLine() {
     // Only at the start of a line: a run is never split from the runs before it on its line.
     if (lineHeight_ > 0 || line_ < 2 || events_.atMaxEventDepth()) return;
     if (y_ + lineAdvance(font_) <= frame_.textBottom()) return;
@@ -94,8 +82,7 @@ void LayoutCursor::makeRoomForLine()
     x_ = frame_.columnLeft(column_) + indentLeft_;
 }
 
-void LayoutCursor::writeRun(const QString &text)
-{
+void LayoutCursor::writeRun(const QString &text) {
     if (text.contains(u'\t')) {
         // A tab moves to the next default stop from the column's left edge, as a word processor
         // places it; the pieces between tabs are runs of their own.
@@ -111,8 +98,7 @@ void LayoutCursor::writeRun(const QString &text)
 
 void LayoutCursor::AddTarget(NavTarget target) { pendingTargets_.push_back(std::move(target)); }
 
-void LayoutCursor::placeTargets(Page &page, TextRun &run)
-{
+void LayoutCursor::placeTargets(Page &page, TextRun &run) {
     if (pendingTargets_.empty()) return;
     run.firstTarget = static_cast<std::int32_t>(page.targets.size());
     run.targetCount = static_cast<std::uint8_t>(std::min<std::size_t>(pendingTargets_.size(), 255));
@@ -125,16 +111,14 @@ void LayoutCursor::placeTargets(Page &page, TextRun &run)
     pendingTargets_.clear();
 }
 
-void LayoutCursor::advanceToTabStop()
-{
+void LayoutCursor::advanceToTabStop() {
     const double left = frame_.columnLeft(column_);
     x_ = left + (std::floor((x_ - left) / DefaultTabStop) + 1) * DefaultTabStop;
     // The line is no longer empty: what follows may wrap rather than being split.
     lineHeight_ = std::max(lineHeight_, lineAdvance(font_));
 }
 
-void LayoutCursor::writePlainRun(const QString &text)
-{
+void LayoutCursor::writePlainRun(const QString &text) {
     Page *page = document_.openPage();
     if (!page || text.isEmpty()) return;
     const std::shared_ptr<const MeasuredFont> measured = measuredFont(font_);
@@ -161,8 +145,7 @@ void LayoutCursor::writePlainRun(const QString &text)
 
 // Moves the runs of the current line right for right or centred text. The line was laid out from
 // its start, so the free room is what lies between the last run and the column's right edge.
-void LayoutCursor::alignLine()
-{
+void LayoutCursor::alignLine() {
     Page *page = document_.openPage();
     if (!page || alignment_ == AlignLeft || lineHeight_ == 0) return;
     const double room = frame_.columnRight(column_) - x_;
@@ -173,23 +156,20 @@ void LayoutCursor::alignLine()
     x_ += shift;
 }
 
-void LayoutCursor::endLine()
-{
+void LayoutCursor::endLine() {
     y_ += lineHeight_ > 0 ? lineHeight_ : lineAdvance(font_);
     startLine();
     ++line_;
     x_ = frame_.columnLeft(column_) + indentLeft_;
 }
 
-void LayoutCursor::InlineText(const QString &text)
-{
+void LayoutCursor::InlineText(const QString &text) {
     if (!document_.isDocumentOpen() || text.isEmpty()) return;
     makeRoomForLine();
     writeRun(text);
 }
 
-void LayoutCursor::ParagraphText(const QString &text)
-{
+void LayoutCursor::ParagraphText(const QString &text) {
     if (!document_.isDocumentOpen()) return;
     const MeasureText measure = [measured = measuredFont(font_)](QStringView part) { return measured->width(part); };
     const QStringList hardLines = text.split(u'\n');
@@ -224,8 +204,7 @@ void LayoutCursor::ParagraphText(const QString &text)
     outlineLevel_ = 0;
 }
 
-void LayoutCursor::endParagraphLine()
-{
+void LayoutCursor::endParagraphLine() {
     if (lineHeight_ == 0) {
         if (Page *page = document_.openPage()) {
             const double ascent = measuredFont(font_)->metrics().ascent();
@@ -237,13 +216,11 @@ void LayoutCursor::endParagraphLine()
 
 double LayoutCursor::MeasureWidth(const QString &text) const { return measuredFont(font_)->width(text); }
 
-double LayoutCursor::MeasureHeight(const QString &text) const
-{
+double LayoutCursor::MeasureHeight(const QString &text) const {
     return static_cast<double>(text.count(u'\n') + 1) * fontMetrics(font_).lineSpacing();
 }
 
-void LayoutCursor::MeasureParagraphText(const QString &text)
-{
+void LayoutCursor::MeasureParagraphText(const QString &text) {
     const MeasureText measure = [measured = measuredFont(font_)](QStringView part) { return measured->width(part); };
     const double lineStart = frame_.columnLeft(column_) + indentLeft_;
     const double right = frame_.columnRight(column_);
@@ -267,20 +244,17 @@ void LayoutCursor::MeasureParagraphText(const QString &text)
     measuredHeight_ = lines * lineAdvance(font_) + spaceAfter_;
 }
 
-void LayoutCursor::setPicture(const QImage &image)
-{
+void LayoutCursor::setPicture(const QImage &image) {
     Page *page = document_.openPage();
     if (!page || image.isNull() || rectRight_ <= rectLeft_ || rectBottom_ <= rectTop_) return;
     page->pictures.push_back(PictureOp{rectLeft_, rectTop_, rectRight_, rectBottom_, image});
 }
 
-TextStyle LayoutCursor::currentStyle() const
-{
+TextStyle LayoutCursor::currentStyle() const {
     return TextStyle{font_, textColor_, indentLeft_, spaceAfter_, lineSpacing_, alignment_};
 }
 
-void LayoutCursor::applyStyle(const TextStyle &style)
-{
+void LayoutCursor::applyStyle(const TextStyle &style) {
     font_ = style.font;
     textColor_ = style.color;
     indentLeft_ = style.indentLeft;

@@ -21,8 +21,7 @@ namespace qm::surface {
 
 namespace {
 
-FontSpec saneFont(FontSpec font, const QString &fallbackFamily)
-{
+FontSpec saneFont(FontSpec font, const QString &fallbackFamily) {
     if (std::isnan(font.pointSize)) font.pointSize = 12;
     font.pointSize = std::clamp(font.pointSize, RtfMinPointSize, RtfMaxPointSize);
     if (font.family.trimmed().isEmpty()) font.family = fallbackFamily;
@@ -30,8 +29,7 @@ FontSpec saneFont(FontSpec font, const QString &fallbackFamily)
 }
 
 // Plain text: one paragraph per line, whatever the line ends; a final line end opens no paragraph.
-QStringList plainParagraphs(const QString &text)
-{
+QStringList plainParagraphs(const QString &text) {
     QString unified = text;
     unified.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     unified.replace(u'\r', u'\n');
@@ -40,15 +38,13 @@ QStringList plainParagraphs(const QString &text)
     return unified.split(u'\n');
 }
 
-qsizetype leadingSpaces(QStringView text)
-{
+qsizetype leadingSpaces(QStringView text) {
     qsizetype count = 0;
     while (count < text.size() && text[count] == u' ') ++count;
     return count;
 }
 
-qsizetype trailingSpaces(QStringView text)
-{
+qsizetype trailingSpaces(QStringView text) {
     qsizetype count = 0;
     while (count < text.size() && text[text.size() - 1 - count] == u' ') ++count;
     return count;
@@ -56,8 +52,7 @@ qsizetype trailingSpaces(QStringView text)
 
 } // namespace
 
-void LayoutCursor::RtfText(const QString &rtf)
-{
+void LayoutCursor::RtfText(const QString &rtf) {
     if (!document_.isDocumentOpen()) return;
     const TextStyle saved = currentStyle();
     if (!looksLikeRtf(rtf)) {

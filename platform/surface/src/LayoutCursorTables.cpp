@@ -12,21 +12,18 @@ namespace qm::surface {
 
 namespace {
 
-int alignmentCode(QStringView code)
-{
+int alignmentCode(QStringView code) {
     if (code == u">") return AlignRight;
     if (code == u"^") return AlignCenter;
     return AlignLeft;
 }
 
 // The text with one trailing separator removed: rows and the column format end with one.
-QString withoutTrailing(const QString &text, QChar separator)
-{
+QString withoutTrailing(const QString &text, QChar separator) {
     return text.endsWith(separator) ? text.left(text.size() - 1) : text;
 }
 
-std::vector<CellLine> wrapCell(const QString &text, const MeasuredFont &font, double available)
-{
+std::vector<CellLine> wrapCell(const QString &text, const MeasuredFont &font, double available) {
     // Most cells fit their column: the line would break after the text's last word, and that
     // one measure (of a text the font keeps) says so without measuring word by word.
     QStringView words = text;
@@ -39,7 +36,8 @@ std::vector<CellLine> wrapCell(const QString &text, const MeasuredFont &font, do
     LineJoin join = LineJoin::None;
     while (!rest.isEmpty()) {
         const TakenLine taken = takeLine(rest, available, true, measure);
-        if (!taken.text.isEmpty() || lines.empty()) lines.push_back(CellLine{taken.text, lines.empty() ? LineJoin::None : join});
+        if (!taken.text.isEmpty() || lines.empty())
+            lines.push_back(CellLine{taken.text, lines.empty() ? LineJoin::None : join});
         join = taken.consumed > taken.text.size() ? LineJoin::Space : LineJoin::Direct;
         rest = rest.mid(std::max<qsizetype>(1, taken.consumed));
     }
@@ -51,8 +49,7 @@ std::vector<CellLine> wrapCell(const QString &text, const MeasuredFont &font, do
 
 void LayoutCursor::StartTable() { table_ = PendingTable{}; }
 
-void LayoutCursor::AddTable(const QString &format, const QString &header, const QString &body)
-{
+void LayoutCursor::AddTable(const QString &format, const QString &header, const QString &body) {
     if (!table_) StartTable();
     const QChar cellSeparator = !tableSeparators_.isEmpty() ? tableSeparators_[0] : QChar(u'\t');
     const QChar rowSeparator = tableSeparators_.size() > 1 ? tableSeparators_[1] : QChar(u'\r');
@@ -63,7 +60,8 @@ void LayoutCursor::AddTable(const QString &format, const QString &header, const 
         const QString column = part.trimmed();
         qsizetype digits = 0;
         while (digits < column.size() && !column[digits].isDigit() && column[digits] != u'.') ++digits;
-        table.columns.push_back(TableColumn{column.mid(digits).toDouble(), alignmentCode(QStringView(column).left(digits).trimmed())});
+        table.columns.push_back(
+            TableColumn{column.mid(digits).toDouble(), alignmentCode(QStringView(column).left(digits).trimmed())});
     }
 
     table.rows.clear();
@@ -79,8 +77,7 @@ void LayoutCursor::AddTable(const QString &format, const QString &header, const 
     table.added = true;
 }
 
-void LayoutCursor::TableCell(TableSetting setting, int row1, int col1, int row2, int col2, const QVariant &value)
-{
+void LayoutCursor::TableCell(TableSetting setting, int row1, int col1, int row2, int col2, const QVariant &value) {
     if (!table_ || !table_->added) return;
     PendingTable &table = *table_;
     if (setting == TableSetting::Indent) {
@@ -96,7 +93,8 @@ void LayoutCursor::TableCell(TableSetting setting, int row1, int col1, int row2,
         // A link belongs to a whole row: a reader clicks anywhere on it.
         table.links.resize(table.rows.size());
         const int last = std::min(row2 == LastRow ? rowCount - 1 : row2, rowCount - 1);
-        for (int row = std::max(0, row1); row <= last; ++row) table.links[static_cast<std::size_t>(row)] = value.toString();
+        for (int row = std::max(0, row1); row <= last; ++row)
+            table.links[static_cast<std::size_t>(row)] = value.toString();
         return;
     }
     const int columnCount = static_cast<int>(table.columns.size());
@@ -120,13 +118,13 @@ void LayoutCursor::TableCell(TableSetting setting, int row1, int col1, int row2,
     }
 }
 
-LayoutCursor::WrappedRow LayoutCursor::wrapTableRow(const PendingTable &table, std::size_t row) const
-{
+LayoutCursor::WrappedRow LayoutCursor::wrapTableRow(const PendingTable &table, std::size_t row) const {
     WrappedRow wrapped;
     for (std::size_t column = 0; column < table.columns.size(); ++column) {
         const TableCellStyle &style = table.styles[row][column];
         const QString text = static_cast<qsizetype>(column) < table.rows[row].size()
-                                 ? table.rows[row][static_cast<qsizetype>(column)] : QString();
+                                 ? table.rows[row][static_cast<qsizetype>(column)]
+                                 : QString();
         const double available = table.columns[column].width - 2 * TableCellPadding;
         std::vector<CellLine> lines = wrapCell(text, *measuredFont(style.font), available);
         wrapped.height = std::max(wrapped.height, static_cast<double>(lines.size()) * lineAdvance(style.font));
@@ -136,8 +134,7 @@ LayoutCursor::WrappedRow LayoutCursor::wrapTableRow(const PendingTable &table, s
 }
 
 double LayoutCursor::layoutTableRow(const PendingTable &table, std::size_t row, const WrappedRow &wrapped, double left,
-                                    bool topEdge)
-{
+                                    bool topEdge) {
     Page *page = document_.openPage();
     if (!page) return 0;
     const double height = wrapped.height;
@@ -177,8 +174,7 @@ double LayoutCursor::layoutTableRow(const PendingTable &table, std::size_t row, 
     return height;
 }
 
-void LayoutCursor::EndTable()
-{
+void LayoutCursor::EndTable() {
     if (!table_) return;
     const PendingTable table = std::move(*table_);
     table_.reset();

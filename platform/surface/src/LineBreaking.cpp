@@ -6,14 +6,12 @@ namespace qm::surface {
 
 namespace {
 
-qsizetype skipSpaces(QStringView text, qsizetype from)
-{
+qsizetype skipSpaces(QStringView text, qsizetype from) {
     while (from < text.size() && text[from] == u' ') ++from;
     return from;
 }
 
-QString withoutTrailingSpaces(QStringView text)
-{
+QString withoutTrailingSpaces(QStringView text) {
     qsizetype end = text.size();
     while (end > 0 && text[end - 1] == u' ') --end;
     return text.left(end).toString();
@@ -21,8 +19,7 @@ QString withoutTrailingSpaces(QStringView text)
 
 } // namespace
 
-TakenLine takeLine(QStringView rest, double available, bool fresh, const MeasureText &measure)
-{
+TakenLine takeLine(QStringView rest, double available, bool fresh, const MeasureText &measure) {
     // Candidate breaks are the ends of words: before each run of spaces, and the end of the text.
     // Leading spaces belong to the first word, so an indented line keeps its indent. A line breaks
     // after the last candidate whose start measures no more than `available`; widths grow with
@@ -32,8 +29,8 @@ TakenLine takeLine(QStringView rest, double available, bool fresh, const Measure
     // words' own widths (which a measuring font keeps) add up to nearly the width of the line, so
     // their sum says which candidate to measure first, and exact measures step from there.
     std::vector<qsizetype> ends;
-    qsizetype scanned = 0;   // where the search for the next word end goes on
-    double estimate = 0;     // the words' own widths up to the last candidate found
+    qsizetype scanned = 0; // where the search for the next word end goes on
+    double estimate = 0;   // the words' own widths up to the last candidate found
     auto findNext = [&] {
         const qsizetype start = skipSpaces(rest, scanned);
         if (start >= rest.size()) return false;
@@ -44,7 +41,7 @@ TakenLine takeLine(QStringView rest, double available, bool fresh, const Measure
         scanned = wordEnd;
         return true;
     };
-    qsizetype best = -1;   // index of the candidate thought to be the break
+    qsizetype best = -1; // index of the candidate thought to be the break
     while (findNext() && estimate <= available) best = static_cast<qsizetype>(ends.size()) - 1;
     if (ends.empty()) {
         // Only spaces: they fit or not, but either way the input is used up.
@@ -67,8 +64,8 @@ TakenLine takeLine(QStringView rest, double available, bool fresh, const Measure
 
     qsizetype count = 1;
     const qsizetype wordStart = skipSpaces(rest, 0);
-    while (wordStart + count < rest.size() && rest[wordStart + count] != u' '
-           && measure(rest.left(wordStart + count + 1)) <= available)
+    while (wordStart + count < rest.size() && rest[wordStart + count] != u' ' &&
+           measure(rest.left(wordStart + count + 1)) <= available)
         ++count;
     const qsizetype end = wordStart + count;
     return {rest.left(end).toString(), end};

@@ -4,8 +4,7 @@
 
 namespace qm::surface {
 
-Expected<void> writeOutputFile(const QString &path, std::string_view bytes)
-{
+Expected<void> writeOutputFile(const QString &path, std::string_view bytes) {
     return writeFileAtomically(path.toStdString(), bytes);
 }
 

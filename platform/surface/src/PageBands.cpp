@@ -13,8 +13,7 @@ namespace {
 
 // "left|centre|right"; a text without "|" is all left section, and any further "|" stays part
 // of the right section.
-std::array<QString, 3> splitSections(const QString &text)
-{
+std::array<QString, 3> splitSections(const QString &text) {
     std::array<QString, 3> sections;
     const qsizetype first = text.indexOf(u'|');
     if (first < 0) {
@@ -32,9 +31,8 @@ std::array<QString, 3> splitSections(const QString &text)
     return sections;
 }
 
-PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color, double bandTop,
-                             double bandHeight, double left, double right)
-{
+PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color, double bandTop, double bandHeight,
+                            double left, double right) {
     PageBand band{text, {}};
     const std::shared_ptr<const MeasuredFont> measured = measuredFont(font);
     const QFontMetricsF &metrics = measured->metrics();
@@ -54,8 +52,7 @@ PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color
     const double centreLeft = left + (right - left - centreWidth) / 2;
     double leftRoom = sections[1].isEmpty() ? right - left : centreLeft - SectionGap - left;
     double rightRoom = sections[1].isEmpty() ? right - left : right - (centreLeft + centreWidth + SectionGap);
-    if (sections[1].isEmpty() && !sections[0].isEmpty())
-        rightRoom = right - left - widths[0] - SectionGap;
+    if (sections[1].isEmpty() && !sections[0].isEmpty()) rightRoom = right - left - widths[0] - SectionGap;
     leftRoom = std::max(0.0, leftRoom);
     rightRoom = std::max(0.0, rightRoom);
     // A section that fits is what eliding would give back; only one that does not is elided.
@@ -80,9 +77,8 @@ PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color
 // A page is dressed again whenever its header, footer or border changes, and most pages carry the
 // bands of the page before (only the page number differs): the bands laid out last are kept, so
 // that the same band is not elided and measured again.
-PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop,
-                    double bandHeight, double left, double right)
-{
+PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop, double bandHeight,
+                    double left, double right) {
     struct Kept {
         QString text;
         FontSpec font;
@@ -93,8 +89,8 @@ PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double
     constexpr std::size_t KeptBands = 8;
     thread_local std::vector<Kept> kept;
     for (const Kept &k : kept)
-        if (k.text == text && k.font == font && k.color == color && k.bandTop == bandTop && k.bandHeight == bandHeight
-            && k.left == left && k.right == right)
+        if (k.text == text && k.font == font && k.color == color && k.bandTop == bandTop &&
+            k.bandHeight == bandHeight && k.left == left && k.right == right)
             return k.band;
     if (kept.size() >= KeptBands) kept.erase(kept.begin());
     kept.push_back({text, font, color, bandTop, bandHeight, left, right,
@@ -103,16 +99,14 @@ PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double
 }
 
 // x of the line between column `column` and the next: the middle of the gap between them.
-double columnGapMiddle(const PageGeometry &g, int column)
-{
+double columnGapMiddle(const PageGeometry &g, int column) {
     const int columns = std::max(1, g.columns);
     const double area = g.width - g.marginLeft - g.marginRight;
     const double width = (area - (columns - 1) * g.columnSpacing) / columns;
     return g.marginLeft + column * width + (column - 0.5) * g.columnSpacing;
 }
 
-std::vector<LineOp> borderLines(const PageGeometry &g, int kind, double gap, double penWidth, Rgb color)
-{
+std::vector<LineOp> borderLines(const PageGeometry &g, int kind, double gap, double penWidth, Rgb color) {
     const double left = g.marginLeft - gap;
     const double right = g.width - g.marginRight + gap;
     const double top = g.marginTop - gap;
@@ -138,34 +132,30 @@ std::vector<LineOp> borderLines(const PageGeometry &g, int kind, double gap, dou
 
 } // namespace
 
-void PageBands::setHeaderText(const QString &text)
-{
+void PageBands::setHeaderText(const QString &text) {
     headerText_ = text;
     if (Page *page = document_.openPage()) dressPage(*page);
 }
 
-void PageBands::setFooterText(const QString &text)
-{
+void PageBands::setFooterText(const QString &text) {
     footerText_ = text;
     if (Page *page = document_.openPage()) dressPage(*page);
 }
 
-void PageBands::setPageBorder(int kind)
-{
+void PageBands::setPageBorder(int kind) {
     pageBorder_ = std::clamp(kind, 0, 7);
     if (Page *page = document_.openPage()) dressPage(*page);
 }
 
-void PageBands::dressPage(Page &page) const
-{
+void PageBands::dressPage(Page &page) const {
     page.border = pageBorder_;
     page.borderLines = borderLines(page.geometry, pageBorder_, BorderGap, pen_.PenWidth(), pen_.PenColor());
     const PageGeometry &g = page.geometry;
     const double left = g.marginLeft;
     const double right = g.width - g.marginRight;
     page.header = layoutBand(headerText_, headerFont_, headerColor_, 0, g.marginTop, left, right);
-    page.footer = layoutBand(footerText_, headerFont_, headerColor_, g.height - g.marginBottom, g.marginBottom,
-                             left, right);
+    page.footer =
+        layoutBand(footerText_, headerFont_, headerColor_, g.height - g.marginBottom, g.marginBottom, left, right);
 }
 
 } // namespace qm::surface

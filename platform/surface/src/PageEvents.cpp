@@ -15,8 +15,7 @@ private:
 };
 
 // By value: a handler may replace itself while it runs.
-void PageEvents::raise(PageHandler handler)
-{
+void PageEvents::raise(PageHandler handler) {
     if (!handler || eventDepth_ >= MaxEventDepth) return;
     EventScope scope(eventDepth_);
     handler();

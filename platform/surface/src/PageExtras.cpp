@@ -17,20 +17,17 @@ constexpr double LevelTolerance = 1.0;
 
 } // namespace
 
-double columnWidth(const PageGeometry &g)
-{
+double columnWidth(const PageGeometry &g) {
     const int columns = std::max(1, g.columns);
     const double area = g.width - g.marginLeft - g.marginRight;
     return (area - (columns - 1) * g.columnSpacing) / columns;
 }
 
-double columnLeftEdge(const PageGeometry &g, int column)
-{
+double columnLeftEdge(const PageGeometry &g, int column) {
     return g.marginLeft + column * (columnWidth(g) + g.columnSpacing);
 }
 
-int columnAt(const PageGeometry &g, double x)
-{
+int columnAt(const PageGeometry &g, double x) {
     const int columns = std::max(1, g.columns);
     const double pitch = columnWidth(g) + g.columnSpacing;
     if (columns == 1 || pitch <= 0) return 0;
@@ -38,8 +35,7 @@ int columnAt(const PageGeometry &g, double x)
     return std::clamp(static_cast<int>(std::floor(offset / pitch)), 0, columns - 1);
 }
 
-std::vector<HorizontalRule> horizontalRules(const Page &page)
-{
+std::vector<HorizontalRule> horizontalRules(const Page &page) {
     std::vector<HorizontalRule> rules;
     for (const DrawOp &op : page.ops) {
         const auto *line = std::get_if<LineOp>(&op);
@@ -58,8 +54,7 @@ std::vector<HorizontalRule> horizontalRules(const Page &page)
 
 // As the surface's borderLines: 1 bottom, 2 top, 3 top and bottom, 4 box, 5 columns, 6 columns,
 // top and bottom, 7 box and columns.
-BorderSides borderSides(int kind)
-{
+BorderSides borderSides(int kind) {
     const bool box = kind == 4 || kind == 7;
     BorderSides sides;
     sides.top = box || kind == 2 || kind == 3 || kind == 6;
@@ -70,8 +65,7 @@ BorderSides borderSides(int kind)
     return sides;
 }
 
-BorderPen borderPen(const Page &page)
-{
+BorderPen borderPen(const Page &page) {
     if (page.borderLines.empty()) return {};
     const LineOp &first = page.borderLines.front();
     return BorderPen{first.penWidth, first.color};
@@ -79,8 +73,7 @@ BorderPen borderPen(const Page &page)
 
 double borderGap() { return Surface::BorderGap; }
 
-const QByteArray &PngCache::png(const QImage &image)
-{
+const QByteArray &PngCache::png(const QImage &image) {
     const auto found = encoded_.find(image.cacheKey());
     if (found != encoded_.end()) return found->second;
     QByteArray bytes;

@@ -4,86 +4,73 @@
 
 namespace qm::surface {
 
-double PageFrame::columnLeft(int column) const
-{
+double PageFrame::columnLeft(int column) const {
     const int columns = std::max(1, geometry_.columns);
     const double area = geometry_.width - geometry_.marginLeft - geometry_.marginRight;
     const double width = (area - (columns - 1) * geometry_.columnSpacing) / columns;
     return geometry_.marginLeft + (column - 1) * (width + geometry_.columnSpacing);
 }
 
-double PageFrame::columnRight(int column) const
-{
+double PageFrame::columnRight(int column) const {
     const int columns = std::max(1, geometry_.columns);
     const double area = geometry_.width - geometry_.marginLeft - geometry_.marginRight;
     const double width = (area - (columns - 1) * geometry_.columnSpacing) / columns;
     return columnLeft(column) + width;
 }
 
-Page PageFrame::blankPage() const
-{
+Page PageFrame::blankPage() const {
     Page page;
     page.geometry = geometry_;
     page.outputScale = scaleOutput_;
     return page;
 }
 
-void PageFrame::setScaleOutput(double percent)
-{
+void PageFrame::setScaleOutput(double percent) {
     scaleOutput_ = percent > 0 ? percent : 100;
     if (Page *page = document_.openPage()) page->outputScale = scaleOutput_;
 }
 
-void PageFrame::setMarginLeft(double twips)
-{
+void PageFrame::setMarginLeft(double twips) {
     geometry_.marginLeft = twips;
     applyGeometry();
 }
 
-void PageFrame::setMarginTop(double twips)
-{
+void PageFrame::setMarginTop(double twips) {
     geometry_.marginTop = twips;
     applyGeometry();
 }
 
-void PageFrame::setMarginRight(double twips)
-{
+void PageFrame::setMarginRight(double twips) {
     geometry_.marginRight = twips;
     applyGeometry();
 }
 
-void PageFrame::setMarginBottom(double twips)
-{
+void PageFrame::setMarginBottom(double twips) {
     geometry_.marginBottom = twips;
     applyGeometry();
 }
 
-void PageFrame::setPageWidth(double twips)
-{
+void PageFrame::setPageWidth(double twips) {
     geometry_.width = twips;
     applyGeometry();
 }
 
-void PageFrame::setPageHeight(double twips)
-{
+void PageFrame::setPageHeight(double twips) {
     geometry_.height = twips;
     applyGeometry();
 }
 
-void PageFrame::setColumnSpacing(double twips)
-{
+void PageFrame::setColumnSpacing(double twips) {
     geometry_.columnSpacing = twips;
     applyGeometry();
 }
 
-void PageFrame::setColumns(int columns)
-{
+void PageFrame::setColumns(int columns) {
     geometry_.columns = std::max(1, columns);
     applyGeometry();
 }
 
-void PageFrame::applyGeometry()
-{
+void PageFrame::applyGeometry() {
     if (Page *page = document_.openPage()) page->geometry = geometry_;
 }
 

@@ -24,8 +24,7 @@ namespace {
 
 const QString PdfCreator = QStringLiteral("Quillmark");
 
-void drawRun(QPainter &painter, const TextRun &run)
-{
+void drawRun(QPainter &painter, const TextRun &run) {
     if (isContinuationMark(run)) {
         // As the glyph's outline: it looks the same, but a reader who copies the wrapped line
         // out of a PDF does not get the mark in the middle of the declaration.
@@ -45,8 +44,7 @@ struct DrawOpPainter {
     double scale;
     ShapedRuns *shaped = nullptr;
 
-    void operator()(const TextRun &run) const
-    {
+    void operator()(const TextRun &run) const {
         // The continuation mark is drawn as an outline, which shaped glyphs would not be.
         if (shaped && !isContinuationMark(run)) {
             shaped->draw(run);
@@ -55,8 +53,7 @@ struct DrawOpPainter {
         if (shaped) shaped->flush();
         drawRun(painter, run);
     }
-    void operator()(const LineOp &line) const
-    {
+    void operator()(const LineOp &line) const {
         if (shaped) shaped->flush();
         // At least one device unit wide, so that a hairline stays visible when zoomed out.
         QPen pen(qtColor(line.color));
@@ -67,15 +64,13 @@ struct DrawOpPainter {
     }
 };
 
-QPageLayout layoutFor(const PageGeometry &geometry)
-{
-    const QPageSize size(QSizeF(geometry.width / TwipsPerPoint, geometry.height / TwipsPerPoint),
-                         QPageSize::Point, QString(), QPageSize::ExactMatch);
+QPageLayout layoutFor(const PageGeometry &geometry) {
+    const QPageSize size(QSizeF(geometry.width / TwipsPerPoint, geometry.height / TwipsPerPoint), QPageSize::Point,
+                         QString(), QPageSize::ExactMatch);
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
 }
 
-void paintPage(const Page &page, QPainter &painter, double scale, ShapedRuns *shaped)
-{
+void paintPage(const Page &page, QPainter &painter, double scale, ShapedRuns *shaped) {
     painter.save();
     painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -94,8 +89,7 @@ void paintPage(const Page &page, QPainter &painter, double scale, ShapedRuns *sh
 
 // The pages as Qt's PDF writer paints them, before the navigation is added; each font and
 // text is shaped once for the whole document.
-bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &title)
-{
+bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &title) {
     QPdfWriter writer(&device);
     writer.setTitle(title);
     writer.setCreator(PdfCreator);
@@ -119,8 +113,7 @@ bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &
 
 void renderPage(const Page &page, QPainter &painter, double scale) { paintPage(page, painter, scale, nullptr); }
 
-Expected<void> writePdf(const std::vector<Page> &pages, const QString &path, const QString &title)
-{
+Expected<void> writePdf(const std::vector<Page> &pages, const QString &path, const QString &title) {
     if (pages.empty()) return Error{"there are no pages"};
     QBuffer qtPdf;
     if (!qtPdf.open(QIODevice::WriteOnly) || !paintPdf(pages, qtPdf, title))
@@ -137,8 +130,7 @@ Expected<void> writePdf(const std::vector<Page> &pages, const QString &path, con
     return writeOutputFile(path, bytes);
 }
 
-bool printPages(const std::vector<Page> &pages, QPrinter &printer, int firstPage, int lastPage)
-{
+bool printPages(const std::vector<Page> &pages, QPrinter &printer, int firstPage, int lastPage) {
     const int first = std::max(1, firstPage);
     const int last = std::min(static_cast<int>(pages.size()), lastPage);
     if (first > last) return false;

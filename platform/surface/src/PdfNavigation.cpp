@@ -30,8 +30,7 @@ double pdfY(const Page &page, double twipsFromTop) { return (page.geometry.heigh
 
 // A real with two decimals and no trailing zeros, written as newReal(value, 2) writes it but
 // without the string stream qpdf formats it through (a third of the time links took).
-Object number(double value)
-{
+Object number(double value) {
     char text[32];
     const auto formatted = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
     std::string_view digits(text, static_cast<std::size_t>(formatted.ptr - text));
@@ -53,8 +52,7 @@ struct Shared {
 
 // Jumps to the place with its top edge at the top of the window, keeping the zoom.
 Object destination(const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Place &place,
-                   const Shared &shared)
-{
+                   const Shared &shared) {
     return Object::newArray(
         {pdfPages[place.page], shared.xyz, shared.null, number(pdfY(pages[place.page], place.top)), shared.null});
 }
@@ -69,8 +67,7 @@ struct OutlineNode {
 // show below it when it is open. Components are open, so that their sections show; the sections
 // are closed, so that a long list of classes does not bury the next component.
 int buildChildren(QPDF &pdf, std::vector<OutlineNode> &nodes, std::size_t index, Object parent, int depth,
-                  const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared)
-{
+                  const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared) {
     std::vector<Object> items;
     int visible = 0;
     for (const std::size_t child : nodes[index].children) {
@@ -82,7 +79,8 @@ int buildChildren(QPDF &pdf, std::vector<OutlineNode> &nodes, std::size_t index,
         const int below = buildChildren(pdf, nodes, child, item, depth + 1, pdfPages, pages, shared);
         if (!nodes[child].children.empty()) {
             const bool open = depth == 0;
-            item.replaceKey("/Count", Object::newInteger(open ? below : -static_cast<int>(nodes[child].children.size())));
+            item.replaceKey("/Count",
+                            Object::newInteger(open ? below : -static_cast<int>(nodes[child].children.size())));
             if (open) visible += below;
         }
         items.push_back(item);
@@ -99,8 +97,7 @@ int buildChildren(QPDF &pdf, std::vector<OutlineNode> &nodes, std::size_t index,
     return visible;
 }
 
-void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared)
-{
+void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared) {
     // A target's parent is the nearest earlier one of a lower level (1 is the top).
     std::vector<OutlineNode> nodes(1);
     std::vector<std::size_t> open{0};
@@ -129,8 +126,7 @@ void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vecto
 
 // One link annotation for each stretch of runs on a line that lead to the same place (a wrapped
 // name is one link per line; an index row one across its cells).
-void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared)
-{
+void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared) {
     // Each target's destination, made when the first link to it is; the links to one place share it.
     struct Landing {
         Place place;
@@ -189,13 +185,11 @@ void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<
         Object existing = pageObject.getKey("/Annots");
         if (existing.isArray())
             for (int i = 0; i < annots.getArrayNItems(); ++i) existing.appendItem(annots.getArrayItem(i));
-        else
-            pageObject.replaceKey("/Annots", annots);
+        else pageObject.replaceKey("/Annots", annots);
     }
 }
 
-void setInfo(QPDF &pdf, const PdfInfo &info)
-{
+void setInfo(QPDF &pdf, const PdfInfo &info) {
     Object trailer = pdf.getTrailer();
     Object dictionary = trailer.getKey("/Info");
     if (!dictionary.isDictionary()) {
@@ -205,14 +199,13 @@ void setInfo(QPDF &pdf, const PdfInfo &info)
     dictionary.replaceKey("/Title", Object::newUnicodeString(info.title.toStdString()));
     dictionary.replaceKey("/Subject", Object::newUnicodeString(info.subject.toStdString()));
     dictionary.replaceKey("/Creator", Object::newUnicodeString(info.creator.toStdString()));
-    dictionary.replaceKey("/Producer", Object::newUnicodeString(
-        "Qt " + std::string(qVersion()) + " and qpdf " + QPDF::QPDFVersion()));
+    dictionary.replaceKey(
+        "/Producer", Object::newUnicodeString("Qt " + std::string(qVersion()) + " and qpdf " + QPDF::QPDFVersion()));
 }
 
 } // namespace
 
-std::string addPdfNavigation(const QByteArray &bytes, const std::vector<Page> &pages, const PdfInfo &info)
-{
+std::string addPdfNavigation(const QByteArray &bytes, const std::vector<Page> &pages, const PdfInfo &info) {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processMemoryFile("document", bytes.constData(), static_cast<std::size_t>(bytes.size()));

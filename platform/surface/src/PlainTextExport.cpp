@@ -19,8 +19,7 @@ namespace {
 // Control characters, which a terminal would obey (ESC [2J clears it), are dropped as the HTML
 // and RTF writers drop them; a TAB stays, a line break becomes a space (a form feed is the
 // export's own page break).
-char16_t *writeRunText(char16_t *to, QStringView text)
-{
+char16_t *writeRunText(char16_t *to, QStringView text) {
     for (const QChar c : text) {
         const char16_t code = c.unicode();
         if (code == u'\n' || code == u'\r') *to++ = u' ';
@@ -36,8 +35,7 @@ struct LineRuns {
     std::vector<const TextRun *> runs;
     std::vector<QString> joined;
 
-    void clear()
-    {
+    void clear() {
         runs.clear();
         joined.clear();
     }
@@ -47,8 +45,7 @@ bool apart(const TextRun &previous, const TextRun &run) { return run.x - (previo
 
 // The text of a line of runs: runs that touch are one text; a gap between runs (table cells,
 // tab stops) becomes a TAB.
-QString runsText(const LineRuns &line)
-{
+QString runsText(const LineRuns &line) {
     // Written into a buffer as long as the line can be, then cut to what was written: growing the
     // string run by run checked and resized it for every run.
     qsizetype longest = 0;
@@ -67,8 +64,7 @@ QString runsText(const LineRuns &line)
 }
 
 // Whether runsText(line) holds a TAB, without writing it.
-bool hasTab(const LineRuns &line)
-{
+bool hasTab(const LineRuns &line) {
     for (std::size_t i = 0; i < line.runs.size(); ++i) {
         if (i > 0 && apart(*line.runs[i - 1], *line.runs[i])) return true;
         if (line.runs[i]->text.contains(u'\t')) return true;
@@ -79,8 +75,7 @@ bool hasTab(const LineRuns &line)
 
 } // namespace
 
-Expected<void> writePlainText(const std::vector<Page> &pages, const QString &path)
-{
+Expected<void> writePlainText(const std::vector<Page> &pages, const QString &path) {
     // One line per paragraph: lines that a wrap began are joined to the line above again, and a
     // code line's continuation mark is dropped with its wrap. A line made only of the wrapped
     // ends of table cells joins each to its cell in the row above, so that a cell reads as one

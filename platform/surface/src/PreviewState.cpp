@@ -4,13 +4,9 @@
 
 namespace qm::surface {
 
-int PreviewState::PreviewPage() const
-{
-    return std::clamp(previewPage_, 1, std::max(1, document_.PageCount()));
-}
+int PreviewState::PreviewPage() const { return std::clamp(previewPage_, 1, std::max(1, document_.PageCount())); }
 
-bool PreviewState::userZoom(int percent)
-{
+bool PreviewState::userZoom(int percent) {
     const int wanted = std::clamp(percent, zoomMin_, zoomMax_);
     if (wanted == zoom_) return false;
     bool cancel = false;
@@ -21,8 +17,7 @@ bool PreviewState::userZoom(int percent)
     return true;
 }
 
-bool PreviewState::userPage(int page)
-{
+bool PreviewState::userPage(int page) {
     const int wanted = std::clamp(page, 1, std::max(1, document_.PageCount()));
     if (wanted == PreviewPage()) return false;
     bool cancel = false;
@@ -33,20 +28,15 @@ bool PreviewState::userPage(int page)
     return true;
 }
 
-void PreviewState::setZoom(int percent)
-{
-    zoom_ = std::clamp(percent, zoomMin_, zoomMax_);
-}
+void PreviewState::setZoom(int percent) { zoom_ = std::clamp(percent, zoomMin_, zoomMax_); }
 
-void PreviewState::setZoomMin(int percent)
-{
+void PreviewState::setZoomMin(int percent) {
     zoomMin_ = std::max(1, percent);
     zoomMax_ = std::max(zoomMax_, zoomMin_);
     setZoom(zoom_);
 }
 
-void PreviewState::setZoomMax(int percent)
-{
+void PreviewState::setZoomMax(int percent) {
     zoomMax_ = std::max(1, percent);
     zoomMin_ = std::min(zoomMin_, zoomMax_);
     setZoom(zoom_);

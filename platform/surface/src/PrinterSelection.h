@@ -6,8 +6,7 @@
 namespace qm::surface {
 
 // The printer `device` names; the system default printer for "".
-inline QPrinterInfo selectedPrinter(const QString &device)
-{
+inline QPrinterInfo selectedPrinter(const QString &device) {
     return device.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(device);
 }
 

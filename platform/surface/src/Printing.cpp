@@ -10,8 +10,7 @@
 
 namespace qm::surface {
 
-bool Printing::PrintDocument(bool showDialog, int firstPage, int lastPage)
-{
+bool Printing::PrintDocument(bool showDialog, int firstPage, int lastPage) {
     int first = firstPage;
     int last = lastPage;
     if (showDialog && printDialog_ && !printDialog_(first, last)) return false;
@@ -40,8 +39,7 @@ bool Printing::PrintDocument(bool showDialog, int firstPage, int lastPage)
     return true;
 }
 
-int Printing::PrintDialog(int kind)
-{
+int Printing::PrintDialog(int kind) {
     switch (kind) {
     case PrintDialogShow: {
         if (!printDialog_) return 0;

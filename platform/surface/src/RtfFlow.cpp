@@ -13,15 +13,13 @@ namespace {
 // Lines whose tops lie this close (twips) begin at the same height.
 constexpr double SameTop = 1.0;
 
-double lineTop(const std::vector<TextRun> &line)
-{
+double lineTop(const std::vector<TextRun> &line) {
     double top = line.front().top;
     for (const TextRun &run : line) top = std::min(top, run.top);
     return top;
 }
 
-long naturalHeight(const std::vector<TextRun> &runs)
-{
+long naturalHeight(const std::vector<TextRun> &runs) {
     double height = 0;
     for (const TextRun &run : runs) height = std::max(height, measuredFont(run.font)->lineSpacing());
     return std::lround(std::ceil(height));
@@ -31,8 +29,7 @@ long naturalHeight(const std::vector<TextRun> &runs)
 
 long rulePenWidth(double penWidth) { return std::clamp(std::lround(penWidth), 1L, 75L); }
 
-std::vector<FlowParagraph> flowParagraphs(const Page &page)
-{
+std::vector<FlowParagraph> flowParagraphs(const Page &page) {
     std::vector<FlowParagraph> paragraphs;
     for (auto &line : textLines(page)) {
         const int column = columnAt(page.geometry, line.front().x);
@@ -74,7 +71,7 @@ std::vector<FlowParagraph> flowParagraphs(const Page &page)
             paragraph.height = RuleHeight;
             if (!last)
                 paragraph.spaceAfter = std::max(0L, paragraphs[i + 1].top - paragraph.top - RuleHeight -
-                                                         rulePenWidth(paragraph.rule->penWidth));
+                                                        rulePenWidth(paragraph.rule->penWidth));
             continue;
         }
         // Down to where the next paragraph begins; the room a rule takes comes off the line above.

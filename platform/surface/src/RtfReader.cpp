@@ -35,7 +35,7 @@ struct State {
     bool underline = false;
     bool strike = false;
     bool hidden = false;
-    int color = 0; // a colour table index; 0 is normally the automatic colour
+    int color = 0;       // a colour table index; 0 is normally the automatic colour
     int unicodeSkip = 1; // \uc: fallback characters after each \u
     int alignment = AlignLeft;
     int spaceBefore = 0;
@@ -44,15 +44,13 @@ struct State {
     bool lineMultiple = false;
     bool pageBreakBefore = false;
 
-    void resetCharacter()
-    {
+    void resetCharacter() {
         font = -1;
         halfPoints = 24;
         bold = italic = underline = strike = hidden = false;
         color = 0;
     }
-    void resetParagraph()
-    {
+    void resetParagraph() {
         alignment = AlignLeft;
         spaceBefore = spaceAfter = lineSpacing = 0;
         lineMultiple = pageBreakBefore = false;
@@ -111,8 +109,7 @@ struct WordInfo {
     char16_t character = 0; // for Word::Character
 };
 
-const std::unordered_map<std::string_view, WordInfo> &controlWords()
-{
+const std::unordered_map<std::string_view, WordInfo> &controlWords() {
     static const std::unordered_map<std::string_view, WordInfo> words = [] {
         std::unordered_map<std::string_view, WordInfo> map{
             {"fonttbl", {Word::FontTable}},
@@ -173,25 +170,62 @@ const std::unordered_map<std::string_view, WordInfo> &controlWords()
             {"enspace", {Word::Character, u'\u2002'}},
             {"qmspace", {Word::Character, u'\u2005'}},
         };
-        for (const char *underline : {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash",
-                                      "ulth", "ulthd", "ulthdash", "ulthdashd", "ulthdashdd", "ulthldash",
-                                      "ululdbwave", "ulw", "ulwave"})
+        for (const char *underline :
+             {"ul", "uld", "uldash", "uldashd", "uldashdd", "uldb", "ulhwave", "ulldash", "ulth", "ulthd", "ulthdash",
+              "ulthdashd", "ulthdashdd", "ulthldash", "ululdbwave", "ulw", "ulwave"})
             map.emplace(underline, WordInfo{Word::Underline});
         // Destinations whose text is not part of the visible document. Any destination marked
         // with \* is skipped as well, so this lists mainly the ones written without it.
-        for (const char *skip :
-             {"stylesheet", "info", "pict", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-              "footerr", "footerf", "footnote", "annotation", "fldinst", "listtable", "listoverridetable",
-              "themedata", "colorschememapping", "datastore", "latentstyles", "rsidtbl", "generator", "xmlnstbl",
-              "revtbl", "filetbl", "objdata", "objclass", "objname", "pgdsctbl", "template", "mmathPr", "pn",
-              "pntxta", "pntxtb", "nonshppict", "shp", "shpinst", "shprslt", "xe", "tc", "txe", "private",
-              "userprops", "docvar", "fchars", "lchars", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-              "aftncn", "atnid", "atnauthor", "atntime", "atnref", "atndate", "atnicn", "bkmkstart", "bkmkend",
-              "passwordhash", "protusertbl", "listpicture", "wgrffmtfilter", "pgptbl", "formfield", "author",
-              "title", "subject", "operator", "keywords", "comment", "doccomm", "company", "manager",
-              "category", "hlinkbase", "creatim", "revtim", "printim", "buptim", "nextfile", "falt", "panose",
-              "fname", "fontemb", "fontfile", "background", "blipuid", "htmltag", "mhtmltag", "factoidname",
-              "ebcstart", "ebcend", "svb", "sv", "sn", "sp", "dptxbxtext"})
+        for (const char *skip : {"stylesheet",   "info",
+                                 "pict",         "header",
+                                 "headerl",      "headerr",
+                                 "headerf",      "footer",
+                                 "footerl",      "footerr",
+                                 "footerf",      "footnote",
+                                 "annotation",   "fldinst",
+                                 "listtable",    "listoverridetable",
+                                 "themedata",    "colorschememapping",
+                                 "datastore",    "latentstyles",
+                                 "rsidtbl",      "generator",
+                                 "xmlnstbl",     "revtbl",
+                                 "filetbl",      "objdata",
+                                 "objclass",     "objname",
+                                 "pgdsctbl",     "template",
+                                 "mmathPr",      "pn",
+                                 "pntxta",       "pntxtb",
+                                 "nonshppict",   "shp",
+                                 "shpinst",      "shprslt",
+                                 "xe",           "tc",
+                                 "txe",          "private",
+                                 "userprops",    "docvar",
+                                 "fchars",       "lchars",
+                                 "ftnsep",       "ftnsepc",
+                                 "ftncn",        "aftnsep",
+                                 "aftnsepc",     "aftncn",
+                                 "atnid",        "atnauthor",
+                                 "atntime",      "atnref",
+                                 "atndate",      "atnicn",
+                                 "bkmkstart",    "bkmkend",
+                                 "passwordhash", "protusertbl",
+                                 "listpicture",  "wgrffmtfilter",
+                                 "pgptbl",       "formfield",
+                                 "author",       "title",
+                                 "subject",      "operator",
+                                 "keywords",     "comment",
+                                 "doccomm",      "company",
+                                 "manager",      "category",
+                                 "hlinkbase",    "creatim",
+                                 "revtim",       "printim",
+                                 "buptim",       "nextfile",
+                                 "falt",         "panose",
+                                 "fname",        "fontemb",
+                                 "fontfile",     "background",
+                                 "blipuid",      "htmltag",
+                                 "mhtmltag",     "factoidname",
+                                 "ebcstart",     "ebcend",
+                                 "svb",          "sv",
+                                 "sn",           "sp",
+                                 "dptxbxtext"})
             map.emplace(skip, WordInfo{Word::Skip});
         return map;
     }();
@@ -199,8 +233,7 @@ const std::unordered_map<std::string_view, WordInfo> &controlWords()
 }
 
 // The code page that a font table's \fcharset stands for; 0 for the document's own.
-std::uint32_t charsetCodePage(int charset)
-{
+std::uint32_t charsetCodePage(int charset) {
     switch (charset) {
     case 77: return 10000;
     case 128: return 932;
@@ -234,8 +267,7 @@ class Reader {
 public:
     Reader(QStringView text, const RtfDefaults &defaults) : in_(text), defaults_(defaults) {}
 
-    RtfDocument read()
-    {
+    RtfDocument read() {
         while (pos_ < in_.size() && !finished_) step();
         // Truncated text: what was read so far still counts.
         flushText();
@@ -244,8 +276,7 @@ public:
     }
 
 private:
-    void step()
-    {
+    void step() {
         const QChar c = in_[pos_];
         if (droppedDepth_ > 0) {
             // Inside groups nested too deeply: only the braces that end them matter.
@@ -277,8 +308,7 @@ private:
         }
     }
 
-    void openGroup()
-    {
+    void openGroup() {
         flushText();
         skipCount_ = 0;
         starPending_ = false;
@@ -291,8 +321,7 @@ private:
         ++depth_;
     }
 
-    void closeGroup()
-    {
+    void closeGroup() {
         flushText();
         skipCount_ = 0;
         starPending_ = false;
@@ -308,8 +337,7 @@ private:
         --depth_;
     }
 
-    void controlToken()
-    {
+    void controlToken() {
         if (pos_ >= in_.size()) return;
         const QChar c = in_[pos_];
         if (isLetter(c)) {
@@ -352,8 +380,7 @@ private:
         controlSymbol(c);
     }
 
-    void hexByte(std::uint8_t byte)
-    {
+    void hexByte(std::uint8_t byte) {
         if (depth_ == 0) return;
         if (skipCount_ > 0) {
             --skipCount_;
@@ -363,8 +390,7 @@ private:
             pendingBytes_.push_back(byte);
     }
 
-    void controlSymbol(QChar c)
-    {
+    void controlSymbol(QChar c) {
         if (depth_ == 0) return;
         if (skipCount_ > 0) {
             --skipCount_;
@@ -383,8 +409,7 @@ private:
         }
     }
 
-    void plainCharacter(QChar c)
-    {
+    void plainCharacter(QChar c) {
         if (depth_ == 0) return;
         if (skipCount_ > 0) {
             --skipCount_;
@@ -417,8 +442,7 @@ private:
         }
     }
 
-    void controlWord(std::string_view name, bool hasParameter, int parameter)
-    {
+    void controlWord(std::string_view name, bool hasParameter, int parameter) {
         if (depth_ == 0) return;
         const auto &words = controlWords();
         const auto found = words.find(name);
@@ -536,68 +560,59 @@ private:
         }
     }
 
-    void unicode(int parameter)
-    {
+    void unicode(int parameter) {
         int value = parameter;
         if (value < 0) value += 65536;
-        if (value >= 0x20 && value <= 0xFFFF
-            && (state_.destination == Destination::Normal || state_.destination == Destination::FontTable)) {
+        if (value >= 0x20 && value <= 0xFFFF &&
+            (state_.destination == Destination::Normal || state_.destination == Destination::FontTable)) {
             decodeBytes();
             pending_ += QChar(static_cast<char16_t>(value));
         }
         skipCount_ = state_.unicodeSkip;
     }
 
-    void skipBinary(int count)
-    {
+    void skipBinary(int count) {
         if (count <= 0) return;
         pos_ += std::min<qsizetype>(count, in_.size() - pos_);
     }
 
-    void setColorComponent(int &component, int value)
-    {
+    void setColorComponent(int &component, int value) {
         if (state_.destination != Destination::ColorTable) return;
         component = std::clamp(value, 0, 255);
         colorHas_ = true;
     }
 
-    void commitColor()
-    {
+    void commitColor() {
         if (state_.destination != Destination::ColorTable) return;
         if (colorHas_)
-            colors_.push_back(static_cast<Rgb>(colorRed_) + 256u * static_cast<Rgb>(colorGreen_)
-                              + 65536u * static_cast<Rgb>(colorBlue_));
-        else
-            colors_.push_back(std::nullopt);
+            colors_.push_back(static_cast<Rgb>(colorRed_) + 256u * static_cast<Rgb>(colorGreen_) +
+                              65536u * static_cast<Rgb>(colorBlue_));
+        else colors_.push_back(std::nullopt);
         colorHas_ = false;
         colorRed_ = colorGreen_ = colorBlue_ = 0;
     }
 
-    void commitFont()
-    {
+    void commitFont() {
         const QString family = fontName_.trimmed();
         if (fontNumber_ >= 0 && !family.isEmpty() && !fonts_.contains(fontNumber_))
             fonts_[fontNumber_] = FontEntry{family, fontCodePage_};
         fontName_.clear();
     }
 
-    std::uint32_t codePage() const
-    {
+    std::uint32_t codePage() const {
         if (state_.destination == Destination::FontTable) return fontCodePage_ ? fontCodePage_ : documentCodePage_;
         const auto found = fonts_.find(state_.font < 0 ? defaultFont_ : state_.font);
         if (found != fonts_.end() && found->second.codePage != 0) return found->second.codePage;
         return documentCodePage_;
     }
 
-    void decodeBytes()
-    {
+    void decodeBytes() {
         if (pendingBytes_.empty()) return;
         pending_ += QString::fromStdString(qm::decodeText(pendingBytes_, codePage()));
         pendingBytes_.clear();
     }
 
-    void flushText()
-    {
+    void flushText() {
         decodeBytes();
         if (pending_.isEmpty()) return;
         if (state_.destination == Destination::Normal) addText(pending_);
@@ -605,8 +620,7 @@ private:
         pending_.clear();
     }
 
-    FontSpec currentFont() const
-    {
+    FontSpec currentFont() const {
         FontSpec font;
         const auto found = fonts_.find(state_.font < 0 ? defaultFont_ : state_.font);
         font.family = found != fonts_.end() ? found->second.family : defaults_.fontFamily;
@@ -618,8 +632,7 @@ private:
         return font;
     }
 
-    Rgb currentColor() const
-    {
+    Rgb currentColor() const {
         if (state_.color >= 0 && static_cast<std::size_t>(state_.color) < colors_.size()) {
             const std::optional<Rgb> &color = colors_[static_cast<std::size_t>(state_.color)];
             if (color) return *color;
@@ -627,28 +640,25 @@ private:
         return defaults_.color;
     }
 
-    void addText(const QString &text)
-    {
+    void addText(const QString &text) {
         if (state_.hidden) return;
         const FontSpec font = currentFont();
         const Rgb color = currentColor();
         std::vector<RtfItem> &items = paragraph_.items;
-        if (!items.empty() && items.back().kind == RtfItemKind::Text && items.back().font == font
-            && items.back().color == color) {
+        if (!items.empty() && items.back().kind == RtfItemKind::Text && items.back().font == font &&
+            items.back().color == color) {
             items.back().text += text;
             return;
         }
         items.push_back(RtfItem{RtfItemKind::Text, text, font, color});
     }
 
-    void addItem(RtfItemKind kind)
-    {
+    void addItem(RtfItemKind kind) {
         if (state_.hidden && kind != RtfItemKind::PageBreak) return;
         paragraph_.items.push_back(RtfItem{kind, {}, currentFont(), currentColor()});
     }
 
-    void endParagraph()
-    {
+    void endParagraph() {
         paragraph_.alignment = state_.alignment;
         paragraph_.spaceBefore = state_.spaceBefore;
         paragraph_.spaceAfter = state_.spaceAfter;
@@ -694,16 +704,12 @@ private:
 
 } // namespace
 
-bool looksLikeRtf(QStringView text)
-{
+bool looksLikeRtf(QStringView text) {
     qsizetype start = 0;
     while (start < text.size() && (text[start].isSpace() || text[start] == u'\uFEFF')) ++start;
     return text.mid(start).startsWith(u"{\\rtf");
 }
 
-RtfDocument readRtf(QStringView rtf, const RtfDefaults &defaults)
-{
-    return Reader(rtf, defaults).read();
-}
+RtfDocument readRtf(QStringView rtf, const RtfDefaults &defaults) { return Reader(rtf, defaults).read(); }
 
 } // namespace qm::surface

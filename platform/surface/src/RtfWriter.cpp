@@ -32,8 +32,7 @@ long twips(double value) { return std::lround(value); }
 std::string number(long value) { return std::to_string(value); }
 
 // Non-ASCII as \uN (a signed 16-bit value) and one fallback byte for readers without Unicode.
-void appendUnicode(std::string &out, char16_t unit)
-{
+void appendUnicode(std::string &out, char16_t unit) {
     out += "\\u";
     out += std::to_string(static_cast<std::int16_t>(unit));
     if (unit >= 0xA0 && unit <= 0xFF) {
@@ -47,21 +46,17 @@ void appendUnicode(std::string &out, char16_t unit)
 }
 
 // Header text is RTF source already: keep it, only make it 7-bit.
-std::string rtfSource(const QString &source)
-{
+std::string rtfSource(const QString &source) {
     std::string out;
     for (const QChar c : source) {
         const char16_t unit = c.unicode();
-        if (unit < 0x80)
-            out += static_cast<char>(unit);
-        else
-            appendUnicode(out, unit);
+        if (unit < 0x80) out += static_cast<char>(unit);
+        else appendUnicode(out, unit);
     }
     return out;
 }
 
-std::string headerBody(const QString &header)
-{
+std::string headerBody(const QString &header) {
     QString body = header.trimmed();
     if (body.startsWith(QLatin1String("{\\rtf1")) && body.endsWith(u'}')) {
         body = body.mid(6, body.size() - 7);
@@ -72,23 +67,20 @@ std::string headerBody(const QString &header)
 
 class Tables {
 public:
-    int font(const QString &family)
-    {
+    int font(const QString &family) {
         const auto found = std::find(fonts_.begin(), fonts_.end(), family);
         if (found != fonts_.end()) return static_cast<int>(found - fonts_.begin());
         fonts_.push_back(family);
         return static_cast<int>(fonts_.size() - 1);
     }
     // Index 0 of the colour table is the reader's automatic colour, so ours start at 1.
-    int color(Rgb rgb)
-    {
+    int color(Rgb rgb) {
         const auto found = std::find(colors_.begin(), colors_.end(), rgb);
         if (found != colors_.end()) return static_cast<int>(found - colors_.begin()) + 1;
         colors_.push_back(rgb);
         return static_cast<int>(colors_.size());
     }
-    std::string fontTable() const
-    {
+    std::string fontTable() const {
         std::string out = "{\\fonttbl";
         for (std::size_t i = 0; i < fonts_.size(); ++i) {
             QString name = fonts_[i];
@@ -97,12 +89,10 @@ public:
         }
         return out + "}";
     }
-    std::string colorTable() const
-    {
+    std::string colorTable() const {
         std::string out = "{\\colortbl;";
         for (const Rgb rgb : colors_)
-            out += "\\red" + std::to_string(rgb & 0xFF) + "\\green" +
-                   std::to_string((rgb >> 8) & 0xFF) + "\\blue" +
+            out += "\\red" + std::to_string(rgb & 0xFF) + "\\green" + std::to_string((rgb >> 8) & 0xFF) + "\\blue" +
                    std::to_string((rgb >> 16) & 0xFF) + ";";
         return out + "}";
     }
@@ -112,12 +102,10 @@ private:
     std::vector<Rgb> colors_;
 };
 
-std::string sectionGeometry(const PageGeometry &g)
-{
-    std::string geometry = "\\pgwsxn" + number(twips(g.width)) + "\\pghsxn" + number(twips(g.height)) +
-                           "\\marglsxn" + number(twips(g.marginLeft)) + "\\margrsxn" +
-                           number(twips(g.marginRight)) + "\\margtsxn" + number(twips(g.marginTop)) +
-                           "\\margbsxn" + number(twips(g.marginBottom));
+std::string sectionGeometry(const PageGeometry &g) {
+    std::string geometry = "\\pgwsxn" + number(twips(g.width)) + "\\pghsxn" + number(twips(g.height)) + "\\marglsxn" +
+                           number(twips(g.marginLeft)) + "\\margrsxn" + number(twips(g.marginRight)) + "\\margtsxn" +
+                           number(twips(g.marginTop)) + "\\margbsxn" + number(twips(g.marginBottom));
     // The page's columns are the section's: the text of each column follows a \column break.
     if (g.columns > 1) geometry += "\\cols" + number(g.columns) + "\\colsx" + number(twips(g.columnSpacing));
     return geometry;
@@ -132,20 +120,17 @@ struct SectionBorder {
     bool operator==(const SectionBorder &) const = default;
 };
 
-SectionBorder sectionBorderOf(const Page &page)
-{
+SectionBorder sectionBorderOf(const Page &page) {
     SectionBorder border{borderSides(page.border), {}};
     if (border.sides.any()) border.pen = borderPen(page);
     return border;
 }
 
-std::string sectionBorder(const SectionBorder &border, Tables &tables)
-{
+std::string sectionBorder(const SectionBorder &border, Tables &tables) {
     const std::string between = border.sides.betweenColumns ? "\\linebetcol" : "";
     if (!border.sides.any()) return between;
     const std::string line = "\\brdrs\\brdrw" + number(rulePenWidth(border.pen.width)) + "\\brsp" +
-                             number(twips(borderGap())) + "\\brdrcf" +
-                             std::to_string(tables.color(border.pen.color));
+                             number(twips(borderGap())) + "\\brdrcf" + std::to_string(tables.color(border.pen.color));
     std::string out;
     if (border.sides.top) out += "\\pgbrdrt" + line;
     if (border.sides.left) out += "\\pgbrdrl" + line;
@@ -157,8 +142,7 @@ std::string sectionBorder(const SectionBorder &border, Tables &tables)
 // Paragraph properties every paragraph starts from: an exact line height, so that the word
 // processor neither grows a line to its font nor moves a lone line of a paragraph to keep it
 // company (each line is a paragraph of its own).
-std::string paragraphStart(long height, long spaceBefore)
-{
+std::string paragraphStart(long height, long spaceBefore) {
     std::string out = "\\pard\\plain\\nowidctlpar\\sl-" + number(height) + "\\slmult0";
     if (spaceBefore > 0) out += "\\sb" + number(spaceBefore);
     return out;
@@ -166,8 +150,7 @@ std::string paragraphStart(long height, long spaceBefore)
 
 // A horizontal rule as a paragraph one point high whose bottom border is the line, indented to the
 // line's ends.
-std::string ruleParagraph(const FlowParagraph &paragraph, const PageGeometry &g, Tables &tables, long spaceBefore)
-{
+std::string ruleParagraph(const FlowParagraph &paragraph, const PageGeometry &g, Tables &tables, long spaceBefore) {
     const HorizontalRule &rule = *paragraph.rule;
     const double columnLeft = columnLeftEdge(g, rule.column);
     const double left = std::max(0.0, rule.left - columnLeft);
@@ -175,28 +158,23 @@ std::string ruleParagraph(const FlowParagraph &paragraph, const PageGeometry &g,
     std::string out = paragraphStart(paragraph.height, spaceBefore);
     if (paragraph.spaceAfter > 0) out += "\\sa" + number(paragraph.spaceAfter);
     return out + "\\li" + number(twips(left)) + "\\ri" + number(twips(right)) + "\\brdrb\\brdrs\\brdrw" +
-           number(rulePenWidth(rule.penWidth)) + "\\brdrcf" + std::to_string(tables.color(rule.color)) +
-           "\\fs2\\par\n";
+           number(rulePenWidth(rule.penWidth)) + "\\brdrcf" + std::to_string(tables.color(rule.color)) + "\\fs2\\par\n";
 }
 
 // A picture as a shape placed on the page where the preview draws it, behind the text and not
 // wrapping it (a watermark). It is anchored in the first paragraph of its page, which it takes
 // no room from.
-std::string pictureShape(const PictureOp &picture, const QByteArray &png, int shapeId)
-{
-    std::string out = "{\\shp{\\*\\shpinst\\shpleft" +
-                      number(twips(picture.left)) + "\\shptop" + number(twips(picture.top)) +
-                      "\\shpright" + number(twips(picture.right)) + "\\shpbottom" +
-                      number(twips(picture.bottom)) +
-                      "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
-                      "\\shpfblwtxt1\\shpz0\\shplid" +
-                      std::to_string(shapeId) +
-                      "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
-                      "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" +
-                      std::to_string(picture.image.width()) + "\\pich" +
-                      std::to_string(picture.image.height()) + "\\picwgoal" +
-                      number(twips(picture.right - picture.left)) + "\\pichgoal" +
-                      number(twips(picture.bottom - picture.top)) + "\n";
+std::string pictureShape(const PictureOp &picture, const QByteArray &png, int shapeId) {
+    std::string out =
+        "{\\shp{\\*\\shpinst\\shpleft" + number(twips(picture.left)) + "\\shptop" + number(twips(picture.top)) +
+        "\\shpright" + number(twips(picture.right)) + "\\shpbottom" + number(twips(picture.bottom)) +
+        "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0"
+        "\\shpfblwtxt1\\shpz0\\shplid" +
+        std::to_string(shapeId) +
+        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn fBehindDocument}{\\sv 1}}"
+        "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw" +
+        std::to_string(picture.image.width()) + "\\pich" + std::to_string(picture.image.height()) + "\\picwgoal" +
+        number(twips(picture.right - picture.left)) + "\\pichgoal" + number(twips(picture.bottom - picture.top)) + "\n";
     // The picture data as hex, in lines short enough for any reader.
     constexpr qsizetype HexLine = 128;
     const QByteArray hex = png.toHex();
@@ -208,10 +186,9 @@ std::string pictureShape(const PictureOp &picture, const QByteArray &png, int sh
     return out + "}}}}}";
 }
 
-std::string runProperties(const FontSpec &font, Rgb color, Tables &tables)
-{
-    std::string out = "\\f" + std::to_string(tables.font(font.family)) + "\\fs" +
-                      number(std::lround(font.pointSize * 2));
+std::string runProperties(const FontSpec &font, Rgb color, Tables &tables) {
+    std::string out =
+        "\\f" + std::to_string(tables.font(font.family)) + "\\fs" + number(std::lround(font.pointSize * 2));
     if (font.bold) out += "\\b";
     if (font.italic) out += "\\i";
     if (font.underline) out += "\\ul";
@@ -219,8 +196,7 @@ std::string runProperties(const FontSpec &font, Rgb color, Tables &tables)
     return out + "\\cf" + std::to_string(tables.color(color));
 }
 
-std::string runText(const TextRun &run, Tables &tables)
-{
+std::string runText(const TextRun &run, Tables &tables) {
     return "{" + runProperties(run.font, run.color, tables) + " " + rtfEscape(run.text) + "}";
 }
 
@@ -230,16 +206,14 @@ struct Leader {
     QString page;
 };
 
-std::optional<Leader> leaderOf(const QString &text)
-{
+std::optional<Leader> leaderOf(const QString &text) {
     static const QRegularExpression pattern(QStringLiteral("^(.*?)\\.{6,}(\\d+)$"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch()) return std::nullopt;
     return Leader{match.captured(1), match.captured(2)};
 }
 
-int outlineLevelOf(const std::vector<TextRun> &line)
-{
+int outlineLevelOf(const std::vector<TextRun> &line) {
     int level = 0;
     for (const TextRun &run : line) level = std::max<int>(level, run.outlineLevel);
     return level;
@@ -249,8 +223,7 @@ int outlineLevelOf(const std::vector<TextRun> &line)
 // stop at the next run, and a dot leader a right-aligned stop with dots. The paragraph mark
 // takes the line's largest size, so that nothing of the line falls back to the reader's 12 points.
 std::string paragraph(const FlowParagraph &flow, const PageGeometry &g, Tables &tables, long spaceBefore,
-                      const std::string &anchored)
-{
+                      const std::string &anchored) {
     const std::vector<TextRun> &line = flow.runs;
     // Indents and tab stops count from the left edge of the line's column.
     const double columnLeft = columnLeftEdge(g, flow.column);
@@ -283,29 +256,27 @@ std::string paragraph(const FlowParagraph &flow, const PageGeometry &g, Tables &
 }
 
 // The styles of the headings, so that a word processor shows the document's structure.
-std::string styleSheet()
-{
+std::string styleSheet() {
     std::string out = "{\\stylesheet{\\s0 Normal;}";
     for (int level = 1; level <= 9; ++level)
-        out += "{\\s" + std::to_string(level) + "\\outlinelevel" + std::to_string(level - 1) + "\\sbasedon0\\snext0 heading " +
-               std::to_string(level) + ";}";
+        out += "{\\s" + std::to_string(level) + "\\outlinelevel" + std::to_string(level - 1) +
+               "\\sbasedon0\\snext0 heading " + std::to_string(level) + ";}";
     return out + "}";
 }
 
 // Centre and right tab stops for a header or footer of three sections, as the page draws them.
-std::string bandStops(const PageGeometry &g)
-{
+std::string bandStops(const PageGeometry &g) {
     const double width = g.width - g.marginLeft - g.marginRight;
     return "\\tqc\\tx" + number(twips(width / 2)) + "\\tqr\\tx" + number(twips(width));
 }
 
 // The header source with the band's tab stops on its paragraph: the first \pard of the source
 // resets paragraph properties, so the stops go right after it.
-std::string headerWithStops(const QString &header, const PageGeometry &g)
-{
+std::string headerWithStops(const QString &header, const PageGeometry &g) {
     std::string body = headerBody(header);
     const std::size_t pard = body.find("\\pard");
-    if (pard != std::string::npos && (pard + 5 >= body.size() || !std::isalpha(static_cast<unsigned char>(body[pard + 5]))))
+    if (pard != std::string::npos &&
+        (pard + 5 >= body.size() || !std::isalpha(static_cast<unsigned char>(body[pard + 5]))))
         body.insert(pard + 5, bandStops(g));
     return body;
 }
@@ -314,8 +285,7 @@ std::string headerWithStops(const QString &header, const PageGeometry &g)
 // dressing writes for this page reads the word processor's own page number. The field carries
 // the run's formatting (a reader gives a field its own otherwise) and `shown` as its last
 // result, for readers that do not update fields.
-std::string bandText(const QString &text, int pageNumber, const std::string &properties, const std::string &shown)
-{
+std::string bandText(const QString &text, int pageNumber, const std::string &properties, const std::string &shown) {
     const QString number = QString::number(pageNumber);
     const QString page = QStringLiteral("Page ") + number;
     const qsizetype at = text.indexOf(page);
@@ -327,8 +297,7 @@ std::string bandText(const QString &text, int pageNumber, const std::string &pro
 // The footer of a page as RTF: its sections at the left margin, centred and at the right
 // margin, in their font, the page number's field showing `shownPage` (none when 0: pages whose
 // footers differ only in their number then compare equal). Empty when the page has no footer.
-std::string footerSource(const Page &page, int pageNumber, int shownPage, Tables &tables)
-{
+std::string footerSource(const Page &page, int pageNumber, int shownPage, Tables &tables) {
     const PageBand &band = page.footer;
     if (band.runs.empty()) return {};
     const PageGeometry &g = page.geometry;
@@ -348,8 +317,7 @@ std::string footerSource(const Page &page, int pageNumber, int shownPage, Tables
 // Where the header's text begins below the top of the page and the footer's ends above its
 // bottom, as the page lays them out; without a laid-out band, a quarter of the margin, so that a
 // header or footer of one line stays out of the text area.
-std::string bandPlaces(const Page &page)
-{
+std::string bandPlaces(const Page &page) {
     const PageGeometry &g = page.geometry;
     double headerY = g.marginTop / 4;
     double footerY = g.marginBottom / 4;
@@ -361,15 +329,13 @@ std::string bandPlaces(const Page &page)
     return "\\headery" + number(twips(std::max(0.0, headerY))) + "\\footery" + number(twips(std::max(0.0, footerY)));
 }
 
-QString headerOf(const RtfOptions &options, std::size_t page)
-{
+QString headerOf(const RtfOptions &options, std::size_t page) {
     return page < options.pageHeaders.size() ? options.pageHeaders[page] : options.header;
 }
 
 } // namespace
 
-std::vector<std::vector<const TextRun *>> textLineRuns(const Page &page)
-{
+std::vector<std::vector<const TextRun *>> textLineRuns(const Page &page) {
     // A page of several columns reads column by column. Runs are sorted and grouped as pointers:
     // a run is a text, a font family and a link, three strings a copy would count up and down.
     struct PlacedRun {
@@ -405,8 +371,7 @@ std::vector<std::vector<const TextRun *>> textLineRuns(const Page &page)
     return lines;
 }
 
-std::vector<std::vector<TextRun>> textLines(const Page &page)
-{
+std::vector<std::vector<TextRun>> textLines(const Page &page) {
     std::vector<std::vector<TextRun>> lines;
     for (const std::vector<const TextRun *> &runs : textLineRuns(page)) {
         std::vector<TextRun> &line = lines.emplace_back();
@@ -416,8 +381,7 @@ std::vector<std::vector<TextRun>> textLines(const Page &page)
     return lines;
 }
 
-std::string rtfEscape(const QString &text)
-{
+std::string rtfEscape(const QString &text) {
     std::string out;
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
@@ -428,10 +392,8 @@ std::string rtfEscape(const QString &text)
         case u'\t': out += "\\tab "; break;
         default:
             if (unit < 0x20 || unit == 0x7F) break; // no meaning in running text
-            if (unit < 0x80)
-                out += static_cast<char>(unit);
-            else
-                appendUnicode(out, unit);
+            if (unit < 0x80) out += static_cast<char>(unit);
+            else appendUnicode(out, unit);
         }
     }
     return out;
@@ -455,8 +417,7 @@ long textBottom(const PageGeometry &g) { return twips(g.height) - twips(g.margin
 // Moves the flow to `column` of `page`, writing the breaks the word processor needs to get there;
 // `height` is what the first paragraph there takes.
 void moveTo(std::ostringstream &body, FlowPosition &at, std::size_t page, int column, long height,
-            const PageGeometry &g)
-{
+            const PageGeometry &g) {
     if (at.page == page && at.column == column) return;
     const int columns = std::max(1, g.columns);
     const bool nextColumn = at.page == page && column == at.column + 1;
@@ -474,8 +435,7 @@ void moveTo(std::ostringstream &body, FlowPosition &at, std::size_t page, int co
 
 } // namespace
 
-void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOptions &options)
-{
+void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOptions &options) {
     Tables tables;
     // The header template names \f0; the first font of the document is the one it gets.
     tables.font(FontSpec{}.family);
@@ -536,10 +496,8 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
             } else {
                 spaceBefore = std::max(0L, flow.top - at.bottom);
             }
-            if (flow.rule)
-                body << ruleParagraph(flow, g, tables, spaceBefore);
-            else
-                body << paragraph(flow, g, tables, spaceBefore, anchored);
+            if (flow.rule) body << ruleParagraph(flow, g, tables, spaceBefore);
+            else body << paragraph(flow, g, tables, spaceBefore, anchored);
             anchored.clear();
             at.empty = false;
             at.bottom = std::max(at.bottom, flow.top) + flow.height + flow.spaceAfter +
@@ -552,14 +510,13 @@ void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOption
         << tables.fontTable() << "\n"
         << tables.colorTable() << "\n"
         << styleSheet() << "\n"
-        << "\\paperw" << twips(first.width) << "\\paperh" << twips(first.height) << "\\margl"
-        << twips(first.marginLeft) << "\\margr" << twips(first.marginRight) << "\\margt"
-        << twips(first.marginTop) << "\\margb" << twips(first.marginBottom) << "\n"
+        << "\\paperw" << twips(first.width) << "\\paperh" << twips(first.height) << "\\margl" << twips(first.marginLeft)
+        << "\\margr" << twips(first.marginRight) << "\\margt" << twips(first.marginTop) << "\\margb"
+        << twips(first.marginBottom) << "\n"
         << body.str() << "}\n";
 }
 
-Expected<void> writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options)
-{
+Expected<void> writeRtf(const std::vector<Page> &pages, const QString &path, const RtfOptions &options) {
     std::ostringstream text;
     writeRtf(pages, text, options);
     return writeOutputFile(path, text.str());

@@ -8,16 +8,14 @@
 
 namespace qm::surface {
 
-ShapedRuns::FontRuns &ShapedRuns::runsOf(const FontSpec &font)
-{
+ShapedRuns::FontRuns &ShapedRuns::runsOf(const FontSpec &font) {
     for (FontRuns &known : fonts_)
         if (known.font == font) return known;
     fonts_.push_back(FontRuns{font, qtFont(font), {}});
     return fonts_.back();
 }
 
-QList<QGlyphRun> ShapedRuns::shape(const QString &text, const QFont &font)
-{
+QList<QGlyphRun> ShapedRuns::shape(const QString &text, const QFont &font) {
     // One line, left to right, spaces kept: what drawText shapes for a run.
     QTextLayout layout(text, font);
     QTextOption option;
@@ -39,8 +37,7 @@ QList<QGlyphRun> ShapedRuns::shape(const QString &text, const QFont &font)
     return runs;
 }
 
-void ShapedRuns::draw(const TextRun &run)
-{
+void ShapedRuns::draw(const TextRun &run) {
     if (run.font.underline || run.font.strikethrough) {
         flush();
         painter_.setPen(qtColor(run.color));
@@ -53,9 +50,7 @@ void ShapedRuns::draw(const TextRun &run)
     if (found == font.glyphs.end()) found = font.glyphs.emplace(run.text, shape(run.text, font.qtFont)).first;
     const QPointF origin(run.x, run.baseline);
     for (const QGlyphRun &glyphs : found->second) {
-        if (!pendingGlyphs_.isEmpty()
-            && (pendingFont_ != glyphs.rawFont() || pendingColor_ != run.color))
-            flush();
+        if (!pendingGlyphs_.isEmpty() && (pendingFont_ != glyphs.rawFont() || pendingColor_ != run.color)) flush();
         if (pendingGlyphs_.isEmpty()) {
             pendingFont_ = glyphs.rawFont();
             pendingColor_ = run.color;
@@ -66,8 +61,7 @@ void ShapedRuns::draw(const TextRun &run)
     }
 }
 
-void ShapedRuns::flush()
-{
+void ShapedRuns::flush() {
     if (pendingGlyphs_.isEmpty()) return;
     QGlyphRun glyphs;
     glyphs.setRawFont(pendingFont_);

@@ -2,8 +2,7 @@
 
 namespace qm::surface {
 
-void ErrorReporting::reportError(int code, const QString &description)
-{
+void ErrorReporting::reportError(int code, const QString &description) {
     errorCode_ = code;
     errorDescription_ = description;
     if (onError_) onError_();

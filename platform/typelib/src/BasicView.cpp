@@ -15,14 +15,12 @@ constexpr int MaxInheritanceDepth = 64;
 const Guid IUnknownGuid = *Guid::parse("{00000000-0000-0000-C000-000000000046}");
 const Guid IDispatchGuid = *Guid::parse("{00020400-0000-0000-C000-000000000046}");
 
-bool isPlumbingInterface(const TypeInfo &type) {
-    return type.guid == IUnknownGuid || type.guid == IDispatchGuid;
-}
+bool isPlumbingInterface(const TypeInfo &type) { return type.guid == IUnknownGuid || type.guid == IDispatchGuid; }
 
 // Some dispatch interfaces list the methods of IUnknown and IDispatch among their own.
 bool isPlumbingName(const std::string &name) {
-    static constexpr std::string_view names[] = {"queryinterface", "addref", "release", "gettypeinfocount",
-                                                 "gettypeinfo", "getidsofnames", "invoke"};
+    static constexpr std::string_view names[] = {"queryinterface", "addref",        "release", "gettypeinfocount",
+                                                 "gettypeinfo",    "getidsofnames", "invoke"};
     return std::any_of(std::begin(names), std::end(names),
                        [&](std::string_view plumbing) { return equalsIgnoringAsciiCase(name, plumbing); });
 }
@@ -108,7 +106,7 @@ private:
     }
 
     std::vector<MemberSearchItem> items_;
-    std::vector<std::uint32_t> slots_;   // item number + 1; 0 for a free slot
+    std::vector<std::uint32_t> slots_; // item number + 1; 0 for a free slot
 };
 
 class SearchBuilder {
@@ -158,8 +156,8 @@ public:
 
 private:
     // One item per name; an event is its own item even beside a property of the same name.
-    void add(const std::string &name, std::int32_t memid, std::int32_t kinds,
-             MemberSearchItem::Accessor accessor, bool event) {
+    void add(const std::string &name, std::int32_t memid, std::int32_t kinds, MemberSearchItem::Accessor accessor,
+             bool event) {
         (event ? events_ : items_).add(name, memid, kinds, std::move(accessor));
     }
 
@@ -257,9 +255,9 @@ std::shared_ptr<const MemberEntry::Data> dataForVar(const Var &var) {
 
 // The kept view of member `index` of type `type`, made by `make` from the member the first time.
 template <class Member, class Make>
-std::shared_ptr<const MemberEntry::Data> keptView(std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> &views,
-                                                  std::size_t typeCount, std::int32_t type,
-                                                  const std::vector<Member> &members, std::size_t index, Make make) {
+std::shared_ptr<const MemberEntry::Data>
+keptView(std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> &views, std::size_t typeCount,
+         std::int32_t type, const std::vector<Member> &members, std::size_t index, Make make) {
     if (views.empty()) views.resize(typeCount);
     auto &ofType = views[static_cast<std::size_t>(type)];
     if (ofType.empty()) ofType.resize(members.size());
@@ -288,7 +286,7 @@ MemberSearchList buildMemberSearch(const TypeEntry &type) {
             auto [library, index] = type.library()->resolve(impl->ref);
             return TypeEntry(library, index);
         } catch (const Failure &) {
-            return std::nullopt;   // an interface of an unavailable library: nothing to list
+            return std::nullopt; // an interface of an unavailable library: nothing to list
         }
     };
     switch (model.kind) {
@@ -297,16 +295,12 @@ MemberSearchList buildMemberSearch(const TypeEntry &type) {
         if (auto events = interfaceOf(chooseImpl(model, true))) builder.addInterface(*events, true);
         break;
     case TypeKind::Interface:
-    case TypeKind::Dispatch:
-        builder.addInterface(type, false);
-        break;
+    case TypeKind::Dispatch: builder.addInterface(type, false); break;
     case TypeKind::Module:
         builder.addModuleFunctions(type);
         builder.addVars(type, false);
         break;
-    default:
-        builder.addVars(type, false);
-        break;
+    default: builder.addVars(type, false); break;
     }
     return MemberSearchList(builder.take());
 }
@@ -316,7 +310,8 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     auto libraryOf = [&](std::size_t i) {
         auto library = accessors[i].library.lock();
         if (!library)
-            throw Failure(failure::ElementNotFound, "the library of member '" + item.Name() + "' is closed", "TypeLibInfo");
+            throw Failure(failure::ElementNotFound, "the library of member '" + item.Name() + "' is closed",
+                          "TypeLibInfo");
         return library;
     };
     const std::int32_t propertyBits = invoke::PropertyGet | invoke::PropertyPut | invoke::PropertyPutRef;
@@ -374,7 +369,9 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     auto varOf = [&](std::size_t i) -> const Var & {
         return typeOf(i).vars[static_cast<std::size_t>(accessors[i].index)];
     };
-    auto docOf = [&](std::size_t i) -> const std::string & { return accessors[i].isVar ? varOf(i).doc : funcOf(i).doc; };
+    auto docOf = [&](std::size_t i) -> const std::string & {
+        return accessors[i].isVar ? varOf(i).doc : funcOf(i).doc;
+    };
 
     // A property: its type comes from the get accessor, else from the value a put accessor takes.
     std::optional<std::size_t> getter, setter;

@@ -27,8 +27,9 @@ constexpr std::uintmax_t SignatureProbe = 4096;
 // "MSFT" and "SLTG" libraries, and PE files that may hold one ("MZ").
 bool hasLibrarySignature(std::span<const std::uint8_t> head) {
     const auto startsWith = [&](std::string_view magic) {
-        return head.size() >= magic.size() && std::equal(magic.begin(), magic.end(), head.begin(),
-                                                         [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+        return head.size() >= magic.size() &&
+               std::equal(magic.begin(), magic.end(), head.begin(),
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     };
     return startsWith("MSFT") || startsWith("SLTG") || startsWith("MZ");
 }
@@ -66,7 +67,8 @@ Expected<Library> readLibraryImage(const ByteReader &image) {
 Expected<Library> readLibraryBytes(std::span<const std::uint8_t> bytes, std::uint32_t resource) {
     ByteReader file(bytes, "");
     if (!pe::looksLikePe(file)) {
-        if (resource != 1) return Error{"the file holds one type library, not a resource number " + std::to_string(resource)};
+        if (resource != 1)
+            return Error{"the file holds one type library, not a resource number " + std::to_string(resource)};
         return readLibraryImage(file);
     }
     auto resources = pe::typeLibResources(file);
@@ -91,7 +93,8 @@ Expected<Library> readLibraryFile(const LibraryPath &path) {
     if (::fstat(fd, &info) != 0) return Error{std::strerror(errno)};
     if (!S_ISREG(info.st_mode)) return Error{"not a regular file"};
     const auto size = static_cast<std::uintmax_t>(info.st_size);
-    if (size > MaxFileSize) return Error{"the file is too large for a type library (" + std::to_string(size) + " bytes)"};
+    if (size > MaxFileSize)
+        return Error{"the file is too large for a type library (" + std::to_string(size) + " bytes)"};
 
     // The signature first: a file that is no library and no PE file is refused from its first
     // bytes, however large it is. Only the header is read for it.

@@ -21,14 +21,14 @@ struct TypeInfoService::State : std::enable_shared_from_this<TypeInfoService::St
     std::shared_ptr<const LoadedLibrary> adopt(Library model, std::string file);
     struct FoundImport {
         std::shared_ptr<const LoadedLibrary> library;
-        bool loadedNow = false;   // false: an open library from the cache
+        bool loadedNow = false; // false: an open library from the cache
     };
     FoundImport findImport(const ImportedLibrary &wanted, const std::string &importerPath);
 };
 
 struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
     Library model;
-    std::string file;                               // the path as opened, without a "\N" suffix
+    std::string file; // the path as opened, without a "\N" suffix
     std::shared_ptr<TypeInfoService::State> service;
 
     std::unordered_map<std::string, std::int32_t> typeByLowerName;
@@ -50,7 +50,7 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
         MemberSearchList list;
         std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
     };
-    mutable std::vector<std::optional<CachedSearch>> searchCache;   // by type index, made when first asked for
+    mutable std::vector<std::optional<CachedSearch>> searchCache; // by type index, made when first asked for
     // Each type's functions in declaration order, made when first asked for.
     mutable std::vector<std::optional<std::vector<std::size_t>>> declarationOrders;
     // The Basic view of each function and variable, by type and member index: made when first

@@ -33,18 +33,19 @@ private:
     // `owner` and `index` name the member in warnings, composed only when one is given: a large
     // library has tens of thousands of members and nearly never a warning.
     // Each fills the member the type already holds; false when it is to be left out.
-    bool readFunc(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid,
-                  std::int32_t nameOffset, const std::string &owner, std::uint32_t index, Func &func);
-    bool readVar(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid,
-                 std::int32_t nameOffset, const std::string &owner, std::uint32_t index, Var &var);
+    bool readFunc(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid, std::int32_t nameOffset,
+                  const std::string &owner, std::uint32_t index, Func &func);
+    bool readVar(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid, std::int32_t nameOffset,
+                 const std::string &owner, std::uint32_t index, Var &var);
 
     // The bytes of a name where the file holds them, not yet decoded.
     Expected<std::span<const std::uint8_t>> nameBytes(std::int32_t offset) const;
     Expected<std::string> name(std::int32_t offset) const;
     // Decodes a member's name straight into it, or warns as `where` and leaves it empty.
-    template <class Where> void readNameInto(std::string &out, std::int32_t offset, const Where &where);
+    template <class Where>
+    void readNameInto(std::string &out, std::int32_t offset, const Where &where);
     void decodeInto(std::string &out, std::span<const std::uint8_t> bytes) const;
-    Expected<std::string> string(std::int32_t offset) const;   // "" for -1
+    Expected<std::string> string(std::int32_t offset) const; // "" for -1
     Expected<Guid> guid(std::int32_t offset) const;
     Expected<TypeRef> href(std::int32_t value) const;
     Expected<TypeDesc> typeDesc(std::int32_t word, int depth);
@@ -61,14 +62,13 @@ private:
     // Members share their type descriptions: each is read once, then found by its offset.
     std::unordered_map<std::int32_t, TypeDesc> typeDescCache_;
     std::set<std::int32_t> typeDescInProgress_;
-    std::map<std::int32_t, std::int32_t> importFileIndex_;   // offset in segment -> library index
+    std::map<std::int32_t, std::int32_t> importFileIndex_; // offset in segment -> library index
 };
 
 const char *const SegmentNames[seg::Count] = {
-    "type info table", "import info", "import files", "reference table", "GUID hash",
-    "GUID table", "name hash", "name table", "string table", "type descriptions",
-    "array descriptions", "custom data", "custom data GUIDs", "reserved segment 14",
-    "reserved segment 15"};
+    "type info table",    "import info", "import files",      "reference table",     "GUID hash",
+    "GUID table",         "name hash",   "name table",        "string table",        "type descriptions",
+    "array descriptions", "custom data", "custom data GUIDs", "reserved segment 14", "reserved segment 15"};
 
 Expected<std::uint64_t> Parser::locateSegmentDirectory(const Header &header) const {
     if (header.typeInfoCount < 0)
@@ -106,8 +106,8 @@ Expected<Library> Parser::parse() {
             seg_[static_cast<std::size_t>(i)] = ByteReader({}, SegmentNames[i]);
             continue;
         }
-        auto segment = file_.sub(static_cast<std::uint32_t>(desc->offset),
-                                 static_cast<std::uint32_t>(desc->length), SegmentNames[i]);
+        auto segment = file_.sub(static_cast<std::uint32_t>(desc->offset), static_cast<std::uint32_t>(desc->length),
+                                 SegmentNames[i]);
         if (!segment)
             return Error{std::string(SegmentNames[i]) + " segment at " + hex(static_cast<std::uint32_t>(desc->offset)) +
                          " length " + hex(static_cast<std::uint32_t>(desc->length)) +
@@ -152,12 +152,14 @@ Expected<std::span<const std::uint8_t>> Parser::nameBytes(std::int32_t offset) c
     const ByteReader &table = seg_[seg::NameTable];
     if (offset < 0) return table.error("name offset " + std::to_string(offset) + " is negative");
     auto intro = table.read<NameIntro>(static_cast<std::uint32_t>(offset));
-    if (!intro) return table.error("name offset " + hex(static_cast<std::uint32_t>(offset)) +
-                                   " past the end (size " + hex(table.size()) + ")");
+    if (!intro)
+        return table.error("name offset " + hex(static_cast<std::uint32_t>(offset)) + " past the end (size " +
+                           hex(table.size()) + ")");
     const std::uint32_t length = intro->nameLength & 0xFF;
     auto chars = table.bytes(static_cast<std::uint32_t>(offset) + sizeof(NameIntro), length);
-    if (!chars) return table.error("name at " + hex(static_cast<std::uint32_t>(offset)) + " of length " +
-                                   std::to_string(length) + " past the end (size " + hex(table.size()) + ")");
+    if (!chars)
+        return table.error("name at " + hex(static_cast<std::uint32_t>(offset)) + " of length " +
+                           std::to_string(length) + " past the end (size " + hex(table.size()) + ")");
     return *chars;
 }
 
@@ -172,11 +174,11 @@ Expected<std::string> Parser::name(std::int32_t offset) const {
 void Parser::decodeInto(std::string &out, std::span<const std::uint8_t> bytes) const {
     if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte < 0x80; }))
         out.assign(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-    else
-        out = decodeLibraryText(bytes, lib_.lcid);
+    else out = decodeLibraryText(bytes, lib_.lcid);
 }
 
-template <class Where> void Parser::readNameInto(std::string &out, std::int32_t offset, const Where &where) {
+template <class Where>
+void Parser::readNameInto(std::string &out, std::int32_t offset, const Where &where) {
     if (offset == -1) return;
     auto chars = nameBytes(offset);
     if (chars) decodeInto(out, *chars);
@@ -188,11 +190,13 @@ Expected<std::string> Parser::string(std::int32_t offset) const {
     const ByteReader &table = seg_[seg::StringTable];
     if (offset < 0) return table.error("string offset " + std::to_string(offset) + " is negative");
     auto length = table.u16(static_cast<std::uint32_t>(offset));
-    if (!length) return table.error("string offset " + hex(static_cast<std::uint32_t>(offset)) +
-                                    " past the end (size " + hex(table.size()) + ")");
+    if (!length)
+        return table.error("string offset " + hex(static_cast<std::uint32_t>(offset)) + " past the end (size " +
+                           hex(table.size()) + ")");
     auto chars = table.bytes(static_cast<std::uint32_t>(offset) + 2, *length);
-    if (!chars) return table.error("string at " + hex(static_cast<std::uint32_t>(offset)) + " of length " +
-                                   std::to_string(*length) + " past the end (size " + hex(table.size()) + ")");
+    if (!chars)
+        return table.error("string at " + hex(static_cast<std::uint32_t>(offset)) + " of length " +
+                           std::to_string(*length) + " past the end (size " + hex(table.size()) + ")");
     return decodeLibraryText(*chars, lib_.lcid);
 }
 
@@ -261,8 +265,7 @@ void Parser::readImports() {
         if (file == importFileIndex_.end())
             warn("imported type " + std::to_string(i) + ": import file offset " +
                  hex(static_cast<std::uint32_t>(info->importFile)) + " names no import file");
-        else
-            type.library = file->second;
+        else type.library = file->second;
         if (info->flags & ImportIsGuidFlag) {
             auto g = guid(info->guidOrIndex);
             if (g) type.guid = *g;
@@ -315,7 +318,8 @@ Expected<TypeDesc> Parser::typeDesc(std::int32_t word, int depth) {
         auto elementWord = arrays.i32(at);
         auto dims = arrays.u16(at + 4);
         if (*second < 0 || !elementWord || !dims)
-            return arrays.error("array description offset " + hex(at) + " past the end (size " + hex(arrays.size()) + ")");
+            return arrays.error("array description offset " + hex(at) + " past the end (size " + hex(arrays.size()) +
+                                ")");
         auto bounds = arrayBytes(arrays, at + 8ULL, *dims, 8);
         if (!bounds) return bounds.error();
         for (std::uint16_t d = 0; d < *dims; ++d) {
@@ -335,8 +339,7 @@ Expected<TypeDesc> Parser::typeDesc(std::int32_t word, int depth) {
         desc.ref = *ref;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     typeDescCache_.emplace(word, desc);
     return desc;
@@ -350,10 +353,14 @@ Expected<Variant> Parser::value(std::int32_t word) const {
         v.vt = static_cast<std::uint16_t>((raw >> 26) & 0x1F);
         const std::uint32_t bits = raw & 0x3FFFFFF;
         switch (v.vt) {
-        case vt::I2: case vt::Bool: v.value = std::int64_t{static_cast<std::int16_t>(bits & 0xFFFF)}; break;
+        case vt::I2:
+        case vt::Bool: v.value = std::int64_t{static_cast<std::int16_t>(bits & 0xFFFF)}; break;
         case vt::I1: v.value = std::int64_t{static_cast<std::int8_t>(bits & 0xFF)}; break;
-        case vt::UI1: case vt::UI2: case vt::UI4: case vt::UInt: case vt::UI8:
-            v.value = std::uint64_t{bits}; break;
+        case vt::UI1:
+        case vt::UI2:
+        case vt::UI4:
+        case vt::UInt:
+        case vt::UI8: v.value = std::uint64_t{bits}; break;
         default: v.value = std::int64_t{bits}; break;
         }
         return v;
@@ -371,37 +378,50 @@ Expected<Variant> Parser::value(std::int32_t word) const {
         std::memcpy(&out, raw->data(), sizeof(out));
         return out;
     };
-#define QM_VALUE(CType, Stored)                                  \
-    {                                                            \
-        auto x = as(CType{});                                    \
-        if (!x) return x.error();                                \
-        v.value = static_cast<Stored>(*x);                       \
-        break;                                                   \
+#define QM_VALUE(CType, Stored)                                                                                        \
+    {                                                                                                                  \
+        auto x = as(CType{});                                                                                          \
+        if (!x) return x.error();                                                                                      \
+        v.value = static_cast<Stored>(*x);                                                                             \
+        break;                                                                                                         \
     }
     switch (v.vt) {
-    case vt::Empty: case vt::Null: break;
-    case vt::I2: case vt::Bool: QM_VALUE(std::int16_t, std::int64_t)
+    case vt::Empty:
+    case vt::Null: break;
+    case vt::I2:
+    case vt::Bool: QM_VALUE(std::int16_t, std::int64_t)
     case vt::I1: QM_VALUE(std::int8_t, std::int64_t)
     case vt::UI1: QM_VALUE(std::uint8_t, std::uint64_t)
     case vt::UI2: QM_VALUE(std::uint16_t, std::uint64_t)
-    case vt::I4: case vt::Int: case vt::Error: case vt::HResult: QM_VALUE(std::int32_t, std::int64_t)
-    case vt::UI4: case vt::UInt: QM_VALUE(std::uint32_t, std::uint64_t)
+    case vt::I4:
+    case vt::Int:
+    case vt::Error:
+    case vt::HResult: QM_VALUE(std::int32_t, std::int64_t)
+    case vt::UI4:
+    case vt::UInt: QM_VALUE(std::uint32_t, std::uint64_t)
     case vt::R4: QM_VALUE(float, double)
-    case vt::R8: case vt::Date: QM_VALUE(double, double)
-    case vt::Cy: case vt::I8: case vt::Decimal: QM_VALUE(std::int64_t, std::int64_t)
+    case vt::R8:
+    case vt::Date: QM_VALUE(double, double)
+    case vt::Cy:
+    case vt::I8:
+    case vt::Decimal: QM_VALUE(std::int64_t, std::int64_t)
     case vt::UI8: QM_VALUE(std::uint64_t, std::uint64_t)
-    case vt::Bstr: case vt::LpStr: case vt::LpWStr: {
+    case vt::Bstr:
+    case vt::LpStr:
+    case vt::LpWStr: {
         auto length = data.i32(at + 2ULL);
         if (!length) return length.error().within("string value at " + hex(at));
-        if (*length == -1) { v.value = std::string(); break; }
+        if (*length == -1) {
+            v.value = std::string();
+            break;
+        }
         auto chars = data.bytes(at + 6ULL, static_cast<std::uint32_t>(*length));
         if (*length < 0 || !chars)
             return data.error("string value at " + hex(at) + " of length " + std::to_string(*length) + " past the end");
         v.value = decodeLibraryText(*chars, lib_.lcid);
         break;
     }
-    default:
-        break;   // a kind of value that a file cannot hold: kept as its type alone
+    default: break; // a kind of value that a file cannot hold: kept as its type alone
     }
 #undef QM_VALUE
     return v;
@@ -411,7 +431,7 @@ void Parser::readType(int index) {
     const std::string where = "type info " + std::to_string(index);
     TypeInfo &type = lib_.types[static_cast<std::size_t>(index)];
     auto base = seg_[seg::TypeInfoTable].read<TypeInfoBase>(static_cast<std::uint64_t>(index) * TypeInfoSize);
-    if (!base) {   // cannot happen: the table size was checked against the count
+    if (!base) { // cannot happen: the table size was checked against the count
         warn(base.error().within(where).message);
         return;
     }
@@ -488,8 +508,7 @@ void Parser::readType(int index) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     readMembers(index, *base, type);
 }
@@ -554,12 +573,12 @@ bool Parser::readFunc(const ByteReader &records, std::uint32_t recordOffset, std
     // One message per defect: a single "does not fit" would not say which check failed.
     auto sized = [&] { return "record of " + std::to_string(size) + " bytes"; };
     std::string problem;
-    if (params < 0)
-        problem = "negative parameter count " + std::to_string(params);
+    if (params < 0) problem = "negative parameter count " + std::to_string(params);
     else if (size < sizeof(FuncRecordHead))
         problem = sized() + " is shorter than its fixed part (" + std::to_string(sizeof(FuncRecordHead)) + " bytes)";
     else if (!records.contains(recordOffset, size))
-        problem = sized() + " at " + hex(recordOffset) + " runs past the member records (size " + hex(records.size()) + ")";
+        problem =
+            sized() + " at " + hex(recordOffset) + " runs past the member records (size " + hex(records.size()) + ")";
     else if (tail > std::int64_t{size} - std::int64_t{sizeof(FuncRecordHead)})
         problem = sized() + " cannot hold " + std::to_string(params) + " parameters";
     if (!problem.empty()) {
@@ -615,8 +634,8 @@ bool Parser::readFunc(const ByteReader &records, std::uint32_t recordOffset, std
     return true;
 }
 
-bool Parser::readVar(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid,
-                     std::int32_t nameOffset, const std::string &owner, std::uint32_t index, Var &var) {
+bool Parser::readVar(const ByteReader &records, std::uint32_t recordOffset, std::int32_t memid, std::int32_t nameOffset,
+                     const std::string &owner, std::uint32_t index, Var &var) {
     const auto where = [&] { return owner + " variable " + std::to_string(index); };
     auto head = records.read<VarRecordHead>(recordOffset);
     const std::uint32_t size = head ? (head->info & 0xFFFF) : 0;
@@ -655,9 +674,7 @@ bool Parser::readVar(const ByteReader &records, std::uint32_t recordOffset, std:
 
 } // namespace
 
-Expected<Library> readMsftLibrary(const ByteReader &bytes) {
-    return Parser(bytes).parse();
-}
+Expected<Library> readMsftLibrary(const ByteReader &bytes) { return Parser(bytes).parse(); }
 
 bool isSltgLibrary(const ByteReader &bytes) {
     auto magic = bytes.u32(0);

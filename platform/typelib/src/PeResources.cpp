@@ -111,16 +111,13 @@ constexpr std::u16string_view TypeLibTypeName = u"TYPELIB";
 
 // ---- Headers and the section table ----
 
-std::string entries(std::uint64_t count) {
-    return std::to_string(count) + (count == 1 ? " entry" : " entries");
-}
+std::string entries(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " entry" : " entries"); }
 
 std::string pastFileEnd(const ByteReader &file, std::uint64_t length) {
     return hex(length) + " bytes past the end of the file (size " + hex(file.size()) + ")";
 }
 
-Error failAt(const ByteReader &file, const std::string &what, std::uint64_t offset,
-             const std::string &detail) {
+Error failAt(const ByteReader &file, const std::string &what, std::uint64_t offset, const std::string &detail) {
     return file.error(what + " at " + hex(offset) + ": " + detail);
 }
 
@@ -140,20 +137,16 @@ Expected<Headers> readHeaders(const ByteReader &file) {
     const auto signature = file.u32(peAt);
     if (!signature)
         return failAt(file, "DOS header", 0,
-                      "e_lfanew " + hex(peAt) + " points past the end of the file (size " +
-                          hex(file.size()) + ")");
+                      "e_lfanew " + hex(peAt) + " points past the end of the file (size " + hex(file.size()) + ")");
     if ((*signature & 0xFFFF) == NeSignature)
         return failAt(file, "PE header", peAt, "\"NE\" signature of a 16-bit file, not PE");
-    if (*signature != PeSignature)
-        return failAt(file, "PE header", peAt, "no \"PE\\0\\0\" signature");
+    if (*signature != PeSignature) return failAt(file, "PE header", peAt, "no \"PE\\0\\0\" signature");
     const auto pe = file.read<PeHeader>(peAt);
     if (!pe) return failAt(file, "PE header", peAt, pastFileEnd(file, sizeof(PeHeader)));
 
     const std::uint64_t optionalAt = peAt + sizeof(PeHeader);
     const auto optional = file.sub(optionalAt, pe->sizeOfOptionalHeader, "optional header");
-    if (!optional)
-        return failAt(file, "optional header", optionalAt,
-                      pastFileEnd(file, pe->sizeOfOptionalHeader));
+    if (!optional) return failAt(file, "optional header", optionalAt, pastFileEnd(file, pe->sizeOfOptionalHeader));
     const auto optionalMagic = optional->u16(0);
     if (!optionalMagic)
         return failAt(file, "optional header", optionalAt,
@@ -180,16 +173,14 @@ Expected<Headers> readHeaders(const ByteReader &file) {
         directoryCount = fixed->numberOfRvaAndSizes;
     } else {
         return failAt(file, "optional header", optionalAt,
-                      "magic " + hex(*optionalMagic) +
-                          " is neither PE32 (0x10B) nor PE32+ (0x20B)");
+                      "magic " + hex(*optionalMagic) + " is neither PE32 (0x10B) nor PE32+ (0x20B)");
     }
 
     Headers headers;
     // A count larger than the optional header has room for is believed only as far as it fits.
     const std::uint64_t resourcesInHeader =
         directoriesAt + std::uint64_t{ResourceDirectoryIndex} * sizeof(DataDirectory);
-    if (directoryCount > ResourceDirectoryIndex &&
-        optional->contains(resourcesInHeader, sizeof(DataDirectory))) {
+    if (directoryCount > ResourceDirectoryIndex && optional->contains(resourcesInHeader, sizeof(DataDirectory))) {
         auto resources = optional->read<DataDirectory>(resourcesInHeader);
         if (!resources) return resources.error();
         headers.resources = *resources;
@@ -199,8 +190,7 @@ Expected<Headers> readHeaders(const ByteReader &file) {
     const std::uint64_t tableAt = optionalAt + pe->sizeOfOptionalHeader;
     if (!arrayBytes(file, tableAt, pe->numberOfSections, sizeof(SectionHeader)))
         return failAt(file, "section table", tableAt,
-                      entries(pe->numberOfSections) + " past the end of the file (size " +
-                          hex(file.size()) + ")");
+                      entries(pe->numberOfSections) + " past the end of the file (size " + hex(file.size()) + ")");
     headers.sections.reserve(pe->numberOfSections);
     for (std::uint64_t i = 0; i < pe->numberOfSections; ++i) {
         auto section = file.read<SectionHeader>(tableAt + i * sizeof(SectionHeader));
@@ -208,10 +198,9 @@ Expected<Headers> readHeaders(const ByteReader &file) {
         headers.sections.push_back(*section);
     }
     // Sorted once, so that finding a section is a binary search even in a file with 65535.
-    std::stable_sort(headers.sections.begin(), headers.sections.end(),
-                     [](const SectionHeader &a, const SectionHeader &b) {
-                         return a.virtualAddress < b.virtualAddress;
-                     });
+    std::stable_sort(
+        headers.sections.begin(), headers.sections.end(),
+        [](const SectionHeader &a, const SectionHeader &b) { return a.virtualAddress < b.virtualAddress; });
     return headers;
 }
 
@@ -234,17 +223,16 @@ struct Placement {
 };
 
 std::optional<Placement> place(const std::vector<SectionHeader> &sections, std::uint32_t rva) {
-    const auto after = std::upper_bound(
-        sections.begin(), sections.end(), rva,
-        [](std::uint32_t address, const SectionHeader &s) { return address < s.virtualAddress; });
+    const auto after =
+        std::upper_bound(sections.begin(), sections.end(), rva,
+                         [](std::uint32_t address, const SectionHeader &s) { return address < s.virtualAddress; });
     if (after == sections.begin()) return std::nullopt;
     const SectionHeader &section = *std::prev(after);
     // Either size may be the larger one; linkers differ, and some write a virtual size of 0.
     const std::uint64_t extent = std::max(section.virtualSize, section.sizeOfRawData);
     if (rva - section.virtualAddress >= extent) return std::nullopt;
     const std::uint64_t start = section.pointerToRawData;
-    return Placement{start + (rva - section.virtualAddress), start + section.sizeOfRawData,
-                     sectionName(section)};
+    return Placement{start + (rva - section.virtualAddress), start + section.sizeOfRawData, sectionName(section)};
 }
 
 // ---- The resource directory ----
@@ -285,10 +273,9 @@ std::string label(const TypeLibResource &resource) {
 // inside the tree are relative to its start; messages give file offsets.
 class ResourceWalker {
 public:
-    ResourceWalker(const ByteReader &file, const std::vector<SectionHeader> &sections,
-                   ByteReader tree, std::uint64_t treeAt, std::string section)
-        : file_(file), sections_(sections), tree_(tree), treeAt_(treeAt),
-          section_(std::move(section)),
+    ResourceWalker(const ByteReader &file, const std::vector<SectionHeader> &sections, ByteReader tree,
+                   std::uint64_t treeAt, std::string section)
+        : file_(file), sections_(sections), tree_(tree), treeAt_(treeAt), section_(std::move(section)),
           // The directories and names of a well-formed tree never overlap, so together they are
           // no larger than the section; forged overlapping ones would cost quadratic time.
           budget_(tree.size()) {}
@@ -305,8 +292,7 @@ private:
         return failAt(file_, what, treeAt_ + offset, detail);
     }
     std::string pastSectionEnd(const std::string &amount) const {
-        return amount + " past the end of " + section_ + " (ends at " +
-               hex(treeAt_ + tree_.size()) + ")";
+        return amount + " past the end of " + section_ + " (ends at " + hex(treeAt_ + tree_.size()) + ")";
     }
 
     Expected<Directory> directory(std::uint32_t offset);
@@ -314,8 +300,7 @@ private:
                                            std::uint64_t &entryOffset) const;
     Expected<std::uint16_t> nameLength(std::uint32_t offset) const;
     Expected<std::u16string> nameText(std::uint32_t offset, std::uint16_t length) const;
-    Expected<TypeLibResource> resource(const ResourceDirectoryEntry &nameEntry,
-                                       std::uint64_t nameEntryOffset);
+    Expected<TypeLibResource> resource(const ResourceDirectoryEntry &nameEntry, std::uint64_t nameEntryOffset);
     Expected<ByteReader> data(std::uint32_t offset, const std::string &what) const;
 
     const ByteReader &file_;
@@ -329,28 +314,20 @@ private:
 
 Expected<ResourceWalker::Directory> ResourceWalker::directory(std::uint32_t offset) {
     if (!visited_.insert(offset).second)
-        return fail("resource directory", offset,
-                    "reached a second time (the directory loops or is shared)");
+        return fail("resource directory", offset, "reached a second time (the directory loops or is shared)");
     const auto header = tree_.read<ResourceDirectory>(offset);
-    if (!header)
-        return fail("resource directory", offset,
-                    pastSectionEnd(hex(sizeof(ResourceDirectory)) + " bytes"));
-    const std::uint32_t count =
-        std::uint32_t{header->numberOfNamedEntries} + std::uint32_t{header->numberOfIdEntries};
-    if (!arrayBytes(tree_, std::uint64_t{offset} + sizeof(ResourceDirectory), count,
-                    sizeof(ResourceDirectoryEntry)))
+    if (!header) return fail("resource directory", offset, pastSectionEnd(hex(sizeof(ResourceDirectory)) + " bytes"));
+    const std::uint32_t count = std::uint32_t{header->numberOfNamedEntries} + std::uint32_t{header->numberOfIdEntries};
+    if (!arrayBytes(tree_, std::uint64_t{offset} + sizeof(ResourceDirectory), count, sizeof(ResourceDirectoryEntry)))
         return fail("resource directory", offset, pastSectionEnd(entries(count)));
-    const std::uint64_t cost =
-        sizeof(ResourceDirectory) + std::uint64_t{count} * sizeof(ResourceDirectoryEntry);
+    const std::uint64_t cost = sizeof(ResourceDirectory) + std::uint64_t{count} * sizeof(ResourceDirectoryEntry);
     if (cost > budget_)
-        return fail("resource directory", offset,
-                    "more entries than " + section_ + " can hold (directories overlap)");
+        return fail("resource directory", offset, "more entries than " + section_ + " can hold (directories overlap)");
     budget_ -= cost;
     return Directory{offset, count};
 }
 
-Expected<ResourceDirectoryEntry> ResourceWalker::entry(const Directory &directory,
-                                                       std::uint32_t index,
+Expected<ResourceDirectoryEntry> ResourceWalker::entry(const Directory &directory, std::uint32_t index,
                                                        std::uint64_t &entryOffset) const {
     entryOffset = std::uint64_t{directory.offset} + sizeof(ResourceDirectory) +
                   std::uint64_t{index} * sizeof(ResourceDirectoryEntry);
@@ -362,13 +339,11 @@ Expected<std::uint16_t> ResourceWalker::nameLength(std::uint32_t offset) const {
     const auto length = tree_.u16(offset);
     if (!length) return fail("resource name", offset, pastSectionEnd("0x2 bytes"));
     if (!arrayBytes(tree_, std::uint64_t{offset} + 2, *length, 2))
-        return fail("resource name", offset,
-                    pastSectionEnd(std::to_string(*length) + " characters"));
+        return fail("resource name", offset, pastSectionEnd(std::to_string(*length) + " characters"));
     return *length;
 }
 
-Expected<std::u16string> ResourceWalker::nameText(std::uint32_t offset,
-                                                  std::uint16_t length) const {
+Expected<std::u16string> ResourceWalker::nameText(std::uint32_t offset, std::uint16_t length) const {
     std::u16string text;
     text.reserve(length);
     for (std::uint64_t i = 0; i < length; ++i) {
@@ -381,22 +356,18 @@ Expected<std::u16string> ResourceWalker::nameText(std::uint32_t offset,
 
 Expected<ByteReader> ResourceWalker::data(std::uint32_t offset, const std::string &what) const {
     const auto entry = tree_.read<ResourceDataEntry>(offset);
-    if (!entry)
-        return fail("resource data entry", offset,
-                    pastSectionEnd(hex(sizeof(ResourceDataEntry)) + " bytes"));
+    if (!entry) return fail("resource data entry", offset, pastSectionEnd(hex(sizeof(ResourceDataEntry)) + " bytes"));
     const auto where = place(sections_, entry->dataRva);
     if (!where)
         return fail("resource data entry", offset,
                     "RVA " + hex(entry->dataRva) + " of " + what + " lies in no section");
-    const std::string bytes =
-        hex(entry->size) + " bytes of " + what + " at file offset " + hex(where->fileOffset);
+    const std::string bytes = hex(entry->size) + " bytes of " + what + " at file offset " + hex(where->fileOffset);
     if (!file_.contains(where->fileOffset, entry->size))
         return fail("resource data entry", offset,
                     bytes + " run past the end of the file (size " + hex(file_.size()) + ")");
     if (where->fileOffset + entry->size > where->sectionEnd)
         return fail("resource data entry", offset,
-                    bytes + " run past the end of " + where->section + " (ends at " +
-                        hex(where->sectionEnd) + ")");
+                    bytes + " run past the end of " + where->section + " (ends at " + hex(where->sectionEnd) + ")");
     return file_.sub(where->fileOffset, entry->size, what);
 }
 
@@ -409,8 +380,7 @@ Expected<TypeLibResource> ResourceWalker::resource(const ResourceDirectoryEntry 
         if (!length) return length.error();
         const std::uint64_t cost = 2 + 2 * std::uint64_t{*length};
         if (cost > budget_)
-            return fail("resource name", offset,
-                        "more names than " + section_ + " can hold (names overlap)");
+            return fail("resource name", offset, "more names than " + section_ + " can hold (names overlap)");
         budget_ -= cost;
         auto text = nameText(offset, *length);
         if (!text) return text.error();
@@ -425,8 +395,7 @@ Expected<TypeLibResource> ResourceWalker::resource(const ResourceDirectoryEntry 
 
     const auto languages = directory(nameEntry.offsetToData & ~HighBit);
     if (!languages) return languages.error();
-    if (languages->count == 0)
-        return fail("resource directory", languages->offset, "no language entry for " + what);
+    if (languages->count == 0) return fail("resource directory", languages->offset, "no language entry for " + what);
     std::uint64_t languageOffset = 0;
     const auto language = entry(*languages, 0, languageOffset);
     if (!language) return language.error();
@@ -503,16 +472,14 @@ Expected<std::vector<TypeLibResource>> typeLibResources(const ByteReader &file) 
     const std::uint64_t end = std::min<std::uint64_t>(where->sectionEnd, file.size());
     if (where->fileOffset > end)
         return failAt(file, "resource directory", where->fileOffset,
-                      "past the end of " + where->section + " in the file (ends at " + hex(end) +
-                          ")");
+                      "past the end of " + where->section + " in the file (ends at " + hex(end) + ")");
     auto tree = file.sub(where->fileOffset, end - where->fileOffset, "resource directory");
     if (!tree) return tree.error();
     ResourceWalker walker(file, headers->sections, *tree, where->fileOffset, where->section);
     return walker.typeLibs();
 }
 
-Expected<ByteReader> selectTypeLib(const std::vector<TypeLibResource> &resources,
-                                   std::uint32_t number) {
+Expected<ByteReader> selectTypeLib(const std::vector<TypeLibResource> &resources, std::uint32_t number) {
     if (resources.empty()) return Error{"the file holds no type library resource"};
     for (const auto &resource : resources)
         if (resource.name.empty() && resource.id == number) return resource.data;
@@ -520,11 +487,9 @@ Expected<ByteReader> selectTypeLib(const std::vector<TypeLibResource> &resources
     std::string present;
     for (const auto &resource : resources) {
         if (!present.empty()) present += ", ";
-        present +=
-            resource.name.empty() ? std::to_string(resource.id) : "\"" + resource.name + "\"";
+        present += resource.name.empty() ? std::to_string(resource.id) : "\"" + resource.name + "\"";
     }
-    return Error{"no type library resource number " + std::to_string(number) +
-                 " (the file has: " + present + ")"};
+    return Error{"no type library resource number " + std::to_string(number) + " (the file has: " + present + ")"};
 }
 
 } // namespace qm::typelib::pe

@@ -30,22 +30,31 @@ bool isArray(const TypeDesc &desc) { return desc.vt == vt::SafeArray || desc.vt 
 // The Basic names of intrinsic types, as a Basic programmer writes them in declarations.
 std::string basicName(std::uint16_t type) {
     switch (type) {
-    case vt::I2: case vt::UI2: return "Integer";
-    case vt::I4: case vt::UI4: case vt::Int: case vt::UInt: return "Long";
+    case vt::I2:
+    case vt::UI2: return "Integer";
+    case vt::I4:
+    case vt::UI4:
+    case vt::Int:
+    case vt::UInt: return "Long";
     case vt::R4: return "Single";
     case vt::R8: return "Double";
     case vt::Cy: return "Currency";
-    case vt::Date: case vt::FileTime: return "Date";
-    case vt::Bstr: case vt::LpStr: case vt::LpWStr: return "String";
+    case vt::Date:
+    case vt::FileTime: return "Date";
+    case vt::Bstr:
+    case vt::LpStr:
+    case vt::LpWStr: return "String";
     case vt::Dispatch: return "Object";
     case vt::Error: return "Error";
     case vt::Bool: return "Boolean";
     case vt::Variant: return "Variant";
     case vt::Unknown: return "Unknown";
     case vt::Decimal: return "Decimal";
-    case vt::I1: case vt::UI1: return "Byte";
-    case vt::I8: case vt::UI8: return "LongLong";
-    case vt::Void: return "Any";   // what a void pointer is declared as
+    case vt::I1:
+    case vt::UI1: return "Byte";
+    case vt::I8:
+    case vt::UI8: return "LongLong";
+    case vt::Void: return "Any"; // what a void pointer is declared as
     case vt::HResult: return "HRESULT";
     case vt::Null: return "Null";
     case vt::Empty: return "Empty";
@@ -90,7 +99,7 @@ std::optional<std::int32_t> LoadedLibrary::findType(const std::string &name) con
 std::shared_ptr<const LoadedLibrary> LoadedLibrary::importedLibrary(std::int32_t index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= model.importedLibraries.size() || !service) return nullptr;
     Import &import = imports[index];
-    if (import.tried && !import.found) return nullptr;   // looked for before and not found
+    if (import.tried && !import.found) return nullptr; // looked for before and not found
     if (auto library = import.library.lock()) return library;
     import.tried = true;
     auto found = service->findImport(model.importedLibraries[static_cast<std::size_t>(index)], file);
@@ -120,12 +129,13 @@ std::pair<std::shared_ptr<const LoadedLibrary>, std::int32_t> LoadedLibrary::res
     if (imported.guid) {
         auto found = library->typeByGuid.find(*imported.guid);
         if (found == library->typeByGuid.end())
-            raise(failure::ElementNotFound, "library '" + library->model.name + "' has no type " + imported.guid->toString());
+            raise(failure::ElementNotFound,
+                  "library '" + library->model.name + "' has no type " + imported.guid->toString());
         return {library, found->second};
     }
     if (imported.typeIndex < 0 || static_cast<std::size_t>(imported.typeIndex) >= library->model.types.size())
-        raise(failure::ElementNotFound, "library '" + library->model.name + "' has no type number " +
-                                            std::to_string(imported.typeIndex));
+        raise(failure::ElementNotFound,
+              "library '" + library->model.name + "' has no type number " + std::to_string(imported.typeIndex));
     return {library, imported.typeIndex};
 }
 
@@ -142,7 +152,7 @@ std::shared_ptr<const LoadedLibrary> TypeInfoService::State::adopt(Library model
     auto loaded = std::make_shared<LoadedLibrary>();
     loaded->model = std::move(model);
     loaded->file = std::move(file);
-    loaded->service = shared_from_this();   // its imports resolve through this service too
+    loaded->service = shared_from_this(); // its imports resolve through this service too
     loaded->buildIndexes();
     return loaded;
 }
@@ -379,10 +389,12 @@ void MemberSearchItem::addAccessor(std::int32_t kinds, Accessor accessor) {
 MemberSearchList::MemberSearchList(std::vector<MemberSearchItem> items)
     : items_(std::make_shared<const std::vector<MemberSearchItem>>(std::move(items))) {}
 
-MemberSearchList::MemberSearchList(std::shared_ptr<const std::vector<MemberSearchItem>> items) : items_(std::move(items)) {}
+MemberSearchList::MemberSearchList(std::shared_ptr<const std::vector<MemberSearchItem>> items)
+    : items_(std::move(items)) {}
 
 const MemberSearchItem &MemberSearchList::Item(std::int32_t index) const {
-    if (index < 0 || index >= Count()) raise(failure::BadIndex, "member search item " + std::to_string(index) + " out of range");
+    if (index < 0 || index >= Count())
+        raise(failure::BadIndex, "member search item " + std::to_string(index) + " out of range");
     return (*items_)[static_cast<std::size_t>(index)];
 }
 
@@ -397,7 +409,9 @@ MemberSearchList MemberSearchList::FilterWith(CustomFilter &filter) {
     return MemberSearchList(std::move(wanted));
 }
 
-MemberSearchList MemberSearchList::Remaining() const { return remaining_ ? MemberSearchList(remaining_) : MemberSearchList(); }
+MemberSearchList MemberSearchList::Remaining() const {
+    return remaining_ ? MemberSearchList(remaining_) : MemberSearchList();
+}
 
 // ---- TypeLibraryInfo -------------------------------------------------------------------------
 
@@ -423,9 +437,10 @@ std::vector<TypeListEntry> TypeLibraryInfo::ListTypes(std::int32_t kindFilter) c
     std::vector<TypeListEntry> list;
     for (std::size_t i = 0; i < model().types.size(); ++i) {
         const TypeKind kind = model().types[i].kind;
-        const bool wanted = ((kindFilter & listfilter::Classes) && kind == TypeKind::CoClass) ||
-                            ((kindFilter & listfilter::Enumerations) && (kind == TypeKind::Enum || kind == TypeKind::Module)) ||
-                            ((kindFilter & listfilter::Records) && kind == TypeKind::Record);
+        const bool wanted =
+            ((kindFilter & listfilter::Classes) && kind == TypeKind::CoClass) ||
+            ((kindFilter & listfilter::Enumerations) && (kind == TypeKind::Enum || kind == TypeKind::Module)) ||
+            ((kindFilter & listfilter::Records) && kind == TypeKind::Record);
         if (wanted) list.push_back({model().types[i].name, static_cast<std::int32_t>(i) + 1});
     }
     return list;
@@ -445,7 +460,7 @@ namespace {
 // The member search of a type, built once per library. Lookups read it in place: copying it for
 // each member made composing a class quadratic in its member count.
 const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
-    const TypeEntry type = library.typeAt(searchKey - 1);   // raises for a key that names no type
+    const TypeEntry type = library.typeAt(searchKey - 1); // raises for a key that names no type
     auto &cache = library.library()->searchCache;
     if (cache.empty()) cache.resize(library.model().types.size());
     auto &cached = cache[static_cast<std::size_t>(type.index())];
@@ -462,7 +477,9 @@ const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, 
 }
 } // namespace
 
-MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const { return cachedSearch(*this, searchKey).list; }
+MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const {
+    return cachedSearch(*this, searchKey).list;
+}
 
 MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds) const {
     const LoadedLibrary::CachedSearch &search = cachedSearch(*this, searchKey);
@@ -476,8 +493,8 @@ MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t mem
         const bool isEvent = (item.InvokeKinds() & invoke::Event) != 0;
         if (invokeKinds == 0 || isEvent == wantEvent) return memberEntryForItem(item);
     }
-    raise(failure::ElementNotFound, "type '" + typeAt(searchKey - 1).Name() + "' has no member with id " +
-                                        std::to_string(memberId));
+    raise(failure::ElementNotFound,
+          "type '" + typeAt(searchKey - 1).Name() + "' has no member with id " + std::to_string(memberId));
 }
 
 } // namespace qm::typelib

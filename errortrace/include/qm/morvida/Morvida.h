@@ -38,12 +38,12 @@ public:
     virtual com::HRESULT ShowError(ERROR_SEVERITY *Severity) = 0;
     // 10: fails when no Context has given a record.
     virtual com::HRESULT SaveError() = 0;
-    virtual com::HRESULT get_SavedErrorNumber(std::int32_t *value) = 0;          // 11
-    virtual com::HRESULT get_SavedErrorSource(std::string *value) = 0;          // 12
-    virtual com::HRESULT get_SavedErrorDescription(std::string *value) = 0;     // 13
+    virtual com::HRESULT get_SavedErrorNumber(std::int32_t *value) = 0;     // 11
+    virtual com::HRESULT get_SavedErrorSource(std::string *value) = 0;      // 12
+    virtual com::HRESULT get_SavedErrorDescription(std::string *value) = 0; // 13
     // 14: raises the saved error in the calling thread's error record and returns it as failure.
     virtual com::HRESULT RethrowSavedError() = 0;
-    virtual com::HRESULT put_TRACE(com::VariantBool *flag) = 0;                 // 15
+    virtual com::HRESULT put_TRACE(com::VariantBool *flag) = 0; // 15
     // 16: returns Empty, whatever it is given.
     virtual com::HRESULT ReadOption(std::string *Key, std::string *Keyword, com::Variant *Default,
                                     com::Variant *value) = 0;

@@ -16,8 +16,8 @@ using OleColor = quint32;
 
 namespace olecolor {
 constexpr OleColor SystemFlag = 0x80000000U;
-constexpr OleColor ButtonFace = SystemFlag | 15U;   // the face of dialogs and buttons
-constexpr OleColor ButtonText = SystemFlag | 18U;   // text on dialogs and buttons
+constexpr OleColor ButtonFace = SystemFlag | 15U; // the face of dialogs and buttons
+constexpr OleColor ButtonText = SystemFlag | 18U; // text on dialogs and buttons
 constexpr OleColor Blue = 0xFF0000U;
 
 constexpr OleColor system(quint32 index) { return SystemFlag | index; }

@@ -133,8 +133,8 @@ private:
     QFont hostFont() const;
     QPalette hostPalette() const;
 
-    QLabel *label_ = nullptr;   // Label1: the caption, sized to its text
-    QLabel *image_ = nullptr;   // Image1: the picture
+    QLabel *label_ = nullptr; // Label1: the caption, sized to its text
+    QLabel *image_ = nullptr; // Image1: the picture
     QPixmap defaultPicture_;
     QPixmap picture_;
     QString url_;

@@ -10,8 +10,8 @@
 namespace qm::linklabel {
 
 enum class MemberKind {
-    Property,           // get and put (let)
-    ObjectProperty,     // get and put by reference (set): Font, Picture
+    Property,       // get and put (let)
+    ObjectProperty, // get and put by reference (set): Font, Picture
     ReadOnlyProperty,
     Method,
 };
@@ -26,10 +26,10 @@ struct Member {
 inline constexpr std::array<Member, 15> pennacorMembers{{
     {"BackColor", 0x68030025, MemberKind::Property},
     {"BackStyle", 0x68030024, MemberKind::Property},
-    {"Caption", -518, MemberKind::Property},             // the standard caption id
+    {"Caption", -518, MemberKind::Property}, // the standard caption id
     {"ForeColor", 0x68030023, MemberKind::Property},
     {"Enabled", 0x68030022, MemberKind::Property},
-    {"Font", -512, MemberKind::ObjectProperty},          // the standard font id
+    {"Font", -512, MemberKind::ObjectProperty}, // the standard font id
     {"Hover", 0x68030021, MemberKind::Property},
     {"LinkColor", 0x68030020, MemberKind::Property},
     {"Picture", 0x6803001F, MemberKind::ObjectProperty},

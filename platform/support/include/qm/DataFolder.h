@@ -10,9 +10,9 @@ namespace qm {
 
 // The candidates, in the order they are tried.
 struct DataFolderPlaces {
-    std::filesystem::path overridden;   // $QUILLMARK_DATA_DIR; empty when unset
-    std::filesystem::path installed;    // beside the running program, as installed
-    std::filesystem::path buildTree;    // the build tree's copy of the installed layout
+    std::filesystem::path overridden; // $QUILLMARK_DATA_DIR; empty when unset
+    std::filesystem::path installed;  // beside the running program, as installed
+    std::filesystem::path buildTree;  // the build tree's copy of the installed layout
 };
 
 // The override when given (even if it does not exist: the messages that follow then name it),

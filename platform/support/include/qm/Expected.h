@@ -28,15 +28,27 @@ public:
     bool hasValue() const { return state_.index() == 0; }
     explicit operator bool() const { return hasValue(); }
 
-    T &value() & { assert(hasValue()); return std::get<0>(state_); }
-    const T &value() const & { assert(hasValue()); return std::get<0>(state_); }
-    T &&value() && { assert(hasValue()); return std::get<0>(std::move(state_)); }
+    T &value() & {
+        assert(hasValue());
+        return std::get<0>(state_);
+    }
+    const T &value() const & {
+        assert(hasValue());
+        return std::get<0>(state_);
+    }
+    T &&value() && {
+        assert(hasValue());
+        return std::get<0>(std::move(state_));
+    }
     T &operator*() & { return value(); }
     const T &operator*() const & { return value(); }
     T *operator->() { return &value(); }
     const T *operator->() const { return &value(); }
 
-    const Error &error() const { assert(!hasValue()); return std::get<1>(state_); }
+    const Error &error() const {
+        assert(!hasValue());
+        return std::get<1>(state_);
+    }
 
 private:
     std::variant<T, Error> state_;
@@ -53,7 +65,10 @@ public:
     bool hasValue() const { return !error_; }
     explicit operator bool() const { return hasValue(); }
 
-    const Error &error() const { assert(!hasValue()); return *error_; }
+    const Error &error() const {
+        assert(!hasValue());
+        return *error_;
+    }
 
 private:
     std::optional<Error> error_;

@@ -25,11 +25,11 @@ private:
 
 // Error numbers of the type information service, the values that automation itself uses.
 namespace failure {
-constexpr std::int32_t CantLoadLibrary = static_cast<std::int32_t>(0x80029C4AU);   // TYPE_E_CANTLOADLIBRARY
-constexpr std::int32_t ElementNotFound = static_cast<std::int32_t>(0x8002802BU);   // TYPE_E_ELEMENTNOTFOUND
+constexpr std::int32_t CantLoadLibrary = static_cast<std::int32_t>(0x80029C4AU);      // TYPE_E_CANTLOADLIBRARY
+constexpr std::int32_t ElementNotFound = static_cast<std::int32_t>(0x8002802BU);      // TYPE_E_ELEMENTNOTFOUND
 constexpr std::int32_t LibraryNotRegistered = static_cast<std::int32_t>(0x8002801DU); // TYPE_E_LIBNOTREGISTERED
-constexpr std::int32_t WrongTypeKind = static_cast<std::int32_t>(0x8002802AU);     // TYPE_E_WRONGTYPEKIND
-constexpr std::int32_t BadIndex = static_cast<std::int32_t>(0x8002000BU);          // DISP_E_BADINDEX
+constexpr std::int32_t WrongTypeKind = static_cast<std::int32_t>(0x8002802AU);        // TYPE_E_WRONGTYPEKIND
+constexpr std::int32_t BadIndex = static_cast<std::int32_t>(0x8002000BU);             // DISP_E_BADINDEX
 } // namespace failure
 
 } // namespace qm

@@ -9,8 +9,7 @@
 
 namespace qm {
 
-inline std::string numberText(double number)
-{
+inline std::string numberText(double number) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", number);
     return text;

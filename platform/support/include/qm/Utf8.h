@@ -15,8 +15,8 @@ inline constexpr char32_t Replacement = 0xFFFD;
 inline constexpr std::string_view ReplacementText = "\xEF\xBF\xBD";
 
 struct Sequence {
-    std::size_t length;   // bytes taken: the whole character, or the ill-formed prefix to replace
-    char32_t codePoint;   // Replacement when ill-formed
+    std::size_t length; // bytes taken: the whole character, or the ill-formed prefix to replace
+    char32_t codePoint; // Replacement when ill-formed
     bool wellFormed;
 };
 

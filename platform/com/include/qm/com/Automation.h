@@ -72,10 +72,10 @@ private:
 class ApplicationInfo final : public IDispatch {
 public:
     struct Facts {
-        std::string exeName;      // the program's file name without extension
+        std::string exeName; // the program's file name without extension
         std::int32_t major = 0, minor = 0, revision = 0;
         std::string title;
-        std::string path;         // the program's folder
+        std::string path; // the program's folder
     };
 
     static ComPtr<ApplicationInfo> create(Facts facts);

@@ -88,8 +88,8 @@ constexpr std::int32_t errorNumberFromHresult(HRESULT hr) {
 
 // One identifier type for the whole program (qm/Guid.h); the component model names it here.
 using qm::Guid;
-using qm::GuidHash;
 using qm::guid;
+using qm::GuidHash;
 
 constexpr Guid IID_IUnknown = guid("{00000000-0000-0000-C000-000000000046}");
 constexpr Guid IID_IDispatch = guid("{00020400-0000-0000-C000-000000000046}");
@@ -103,9 +103,9 @@ constexpr Guid CLSID_PSOAInterface = guid("{00020424-0000-0000-C000-000000000046
 
 class IUnknown {
 public:
-    virtual HRESULT QueryInterface(const Guid &iid, void **object) = 0;   // entry 0
-    virtual std::uint32_t AddRef() = 0;                                   // entry 1
-    virtual std::uint32_t Release() = 0;                                  // entry 2
+    virtual HRESULT QueryInterface(const Guid &iid, void **object) = 0; // entry 0
+    virtual std::uint32_t AddRef() = 0;                                 // entry 1
+    virtual std::uint32_t Release() = 0;                                // entry 2
 
 protected:
     ~IUnknown() = default;
@@ -118,24 +118,41 @@ class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
-    explicit ComPtr(T *object) : p_(object) { if (p_) p_->AddRef(); }
+    explicit ComPtr(T *object) : p_(object) {
+        if (p_) p_->AddRef();
+    }
     ComPtr(const ComPtr &other) : ComPtr(other.p_) {}
     ComPtr(ComPtr &&other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     ~ComPtr() { reset(); }
-    ComPtr &operator=(ComPtr other) noexcept { std::swap(p_, other.p_); return *this; }
+    ComPtr &operator=(ComPtr other) noexcept {
+        std::swap(p_, other.p_);
+        return *this;
+    }
 
-    static ComPtr adopt(T *object) { ComPtr ptr; ptr.p_ = object; return ptr; }
+    static ComPtr adopt(T *object) {
+        ComPtr ptr;
+        ptr.p_ = object;
+        return ptr;
+    }
 
     T *get() const { return p_; }
     T *operator->() const { return p_; }
     T &operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-    void reset() { if (T *old = std::exchange(p_, nullptr)) old->Release(); }
+    void reset() {
+        if (T *old = std::exchange(p_, nullptr)) old->Release();
+    }
     T *detach() { return std::exchange(p_, nullptr); }
     // Releases what is held and returns the slot for an out parameter (`void **` through `putVoid`).
-    T **put() { reset(); return &p_; }
-    void **putVoid() { reset(); return reinterpret_cast<void **>(&p_); }
+    T **put() {
+        reset();
+        return &p_;
+    }
+    void **putVoid() {
+        reset();
+        return reinterpret_cast<void **>(&p_);
+    }
 
     // The object's interface `iid` as U, or empty when it has none.
     template <class U>
@@ -171,8 +188,18 @@ constexpr std::uint16_t DISPATCH_PROPERTYPUTREF = 8;
 
 // The automation value types that cross our interfaces, with automation's numbers.
 enum class VarType : std::uint16_t {
-    Empty = 0, Null = 1, I2 = 2, I4 = 3, R8 = 5, Date = 7, Bstr = 8, Dispatch = 9, Error = 10,
-    Bool = 11, Unknown = 13, UI1 = 17,
+    Empty = 0,
+    Null = 1,
+    I2 = 2,
+    I4 = 3,
+    R8 = 5,
+    Date = 7,
+    Bstr = 8,
+    Dispatch = 9,
+    Error = 10,
+    Bool = 11,
+    Unknown = 13,
+    UI1 = 17,
 };
 
 // An automation value. Integers of every width and Booleans (-1 for True) sit in `integer`,
@@ -184,12 +211,32 @@ struct Variant {
     std::string text;
     ComPtr<IUnknown> object;
 
-    static Variant int32(std::int32_t value) { Variant v; v.type = VarType::I4; v.integer = value; return v; }
-    static Variant boolean(bool value) { Variant v; v.type = VarType::Bool; v.integer = value ? -1 : 0; return v; }
-    static Variant string(std::string value) { Variant v; v.type = VarType::Bstr; v.text = std::move(value); return v; }
+    static Variant int32(std::int32_t value) {
+        Variant v;
+        v.type = VarType::I4;
+        v.integer = value;
+        return v;
+    }
+    static Variant boolean(bool value) {
+        Variant v;
+        v.type = VarType::Bool;
+        v.integer = value ? -1 : 0;
+        return v;
+    }
+    static Variant string(std::string value) {
+        Variant v;
+        v.type = VarType::Bstr;
+        v.text = std::move(value);
+        return v;
+    }
     static Variant dispatch(IDispatch *object);
     // The value of an omitted optional argument.
-    static Variant missing() { Variant v; v.type = VarType::Error; v.integer = DISP_E_PARAMNOTFOUND; return v; }
+    static Variant missing() {
+        Variant v;
+        v.type = VarType::Error;
+        v.integer = DISP_E_PARAMNOTFOUND;
+        return v;
+    }
 
     bool isMissing() const { return type == VarType::Error && integer == DISP_E_PARAMNOTFOUND; }
 };
@@ -203,7 +250,7 @@ struct DispParams {
 
 // What a failing Invoke (DISP_E_EXCEPTION) or a failing entry tells about its failure.
 struct ExceptionInfo {
-    std::int32_t number = 0;   // the automation error number (see hresultFromErrorNumber)
+    std::int32_t number = 0; // the automation error number (see hresultFromErrorNumber)
     std::string source;
     std::string description;
 };
@@ -212,14 +259,14 @@ class IDispatch : public IUnknown {
 public:
     // Type information is reached through the component's type library, not through the object:
     // implementations answer 0 and E_NOTIMPL.
-    virtual HRESULT GetTypeInfoCount(std::uint32_t *count) = 0;                                // entry 3
+    virtual HRESULT GetTypeInfoCount(std::uint32_t *count) = 0;                                  // entry 3
     virtual HRESULT GetTypeInfo(std::uint32_t index, std::uint32_t locale, IUnknown **info) = 0; // entry 4
     // Names compare without regard to case, as automation does.
-    virtual HRESULT GetIDsOfNames(const Guid &iid, const char *const *names, std::uint32_t count,
-                                  std::uint32_t locale, DispId *ids) = 0;                       // entry 5
+    virtual HRESULT GetIDsOfNames(const Guid &iid, const char *const *names, std::uint32_t count, std::uint32_t locale,
+                                  DispId *ids) = 0; // entry 5
     virtual HRESULT Invoke(DispId member, const Guid &iid, std::uint32_t locale, std::uint16_t flags,
                            DispParams *params, Variant *result, ExceptionInfo *exception,
-                           std::uint32_t *argumentError) = 0;                                   // entry 6
+                           std::uint32_t *argumentError) = 0; // entry 6
 
 protected:
     ~IDispatch() = default;
@@ -278,8 +325,8 @@ struct DispatchName {
 };
 // GetIDsOfNames over a fixed table: the first name is the member, the others are answered
 // DISPID_UNKNOWN (named arguments are not supported by our components).
-HRESULT idsOfNames(const DispatchName *table, std::size_t size, const char *const *names,
-                   std::uint32_t count, DispId *ids);
+HRESULT idsOfNames(const DispatchName *table, std::size_t size, const char *const *names, std::uint32_t count,
+                   DispId *ids);
 
 // ---------------------------------------------------------------------------------------------
 // Serving classes from a component library
@@ -314,32 +361,32 @@ std::filesystem::path modulePath(const void *address);
 
 struct ClassRegistration {
     Guid clsid;
-    std::string name;                          // default value of CLSID\{clsid}, e.g. "ErrorTrace"
-    std::string progId;                        // "Morvida.ErrorTrace"; also ProgID\CLSID
+    std::string name;   // default value of CLSID\{clsid}, e.g. "ErrorTrace"
+    std::string progId; // "Morvida.ErrorTrace"; also ProgID\CLSID
     std::string threadingModel = "Apartment";
-    std::string version;                       // CLSID\{clsid}\VERSION when not empty, e.g. "1.0"
-    bool control = false;                      // an ActiveX control: adds the "Control" key
+    std::string version;  // CLSID\{clsid}\VERSION when not empty, e.g. "1.0"
+    bool control = false; // an ActiveX control: adds the "Control" key
     // Further subkeys of CLSID\{clsid} with their default values, e.g. {"MiscStatus", "0"}.
     std::vector<std::pair<std::string, std::string>> extraKeys;
 };
 
 struct InterfaceRegistration {
     Guid iid;
-    std::string name;                          // "_ErrorTrace"
+    std::string name; // "_ErrorTrace"
 };
 
 struct TypeLibRegistration {
     Guid libid;
     std::uint16_t major = 1, minor = 0;
-    std::string helpString;                    // default value of TypeLib\{libid}\major.minor
-    std::filesystem::path file;                // absolute; TypeLib\{libid}\major.minor\0\win32
-    std::uint32_t flags = 0;                   // FLAGS; HELPDIR is the file's folder
+    std::string helpString;     // default value of TypeLib\{libid}\major.minor
+    std::filesystem::path file; // absolute; TypeLib\{libid}\major.minor\0\win32
+    std::uint32_t flags = 0;    // FLAGS; HELPDIR is the file's folder
 };
 
 struct ServerRegistration {
-    std::filesystem::path library;             // absolute path of the .so (InprocServer32)
+    std::filesystem::path library; // absolute path of the .so (InprocServer32)
     std::vector<ClassRegistration> classes;
-    std::vector<InterfaceRegistration> interfaces;   // registered against `typeLib`
+    std::vector<InterfaceRegistration> interfaces; // registered against `typeLib`
     std::optional<TypeLibRegistration> typeLib;
 };
 

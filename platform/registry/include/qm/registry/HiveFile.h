@@ -70,13 +70,13 @@ private:
         bool exists = false;
         std::uintmax_t size = 0;
         std::filesystem::file_time_type time{};
-        std::uint64_t inode = 0;   // every save renames a new file into place
+        std::uint64_t inode = 0; // every save renames a new file into place
         friend bool operator==(const Stamp &, const Stamp &) = default;
     } stamp_;
     bool loaded_ = false;
 
     int batchDepth_ = 0;
-    std::unique_ptr<Key> batchHive_;   // hive_ with the batch's changes, from its first change on
+    std::unique_ptr<Key> batchHive_; // hive_ with the batch's changes, from its first change on
     std::vector<Change> batchChanges_;
 };
 

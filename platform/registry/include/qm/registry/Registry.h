@@ -36,10 +36,10 @@ std::optional<Root> rootFromName(std::string_view name);
 std::string rootName(Root root);
 
 struct RegistryLocation {
-    std::filesystem::path machineHive;        // HKEY_LOCAL_MACHINE's export file
-    std::filesystem::path userHive;           // HKEY_CURRENT_USER's export file
+    std::filesystem::path machineHive; // HKEY_LOCAL_MACHINE's export file
+    std::filesystem::path userHive;    // HKEY_CURRENT_USER's export file
     std::optional<std::filesystem::path> winePrefix;
-    bool machineReadOnly = false;             // as when this user cannot write the machine hive
+    bool machineReadOnly = false; // as when this user cannot write the machine hive
 
     // $QUILLMARK_REGISTRY_DIR/{HKEY_LOCAL_MACHINE,HKEY_CURRENT_USER}.reg when set; else
     // /var/lib/quillmark/HKEY_LOCAL_MACHINE.reg and $XDG_CONFIG_HOME (or ~/.config)

@@ -51,12 +51,12 @@ public:
     // Paths use "\" between names; "" is this key itself. Repeated or edge separators are ignored.
     const Key *find(std::string_view path) const;
     Key *find(std::string_view path);
-    Key &create(std::string_view path);                 // creates missing keys on the way
-    bool removeSubkey(std::string_view name);           // this key's direct subkey, with its subtree
+    Key &create(std::string_view path);       // creates missing keys on the way
+    bool removeSubkey(std::string_view name); // this key's direct subkey, with its subtree
     // Puts `subkey` in place of the direct subkey of its name (and that one's subtree), in one step.
     Key &setSubkey(std::unique_ptr<Key> subkey);
 
-    std::vector<std::string> subkeyNames() const;       // registry order
+    std::vector<std::string> subkeyNames() const; // registry order
     const std::map<std::string, std::unique_ptr<Key>, NameLess> &subkeys() const { return subkeys_; }
 
     // "" names the default value.

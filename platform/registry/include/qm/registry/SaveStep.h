@@ -4,11 +4,11 @@
 namespace qm::registry {
 
 enum class SaveStep {
-    TemporaryCreated,   // the new file exists beside the hive, empty
-    HalfWritten,        // half of the new hive is in it
-    Written,            // all of it, not yet flushed
-    Flushed,            // flushed and closed, not yet renamed over the hive
-    Renamed,            // in place of the hive, the folder flushed
+    TemporaryCreated, // the new file exists beside the hive, empty
+    HalfWritten,      // half of the new hive is in it
+    Written,          // all of it, not yet flushed
+    Flushed,          // flushed and closed, not yet renamed over the hive
+    Renamed,          // in place of the hive, the folder flushed
 };
 
 } // namespace qm::registry

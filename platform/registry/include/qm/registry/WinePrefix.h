@@ -15,7 +15,8 @@ std::optional<std::filesystem::path> findWinePrefix();
 // A Windows path resolved through the prefix's dosdevices (drive letters, case-insensitively),
 // each component found without regard to case as Wine does; nullopt when no file or folder
 // answers. Paths that are not Windows paths (no drive letter) come back as they are.
-std::optional<std::filesystem::path> resolveWindowsPath(const std::filesystem::path &prefix, std::string_view windowsPath);
+std::optional<std::filesystem::path> resolveWindowsPath(const std::filesystem::path &prefix,
+                                                        std::string_view windowsPath);
 
 // "The Windows folder": the prefix's drive_c/windows when there is a prefix, else the home folder.
 std::filesystem::path windowsFolder();

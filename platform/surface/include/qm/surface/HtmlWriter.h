@@ -47,8 +47,7 @@ QString pagedHtmlFileName(const QString &exportFile, int pageNumber);
 
 // A bar with its "%s" filled by the link attributes (' href="..."' to the page file; nothing when
 // the target is the page itself or does not exist) and its "%d" by the page number and count.
-QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pageNumber,
-                           int pageCount);
+QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pageNumber, int pageCount);
 
 // HTML-escaped text: & < > " ' as entities, tab kept, line breaks as spaces, other control
 // characters dropped; UTF-8.
@@ -57,11 +56,10 @@ std::string htmlEscape(const QString &text);
 // Plain HTML: one document with every page.
 void writeHtml(const std::vector<Page> &pages, std::ostream &out, const HtmlOptions &options = {});
 // One page of a paged export, its links named after `exportFile`.
-void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile,
-                   std::ostream &out, const HtmlOptions &options = {});
+void writeHtmlPage(const std::vector<Page> &pages, std::size_t index, const QString &exportFile, std::ostream &out,
+                   const HtmlOptions &options = {});
 // Plain HTML into `exportFile`, or paged HTML into its page files; the reason when a file cannot
 // be written.
-Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFile,
-                         const HtmlOptions &options = {});
+Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFile, const HtmlOptions &options = {});
 
 } // namespace qm::surface

@@ -39,15 +39,15 @@ namespace qm::surface {
 // columns from 1. Setting 11 decides whether the header row is repeated on every page that
 // a table continues on; it is on unless set false.
 enum class TableSetting : int {
-    Indent = 1,        // twips added to the table's left edge; the whole table, rows ignored
+    Indent = 1, // twips added to the table's left edge; the whole table, rows ignored
     FontName = 2,
     FontSize = 3,
     FontBold = 4,
     FontItalic = 5,
-    TextColor = 6,     // Rgb
-    Align = 7,         // TextAlign of the cell text
+    TextColor = 6, // Rgb
+    Align = 7,     // TextAlign of the cell text
     RepeatHeader = 11,
-    Link = 12,         // key of the target the rows' text jumps to (NavTarget), "" for none
+    Link = 12, // key of the target the rows' text jumps to (NavTarget), "" for none
 };
 
 // One line of a table cell's text, and how it continues the line above (a wrap at a space, or
@@ -233,13 +233,13 @@ private:
     int line_ = 1;
     double x_ = 0;
     double y_ = 0;
-    double lineHeight_ = 0; // advance of the tallest run on the current line; 0 while it is empty
-    double lineAscent_ = 0; // the line's baseline lies this far below CurrentY
-    std::size_t lineFirstOp_ = 0; // where the current line's runs begin in the page's operations
-    LineJoin nextJoin_ = LineJoin::None; // given to the next run written
+    double lineHeight_ = 0;                 // advance of the tallest run on the current line; 0 while it is empty
+    double lineAscent_ = 0;                 // the line's baseline lies this far below CurrentY
+    std::size_t lineFirstOp_ = 0;           // where the current line's runs begin in the page's operations
+    LineJoin nextJoin_ = LineJoin::None;    // given to the next run written
     std::vector<NavTarget> pendingTargets_; // land on the next run written outside page events
     QString link_;
-    std::uint8_t outlineLevel_ = 0;      // given to the runs of the paragraph being written
+    std::uint8_t outlineLevel_ = 0; // given to the runs of the paragraph being written
 
     FontSpec font_;
     Rgb textColor_ = 0;

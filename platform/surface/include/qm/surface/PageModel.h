@@ -73,8 +73,7 @@ struct NavTarget {
 // The mark that begins a code line its composer wrapped ("»", drawn after ContinueParagraph):
 // layout, not text, so outputs that can keep it out of copied or exported text do.
 constexpr char16_t ContinuationMark = u'\u00BB';
-inline bool isContinuationMark(const TextRun &run)
-{
+inline bool isContinuationMark(const TextRun &run) {
     return run.joinsPrevious != LineJoin::None && run.text.size() == 1 && run.text.front() == QChar(ContinuationMark);
 }
 

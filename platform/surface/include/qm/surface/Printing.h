@@ -21,9 +21,7 @@ public:
     // Prints the pages of `document` on the printer `setup` selects and sets up; failures are
     // reported to `errors`.
     Printing(const DocumentPages &document, const PrinterSettings &setup, ErrorReporting &errors)
-        : document_(document), setup_(setup), errors_(errors)
-    {
-    }
+        : document_(document), setup_(setup), errors_(errors) {}
     Printing(const Printing &) = delete;
     Printing &operator=(const Printing &) = delete;
 

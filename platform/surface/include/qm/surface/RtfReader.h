@@ -35,13 +35,13 @@ struct RtfItem {
 };
 
 struct RtfParagraph {
-    std::vector<RtfItem> items; // consecutive text in the same format is one item
-    int alignment = 0;          // a TextAlign value; justified and distributed text is left aligned
-    double spaceBefore = 0;     // twips (\sb)
-    double spaceAfter = 0;      // twips (\sa)
-    double lineSpacing = 100;   // percent of single spacing (\sl with \slmult1)
+    std::vector<RtfItem> items;   // consecutive text in the same format is one item
+    int alignment = 0;            // a TextAlign value; justified and distributed text is left aligned
+    double spaceBefore = 0;       // twips (\sb)
+    double spaceAfter = 0;        // twips (\sa)
+    double lineSpacing = 100;     // percent of single spacing (\sl with \slmult1)
     bool pageBreakBefore = false; // \pagebb
-    FontSpec markFont;          // format of the paragraph mark: the height of an empty paragraph
+    FontSpec markFont;            // format of the paragraph mark: the height of an empty paragraph
 };
 
 struct RtfDocument {

@@ -80,17 +80,17 @@ private:
     using DocumentPages::clearPages;
     using DocumentPages::openPage;
     using DocumentPages::setDocumentOpen;
-    using PageEvents::raiseEndPage;
-    using PageEvents::raiseNewPage;
-    using PageFrame::blankPage;
-    using PageBands::dressPage;
-    using LayoutCursor::clearNavigation;
-    using LayoutCursor::discardLayout;
-    using LayoutCursor::startPage;
     using ErrorReporting::reportError;
     using ExportSettings::capturePageRtfHeader;
     using ExportSettings::clearPageRtfHeaders;
     using ExportSettings::writeExport;
+    using LayoutCursor::clearNavigation;
+    using LayoutCursor::discardLayout;
+    using LayoutCursor::startPage;
+    using PageBands::dressPage;
+    using PageEvents::raiseEndPage;
+    using PageEvents::raiseNewPage;
+    using PageFrame::blankPage;
 };
 
 // Writes the surface's finished pages as PDF to `path`; raises qm::Failure when there are no

@@ -17,7 +17,7 @@ enum SurfaceError : int {
     NoSurfaceError = 0,
     ExportWriteFailed = 1, // the export file could not be written
     NoPrinterAvailable = 2,
-    PrintFailed = 3,       // the printer could not be opened or there was nothing to print
+    PrintFailed = 3, // the printer could not be opened or there was nothing to print
 };
 
 class ErrorReporting {

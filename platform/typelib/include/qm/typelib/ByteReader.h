@@ -14,16 +14,14 @@
 
 namespace qm::typelib {
 
-static_assert(std::endian::native == std::endian::little,
-              "on-disk records are read by copying little-endian bytes");
+static_assert(std::endian::native == std::endian::little, "on-disk records are read by copying little-endian bytes");
 
 std::string hex(std::uint64_t value);
 
 class ByteReader {
 public:
     ByteReader() = default;
-    ByteReader(std::span<const std::uint8_t> bytes, std::string what)
-        : bytes_(bytes), what_(std::move(what)) {}
+    ByteReader(std::span<const std::uint8_t> bytes, std::string what) : bytes_(bytes), what_(std::move(what)) {}
 
     std::size_t size() const { return bytes_.size(); }
     const std::string &what() const { return what_; }
@@ -72,7 +70,7 @@ private:
 
 // count * elementSize bytes at offset, or an error when the count is forged: checked before the
 // multiplication can overflow.
-Expected<std::span<const std::uint8_t>> arrayBytes(const ByteReader &reader, std::uint64_t offset,
-                                                   std::uint64_t count, std::uint64_t elementSize);
+Expected<std::span<const std::uint8_t>> arrayBytes(const ByteReader &reader, std::uint64_t offset, std::uint64_t count,
+                                                   std::uint64_t elementSize);
 
 } // namespace qm::typelib

@@ -37,7 +37,6 @@ Expected<std::vector<TypeLibResource>> typeLibResources(const ByteReader &file);
 // The resource numbered `number` (a path written "file.dll\2" asks for 2). Callers pass 1 when
 // the user asked for no number; 1 then falls back to the first resource, whatever its number,
 // so that a file whose only library is numbered otherwise still opens.
-Expected<ByteReader> selectTypeLib(const std::vector<TypeLibResource> &resources,
-                                   std::uint32_t number);
+Expected<ByteReader> selectTypeLib(const std::vector<TypeLibResource> &resources, std::uint32_t number);
 
 } // namespace qm::typelib::pe

@@ -44,14 +44,14 @@ public:
     // Basic name of an intrinsic type, "()" appended for an array; "" for user-defined types.
     std::string BasicTypeName() const;
     bool IsExternal() const;
-    TypeLibraryInfo ExternalLibrary() const;     // raises when not external or not found
-    TypeReference PointerDesc() const;           // raises unless the type is a pointer
-    TypeEntry UserDefinedDesc() const;           // raises unless the type is user-defined
+    TypeLibraryInfo ExternalLibrary() const; // raises when not external or not found
+    TypeReference PointerDesc() const;       // raises unless the type is a pointer
+    TypeEntry UserDefinedDesc() const;       // raises unless the type is user-defined
 
     const TypeDesc &desc() const { return desc_; }
 
 private:
-    const TypeDesc &base() const;                // past pointers and arrays
+    const TypeDesc &base() const; // past pointers and arrays
     std::shared_ptr<const LoadedLibrary> library_;
     TypeDesc desc_;
 };
@@ -64,7 +64,7 @@ public:
     const std::string &Name() const { return param_->name; }
     bool IsOptional() const;
     bool HasDefault() const;
-    Variant DefaultValue() const;                // Empty when there is none
+    Variant DefaultValue() const; // Empty when there is none
     TypeReference ValueType() const;
     std::uint32_t Flags() const { return param_->flags; }
 
@@ -75,8 +75,7 @@ private:
 
 class ParameterList {
 public:
-    ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params,
-                  std::int16_t optionalCount);
+    ParameterList(std::shared_ptr<const LoadedLibrary> library, std::vector<Param> params, std::int16_t optionalCount);
     // The parameters kept by a member: shared, not copied.
     ParameterList(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const std::vector<Param>> params,
                   std::int16_t optionalCount);
@@ -86,7 +85,7 @@ public:
     std::int32_t Count() const { return static_cast<std::int32_t>(params_.size()); }
     // -1: the last parameter takes all remaining arguments.
     std::int32_t OptionalCount() const { return optionalCount_; }
-    ParameterEntry Item(std::int32_t index) const;   // 0-based; raises when out of range
+    ParameterEntry Item(std::int32_t index) const; // 0-based; raises when out of range
     std::vector<ParameterEntry> Items() const;
 
 private:
@@ -115,7 +114,7 @@ public:
         std::int32_t invokeKinds = 0;
         std::optional<Variant> value;
         TypeDesc type;
-        std::span<const Param> params;   // the model's, or keptParams
+        std::span<const Param> params; // the model's, or keptParams
         std::int16_t optionalCount = 0;
 
         std::string keptName, keptDoc;
@@ -126,7 +125,7 @@ public:
 
     const std::string &Name() const { return *data_->name; }
     std::string DescriptionText(std::int32_t locale = 0) const;
-    Variant Value() const;                       // raises unless the member is a constant
+    Variant Value() const; // raises unless the member is a constant
     TypeReference ValueType() const;
     typelib::ParameterList ParameterList() const;
     std::int32_t MemberId() const { return data_->memid; }
@@ -220,7 +219,7 @@ class MemberSearchList {
 public:
     explicit MemberSearchList(std::vector<MemberSearchItem> items = {});
     std::int32_t Count() const { return static_cast<std::int32_t>(items_->size()); }
-    const MemberSearchItem &Item(std::int32_t index) const;   // 0-based
+    const MemberSearchItem &Item(std::int32_t index) const; // 0-based
     const std::vector<MemberSearchItem> &Items() const & { return *items_; }
     // Keeps the items alive when the list is a temporary, so that
     // `for (item : x.MembersOfType(k).Items())` is safe.
@@ -264,8 +263,7 @@ public:
     MemberSearchList MembersOfType(std::int32_t searchKey) const;
     // The member of the search item with this member id. Events may share their id with a
     // member of the default interface: pass the item's invoke kinds to pick the right one.
-    MemberEntry MemberById(std::int32_t searchKey, std::int32_t memberId,
-                           std::int32_t invokeKinds = 0) const;
+    MemberEntry MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds = 0) const;
 
     const Library &model() const;
     TypeEntry typeAt(std::int32_t index) const;
