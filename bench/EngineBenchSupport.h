@@ -18,9 +18,28 @@
 
 namespace qm::bench {
 
+// The platform and fonts every benchmark program runs with: offscreen unless QT_QPA_PLATFORM
+// names another, and our font aliases. Called before the application is made; gives back argc
+// for the application's constructor.
+inline int &prepareBenchProgram(int &argc) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const auto aliases = surface::installFontAliases(); !aliases)
+        std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
+    return argc;
+}
+
+// Google Benchmark's own main.
+inline int runBenchmarks(int &argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 class EngineBenchProgram {
 public:
-    EngineBenchProgram(int &argc, char **argv) : application_(prepare(argc, argv), argv) {
+    EngineBenchProgram(int &argc, char **argv) : application_(prepareBenchProgram(argc), argv) {
         setErrorReporter(standardErrorReporter());
         qputenv("QUILLMARK_REGISTRY_DIR", registry_.path().toLocal8Bit());
         options::Options().LoadOptions();
@@ -28,22 +47,9 @@ public:
         engine::LoadKeywords();
     }
 
-    static int runBenchmarks(int &argc, char **argv) {
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        return 0;
-    }
+    static int runBenchmarks(int &argc, char **argv) { return bench::runBenchmarks(argc, argv); }
 
 private:
-    static int &prepare(int &argc, char **) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (const auto aliases = surface::installFontAliases(); !aliases)
-            std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
-        return argc;
-    }
-
     QGuiApplication application_;
     QTemporaryDir registry_;
 };

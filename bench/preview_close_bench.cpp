@@ -6,6 +6,7 @@
 // QT_QPA_PLATFORM picks the screen (offscreen unless set; xcb under Xvfb with a window manager
 // measures what a user's display does).
 
+#include "EngineBenchSupport.h"
 #include "common/ProcedureTrace.h"
 #include "mainwindow/ComponentTreeView.h"
 #include "mainwindow/frmMain.h"
@@ -128,10 +129,7 @@ BENCHMARK(BM_ShutDownAfterPreview)->UseManualTime()->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (const auto aliases = qm::surface::installFontAliases(); !aliases)
-        std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
-    QApplication application(argc, argv);
+    QApplication application(qm::bench::prepareBenchProgram(argc), argv);
     qm::setErrorReporter(qm::standardErrorReporter());
     QTemporaryDir registryFolder;
     qputenv("QUILLMARK_REGISTRY_DIR", registryFolder.path().toLocal8Bit());
@@ -144,9 +142,5 @@ int main(int argc, char **argv) {
     qm::options::Options().ViewExportedFile = false;
     qm::options::Options().CoverSheetFileName = " ";
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::runBenchmarks(argc, argv);
 }

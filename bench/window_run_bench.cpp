@@ -5,6 +5,7 @@
 // window manager measures what a user's display does).
 
 #include "catalogue/ComponentTree.h"
+#include "EngineBenchSupport.h"
 #include "common/ProcedureTrace.h"
 #include "engine/KeywordTable.h"
 #include "engine/clsPrint.h"
@@ -86,10 +87,7 @@ BENCHMARK(BM_WindowRun)
 } // namespace
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (const auto aliases = qm::surface::installFontAliases(); !aliases)
-        std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
-    QApplication application(argc, argv);
+    QApplication application(qm::bench::prepareBenchProgram(argc), argv);
     qm::setErrorReporter(qm::standardErrorReporter());
     QTemporaryDir registry;
     qputenv("QUILLMARK_REGISTRY_DIR", registry.path().toLocal8Bit());
@@ -98,9 +96,5 @@ int main(int argc, char **argv) {
     qm::options::Options().CoverSheetFileName = " ";
     qm::engine::LoadKeywords();
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qm::bench::runBenchmarks(argc, argv);
 }
