@@ -22,15 +22,15 @@
 
 namespace {
 
-using qm::surface::FontSpec;
 using qm::surface::Page;
 using qm::surface::Surface;
 using qm::surface::TableSetting;
+using qm::surface::TextFont;
 
 constexpr int OutputPages = 2000;
 
-FontSpec font(const char *family, double points, bool bold = false, bool italic = false) {
-    FontSpec described;
+TextFont font(const char *family, double points, bool bold = false, bool italic = false) {
+    TextFont described;
     described.family = QString::fromLatin1(family);
     described.pointSize = points;
     described.bold = bold;

@@ -59,7 +59,7 @@ public:
 private:
     std::string_view category_;
     bool procHeader_ = false;
-    surface::FontSpec font_;
+    surface::TextFont font_;
     surface::Rgb color_ = 0;
 };
 

@@ -63,8 +63,8 @@ std::size_t countAbove(const std::vector<double> &needs, double width) {
 std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries) {
     constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
     const options::clsFont &font = options::Options().Fonts.Item(IndexFontCategory);
-    const surface::FontSpec saved = surface.font();
-    surface::FontSpec cells = saved;
+    const surface::TextFont saved = surface.font();
+    surface::TextFont cells = saved;
     cells.family = QString::fromStdString(font.Name);
     cells.pointSize = font.Size;
     cells.italic = false;

@@ -95,9 +95,9 @@ void PageComposer::startContinuationLine(surface::Surface &surface) const {
     const QString mark(QChar{ContinuationMark});
     surface.setCurrentX(surface.RectLeft() + HangingIndent - surface.MeasureWidth(mark));
 
-    const surface::FontSpec saved = surface.font();
+    const surface::TextFont saved = surface.font();
     const surface::Rgb savedColor = surface.TextColor();
-    surface::FontSpec markFont = saved;
+    surface::TextFont markFont = saved;
     markFont.family = QString::fromLatin1(ContinuationMarkFont);
     markFont.pointSize = ContinuationMarkSize;
     markFont.italic = false;
@@ -107,7 +107,7 @@ void PageComposer::startContinuationLine(surface::Surface &surface) const {
     surface.setTextColor(0);
     surface.InlineText(mark);
 
-    surface::FontSpec restored = saved;
+    surface::TextFont restored = saved;
     restored.pointSize = static_cast<double>(roundHalfEven(saved.pointSize));
     surface.setFont(restored);
     surface.setTextColor(savedColor);

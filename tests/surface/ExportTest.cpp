@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         file = folder.filePath(QStringLiteral("doc.html"));
-        surface.setFont(FontSpec{QStringLiteral("DejaVu Sans"), 10});
+        surface.setFont(TextFont{QStringLiteral("DejaVu Sans"), 10});
     }
     // Two pages: "Alpha" on the first, "Beta" on the second.
     void writeTwoPages() {
@@ -279,7 +279,7 @@ TEST_F(Export, TheTextExportDropsControlCharacters) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         Surface fresh;
-        fresh.setFont(FontSpec{QStringLiteral("DejaVu Sans"), 10});
+        fresh.setFont(TextFont{QStringLiteral("DejaVu Sans"), 10});
         fresh.setExportFile(file);
         fresh.setExportFormat(7);
         fresh.StartDocument();

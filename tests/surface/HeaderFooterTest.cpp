@@ -38,7 +38,7 @@ double expectedX(const Surface &surface, Section section, double width) {
 TEST_P(HeaderSections, SplitAtBarsAndJustified) {
     const SectionCase &row = GetParam();
     Surface surface;
-    surface.setHeaderFooterFont(FontSpec{QStringLiteral("Liberation Sans"), 9, true});
+    surface.setHeaderFooterFont(TextFont{QStringLiteral("Liberation Sans"), 9, true});
     surface.StartDocument();
     surface.setHeaderText(QString::fromUtf8(row.text));
     surface.setFooterText(QString::fromUtf8(row.text));

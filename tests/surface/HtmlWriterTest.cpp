@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StyleRow {
     std::string name;
-    FontSpec font;
+    TextFont font;
     Rgb color;
     QString property;
     QString value;

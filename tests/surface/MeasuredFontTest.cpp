@@ -7,8 +7,8 @@
 namespace qm::surface {
 namespace {
 
-FontSpec sized(double points) {
-    FontSpec font;
+TextFont sized(double points) {
+    TextFont font;
     font.pointSize = points;
     return font;
 }
@@ -18,7 +18,7 @@ FontSpec sized(double points) {
 // stayed kept (the one in use throughout) or was made again.
 TEST(MeasuredFont, TheKeptFontsStayTheFontsAskedFor) {
     const QString text = QStringLiteral("HRESULT GetTypeInfo(UINT index)");
-    const FontSpec inUse = sized(10);
+    const TextFont inUse = sized(10);
     const double inUseWidth = MeasuredFont(inUse).width(text);
     std::vector<double> expected;
     for (int i = 0; i < 40; ++i) {
@@ -34,7 +34,7 @@ TEST(MeasuredFont, TheKeptFontsStayTheFontsAskedFor) {
 // Texts longer than any the cache keeps are measured as they are, and kept ones give the width
 // the font measures.
 TEST(MeasuredFont, LongAndShortTextsMeasureAsTheFontDoes) {
-    const FontSpec font = sized(9);
+    const TextFont font = sized(9);
     const QFontMetricsF metrics(qtFont(font));
     const MeasuredFont measured(font);
     for (const QString &text : {QStringLiteral("Dim"), QString(60, u'x'), QString(400, u'w')}) {

@@ -32,8 +32,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         path = folder.filePath(QStringLiteral("surface.pdf"));
-        surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 12});
-        surface.setHeaderFooterFont(FontSpec{QStringLiteral("DejaVu Sans"), 9});
+        surface.setFont(TextFont{QStringLiteral("Liberation Serif"), 12});
+        surface.setHeaderFooterFont(TextFont{QStringLiteral("DejaVu Sans"), 9});
         surface.StartDocument();
         surface.setHeaderText(QStringLiteral("Quillmark header||right"));
         surface.ParagraphText(QStringLiteral("Function Parse(ByVal Text As String) As Long"));
@@ -121,7 +121,7 @@ TEST_F(PdfOutput, APrinterRefusesARangeWithoutPages) {
 
 TEST(PageRendering, RunsAreInkedWhereTheModelPutsThem) {
     Surface surface;
-    surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 20, true});
+    surface.setFont(TextFont{QStringLiteral("Liberation Sans"), 20, true});
     surface.StartDocument();
     surface.setCurrentY(surface.PageHeight() / 2);
     surface.ParagraphText(QStringLiteral("MMMM"));
@@ -199,7 +199,7 @@ TEST(PdfWriter, WordsLandWhereDrawTextPutsThem) {
     if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
 
     Surface surface;
-    surface.setFont(FontSpec{QStringLiteral("Liberation Mono"), 10});
+    surface.setFont(TextFont{QStringLiteral("Liberation Mono"), 10});
     surface.StartDocument();
     surface.setHeaderText(QStringLiteral("Page header||Class Names"));
     for (int line = 0; line < 3; ++line) {
@@ -220,7 +220,7 @@ TEST(PdfWriter, WordsLandWhereDrawTextPutsThem) {
         surface.setFontUnderline(false);
         surface.ParagraphText(QString());
     }
-    surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 12, false, true});
+    surface.setFont(TextFont{QStringLiteral("Liberation Serif"), 12, false, true});
     surface.ParagraphText(QStringLiteral("A description long enough to wrap: the quick brown fox jumps over "
                                          "the lazy dog, and then it jumps over the lazy dog once more."));
     surface.EndDocument();
@@ -242,7 +242,7 @@ TEST(PdfWriter, WordsLandWhereDrawTextPutsThem) {
 TEST(PdfWriter, AContinuationMarkIsDrawnButNotCopied) {
     // A code line wrapped as the composer wraps it: the second line begins with the mark.
     Surface surface;
-    surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 20});
+    surface.setFont(TextFont{QStringLiteral("Liberation Sans"), 20});
     surface.StartDocument();
     surface.InlineText(QStringLiteral("Method Open (Path,"));
     surface.ParagraphText(QString());

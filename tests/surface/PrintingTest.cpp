@@ -33,7 +33,7 @@ protected:
             return printer;
         });
         surface.setErrorHandler([this] { ++errors; });
-        surface.setFont(FontSpec{QStringLiteral("DejaVu Sans"), 10});
+        surface.setFont(TextFont{QStringLiteral("DejaVu Sans"), 10});
     }
     void writePages(int count) {
         surface.StartDocument();

@@ -267,14 +267,14 @@ TEST(RtfReader, LibreOfficeCoverSheet) {
 
     const RtfItem *title = findText(document, QStringLiteral("Acme Widgets"));
     ASSERT_TRUE(title);
-    EXPECT_EQ(title->font, (FontSpec{QStringLiteral("Liberation Sans"), 28, true, false, false, false}));
+    EXPECT_EQ(title->font, (TextFont{QStringLiteral("Liberation Sans"), 28, true, false, false, false}));
     EXPECT_EQ(document.paragraphs[1].alignment, AlignCenter);
     EXPECT_EQ(document.paragraphs[1].spaceBefore, 240);
     EXPECT_EQ(document.paragraphs[1].spaceAfter, 120);
 
     const RtfItem *subtitle = findText(document, QStringLiteral("Type library"));
     ASSERT_TRUE(subtitle);
-    EXPECT_EQ(subtitle->font, (FontSpec{QStringLiteral("Liberation Serif"), 12, false, true, false, false}));
+    EXPECT_EQ(subtitle->font, (TextFont{QStringLiteral("Liberation Serif"), 12, false, true, false, false}));
     EXPECT_EQ(subtitle->color, 0x808080u);
     EXPECT_EQ(document.paragraphs[2].alignment, AlignCenter);
     EXPECT_DOUBLE_EQ(document.paragraphs[2].lineSpacing, 115);
@@ -298,7 +298,7 @@ TEST(RtfReader, LibreOfficeCoverSheet) {
     EXPECT_TRUE(document.paragraphs[7].pageBreakBefore);
     const RtfItem *history = findText(document, QStringLiteral("Revision history"));
     ASSERT_TRUE(history);
-    EXPECT_EQ(history->font, (FontSpec{QStringLiteral("Liberation Sans"), 16, true, false, false, false}));
+    EXPECT_EQ(history->font, (TextFont{QStringLiteral("Liberation Sans"), 16, true, false, false, false}));
 
     for (const char *noise : {"Normal", "Heading", "LibreOffice", "Lovelace", "Widget Library Reference", "89504e",
                               "HYPERLINK", "Times New Roman", "rsid", "Department"})
@@ -308,7 +308,7 @@ TEST(RtfReader, LibreOfficeCoverSheet) {
 class RtfText : public ::testing::Test {
 protected:
     void SetUp() override {
-        surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 11});
+        surface.setFont(TextFont{QStringLiteral("Liberation Serif"), 11});
         surface.setTextColor(0x00AA00);
         surface.StartDocument();
     }
@@ -328,9 +328,9 @@ TEST_F(RtfText, WritesRunsInTheirFontsSizesAndColours) {
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_EQ(runs[0].text, QStringLiteral("Title"));
-    EXPECT_EQ(runs[0].font, (FontSpec{QStringLiteral("Liberation Sans"), 14, true, false, false, false}));
+    EXPECT_EQ(runs[0].font, (TextFont{QStringLiteral("Liberation Sans"), 14, true, false, false, false}));
     EXPECT_EQ(runs[1].text, QStringLiteral("Body "));
-    EXPECT_EQ(runs[1].font, (FontSpec{QStringLiteral("Liberation Serif"), 10}));
+    EXPECT_EQ(runs[1].font, (TextFont{QStringLiteral("Liberation Serif"), 10}));
     EXPECT_EQ(runs[1].color, 0x00AA00u); // the automatic colour is the surface's
     EXPECT_EQ(runs[2].text, QStringLiteral("red"));
     EXPECT_TRUE(runs[2].font.italic);
@@ -463,7 +463,7 @@ TEST_F(RtfText, PlainTextIsWrittenAsParagraphs) {
     const std::vector<TextRun> runs = textRuns(surface.page(1));
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[2].text, QStringLiteral("Third line"));
-    EXPECT_EQ(runs[0].font, (FontSpec{QStringLiteral("Liberation Serif"), 11}));
+    EXPECT_EQ(runs[0].font, (TextFont{QStringLiteral("Liberation Serif"), 11}));
     EXPECT_EQ(runs[0].color, 0x00AA00u);
     EXPECT_LT(runs[0].top, runs[1].top);
     EXPECT_LT(runs[1].top, runs[2].top);

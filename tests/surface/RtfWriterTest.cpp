@@ -492,7 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FormatRow {
     std::string name;
-    FontSpec font;
+    TextFont font;
     Rgb color;
     int halfPoints;
 };
@@ -505,7 +505,7 @@ class RtfFormatting : public ::testing::TestWithParam<FormatRow> {};
 TEST_P(RtfFormatting, RunFormattingReadsBack) {
     const FormatRow &row = GetParam();
     // A plain run first, so that the tested run's font and colour are not simply the first entries.
-    const Page page = pageOf({run(1440, 1700, QStringLiteral("lead "), FontSpec{}, 0),
+    const Page page = pageOf({run(1440, 1700, QStringLiteral("lead "), TextFont{}, 0),
                               run(2440, 1700, QStringLiteral("x"), row.font, row.color)});
     const ReadDocument doc = RtfReader().read(rtf({page}));
     ASSERT_EQ(doc.pages[0].size(), 1u);

@@ -12,9 +12,9 @@ namespace {
 using testing::textRuns;
 
 const TextStyle Keyword{
-    FontSpec{QStringLiteral("DejaVu Sans Mono"), 9, true, false, true, false}, 0x800000, 360, 40, 150, AlignLeft};
+    TextFont{QStringLiteral("DejaVu Sans Mono"), 9, true, false, true, false}, 0x800000, 360, 40, 150, AlignLeft};
 const TextStyle Heading{
-    FontSpec{QStringLiteral("Liberation Serif"), 16, false, true, false, true}, 0x0000FF, 0, 120, 100, AlignCenter};
+    TextFont{QStringLiteral("Liberation Serif"), 16, false, true, false, true}, 0x0000FF, 0, 120, 100, AlignCenter};
 
 bool sameStyle(const TextStyle &a, const TextStyle &b) {
     return a.font == b.font && a.color == b.color && a.indentLeft == b.indentLeft && a.spaceAfter == b.spaceAfter &&
@@ -71,7 +71,7 @@ class ParagraphAlignment : public ::testing::TestWithParam<AlignCase> {};
 
 TEST_P(ParagraphAlignment, LinePlacesItsTextInTheFreeRoom) {
     Surface surface;
-    surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 11});
+    surface.setFont(TextFont{QStringLiteral("Liberation Sans"), 11});
     surface.setTextAlignment(GetParam().alignment);
     surface.StartDocument();
     const QString text = QStringLiteral("Table of Contents");

@@ -24,7 +24,7 @@ const QString Words =
 class SurfaceLayout : public ::testing::Test {
 protected:
     void SetUp() override {
-        surface.setFont(FontSpec{QStringLiteral("Liberation Serif"), 11});
+        surface.setFont(TextFont{QStringLiteral("Liberation Serif"), 11});
         surface.StartDocument();
     }
 
@@ -116,8 +116,8 @@ TEST_F(SurfaceLayout, InlineTextAdvancesCurrentXByTheMeasuredWidth) {
 }
 
 TEST_F(SurfaceLayout, RunsOfDifferentSizesOnOneLineShareTheTallestBaseline) {
-    const FontSpec small{QStringLiteral("Liberation Serif"), 8};
-    const FontSpec large{QStringLiteral("Liberation Sans"), 20};
+    const TextFont small{QStringLiteral("Liberation Serif"), 8};
+    const TextFont large{QStringLiteral("Liberation Sans"), 20};
     surface.setFont(small);
     surface.InlineText(QStringLiteral("small "));
     surface.setFont(large);

@@ -41,7 +41,7 @@ inline QString allText(const Surface &surface) {
 
 // Hand-made page content for the writer tests: a run at a baseline (100 twips per character),
 // a page of runs, and a font description.
-inline TextRun run(double x, double baseline, const QString &text, FontSpec font = {}, Rgb color = 0) {
+inline TextRun run(double x, double baseline, const QString &text, TextFont font = {}, Rgb color = 0) {
     TextRun r;
     r.x = x;
     r.top = baseline - 200;
@@ -84,9 +84,9 @@ inline QImage renderedPage(const Page &page, double dpi) {
     return image;
 }
 
-inline FontSpec font(const QString &family, double size, bool bold = false, bool italic = false, bool underline = false,
+inline TextFont font(const QString &family, double size, bool bold = false, bool italic = false, bool underline = false,
                      bool strike = false) {
-    FontSpec f;
+    TextFont f;
     f.family = family;
     f.pointSize = size;
     f.bold = bold;

@@ -30,15 +30,15 @@ std::optional<TextRun> findRun(const Page &page, const QString &text) {
 class Table : public ::testing::Test {
 protected:
     void SetUp() override {
-        surface.setFont(FontSpec{QStringLiteral("Liberation Sans"), 10});
+        surface.setFont(TextFont{QStringLiteral("Liberation Sans"), 10});
         surface.setTableSeparators(QStringLiteral("\t\r"));
         surface.StartDocument();
     }
 
-    double advance(const FontSpec &font) const {
+    double advance(const TextFont &font) const {
         return fontMetrics(font).lineSpacing() * surface.LineSpacing() / 100.0;
     }
-    double width(const QString &text, const FontSpec &font) const { return fontMetrics(font).horizontalAdvance(text); }
+    double width(const QString &text, const TextFont &font) const { return fontMetrics(font).horizontalAdvance(text); }
     double left() const { return surface.MarginLeft() + surface.IndentLeft(); }
 
     Surface surface;
@@ -51,7 +51,7 @@ TEST_F(Table, HeaderAndBodyRowsStackInColumnsOfTheGivenWidths) {
                      QStringLiteral("Caption\tProperty\rRefresh\tMethod\r"));
     surface.EndTable();
 
-    const FontSpec font = surface.font();
+    const TextFont font = surface.font();
     const Page &page = surface.page(1);
     struct Cell {
         const char *text;
@@ -139,8 +139,8 @@ TEST_F(Table, CellSettingsGiveTheHeaderAndTheBodyTheirOwnFontsAndIndentTheTable)
     surface.TableCell(TableSetting::TextColor, 1, 1, Surface::LastRow, Surface::LastColumn, 255u);
     surface.EndTable();
 
-    const FontSpec header{QStringLiteral("DejaVu Sans"), 12, true};
-    const FontSpec body{QStringLiteral("DejaVu Sans"), 12, false};
+    const TextFont header{QStringLiteral("DejaVu Sans"), 12, true};
+    const TextFont body{QStringLiteral("DejaVu Sans"), 12, false};
     const std::optional<TextRun> name = findRun(surface.page(1), QStringLiteral("Name"));
     const std::optional<TextRun> caption = findRun(surface.page(1), QStringLiteral("Caption"));
     ASSERT_TRUE(name.has_value());

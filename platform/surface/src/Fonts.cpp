@@ -8,7 +8,7 @@
 
 namespace qm::surface {
 
-QFont qtFont(const FontSpec &described) {
+QFont qtFont(const TextFont &described) {
     QFont font(described.family);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(described.pointSize * TwipsPerPoint))));
     font.setBold(described.bold);
@@ -19,7 +19,7 @@ QFont qtFont(const FontSpec &described) {
     return font;
 }
 
-MeasuredFont::MeasuredFont(const FontSpec &font) : metrics_(qtFont(font)), lineSpacing_(metrics_.lineSpacing()) {}
+MeasuredFont::MeasuredFont(const TextFont &font) : metrics_(qtFont(font)), lineSpacing_(metrics_.lineSpacing()) {}
 
 double MeasuredFont::width(QStringView text) const {
     if (text.size() > LongestKeptText) return metrics_.horizontalAdvance(text.toString());
@@ -33,10 +33,10 @@ double MeasuredFont::width(QStringView text) const {
 
 namespace {
 
-// FontSpec's == for the look-up of every measure: the scalars first, so that the other sizes and
+// TextFont's == for the look-up of every measure: the scalars first, so that the other sizes and
 // weights of a family are passed over without comparing it, and the family as views, one length
 // check and one memcmp where QString's == compares as for an ordering.
-bool sameFont(const FontSpec &a, const FontSpec &b) {
+bool sameFont(const TextFont &a, const TextFont &b) {
     return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline &&
            a.strikethrough == b.strikethrough && QStringView(a.family) == QStringView(b.family);
 }
@@ -47,7 +47,7 @@ bool sameFont(const FontSpec &a, const FontSpec &b) {
 // time of their last use, so that the least recently used one is replaced.
 struct KeptFonts {
     struct Kept {
-        FontSpec spec;
+        TextFont font;
         std::shared_ptr<const MeasuredFont> measured;
         std::uint64_t lastUse = 0;
     };
@@ -65,12 +65,12 @@ struct KeptFonts {
 
 } // namespace
 
-std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font) {
+std::shared_ptr<const MeasuredFont> measuredFont(const TextFont &font) {
     thread_local KeptFonts kept;
     std::vector<KeptFonts::Kept> &fonts = kept.fonts;
-    if (kept.last < fonts.size() && sameFont(fonts[kept.last].spec, font)) return kept.use(kept.last);
+    if (kept.last < fonts.size() && sameFont(fonts[kept.last].font, font)) return kept.use(kept.last);
     for (std::size_t i = 0; i < fonts.size(); ++i)
-        if (sameFont(fonts[i].spec, font)) return kept.use(i);
+        if (sameFont(fonts[i].font, font)) return kept.use(i);
     KeptFonts::Kept made{font, std::make_shared<const MeasuredFont>(font)};
     if (fonts.size() < KeptFonts::Capacity) {
         fonts.push_back(std::move(made));
@@ -82,7 +82,7 @@ std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font) {
     return kept.use(static_cast<std::size_t>(oldest - fonts.begin()));
 }
 
-QFontMetricsF fontMetrics(const FontSpec &described) { return measuredFont(described)->metrics(); }
+QFontMetricsF fontMetrics(const TextFont &described) { return measuredFont(described)->metrics(); }
 
 QColor qtColor(Rgb rgb) {
     return QColor(static_cast<int>(rgb & 0xFFu), static_cast<int>((rgb >> 8) & 0xFFu),

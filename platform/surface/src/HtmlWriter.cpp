@@ -176,7 +176,7 @@ private:
     // Each distinct font and colour once: composing a style for every run was most of the
     // writer's time, and a document has only a handful of them.
     struct Style {
-        FontSpec font;
+        TextFont font;
         Rgb color = 0;
         std::string style;
         std::string name;

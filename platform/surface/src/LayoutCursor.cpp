@@ -65,7 +65,7 @@ void LayoutCursor::LoadTextArea() {
     rectBottom_ = frame_.textBottom();
 }
 
-double LayoutCursor::lineAdvance(const FontSpec &font) const {
+double LayoutCursor::lineAdvance(const TextFont &font) const {
     return measuredFont(font)->lineSpacing() * lineSpacing_ / 100.0;
 }
 

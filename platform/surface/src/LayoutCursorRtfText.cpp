@@ -21,7 +21,7 @@ namespace qm::surface {
 
 namespace {
 
-FontSpec saneFont(FontSpec font, const QString &fallbackFamily) {
+TextFont saneFont(TextFont font, const QString &fallbackFamily) {
     if (std::isnan(font.pointSize)) font.pointSize = 12;
     font.pointSize = std::clamp(font.pointSize, RtfMinPointSize, RtfMaxPointSize);
     if (font.family.trimmed().isEmpty()) font.family = fallbackFamily;

@@ -31,7 +31,7 @@ std::array<QString, 3> splitSections(const QString &text) {
     return sections;
 }
 
-PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color, double bandTop, double bandHeight,
+PageBand layoutBandUncached(const QString &text, const TextFont &font, Rgb color, double bandTop, double bandHeight,
                             double left, double right) {
     PageBand band{text, {}};
     const std::shared_ptr<const MeasuredFont> measured = measuredFont(font);
@@ -77,11 +77,11 @@ PageBand layoutBandUncached(const QString &text, const FontSpec &font, Rgb color
 // A page is dressed again whenever its header, footer or border changes, and most pages carry the
 // bands of the page before (only the page number differs): the bands laid out last are kept, so
 // that the same band is not elided and measured again.
-PageBand layoutBand(const QString &text, const FontSpec &font, Rgb color, double bandTop, double bandHeight,
+PageBand layoutBand(const QString &text, const TextFont &font, Rgb color, double bandTop, double bandHeight,
                     double left, double right) {
     struct Kept {
         QString text;
-        FontSpec font;
+        TextFont font;
         Rgb color;
         double bandTop, bandHeight, left, right;
         PageBand band;

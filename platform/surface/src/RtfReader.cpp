@@ -620,8 +620,8 @@ private:
         pending_.clear();
     }
 
-    FontSpec currentFont() const {
-        FontSpec font;
+    TextFont currentFont() const {
+        TextFont font;
         const auto found = fonts_.find(state_.font < 0 ? defaultFont_ : state_.font);
         font.family = found != fonts_.end() ? found->second.family : defaults_.fontFamily;
         font.pointSize = std::clamp(static_cast<double>(state_.halfPoints) / 2, RtfMinPointSize, RtfMaxPointSize);
@@ -642,7 +642,7 @@ private:
 
     void addText(const QString &text) {
         if (state_.hidden) return;
-        const FontSpec font = currentFont();
+        const TextFont font = currentFont();
         const Rgb color = currentColor();
         std::vector<RtfItem> &items = paragraph_.items;
         if (!items.empty() && items.back().kind == RtfItemKind::Text && items.back().font == font &&

@@ -186,7 +186,7 @@ std::string pictureShape(const PictureOp &picture, const QByteArray &png, int sh
     return out + "}}}}}";
 }
 
-std::string runProperties(const FontSpec &font, Rgb color, Tables &tables) {
+std::string runProperties(const TextFont &font, Rgb color, Tables &tables) {
     std::string out =
         "\\f" + std::to_string(tables.font(font.family)) + "\\fs" + number(std::lround(font.pointSize * 2));
     if (font.bold) out += "\\b";
@@ -438,7 +438,7 @@ void moveTo(std::ostringstream &body, FlowPosition &at, std::size_t page, int co
 void writeRtf(const std::vector<Page> &pages, std::ostream &out, const RtfOptions &options) {
     Tables tables;
     // The header template names \f0; the first font of the document is the one it gets.
-    tables.font(FontSpec{}.family);
+    tables.font(TextFont{}.family);
     PngCache pngs;
     int shapeId = 1024;
     std::ostringstream body;

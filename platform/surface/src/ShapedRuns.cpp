@@ -8,7 +8,7 @@
 
 namespace qm::surface {
 
-ShapedRuns::FontRuns &ShapedRuns::runsOf(const FontSpec &font) {
+ShapedRuns::FontRuns &ShapedRuns::runsOf(const TextFont &font) {
     for (FontRuns &known : fonts_)
         if (known.font == font) return known;
     fonts_.push_back(FontRuns{font, qtFont(font), {}});

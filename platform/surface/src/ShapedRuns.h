@@ -35,11 +35,11 @@ public:
 
 private:
     struct FontRuns {
-        FontSpec font;
+        TextFont font;
         QFont qtFont;
         std::unordered_map<QString, QList<QGlyphRun>> glyphs; // positions from the run's origin on its baseline
     };
-    FontRuns &runsOf(const FontSpec &font);
+    FontRuns &runsOf(const TextFont &font);
     static QList<QGlyphRun> shape(const QString &text, const QFont &font);
 
     QPainter &painter_;

@@ -1,5 +1,5 @@
 #pragma once
-// The one place where a FontSpec becomes a Qt font. Layout measures and every output draws with
+// The one place where a TextFont becomes a Qt font. Layout measures and every output draws with
 // this same QFont, so that what is measured is what is printed.
 //
 // The font is sized in pixels of one twip each (10 points = 200 pixels): metrics in pixels do not
@@ -20,14 +20,14 @@
 
 namespace qm::surface {
 
-QFont qtFont(const FontSpec &font);
+QFont qtFont(const TextFont &font);
 
 // The measurements of one font. Documents measure the same few fonts and the same short texts
 // (keywords, type names, spaces) over and over, and shaping a text costs far more than looking
 // its width up, so widths of short texts are kept.
 class MeasuredFont {
 public:
-    explicit MeasuredFont(const FontSpec &font);
+    explicit MeasuredFont(const TextFont &font);
     const QFontMetricsF &metrics() const { return metrics_; }
     double lineSpacing() const { return lineSpacing_; }
     double width(QStringView text) const;
@@ -55,10 +55,10 @@ private:
 };
 
 // The measurements of `font`, from a small per-thread cache of the fonts used last.
-std::shared_ptr<const MeasuredFont> measuredFont(const FontSpec &font);
+std::shared_ptr<const MeasuredFont> measuredFont(const TextFont &font);
 
 // Metrics of qtFont(font); all values are twips.
-QFontMetricsF fontMetrics(const FontSpec &font);
+QFontMetricsF fontMetrics(const TextFont &font);
 
 QColor qtColor(Rgb rgb);
 

@@ -99,8 +99,8 @@ public:
     void MeasureParagraphText(const QString &text);
     double MeasuredHeight() const { return measuredHeight_; }
 
-    const FontSpec &font() const { return font_; }
-    void setFont(const FontSpec &font) { font_ = font; }
+    const TextFont &font() const { return font_; }
+    void setFont(const TextFont &font) { font_ = font; }
     QString FontName() const { return font_.family; }
     void setFontName(const QString &name) { font_.family = name; }
     double FontSize() const { return font_.pointSize; }
@@ -184,7 +184,7 @@ public:
 
 private:
     struct TableCellStyle {
-        FontSpec font;
+        TextFont font;
         Rgb color = 0;
         int align = AlignLeft;
     };
@@ -220,7 +220,7 @@ private:
     void endLine();
     // Ends a paragraph's line, keeping it in the page's blank lines when nothing was written on it.
     void endParagraphLine();
-    double lineAdvance(const FontSpec &font) const;
+    double lineAdvance(const TextFont &font) const;
     void makeRoomForLine();
 
     DocumentPages &document_;
@@ -241,7 +241,7 @@ private:
     QString link_;
     std::uint8_t outlineLevel_ = 0; // given to the runs of the paragraph being written
 
-    FontSpec font_;
+    TextFont font_;
     Rgb textColor_ = 0;
     double indentLeft_ = 0;
     double spaceAfter_ = 0;

@@ -27,8 +27,8 @@ public:
     void setHeaderText(const QString &text);
     QString FooterText() const { return footerText_; }
     void setFooterText(const QString &text);
-    const FontSpec &HeaderFooterFont() const { return headerFont_; }
-    void setHeaderFooterFont(const FontSpec &font) { headerFont_ = font; }
+    const TextFont &HeaderFooterFont() const { return headerFont_; }
+    void setHeaderFooterFont(const TextFont &font) { headerFont_ = font; }
     QString HeaderFooterFontName() const { return headerFont_.family; }
     void setHeaderFooterFontName(const QString &name) { headerFont_.family = name; }
     double HeaderFooterFontSize() const { return headerFont_.pointSize; }
@@ -57,7 +57,7 @@ private:
     const LinePen &pen_;
     QString headerText_;
     QString footerText_;
-    FontSpec headerFont_;
+    TextFont headerFont_;
     Rgb headerColor_ = 0;
     int pageBorder_ = 0;
 };

@@ -20,7 +20,7 @@ using Rgb = std::uint32_t;
 constexpr double TwipsPerPoint = 20.0;
 constexpr double TwipsPerInch = 1440.0;
 
-struct FontSpec {
+struct TextFont {
     QString family = QStringLiteral("Times New Roman");
     double pointSize = 10.0;
     bool bold = false;
@@ -28,7 +28,7 @@ struct FontSpec {
     bool underline = false;
     bool strikethrough = false;
 
-    bool operator==(const FontSpec &) const = default;
+    bool operator==(const TextFont &) const = default;
 };
 
 // How the line a run begins continues the text of the line above: not at all (a new paragraph),
@@ -45,7 +45,7 @@ struct TextRun {
     double baseline = 0;
     double width = 0;
     QString text;
-    FontSpec font;
+    TextFont font;
     Rgb color = 0;
     LineJoin joinsPrevious = LineJoin::None;
     // The key of the target this run jumps to when a reader follows it; empty for plain text.

@@ -30,7 +30,7 @@ enum class RtfItemKind { Text, Tab, LineBreak, PageBreak };
 struct RtfItem {
     RtfItemKind kind = RtfItemKind::Text;
     QString text;
-    FontSpec font;
+    TextFont font;
     Rgb color = 0;
 };
 
@@ -41,7 +41,7 @@ struct RtfParagraph {
     double spaceAfter = 0;        // twips (\sa)
     double lineSpacing = 100;     // percent of single spacing (\sl with \slmult1)
     bool pageBreakBefore = false; // \pagebb
-    FontSpec markFont;            // format of the paragraph mark: the height of an empty paragraph
+    TextFont markFont;            // format of the paragraph mark: the height of an empty paragraph
 };
 
 struct RtfDocument {
@@ -52,7 +52,7 @@ struct RtfDocument {
 // What the document does not say: the family of text in no known font and the colour of text
 // in the automatic colour. Sizes default to 12 points, as RTF defines.
 struct RtfDefaults {
-    QString fontFamily = FontSpec{}.family;
+    QString fontFamily = TextFont{}.family;
     Rgb color = 0;
 };
 

@@ -18,7 +18,7 @@ enum TextAlign : int { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
 
 // A named snapshot of the text properties (`Styles` Add), put back by `Styles` Apply.
 struct TextStyle {
-    FontSpec font;
+    TextFont font;
     Rgb color = 0;
     double indentLeft = 0;
     double spaceAfter = 0;
