@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """A contents entry, an index row and a cross-link each land where they should, in the PDF, the
 one-file HTML and the paged HTML of a whole document run, read back with qpdf, poppler and an
-HTML parser.
+HTML parser; and a long document, whose PDF is painted in parts and joined, whole and in order.
 
-    check_navigation.py QUILLMARK_DOC LIBRARY
+    check_navigation.py QUILLMARK_DOC LIBRARY LONG_LIBRARY
 """
 
 import os
@@ -16,7 +16,7 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from readback import HtmlDocument, Pdf, run_document  # noqa: E402
 
-DOC, LIBRARY = sys.argv[1], sys.argv[2]
+DOC, LIBRARY, LONG_LIBRARY = sys.argv[1], sys.argv[2], sys.argv[3]
 WORK = tempfile.mkdtemp(prefix="qm-navigation-")
 
 # What a reader follows, where it is printed, and the line it must land on.
@@ -33,9 +33,11 @@ LINKS = [
 
 
 def setUpModule():
-    global PDF, HTML, PAGED
+    global PDF, LONG_PDF, HTML, PAGED
     run_document(DOC, LIBRARY, "pdf", os.path.join(WORK, "doc.pdf"))
     PDF = Pdf(os.path.join(WORK, "doc.pdf"))
+    run_document(DOC, LONG_LIBRARY, "pdf", os.path.join(WORK, "long.pdf"))
+    LONG_PDF = Pdf(os.path.join(WORK, "long.pdf"))
     run_document(DOC, LIBRARY, "html", os.path.join(WORK, "doc.html"))
     with open(os.path.join(WORK, "doc.html"), encoding="utf-8") as f:
         HTML = HtmlDocument(f.read())
@@ -85,6 +87,40 @@ class PdfNavigation(unittest.TestCase):
         self.assertEqual(info["/Creator"], "u:Quillmark")
         self.assertTrue(info["/Subject"].strip("u:"))
         self.assertIn("qpdf", info["/Producer"])
+
+
+class LongPdf(unittest.TestCase):
+    """Hundreds of pages: painted side by side in parts, the PDF must still be one document."""
+
+    def test_pages_follow_each_other(self):
+        texts = LONG_PDF.page_texts()
+        self.assertGreater(len(texts), 200)
+        for number, text in enumerate(texts, 1):
+            with self.subTest(page=number):
+                self.assertRegex(text, rf"(?m)^\s*Page {number}\b")
+
+    def test_every_class_is_reached_from_the_outline_and_the_contents(self):
+        classes = next(kids for title, kids in
+                       ((item["title"], item["kids"]) for item in LONG_PDF.outlines[0]["kids"]) if title == "Classes")
+        self.assertGreater(len(classes), 100)
+        for item in classes:
+            with self.subTest(item["title"]):
+                self.assertRegex(LONG_PDF.text_at(*LONG_PDF.destination(item["dest"]), depth=24),
+                                 rf"Class Name: {item['title']}\b")
+        contents = LONG_PDF.page_with(r"Table of Contents")
+        reached = 0
+        for page in range(contents, len(LONG_PDF.page_refs)):
+            for *_, dest in LONG_PDF.links(page):
+                self.assertNotEqual(LONG_PDF.text_at(*dest), "", dest)
+                reached += 1
+        self.assertGreater(reached, 100)
+
+    def test_each_font_subset_has_a_tag_of_its_own(self):
+        names = [value["value"]["/FontName"] for value in LONG_PDF.objects.values()
+                 if isinstance(value.get("value"), dict) and value["value"].get("/Type") == "/FontDescriptor"]
+        self.assertGreater(len(names), 3)
+        tags = [name[1:7] for name in names if name[7:8] == "+"]
+        self.assertEqual(len(tags), len(set(tags)), names)
 
 
 class HtmlNavigation(unittest.TestCase):

@@ -29,7 +29,8 @@ class Pdf:
         self.outlines = doc["outlines"]
         self.root = self.resolve(doc["qpdf"][1]["trailer"]["value"]["/Root"])
         self.heights = [self.resolve(ref)["/MediaBox"][3] for ref in self.page_refs]
-        self._words = {}
+        self._words = None
+        self._texts = None
 
     def resolve(self, value):
         while isinstance(value, str) and value.endswith(" R"):
@@ -55,14 +56,24 @@ class Pdf:
 
     def words(self, page):
         """(text, left, top, right, bottom) of every word pdftotext finds on a page."""
-        if page not in self._words:
-            out = subprocess.run(["pdftotext", "-bbox", "-f", str(page + 1), "-l", str(page + 1), self.path, "-"],
-                                 check=True, capture_output=True, text=True).stdout
-            self._words[page] = [
-                (html.unescape(m.group(5)), float(m.group(1)), float(m.group(2)), float(m.group(3)), float(m.group(4)))
-                for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>',
-                                     out)]
+        if self._words is None:
+            # One pdftotext for the whole file: a long document has hundreds of pages.
+            out = subprocess.run(["pdftotext", "-bbox", self.path, "-"], check=True, capture_output=True,
+                                 text=True).stdout
+            word = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>')
+            self._words = [
+                [(html.unescape(m.group(5)), float(m.group(1)), float(m.group(2)), float(m.group(3)), float(m.group(4)))
+                 for m in word.finditer(block)]
+                for block in out.split("<page ")[1:]]
         return self._words[page]
+
+    def page_texts(self):
+        """The text of every page, in the page order, as pdftotext lays it out."""
+        if self._texts is None:
+            out = subprocess.run(["pdftotext", "-layout", self.path, "-"], check=True, capture_output=True,
+                                 text=True).stdout
+            self._texts = out.split("\f")[:len(self.page_refs)]
+        return self._texts
 
     def text_at(self, page, top, depth=14):
         """The words of the line printed at `top` (within `depth` points below it)."""
@@ -81,9 +92,7 @@ class Pdf:
 
     def page_with(self, pattern):
         """The first page whose text holds a line matching `pattern`."""
-        for page in range(len(self.page_refs)):
-            text = subprocess.run(["pdftotext", "-layout", "-f", str(page + 1), "-l", str(page + 1), self.path, "-"],
-                                  check=True, capture_output=True, text=True).stdout
+        for page, text in enumerate(self.page_texts()):
             if re.search(pattern, text):
                 return page
         return None

@@ -13,8 +13,11 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QThread>
 
 #include <algorithm>
+#include <optional>
+#include <thread>
 
 #include "AtomicFileDevice.h"
 
@@ -87,20 +90,21 @@ void paintPage(const Page &page, QPainter &painter, double scale, ShapedRuns *sh
     painter.restore();
 }
 
-// The pages as Qt's PDF writer paints them, before the navigation is added; each font and
-// text is shaped once for the whole document.
-bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &title) {
+// Pages `first` to `last` (excluded) as Qt's PDF writer paints them, before the navigation is
+// added; each font and text is shaped once for the whole part.
+bool paintPdf(const std::vector<Page> &pages, std::size_t first, std::size_t last, QIODevice &device,
+              const QString &title) {
     QPdfWriter writer(&device);
     writer.setTitle(title);
     writer.setCreator(PdfCreator);
     // One device unit per twip: positions reach the PDF unscaled.
     writer.setResolution(static_cast<int>(TwipsPerInch));
-    writer.setPageLayout(layoutFor(pages.front().geometry));
+    writer.setPageLayout(layoutFor(pages[first].geometry));
     QPainter painter;
     if (!painter.begin(&writer)) return false;
     ShapedRuns shaped(painter);
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first) {
             writer.setPageLayout(layoutFor(pages[i].geometry));
             writer.newPage();
         }
@@ -109,22 +113,61 @@ bool paintPdf(const std::vector<Page> &pages, QIODevice &device, const QString &
     return painter.end();
 }
 
+// Qt's writer spends its time on each glyph (a text operator of its own) and on deflating each
+// page, and no page depends on another, so parts of a long document are painted side by side,
+// each by a writer of its own, and joined when the navigation is added. A part holds at least
+// this many pages, since each part embeds its own subset of every font it uses.
+constexpr std::size_t PagesPerPartAtLeast = 24;
+constexpr std::size_t MostParts = 8;
+
+std::size_t partCountFor(std::size_t pages) {
+    const auto threads = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
+    return std::clamp<std::size_t>(pages / PagesPerPartAtLeast, 1, std::min(threads, MostParts));
+}
+
+// The pages as PDF files of `parts` consecutive runs of pages, in their order; none when a part
+// could not be painted.
+std::optional<std::vector<QByteArray>> paintPdfParts(const std::vector<Page> &pages, const QString &title,
+                                                     std::size_t parts) {
+    std::vector<QByteArray> files(parts);
+    std::vector<char> painted(parts, 0);
+    const auto paintPart = [&](std::size_t part) {
+        const std::size_t first = pages.size() * part / parts;
+        const std::size_t last = pages.size() * (part + 1) / parts;
+        QBuffer buffer(&files[part]);
+        try {
+            painted[part] = buffer.open(QIODevice::WriteOnly) && paintPdf(pages, first, last, buffer, title);
+        } catch (const std::exception &) {
+            painted[part] = 0; // out of memory in a worker must not end the program
+        }
+    };
+    {
+        std::vector<std::jthread> workers;
+        for (std::size_t part = 1; part < parts; ++part) workers.emplace_back(paintPart, part);
+        paintPart(0);
+    }
+    if (std::find(painted.begin(), painted.end(), 0) != painted.end()) return std::nullopt;
+    return files;
+}
+
 } // namespace
 
 void renderPage(const Page &page, QPainter &painter, double scale) { paintPage(page, painter, scale, nullptr); }
 
 Expected<void> writePdf(const std::vector<Page> &pages, const QString &path, const QString &title) {
     if (pages.empty()) return Error{"there are no pages"};
-    QBuffer qtPdf;
-    if (!qtPdf.open(QIODevice::WriteOnly) || !paintPdf(pages, qtPdf, title))
-        return Error{"the PDF writer could not finish the file"};
+    auto parts = paintPdfParts(pages, title, partCountFor(pages.size()));
+    if (!parts) return Error{"the PDF writer could not finish the file"};
     std::string bytes;
     try {
-        bytes = addPdfNavigation(qtPdf.data(), pages,
+        bytes = addPdfNavigation(*parts, pages,
                                  PdfInfo{title, QStringLiteral("Reference of COM type libraries"), PdfCreator});
     } catch (const std::exception &) {
         // The pages are all there; a PDF without its outline and links is better than none.
-        bytes = qtPdf.data().toStdString();
+        // Parts are joined only with the navigation, so without it one writer paints them all.
+        if (parts->size() > 1) parts = paintPdfParts(pages, title, 1);
+        if (!parts) return Error{"the PDF writer could not finish the file"};
+        bytes = parts->front().toStdString();
     }
     // Replaced only when written whole: a full disk or a killed run leaves the earlier file.
     return writeOutputFile(path, bytes);

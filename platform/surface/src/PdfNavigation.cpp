@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -189,6 +192,46 @@ void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<
     }
 }
 
+// Each part names its font subsets on its own, so two parts may give different subsets of one
+// font the same six-letter tag, which a PDF must not: readers may take them for one font. Every
+// subset whose tag is already taken gets a free one.
+void giveSubsetsTheirOwnTags(const std::vector<Object> &pdfPages) {
+    std::set<std::string> tags;
+    std::set<QPDFObjGen> seen;
+    std::uint32_t next = 0;
+    const auto freeTag = [&] {
+        for (;; ++next) {
+            std::string tag(6, 'A');
+            for (std::uint32_t n = next, i = 6; i-- > 0; n /= 26) tag[i] = static_cast<char>('A' + n % 26);
+            if (!tags.count(tag)) return tag;
+        }
+    };
+    const auto retag = [&](Object descriptor) {
+        if (!descriptor.isDictionary() || !seen.insert(descriptor.getObjGen()).second) return;
+        Object name = descriptor.getKey("/FontName");
+        if (!name.isName()) return;
+        const std::string fontName = name.getName(); // "/TAGTAG+Family"
+        if (fontName.size() < 8 || fontName[7] != '+') return;
+        std::string tag = fontName.substr(1, 6);
+        if (tags.count(tag)) {
+            tag = freeTag();
+            descriptor.replaceKey("/FontName", Object::newName("/" + tag + fontName.substr(7)));
+        }
+        tags.insert(tag);
+    };
+    // Handles are shared references: copies, since qpdf's look-ups are not const.
+    for (Object page : pdfPages) {
+        Object fonts = page.getKey("/Resources").getKey("/Font");
+        if (!fonts.isDictionary()) continue;
+        for (auto [key, font] : fonts.ditems()) {
+            retag(font.getKey("/FontDescriptor"));
+            Object descendants = font.getKey("/DescendantFonts");
+            if (descendants.isArray())
+                for (Object descendant : descendants.aitems()) retag(descendant.getKey("/FontDescriptor"));
+        }
+    }
+}
+
 void setInfo(QPDF &pdf, const PdfInfo &info) {
     Object trailer = pdf.getTrailer();
     Object dictionary = trailer.getKey("/Info");
@@ -205,13 +248,28 @@ void setInfo(QPDF &pdf, const PdfInfo &info) {
 
 } // namespace
 
-std::string addPdfNavigation(const QByteArray &bytes, const std::vector<Page> &pages, const PdfInfo &info) {
+std::string addPdfNavigation(const std::vector<QByteArray> &parts, const std::vector<Page> &pages,
+                             const PdfInfo &info) {
+    if (parts.empty()) throw std::runtime_error("there is no PDF to add the navigation to");
+    const auto read = [&parts](QPDF &pdf, std::size_t part) {
+        pdf.setSuppressWarnings(true);
+        pdf.processMemoryFile("document", parts[part].constData(), static_cast<std::size_t>(parts[part].size()));
+    };
     QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processMemoryFile("document", bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    read(pdf, 0);
+    // The later parts' pages are copied in with what they use; their files must outlive the
+    // writing, which reads the copied streams from them.
+    std::vector<std::unique_ptr<QPDF>> later;
+    QPDFPageDocumentHelper document(pdf);
+    for (std::size_t part = 1; part < parts.size(); ++part) {
+        read(*later.emplace_back(std::make_unique<QPDF>()), part);
+        for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*later.back()).getAllPages())
+            document.addPage(page, false);
+    }
     std::vector<Object> pdfPages = pdf.getAllPages();
     // Qt writes one PDF page per page of the model; anything else is not our file.
     if (pdfPages.size() != pages.size()) throw std::runtime_error("the PDF's pages do not match the document's");
+    giveSubsetsTheirOwnTags(pdfPages);
     const Shared shared;
     addOutline(pdf, pdfPages, pages, shared);
     addLinks(pdf, pdfPages, pages, shared);

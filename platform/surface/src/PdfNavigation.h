@@ -20,8 +20,9 @@ struct PdfInfo {
     QString creator;
 };
 
-// The PDF `pdf` (as Qt wrote `pages`) with the outline, links and information added. Raises
-// std::exception (qpdf's) when `pdf` cannot be read.
-std::string addPdfNavigation(const QByteArray &pdf, const std::vector<Page> &pages, const PdfInfo &info);
+// One PDF of the files in `parts` (as Qt wrote consecutive runs of `pages`, in their order) with
+// the outline, links and information added; the first part's catalogue and information are the
+// file's. Raises std::exception (qpdf's) when a part cannot be read.
+std::string addPdfNavigation(const std::vector<QByteArray> &parts, const std::vector<Page> &pages, const PdfInfo &info);
 
 } // namespace qm::surface
