@@ -15,3 +15,17 @@ file(RELATIVE_PATH QUILLMARK_LIBRARIES_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR
 
 # The build tree's copy of the installed data folder, the last place a program looks.
 set(QUILLMARK_BUILD_DATA_DIR "${PROJECT_BINARY_DIR}/share/quillmark")
+
+# The documentation engine of quillmark-doc lies in the libexec folder under the program's own
+# name. It finds its libraries and data by the programs' relative paths, so the libexec folder
+# must be the programs' folder's sibling (as bin and libexec are by default).
+file(RELATIVE_PATH QUILLMARK_ENGINE_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
+     "${CMAKE_INSTALL_FULL_LIBEXECDIR}/quillmark-doc")
+file(RELATIVE_PATH qm_data_from_engine "${CMAKE_INSTALL_FULL_LIBEXECDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/quillmark")
+file(RELATIVE_PATH qm_libraries_from_engine "${CMAKE_INSTALL_FULL_LIBEXECDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}/quillmark")
+if(NOT qm_data_from_engine STREQUAL QUILLMARK_DATA_FROM_PROGRAM
+   OR NOT qm_libraries_from_engine STREQUAL QUILLMARK_LIBRARIES_FROM_PROGRAM
+   OR CMAKE_INSTALL_FULL_LIBEXECDIR STREQUAL CMAKE_INSTALL_FULL_BINDIR)
+  message(FATAL_ERROR "CMAKE_INSTALL_LIBEXECDIR (${CMAKE_INSTALL_FULL_LIBEXECDIR}) must be a folder beside "
+                      "CMAKE_INSTALL_BINDIR (${CMAKE_INSTALL_FULL_BINDIR}), as libexec is beside bin")
+endif()

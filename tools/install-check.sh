@@ -3,7 +3,7 @@
 # build tree out of the way, and checks that the copy works alone: quillmark-doc documents the
 # bundled example (its stdole2 import resolved from the installed data), the windowed program
 # starts offscreen, registers its own Morvida and Tessavel and finds its manual, and the
-# catalogue lists them. Run after a build (CI runs it after ./test); takes a few seconds.
+# catalogue lists them; without its documentation engine quillmark-doc says so. Run after a build (CI runs it after ./test); takes a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -44,9 +44,10 @@ run_installed() {
     "$@"
 }
 
-for program in quillmark quillmark-doc quillmark-regsvr; do
-  if ldd "$installed/bin/$program" | grep -q "not found"; then
-    fail "$program does not find its libraries: $(ldd "$installed/bin/$program" | grep "not found")"
+for program in bin/quillmark bin/quillmark-doc bin/quillmark-regsvr libexec/quillmark-doc; do
+  [ -x "$installed/$program" ] || fail "$program is not installed"
+  if ldd "$installed/$program" | grep -q "not found"; then
+    fail "$program does not find its libraries: $(ldd "$installed/$program" | grep "not found")"
   fi
 done
 
@@ -76,5 +77,17 @@ for library in "Morvida error trace" "Tessavel hyperlink label"; do
     || fail "the catalogue lacks the installed $library: $(cat "$work/catalogue.txt")"
 done
 grep -q "Tessavel.Pennacor" "$work/catalogue.txt" || fail "the catalogue lacks the control Tessavel.Pennacor"
+
+# A copy that lost its engine: the calls that lay out pages say so and fail; reading ones still work.
+mv "$installed/libexec/quillmark-doc" "$work/engine"
+status=0
+run_installed "$installed/bin/quillmark-doc" document "$work/gallery.tlb" --format pdf -o "$work/lost.pdf" \
+  2>"$work/lost.err" || status=$?
+[ "$status" -eq 2 ] || fail "quillmark-doc without its engine ended with status $status"
+grep -q "cannot start the documentation engine" "$work/lost.err" \
+  || fail "quillmark-doc without its engine did not say so: $(cat "$work/lost.err")"
+run_installed "$installed/bin/quillmark-doc" dump "$work/gallery.tlb" >/dev/null \
+  || fail "quillmark-doc dump needs the engine"
+mv "$work/engine" "$installed/libexec/quillmark-doc"
 
 echo "install-check: the installed copy documents, starts, registers its components and finds its data"
