@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "AtomicFileDevice.h"
@@ -129,24 +130,37 @@ std::size_t partCountFor(std::size_t pages) {
 // could not be painted.
 std::optional<std::vector<QByteArray>> paintPdfParts(const std::vector<Page> &pages, const QString &title,
                                                      std::size_t parts) {
-    std::vector<QByteArray> files(parts);
-    std::vector<char> painted(parts, 0);
+    struct Part {
+        QByteArray file;
+        bool painted = false;
+    };
+    std::vector<Part> painted(parts);
     const auto paintPart = [&](std::size_t part) {
         const std::size_t first = pages.size() * part / parts;
         const std::size_t last = pages.size() * (part + 1) / parts;
-        QBuffer buffer(&files[part]);
+        QBuffer buffer(&painted[part].file);
         try {
-            painted[part] = buffer.open(QIODevice::WriteOnly) && paintPdf(pages, first, last, buffer, title);
+            painted[part].painted = buffer.open(QIODevice::WriteOnly) && paintPdf(pages, first, last, buffer, title);
         } catch (const std::exception &) {
-            painted[part] = 0; // out of memory in a worker must not end the program
+            painted[part].painted = false; // out of memory in a worker must not end the program
         }
     };
     {
         std::vector<std::jthread> workers;
-        for (std::size_t part = 1; part < parts; ++part) workers.emplace_back(paintPart, part);
+        for (std::size_t part = 1; part < parts; ++part) {
+            try {
+                workers.emplace_back(paintPart, part);
+            } catch (const std::system_error &) {
+                paintPart(part); // no thread to be had: this one paints it
+            }
+        }
         paintPart(0);
     }
-    if (std::find(painted.begin(), painted.end(), 0) != painted.end()) return std::nullopt;
+    std::vector<QByteArray> files;
+    for (Part &part : painted) {
+        if (!part.painted) return std::nullopt;
+        files.push_back(std::move(part.file));
+    }
     return files;
 }
 
