@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace qm::typelib {
 
@@ -27,8 +28,9 @@ const TypeDesc &pastPointers(const TypeDesc &desc) {
 
 bool isArray(const TypeDesc &desc) { return desc.vt == vt::SafeArray || desc.vt == vt::CArray; }
 
-// The Basic names of intrinsic types, as a Basic programmer writes them in declarations.
-std::string basicName(std::uint16_t type) {
+// The Basic names of intrinsic types, as a Basic programmer writes them in declarations. Views
+// of literals: a walk asks for tens of thousands of them.
+std::string_view basicName(std::uint16_t type) {
     switch (type) {
     case vt::I2:
     case vt::UI2: return "Integer";
@@ -251,9 +253,11 @@ std::optional<TypeEntry> TypeReference::TypeInfo() const {
 std::string TypeReference::BasicTypeName() const {
     const TypeDesc &b = base();
     if (b.vt == vt::UserDefined) return "";
-    std::string name = basicName(b.vt);
-    if (isArray(pastPointers(desc_))) name += "()";
-    return name;
+    const std::string_view name = basicName(b.vt);
+    if (!isArray(pastPointers(desc_))) return std::string(name);
+    std::string array;
+    array.reserve(name.size() + 2);
+    return array.append(name).append("()");
 }
 
 bool TypeReference::IsExternal() const {
