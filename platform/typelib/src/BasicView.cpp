@@ -232,49 +232,47 @@ namespace {
 // (a few hundred bytes for every member entry).
 std::shared_ptr<MemberEntry::Data> newData() { return std::make_shared_for_overwrite<MemberEntry::Data>(); }
 
-std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
-    auto data = newData();
-    data->name = &func.name;
-    data->doc = &func.doc;
-    data->memid = func.memid;
-    data->invokeKinds = func.invokeKind;
-    setBasicSignature(*data, func);
-    return data;
+void viewOfFunc(MemberEntry::Data &data, const Func &func) {
+    data.name = &func.name;
+    data.doc = &func.doc;
+    data.memid = func.memid;
+    data.invokeKinds = func.invokeKind;
+    setBasicSignature(data, func);
 }
 
-std::shared_ptr<const MemberEntry::Data> dataForVar(const Var &var) {
-    auto data = newData();
-    data->name = &var.name;
-    data->doc = &var.doc;
-    data->memid = var.memid;
-    data->invokeKinds = varKinds(var);
-    data->value = var.value;
-    data->type = var.type;
-    return data;
+void viewOfVar(MemberEntry::Data &data, const Var &var) {
+    data.name = &var.name;
+    data.doc = &var.doc;
+    data.memid = var.memid;
+    data.invokeKinds = varKinds(var);
+    data.value = var.value;
+    data.type = var.type;
 }
 
 // The kept view of member `index` of type `type`, made by `make` from the member the first time.
 template <class Member, class Make>
-std::shared_ptr<const MemberEntry::Data>
-keptView(std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> &views, std::size_t typeCount,
-         std::int32_t type, const std::vector<Member> &members, std::size_t index, Make make) {
-    if (views.empty()) views.resize(typeCount);
-    auto &ofType = views[static_cast<std::size_t>(type)];
-    if (ofType.empty()) ofType.resize(members.size());
-    auto &view = ofType[index];
-    if (!view) view = make(members[index]);
-    return view;
+std::shared_ptr<const MemberEntry::Data> keptView(const std::shared_ptr<const LoadedLibrary> &library,
+                                                  std::vector<LoadedLibrary::ViewBlock> &views, std::int32_t type,
+                                                  const std::vector<Member> &members, std::size_t index, Make make) {
+    if (views.empty()) views.resize(library->model.types.size());
+    auto &block = views[static_cast<std::size_t>(type)];
+    if (!block) block = std::make_unique<std::optional<MemberEntry::Data>[]>(members.size());
+    std::optional<MemberEntry::Data> &view = block[index];
+    if (!view) make(view.emplace(), members[index]);
+    return std::shared_ptr<const MemberEntry::Data>(library, &*view);
 }
 } // namespace
 
-std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
-    return keptView(library.funcViews, library.model.types.size(), type,
-                    library.model.types[static_cast<std::size_t>(type)].funcs, index, dataForFunc);
+std::shared_ptr<const MemberEntry::Data> funcData(const std::shared_ptr<const LoadedLibrary> &library,
+                                                  std::int32_t type, std::size_t index) {
+    return keptView(library, library->funcViews, type, library->model.types[static_cast<std::size_t>(type)].funcs,
+                    index, viewOfFunc);
 }
 
-std::shared_ptr<const MemberEntry::Data> varData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
-    return keptView(library.varViews, library.model.types.size(), type,
-                    library.model.types[static_cast<std::size_t>(type)].vars, index, dataForVar);
+std::shared_ptr<const MemberEntry::Data> varData(const std::shared_ptr<const LoadedLibrary> &library, std::int32_t type,
+                                                 std::size_t index) {
+    return keptView(library, library->varViews, type, library->model.types[static_cast<std::size_t>(type)].vars, index,
+                    viewOfVar);
 }
 
 MemberSearchList buildMemberSearch(const TypeEntry &type) {
@@ -321,8 +319,8 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         const auto &first = accessors.front();
         auto library = libraryOf(0);
         std::shared_ptr<const MemberEntry::Data> kept =
-            first.isVar ? varData(*library, first.typeIndex, static_cast<std::size_t>(first.index))
-                        : funcData(*library, first.typeIndex, static_cast<std::size_t>(first.index));
+            first.isVar ? varData(library, first.typeIndex, static_cast<std::size_t>(first.index))
+                        : funcData(library, first.typeIndex, static_cast<std::size_t>(first.index));
         // The item speaks for all its accessors: only when it says what the first one does is
         // that one's view the item's.
         if (*kept->name == item.Name() && kept->invokeKinds == item.InvokeKinds())
@@ -393,7 +391,7 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         data->type = varOf(primary).type;
     } else {
         // The accessor's own view has its Basic signature already; the library keeps it.
-        const auto view = funcData(*libraryAt(primary), accessors[primary].typeIndex,
+        const auto view = funcData(libraryAt(primary), accessors[primary].typeIndex,
                                    static_cast<std::size_t>(accessors[primary].index));
         std::size_t count = view->params.size();
         if (getter) {

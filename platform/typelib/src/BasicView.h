@@ -17,8 +17,10 @@ void setBasicSignature(MemberEntry::Data &data, const Func &func);
 const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary &library, std::int32_t type);
 
 // The member entry data of function or variable `index` of a type, kept by the library.
-std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index);
-std::shared_ptr<const MemberEntry::Data> varData(const LoadedLibrary &library, std::int32_t type, std::size_t index);
+std::shared_ptr<const MemberEntry::Data> funcData(const std::shared_ptr<const LoadedLibrary> &library,
+                                                  std::int32_t type, std::size_t index);
+std::shared_ptr<const MemberEntry::Data> varData(const std::shared_ptr<const LoadedLibrary> &library, std::int32_t type,
+                                                 std::size_t index);
 
 MemberSearchList buildMemberSearch(const TypeEntry &type);
 MemberEntry memberEntryForItem(const MemberSearchItem &item);

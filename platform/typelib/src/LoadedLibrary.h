@@ -54,8 +54,11 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
     // Each type's functions in declaration order, made when first asked for.
     mutable std::vector<std::optional<std::vector<std::size_t>>> declarationOrders;
     // The Basic view of each function and variable, by type and member index: made when first
-    // asked for, then shared by every member entry of it.
-    mutable std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> funcViews, varViews;
+    // asked for, then shared by every member entry of it. One block per type holds the views of
+    // all its members, which entries share under the library's own ownership: a heap object and
+    // count for each member cost a large library more than making the views.
+    using ViewBlock = std::unique_ptr<std::optional<MemberEntry::Data>[]>;
+    mutable std::vector<ViewBlock> funcViews, varViews;
 
     void buildIndexes();
     std::optional<std::int32_t> findType(const std::string &name) const;

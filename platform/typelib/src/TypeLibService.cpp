@@ -367,8 +367,8 @@ std::vector<MemberEntry> TypeEntry::MemberList() const {
     const TypeInfo &type = model();
     members.reserve(type.funcs.size() + type.vars.size());
     for (std::size_t i : functionsInDeclarationOrder(*library_, index_))
-        members.emplace_back(library_, funcData(*library_, index_, i));
-    for (std::size_t i = 0; i < type.vars.size(); ++i) members.emplace_back(library_, varData(*library_, index_, i));
+        members.emplace_back(library_, funcData(library_, index_, i));
+    for (std::size_t i = 0; i < type.vars.size(); ++i) members.emplace_back(library_, varData(library_, index_, i));
     return members;
 }
 
