@@ -464,12 +464,15 @@ namespace {
 // The member search of a type, built once per library. Lookups read it in place: copying it for
 // each member made composing a class quadratic in its member count.
 const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
-    const TypeEntry type = library.typeAt(searchKey - 1); // raises for a key that names no type
+    // Asked for with every member looked up by id: the type's entry is made only to build it.
+    const std::int32_t index = searchKey - 1;
+    if (index < 0 || static_cast<std::size_t>(index) >= library.model().types.size())
+        library.typeAt(index); // raises for a key that names no type
     auto &cache = library.library()->searchCache;
     if (cache.empty()) cache.resize(library.model().types.size());
-    auto &cached = cache[static_cast<std::size_t>(type.index())];
+    auto &cached = cache[static_cast<std::size_t>(index)];
     if (!cached) {
-        LoadedLibrary::CachedSearch search{buildMemberSearch(type), {}};
+        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(index)), {}};
         const auto &items = search.list.Items();
         search.byId.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
