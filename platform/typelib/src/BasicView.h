@@ -23,6 +23,10 @@ std::shared_ptr<const MemberEntry::Data> varData(const std::shared_ptr<const Loa
                                                  std::size_t index);
 
 MemberSearchList buildMemberSearch(const TypeEntry &type);
-MemberEntry memberEntryForItem(const MemberSearchItem &item);
+// The entry of an item of the member search that `owner` keeps: the view its library keeps of
+// the member where that says what the item does, else data made in `kept`, which the search
+// keeps for the item and entries share under the owner's ownership.
+MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_ptr<const LoadedLibrary> &owner,
+                               LoadedLibrary::ItemEntry &kept);
 
 } // namespace qm::typelib

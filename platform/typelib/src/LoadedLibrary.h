@@ -45,10 +45,18 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
         std::shared_ptr<const LoadedLibrary> owned;
     };
     mutable std::map<std::int32_t, Import> imports;
+    // What an item's member entry needs of its own (a property's view, made of its accessors),
+    // made the first time the entry is asked for. The entry's library is held weakly, as the
+    // items hold theirs.
+    struct ItemEntry {
+        std::optional<MemberEntry::Data> data;
+        std::weak_ptr<const LoadedLibrary> library;
+    };
     // A type's member search with its items' ids, in order of id and then of the search.
     struct CachedSearch {
         MemberSearchList list;
         std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
+        mutable std::unique_ptr<ItemEntry[]> entries; // by item, made when the first entry is asked for
     };
     mutable std::vector<std::optional<CachedSearch>> searchCache; // by type index, made when first asked for
     // Each type's functions in declaration order, made when first asked for.

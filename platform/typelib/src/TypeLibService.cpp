@@ -472,7 +472,7 @@ const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, 
     if (cache.empty()) cache.resize(library.model().types.size());
     auto &cached = cache[static_cast<std::size_t>(index)];
     if (!cached) {
-        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(index)), {}};
+        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(index)), {}, nullptr};
         const auto &items = search.list.Items();
         search.byId.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -498,7 +498,10 @@ MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t mem
          at != search.byId.end() && at->first == memberId; ++at) {
         const MemberSearchItem &item = items[at->second];
         const bool isEvent = (item.InvokeKinds() & invoke::Event) != 0;
-        if (invokeKinds == 0 || isEvent == wantEvent) return memberEntryForItem(item);
+        if (invokeKinds == 0 || isEvent == wantEvent) {
+            if (!search.entries) search.entries = std::make_unique<LoadedLibrary::ItemEntry[]>(items.size());
+            return memberEntryForItem(item, library_, search.entries[at->second]);
+        }
     }
     raise(failure::ElementNotFound,
           "type '" + typeAt(searchKey - 1).Name() + "' has no member with id " + std::to_string(memberId));
