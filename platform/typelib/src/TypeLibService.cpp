@@ -29,7 +29,7 @@ const TypeDesc &pastPointers(const TypeDesc &desc) {
 bool isArray(const TypeDesc &desc) { return desc.vt == vt::SafeArray || desc.vt == vt::CArray; }
 
 // The Basic names of intrinsic types, as a Basic programmer writes them in declarations. Views
-// of literals: a walk asks for tens of thousands of them.
+// of literals: composing a large library asks for tens of thousands of them.
 std::string_view basicName(std::uint16_t type) {
     switch (type) {
     case vt::I2:
