@@ -4,6 +4,7 @@
 
 #include "DumpJson.h"
 #include "JsonWriter.h"
+#include "LargeText.h"
 #include "common/ProcedureTrace.h"
 #include "common/UserMessage.h"
 #include "engine/DeclarationLines.h"
@@ -165,6 +166,26 @@ void DumpLibrary(benchmark::State &state, const std::string &path) {
     state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// Reading and composing as `quillmark-doc dump` does, room for the text made first as it makes
+// it: the part of the command that is neither process start-up nor writing the text out.
+void DumpCommand(benchmark::State &state, const std::string &path) {
+    if (!available(state, path)) return;
+    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text;
+        qm::cli::reserveLargeText(text, size * 16);
+        TypeInfoService service;
+        service.setSearchPath(SearchPath);
+        qm::cli::JsonWriter json(text);
+        qm::cli::dumpLibrary(service.OpenLibraryFile(path), json);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+    state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
 BENCHMARK_CAPTURE(OpenLibrary, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(OpenLibrary, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WalkLibrary, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
@@ -173,5 +194,7 @@ BENCHMARK_CAPTURE(ComposeDeclarations, prototypes, Prototypes)->Unit(benchmark::
 BENCHMARK_CAPTURE(ComposeDeclarations, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DumpLibrary, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DumpLibrary, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DumpCommand, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(DumpCommand, mshtml, WineMshtml)->Unit(benchmark::kMillisecond);
 
 } // namespace

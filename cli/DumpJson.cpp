@@ -13,7 +13,7 @@ namespace {
 using namespace qm::typelib;
 using Loaded = std::shared_ptr<const LoadedLibrary>;
 
-void writeGuid(JsonWriter &json, std::string_view key, const Guid &guid) {
+void writeGuid(JsonWriter &json, JsonWriter::Key key, const Guid &guid) {
     json.key(key);
     if (guid.isNull()) json.null();
     else json.value(guid.toString());

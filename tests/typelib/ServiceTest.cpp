@@ -287,6 +287,24 @@ TEST_F(Service, MemberByIdTellsAPropertyFromTheEventSharingItsId) {
     EXPECT_EQ(changed.ParameterList().Item(0).Name(), "n");
 }
 
+// A property's entry is made of its accessors once and then kept with the library's search: an
+// entry asked for again stays whole when every other handle of the library has gone.
+TEST_F(Service, APropertyEntryOutlivesItsLibrarysOtherHandles) {
+    std::optional<MemberEntry> kept;
+    {
+        TypeInfoService own;
+        own.setSearchPath({BundledFolder});
+        const TypeLibraryInfo library = own.OpenLibraryFile(fixture("prototypes.tlb"));
+        const std::int32_t key = library.SearchKeyOfType("Widget");
+        EXPECT_EQ(library.MemberById(key, 5, 6).Name(), "Caption");
+        kept = library.MemberById(key, 5, 6);
+    }
+    EXPECT_EQ(kept->Name(), "Caption");
+    EXPECT_EQ(kept->InvokeKinds(), 6);
+    EXPECT_EQ(kept->ValueType().VarType(), vt::Bstr);
+    EXPECT_EQ(kept->ParameterList().Count(), 0);
+}
+
 TEST_F(Service, MemberByIdRaisesForIdsOutsideTheSearch) {
     const TypeLibraryInfo library = open("prototypes.tlb");
     const std::int32_t key = library.SearchKeyOfType("Widget");

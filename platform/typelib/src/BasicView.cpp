@@ -228,53 +228,47 @@ const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary 
 }
 
 namespace {
-// Data initialises every member itself: made for overwriting, it is not first cleared whole
-// (a few hundred bytes for every member entry).
-std::shared_ptr<MemberEntry::Data> newData() { return std::make_shared_for_overwrite<MemberEntry::Data>(); }
-
-std::shared_ptr<const MemberEntry::Data> dataForFunc(const Func &func) {
-    auto data = newData();
-    data->name = &func.name;
-    data->doc = &func.doc;
-    data->memid = func.memid;
-    data->invokeKinds = func.invokeKind;
-    setBasicSignature(*data, func);
-    return data;
+void viewOfFunc(MemberEntry::Data &data, const Func &func) {
+    data.name = &func.name;
+    data.doc = &func.doc;
+    data.memid = func.memid;
+    data.invokeKinds = func.invokeKind;
+    setBasicSignature(data, func);
 }
 
-std::shared_ptr<const MemberEntry::Data> dataForVar(const Var &var) {
-    auto data = newData();
-    data->name = &var.name;
-    data->doc = &var.doc;
-    data->memid = var.memid;
-    data->invokeKinds = varKinds(var);
-    data->value = var.value;
-    data->type = var.type;
-    return data;
+void viewOfVar(MemberEntry::Data &data, const Var &var) {
+    data.name = &var.name;
+    data.doc = &var.doc;
+    data.memid = var.memid;
+    data.invokeKinds = varKinds(var);
+    data.value = var.value;
+    data.type = var.type;
 }
 
 // The kept view of member `index` of type `type`, made by `make` from the member the first time.
 template <class Member, class Make>
-std::shared_ptr<const MemberEntry::Data>
-keptView(std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> &views, std::size_t typeCount,
-         std::int32_t type, const std::vector<Member> &members, std::size_t index, Make make) {
-    if (views.empty()) views.resize(typeCount);
-    auto &ofType = views[static_cast<std::size_t>(type)];
-    if (ofType.empty()) ofType.resize(members.size());
-    auto &view = ofType[index];
-    if (!view) view = make(members[index]);
-    return view;
+std::shared_ptr<const MemberEntry::Data> keptView(const std::shared_ptr<const LoadedLibrary> &library,
+                                                  std::vector<LoadedLibrary::ViewBlock> &views, std::int32_t type,
+                                                  const std::vector<Member> &members, std::size_t index, Make make) {
+    if (views.empty()) views.resize(library->model.types.size());
+    auto &block = views[static_cast<std::size_t>(type)];
+    if (!block) block = std::make_unique<std::optional<MemberEntry::Data>[]>(members.size());
+    std::optional<MemberEntry::Data> &view = block[index];
+    if (!view) make(view.emplace(), members[index]);
+    return std::shared_ptr<const MemberEntry::Data>(library, &*view);
 }
 } // namespace
 
-std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
-    return keptView(library.funcViews, library.model.types.size(), type,
-                    library.model.types[static_cast<std::size_t>(type)].funcs, index, dataForFunc);
+std::shared_ptr<const MemberEntry::Data> funcData(const std::shared_ptr<const LoadedLibrary> &library,
+                                                  std::int32_t type, std::size_t index) {
+    return keptView(library, library->funcViews, type, library->model.types[static_cast<std::size_t>(type)].funcs,
+                    index, viewOfFunc);
 }
 
-std::shared_ptr<const MemberEntry::Data> varData(const LoadedLibrary &library, std::int32_t type, std::size_t index) {
-    return keptView(library.varViews, library.model.types.size(), type,
-                    library.model.types[static_cast<std::size_t>(type)].vars, index, dataForVar);
+std::shared_ptr<const MemberEntry::Data> varData(const std::shared_ptr<const LoadedLibrary> &library, std::int32_t type,
+                                                 std::size_t index) {
+    return keptView(library, library->varViews, type, library->model.types[static_cast<std::size_t>(type)].vars, index,
+                    viewOfVar);
 }
 
 MemberSearchList buildMemberSearch(const TypeEntry &type) {
@@ -305,8 +299,20 @@ MemberSearchList buildMemberSearch(const TypeEntry &type) {
     return MemberSearchList(builder.take());
 }
 
-MemberEntry memberEntryForItem(const MemberSearchItem &item) {
+MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_ptr<const LoadedLibrary> &owner,
+                               LoadedLibrary::ItemEntry &kept) {
     const auto &accessors = item.accessors();
+    // Data made for the item before serves again while the libraries it was made from are open;
+    // once one has closed, no entry of it is left and it is made anew (or the closing reported).
+    if (kept.data &&
+        std::none_of(accessors.begin(), accessors.end(), [](const auto &a) { return a.library.expired(); }))
+        if (auto library = kept.library.lock())
+            return MemberEntry(std::move(library), std::shared_ptr<const MemberEntry::Data>(owner, &*kept.data));
+    kept.data.reset();
+    const auto keep = [&](std::shared_ptr<const LoadedLibrary> library) {
+        kept.library = library;
+        return MemberEntry(std::move(library), std::shared_ptr<const MemberEntry::Data>(owner, &*kept.data));
+    };
     auto libraryOf = [&](std::size_t i) {
         auto library = accessors[i].library.lock();
         if (!library)
@@ -320,29 +326,29 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     if (!property) {
         const auto &first = accessors.front();
         auto library = libraryOf(0);
-        std::shared_ptr<const MemberEntry::Data> kept =
-            first.isVar ? varData(*library, first.typeIndex, static_cast<std::size_t>(first.index))
-                        : funcData(*library, first.typeIndex, static_cast<std::size_t>(first.index));
+        std::shared_ptr<const MemberEntry::Data> view =
+            first.isVar ? varData(library, first.typeIndex, static_cast<std::size_t>(first.index))
+                        : funcData(library, first.typeIndex, static_cast<std::size_t>(first.index));
         // The item speaks for all its accessors: only when it says what the first one does is
         // that one's view the item's.
-        if (*kept->name == item.Name() && kept->invokeKinds == item.InvokeKinds())
-            return MemberEntry(std::move(library), std::move(kept));
-        // The kept view's texts and parameters stay the library's: they are pointed to, not copied.
-        auto data = newData();
-        data->keptName = item.Name();
-        data->doc = kept->doc;
-        data->memid = kept->memid;
-        data->invokeKinds = item.InvokeKinds();
-        data->value = kept->value;
-        data->type = kept->type;
-        data->params = kept->params;
-        data->optionalCount = kept->optionalCount;
+        if (*view->name == item.Name() && view->invokeKinds == item.InvokeKinds())
+            return MemberEntry(std::move(library), std::move(view));
+        // The view's texts and parameters stay the library's: they are pointed to, not copied.
+        MemberEntry::Data &data = kept.data.emplace();
+        data.keptName = item.Name();
+        data.doc = view->doc;
+        data.memid = view->memid;
+        data.invokeKinds = item.InvokeKinds();
+        data.value = view->value;
+        data.type = view->type;
+        data.params = view->params;
+        data.optionalCount = view->optionalCount;
         // Parameters the view copied live in the view, which the entry then keeps as well.
-        if (!kept->keptParams.empty()) {
-            data->keptParams = kept->keptParams;
-            data->params = data->keptParams;
+        if (!view->keptParams.empty()) {
+            data.keptParams = view->keptParams;
+            data.params = data.keptParams;
         }
-        return MemberEntry(std::move(library), std::move(data));
+        return keep(std::move(library));
     }
 
     // The accessors' libraries, locked once each: nearly always all of them the first one's.
@@ -383,30 +389,30 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
         }
     }
     const std::size_t primary = getter ? *getter : *setter;
-    auto data = newData();
+    MemberEntry::Data &data = kept.data.emplace();
     const std::string &primaryName = accessors[primary].isVar ? varOf(primary).name : funcOf(primary).name;
-    if (primaryName == item.Name()) data->name = &primaryName;
-    else data->keptName = item.Name();
-    data->memid = item.MemberId();
-    data->invokeKinds = item.InvokeKinds();
+    if (primaryName == item.Name()) data.name = &primaryName;
+    else data.keptName = item.Name();
+    data.memid = item.MemberId();
+    data.invokeKinds = item.InvokeKinds();
     if (accessors[primary].isVar) {
-        data->type = varOf(primary).type;
+        data.type = varOf(primary).type;
     } else {
         // The accessor's own view has its Basic signature already; the library keeps it.
-        const auto view = funcData(*libraryAt(primary), accessors[primary].typeIndex,
+        const auto view = funcData(libraryAt(primary), accessors[primary].typeIndex,
                                    static_cast<std::size_t>(accessors[primary].index));
         std::size_t count = view->params.size();
         if (getter) {
-            data->type = view->type;
+            data.type = view->type;
         } else if (count > 0) {
-            data->type = view->params[count - 1].type;
+            data.type = view->params[count - 1].type;
             --count;
         }
-        data->optionalCount = std::min<std::int16_t>(view->optionalCount, static_cast<std::int16_t>(count));
-        data->params = view->params.first(count);
+        data.optionalCount = std::min<std::int16_t>(view->optionalCount, static_cast<std::int16_t>(count));
+        data.params = view->params.first(count);
         if (!view->keptParams.empty()) {
-            data->keptParams.assign(data->params.begin(), data->params.end());
-            data->params = data->keptParams;
+            data.keptParams.assign(data.params.begin(), data.params.end());
+            data.params = data.keptParams;
         }
     }
     // The description of the property: the get accessor's, else the first one given. The entry
@@ -415,9 +421,9 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item) {
     if (getter && !docOf(*getter).empty()) described = getter;
     for (std::size_t i = 0; i < accessors.size() && !described; ++i)
         if (!docOf(i).empty()) described = i;
-    if (described && libraryAt(*described) == libraryAt(primary)) data->doc = &docOf(*described);
-    else if (described) data->keptDoc = docOf(*described);
-    return MemberEntry(libraryAt(primary), std::move(data));
+    if (described && libraryAt(*described) == libraryAt(primary)) data.doc = &docOf(*described);
+    else if (described) data.keptDoc = docOf(*described);
+    return keep(libraryAt(primary));
 }
 
 } // namespace qm::typelib

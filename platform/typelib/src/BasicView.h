@@ -17,10 +17,16 @@ void setBasicSignature(MemberEntry::Data &data, const Func &func);
 const std::vector<std::size_t> &functionsInDeclarationOrder(const LoadedLibrary &library, std::int32_t type);
 
 // The member entry data of function or variable `index` of a type, kept by the library.
-std::shared_ptr<const MemberEntry::Data> funcData(const LoadedLibrary &library, std::int32_t type, std::size_t index);
-std::shared_ptr<const MemberEntry::Data> varData(const LoadedLibrary &library, std::int32_t type, std::size_t index);
+std::shared_ptr<const MemberEntry::Data> funcData(const std::shared_ptr<const LoadedLibrary> &library,
+                                                  std::int32_t type, std::size_t index);
+std::shared_ptr<const MemberEntry::Data> varData(const std::shared_ptr<const LoadedLibrary> &library, std::int32_t type,
+                                                 std::size_t index);
 
 MemberSearchList buildMemberSearch(const TypeEntry &type);
-MemberEntry memberEntryForItem(const MemberSearchItem &item);
+// The entry of an item of the member search that `owner` keeps: the view its library keeps of
+// the member where that says what the item does, else data made in `kept`, which the search
+// keeps for the item and entries share under the owner's ownership.
+MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_ptr<const LoadedLibrary> &owner,
+                               LoadedLibrary::ItemEntry &kept);
 
 } // namespace qm::typelib

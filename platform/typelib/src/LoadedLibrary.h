@@ -45,17 +45,28 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
         std::shared_ptr<const LoadedLibrary> owned;
     };
     mutable std::map<std::int32_t, Import> imports;
+    // What an item's member entry needs of its own (a property's view, made of its accessors),
+    // made the first time the entry is asked for. The entry's library is held weakly, as the
+    // items hold theirs.
+    struct ItemEntry {
+        std::optional<MemberEntry::Data> data;
+        std::weak_ptr<const LoadedLibrary> library;
+    };
     // A type's member search with its items' ids, in order of id and then of the search.
     struct CachedSearch {
         MemberSearchList list;
         std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
+        mutable std::unique_ptr<ItemEntry[]> entries; // by item, made when the first entry is asked for
     };
     mutable std::vector<std::optional<CachedSearch>> searchCache; // by type index, made when first asked for
     // Each type's functions in declaration order, made when first asked for.
     mutable std::vector<std::optional<std::vector<std::size_t>>> declarationOrders;
     // The Basic view of each function and variable, by type and member index: made when first
-    // asked for, then shared by every member entry of it.
-    mutable std::vector<std::vector<std::shared_ptr<const MemberEntry::Data>>> funcViews, varViews;
+    // asked for, then shared by every member entry of it. One block per type holds the views of
+    // all its members, which entries share under the library's own ownership: a heap object and
+    // count for each member cost a large library more than making the views.
+    using ViewBlock = std::unique_ptr<std::optional<MemberEntry::Data>[]>;
+    mutable std::vector<ViewBlock> funcViews, varViews;
 
     void buildIndexes();
     std::optional<std::int32_t> findType(const std::string &name) const;

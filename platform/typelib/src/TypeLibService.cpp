@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace qm::typelib {
 
@@ -27,8 +28,9 @@ const TypeDesc &pastPointers(const TypeDesc &desc) {
 
 bool isArray(const TypeDesc &desc) { return desc.vt == vt::SafeArray || desc.vt == vt::CArray; }
 
-// The Basic names of intrinsic types, as a Basic programmer writes them in declarations.
-std::string basicName(std::uint16_t type) {
+// The Basic names of intrinsic types, as a Basic programmer writes them in declarations. Views
+// of literals: composing a large library asks for tens of thousands of them.
+std::string_view basicName(std::uint16_t type) {
     switch (type) {
     case vt::I2:
     case vt::UI2: return "Integer";
@@ -251,9 +253,11 @@ std::optional<TypeEntry> TypeReference::TypeInfo() const {
 std::string TypeReference::BasicTypeName() const {
     const TypeDesc &b = base();
     if (b.vt == vt::UserDefined) return "";
-    std::string name = basicName(b.vt);
-    if (isArray(pastPointers(desc_))) name += "()";
-    return name;
+    const std::string_view name = basicName(b.vt);
+    if (!isArray(pastPointers(desc_))) return std::string(name);
+    std::string array;
+    array.reserve(name.size() + 2);
+    return array.append(name).append("()");
 }
 
 bool TypeReference::IsExternal() const {
@@ -363,8 +367,8 @@ std::vector<MemberEntry> TypeEntry::MemberList() const {
     const TypeInfo &type = model();
     members.reserve(type.funcs.size() + type.vars.size());
     for (std::size_t i : functionsInDeclarationOrder(*library_, index_))
-        members.emplace_back(library_, funcData(*library_, index_, i));
-    for (std::size_t i = 0; i < type.vars.size(); ++i) members.emplace_back(library_, varData(*library_, index_, i));
+        members.emplace_back(library_, funcData(library_, index_, i));
+    for (std::size_t i = 0; i < type.vars.size(); ++i) members.emplace_back(library_, varData(library_, index_, i));
     return members;
 }
 
@@ -460,12 +464,15 @@ namespace {
 // The member search of a type, built once per library. Lookups read it in place: copying it for
 // each member made composing a class quadratic in its member count.
 const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
-    const TypeEntry type = library.typeAt(searchKey - 1); // raises for a key that names no type
+    // Asked for with every member looked up by id: the type's entry is made only to build it.
+    const std::int32_t index = searchKey - 1;
+    if (index < 0 || static_cast<std::size_t>(index) >= library.model().types.size())
+        library.typeAt(index); // raises for a key that names no type
     auto &cache = library.library()->searchCache;
     if (cache.empty()) cache.resize(library.model().types.size());
-    auto &cached = cache[static_cast<std::size_t>(type.index())];
+    auto &cached = cache[static_cast<std::size_t>(index)];
     if (!cached) {
-        LoadedLibrary::CachedSearch search{buildMemberSearch(type), {}};
+        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(index)), {}, nullptr};
         const auto &items = search.list.Items();
         search.byId.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -491,7 +498,10 @@ MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t mem
          at != search.byId.end() && at->first == memberId; ++at) {
         const MemberSearchItem &item = items[at->second];
         const bool isEvent = (item.InvokeKinds() & invoke::Event) != 0;
-        if (invokeKinds == 0 || isEvent == wantEvent) return memberEntryForItem(item);
+        if (invokeKinds == 0 || isEvent == wantEvent) {
+            if (!search.entries) search.entries = std::make_unique<LoadedLibrary::ItemEntry[]>(items.size());
+            return memberEntryForItem(item, library_, search.entries[at->second]);
+        }
     }
     raise(failure::ElementNotFound,
           "type '" + typeAt(searchKey - 1).Name() + "' has no member with id " + std::to_string(memberId));
