@@ -149,14 +149,15 @@ void ComposeDeclarations(benchmark::State &state, const std::string &path) {
     state.counters["reports"] = benchmark::Counter(static_cast<double>(reports), benchmark::Counter::kAvgIterations);
 }
 
-// Opening, then the library as `quillmark-doc dump` writes it: JSON composed in memory.
-void DumpLibrary(benchmark::State &state, const std::string &path) {
-    if (!available(state, path)) return;
+// Opening, then the library as `quillmark-doc dump` writes it: JSON composed in memory, into
+// `room` bytes made first (none: the text grows as it is written).
+void composeDump(benchmark::State &state, const std::string &path, std::size_t room) {
     std::size_t bytes = 0;
     for (auto _ : state) {
+        std::string text;
+        if (room > 0) qm::cli::reserveLargeText(text, room);
         TypeInfoService service;
         service.setSearchPath(SearchPath);
-        std::string text;
         qm::cli::JsonWriter json(text);
         qm::cli::dumpLibrary(service.OpenLibraryFile(path), json);
         bytes = text.size();
@@ -166,24 +167,15 @@ void DumpLibrary(benchmark::State &state, const std::string &path) {
     state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+void DumpLibrary(benchmark::State &state, const std::string &path) {
+    if (available(state, path)) composeDump(state, path, 0);
+}
+
 // Reading and composing as `quillmark-doc dump` does, room for the text made first as it makes
 // it: the part of the command that is neither process start-up nor writing the text out.
 void DumpCommand(benchmark::State &state, const std::string &path) {
-    if (!available(state, path)) return;
-    const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::string text;
-        qm::cli::reserveLargeText(text, size * 16);
-        TypeInfoService service;
-        service.setSearchPath(SearchPath);
-        qm::cli::JsonWriter json(text);
-        qm::cli::dumpLibrary(service.OpenLibraryFile(path), json);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
-    state.counters["json_MB"] = static_cast<double>(bytes) / 1e6;
+    if (available(state, path))
+        composeDump(state, path, static_cast<std::size_t>(std::filesystem::file_size(path)) * 16);
 }
 
 BENCHMARK_CAPTURE(OpenLibrary, prototypes, Prototypes)->Unit(benchmark::kMicrosecond);
