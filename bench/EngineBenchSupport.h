@@ -37,6 +37,8 @@ inline int runBenchmarks(int &argc, char **argv) {
     return 0;
 }
 
+// `Application` is QGuiApplication for the engine alone, QApplication where windows are shown.
+template <class Application = QGuiApplication>
 class EngineBenchProgram {
 public:
     EngineBenchProgram(int &argc, char **argv) : application_(prepareBenchProgram(argc), argv) {
@@ -50,7 +52,7 @@ public:
     static int runBenchmarks(int &argc, char **argv) { return bench::runBenchmarks(argc, argv); }
 
 private:
-    QGuiApplication application_;
+    Application application_;
     QTemporaryDir registry_;
 };
 

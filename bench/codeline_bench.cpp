@@ -137,5 +137,5 @@ int main(int argc, char **argv) {
         return written ? 0 : 1;
     }
 
-    return qm::bench::EngineBenchProgram::runBenchmarks(argc, argv);
+    return program.runBenchmarks(argc, argv);
 }

@@ -136,5 +136,5 @@ BENCHMARK_CAPTURE(BM_Export, mshtml_pdf, WineMshtml, qm::surface::ExportPdf, "pd
 int main(int argc, char **argv) {
     qm::bench::EngineBenchProgram program(argc, argv);
 
-    return qm::bench::EngineBenchProgram::runBenchmarks(argc, argv);
+    return program.runBenchmarks(argc, argv);
 }

@@ -6,8 +6,6 @@
 
 #include "catalogue/ComponentTree.h"
 #include "EngineBenchSupport.h"
-#include "common/ProcedureTrace.h"
-#include "engine/KeywordTable.h"
 #include "engine/clsPrint.h"
 #include "options/OptionModel.h"
 #include "output/OutputSurfaces.h"
@@ -15,16 +13,13 @@
 #include "output/windows/PreviewPageView.h"
 #include "output/windows/frmPreview.h"
 
-#include "qm/surface/FontAliases.h"
 #include "qm/surface/Surface.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -87,14 +82,7 @@ BENCHMARK(BM_WindowRun)
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication application(qm::bench::prepareBenchProgram(argc), argv);
-    qm::setErrorReporter(qm::standardErrorReporter());
-    QTemporaryDir registry;
-    qputenv("QUILLMARK_REGISTRY_DIR", registry.path().toLocal8Bit());
-    qm::options::Options().LoadOptions();
-    qm::options::Options().ViewExportedFile = false;
+    qm::bench::EngineBenchProgram<QApplication> program(argc, argv);
     qm::options::Options().CoverSheetFileName = " ";
-    qm::engine::LoadKeywords();
-
-    return qm::bench::runBenchmarks(argc, argv);
+    return program.runBenchmarks(argc, argv);
 }
