@@ -2,8 +2,8 @@
 // What both of quillmark-doc's programs share: the exit statuses, the usage text, the set-up of
 // the process and the calls that only read libraries and the registry (dump, catalogue,
 // register, unregister). These need no page layout, fonts or PDF writer, so the program a user
-// starts links none of those and starts quickly; the calls that lay out pages (document,
-// declarations, diff) run in the documentation engine, which it starts in its place.
+// starts links none of those and starts quickly; the calls that compose declarations and
+// pages (document, declarations, diff) run in the documentation engine, which it starts in its place.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
-// The documentation engine of quillmark-doc: every call, the ones that lay out pages among them
-// (document, declarations, diff). quillmark-doc starts it in its own place for those calls, so
+// The documentation engine of quillmark-doc: every call, the ones that compose declarations
+// and pages among them (document, declarations, diff). quillmark-doc starts it in its own place for those calls, so
 // that the reading calls need not load Qt's painting, printing and PDF libraries.
 
 #include "Calls.h"

@@ -1,6 +1,6 @@
 // quillmark-doc: the headless command over the documentation engine. The calls that only read
-// (dump, catalogue, register, unregister) run here; for the ones that lay out pages the engine
-// program takes this process's place. Exit statuses: Calls.h.
+// (dump, catalogue, register, unregister) run here; for the ones that compose declarations and
+// pages the engine program takes this process's place. Exit statuses: Calls.h.
 
 #include "Calls.h"
 #include "EngineStart.h"

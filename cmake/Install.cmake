@@ -1,7 +1,7 @@
 # What `cmake --install` (and the package) puts where, in the GNU install directories:
 #   bin/                          quillmark, quillmark-doc, quillmark-regsvr
 #   libexec/                      quillmark-doc, the documentation engine that bin's quillmark-doc
-#                                 starts for the calls that lay out pages
+#                                 starts for document, declarations and diff
 #   lib/quillmark/                libmorvida.so, libtessavel.so, libqm_com.so, libqm_shell.so,
 #                                 morvida.tlb and pennacor.tlb beside the libraries they describe
 #   share/quillmark/              typelib/, fonts/, manual/ (data/CMakeLists.txt)

@@ -78,7 +78,7 @@ for library in "Morvida error trace" "Tessavel hyperlink label"; do
 done
 grep -q "Tessavel.Pennacor" "$work/catalogue.txt" || fail "the catalogue lacks the control Tessavel.Pennacor"
 
-# A copy that lost its engine: the calls that lay out pages say so and fail; reading ones still work.
+# A copy that lost its engine: the engine's calls say so and fail; reading ones still work.
 mv "$installed/libexec/quillmark-doc" "$work/engine"
 status=0
 run_installed "$installed/bin/quillmark-doc" document "$work/gallery.tlb" --format pdf -o "$work/lost.pdf" \
