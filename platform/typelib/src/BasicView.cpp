@@ -15,6 +15,9 @@ constexpr int MaxInheritanceDepth = 64;
 const Guid IUnknownGuid = *Guid::parse("{00000000-0000-0000-C000-000000000046}");
 const Guid IDispatchGuid = *Guid::parse("{00020400-0000-0000-C000-000000000046}");
 
+// What a function returning an HRESULT and no [retval] parameter gives Basic: nothing.
+const TypeDesc NoResult{vt::Void, nullptr, {}, {}};
+
 bool isPlumbingInterface(const TypeInfo &type) { return type.guid == IUnknownGuid || type.guid == IDispatchGuid; }
 
 // Some dispatch interfaces list the methods of IUnknown and IDispatch among their own.
@@ -193,18 +196,19 @@ void setBasicSignature(MemberEntry::Data &data, const Func &func) {
     if (leading) {
         data.params = std::span<const Param>(func.params.data(), kept);
     } else {
-        data.keptParams.reserve(kept);
+        std::vector<Param> &params = data.copies().params;
+        params.reserve(kept);
         for (const Param &p : func.params)
-            if (!(p.flags & paramflag::Lcid) && &p != retval) data.keptParams.push_back(p);
-        data.params = data.keptParams;
+            if (!(p.flags & paramflag::Lcid) && &p != retval) params.push_back(p);
+        data.params = params;
     }
     if (retval) {
         const TypeDesc &type = retval->type;
-        data.type = (type.vt == vt::Ptr && type.element) ? *type.element : type;
+        data.type = (type.vt == vt::Ptr && type.element) ? type.element.get() : &type;
     } else if (func.result.vt == vt::HResult) {
-        data.type = TypeDesc{vt::Void, nullptr, {}, {}};
+        data.type = &NoResult;
     } else {
-        data.type = func.result;
+        data.type = &func.result;
     }
     data.optionalCount = std::min(func.optionalCount, static_cast<std::int16_t>(data.params.size()));
 }
@@ -241,8 +245,8 @@ void viewOfVar(MemberEntry::Data &data, const Var &var) {
     data.doc = &var.doc;
     data.memid = var.memid;
     data.invokeKinds = varKinds(var);
-    data.value = var.value;
-    data.type = var.type;
+    data.value = var.value ? &*var.value : nullptr;
+    data.type = &var.type;
 }
 
 // The kept view of member `index` of type `type`, made by `make` from the member the first time.
@@ -333,9 +337,10 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_p
         // that one's view the item's.
         if (*view->name == item.Name() && view->invokeKinds == item.InvokeKinds())
             return MemberEntry(std::move(library), std::move(view));
-        // The view's texts and parameters stay the library's: they are pointed to, not copied.
+        // The view's texts, type and parameters stay the library's: they are pointed to, not
+        // copied, and the entry keeps that library.
         MemberEntry::Data &data = kept.data.emplace();
-        data.keptName = item.Name();
+        data.name = &(data.copies().name = item.Name());
         data.doc = view->doc;
         data.memid = view->memid;
         data.invokeKinds = item.InvokeKinds();
@@ -343,11 +348,6 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_p
         data.type = view->type;
         data.params = view->params;
         data.optionalCount = view->optionalCount;
-        // Parameters the view copied live in the view, which the entry then keeps as well.
-        if (!view->keptParams.empty()) {
-            data.keptParams = view->keptParams;
-            data.params = data.keptParams;
-        }
         return keep(std::move(library));
     }
 
@@ -391,12 +391,11 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_p
     const std::size_t primary = getter ? *getter : *setter;
     MemberEntry::Data &data = kept.data.emplace();
     const std::string &primaryName = accessors[primary].isVar ? varOf(primary).name : funcOf(primary).name;
-    if (primaryName == item.Name()) data.name = &primaryName;
-    else data.keptName = item.Name();
+    data.name = primaryName == item.Name() ? &primaryName : &(data.copies().name = item.Name());
     data.memid = item.MemberId();
     data.invokeKinds = item.InvokeKinds();
     if (accessors[primary].isVar) {
-        data.type = varOf(primary).type;
+        data.type = &varOf(primary).type;
     } else {
         // The accessor's own view has its Basic signature already; the library keeps it.
         const auto view = funcData(libraryAt(primary), accessors[primary].typeIndex,
@@ -405,15 +404,12 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_p
         if (getter) {
             data.type = view->type;
         } else if (count > 0) {
-            data.type = view->params[count - 1].type;
+            data.type = &view->params[count - 1].type;
             --count;
         }
         data.optionalCount = std::min<std::int16_t>(view->optionalCount, static_cast<std::int16_t>(count));
+        // Into the accessor's view, which the entry's library keeps.
         data.params = view->params.first(count);
-        if (!view->keptParams.empty()) {
-            data.keptParams.assign(data.params.begin(), data.params.end());
-            data.params = data.keptParams;
-        }
     }
     // The description of the property: the get accessor's, else the first one given. The entry
     // keeps the primary accessor's library only: another one's text is copied.
@@ -422,7 +418,7 @@ MemberEntry memberEntryForItem(const MemberSearchItem &item, const std::shared_p
     for (std::size_t i = 0; i < accessors.size() && !described; ++i)
         if (!docOf(i).empty()) described = i;
     if (described && libraryAt(*described) == libraryAt(primary)) data.doc = &docOf(*described);
-    else if (described) data.keptDoc = docOf(*described);
+    else if (described) data.doc = &(data.copies().doc = docOf(*described));
     return keep(libraryAt(primary));
 }
 

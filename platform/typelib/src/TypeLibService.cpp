@@ -330,7 +330,7 @@ Variant MemberEntry::Value() const {
     return *data_->value;
 }
 
-TypeReference MemberEntry::ValueType() const { return TypeReference(library_, data_->type); }
+TypeReference MemberEntry::ValueType() const { return TypeReference(library_, *data_->type); }
 
 typelib::ParameterList MemberEntry::ParameterList() const {
     // The entry's library keeps the model's parameters, its data the copied ones.

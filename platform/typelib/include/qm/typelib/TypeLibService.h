@@ -99,26 +99,37 @@ private:
 // stands for the whole property: its type is the property's type, whichever accessor gives it.
 class MemberEntry {
 public:
-    // What the entry shows. The texts and parameters are the model's own where the entry shows
-    // them as the model has them (the entry keeps their library), else copies kept here: most
-    // members need no copy at all. Made in place and never copied or moved, as it may point
-    // into itself.
+    // What the entry shows: the model's own texts, type, value and parameters, pointed to (the
+    // entry keeps their library), or copies the data keeps where the entry shows something the
+    // model does not have as it is: most members need no copy at all, and a large library has
+    // tens of thousands of these. Made in place and never copied.
     struct Data {
         Data() = default;
         Data(const Data &) = delete;
         Data &operator=(const Data &) = delete;
 
-        const std::string *name = &keptName;
-        const std::string *doc = &keptDoc;
+        struct Copies {
+            std::string name, doc;
+            std::vector<Param> params;
+        };
+        // The copies, made when the first is needed.
+        Copies &copies() {
+            if (!copied) copied = std::make_unique<Copies>();
+            return *copied;
+        }
+
+        const std::string *name = &NoText;
+        const std::string *doc = &NoText;
         std::int32_t memid = 0;
         std::int32_t invokeKinds = 0;
-        std::optional<Variant> value;
-        TypeDesc type;
-        std::span<const Param> params; // the model's, or keptParams
+        const Variant *value = nullptr; // constants only
+        const TypeDesc *type = &NoType;
+        std::span<const Param> params; // the model's, or the copies'
         std::int16_t optionalCount = 0;
+        std::unique_ptr<Copies> copied;
 
-        std::string keptName, keptDoc;
-        std::vector<Param> keptParams;
+        inline static const TypeDesc NoType{};
+        inline static const std::string NoText{};
     };
     // Data the library keeps for the member, or made for this entry: shared, not copied.
     MemberEntry(std::shared_ptr<const LoadedLibrary> library, std::shared_ptr<const Data> data);
