@@ -12,8 +12,8 @@
 #ifndef QM_ENGINE_FROM_PROGRAM
 #error "QM_ENGINE_FROM_PROGRAM must give the installed engine relative to the programs' folder"
 #endif
-#ifndef QM_BUILD_ENGINE
-#error "QM_BUILD_ENGINE must name the build tree's engine program"
+#ifndef QM_ENGINE_IN_BUILD_TREE
+#error "QM_ENGINE_IN_BUILD_TREE must give the build tree's engine relative to its quillmark-doc"
 #endif
 
 namespace qm::cli {
@@ -24,7 +24,9 @@ std::vector<fs::path> enginePlaces() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error) return {};
-    return {(program.parent_path() / QM_ENGINE_FROM_PROGRAM).lexically_normal(), fs::path(QM_BUILD_ENGINE)};
+    const fs::path folder = program.parent_path();
+    return {(folder / QM_ENGINE_FROM_PROGRAM).lexically_normal(),
+            (folder / QM_ENGINE_IN_BUILD_TREE).lexically_normal()};
 }
 
 int startEngine(char **argv) {

@@ -6,8 +6,9 @@
 
 namespace qm::cli {
 
-// The engine's candidates, in the order they are tried: as installed, relative to the running
-// program's folder, then the build tree's. Empty when the running program cannot be found.
+// The engine's candidates, in the order they are tried, both relative to the running program's
+// folder: as installed, then as the build tree lays it out. Empty when the running program
+// cannot be found.
 std::vector<std::filesystem::path> enginePlaces();
 
 // Replaces this process by the engine with the same arguments (`argv` as main received it),
