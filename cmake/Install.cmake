@@ -3,7 +3,8 @@
 #   libexec/                      quillmark-doc, the documentation engine that bin's quillmark-doc
 #                                 starts for document, declarations and diff
 #   lib/quillmark/                libmorvida.so, libtessavel.so, libqm_com.so, libqm_shell.so,
-#                                 morvida.tlb and pennacor.tlb beside the libraries they describe
+#                                 libqm_registry.so; morvida.tlb and pennacor.tlb beside the
+#                                 libraries they describe
 #   share/quillmark/              typelib/, fonts/, manual/ (data/CMakeLists.txt)
 #   share/applications/, share/icons/hicolor/, share/man/man1/
 # The RUNPATHs are relative ($ORIGIN), so an installed prefix can be copied or moved whole.
@@ -11,7 +12,7 @@
 set(qm_programs quillmark quillmark-doc quillmark-regsvr)
 # Beside bin (InstallLayout.cmake checks), so the programs' relative paths are its own too.
 set(qm_engine_program quillmark-doc-engine)
-set(qm_component_libraries morvida tessavel qm_com qm_shell)
+set(qm_component_libraries morvida tessavel qm_com qm_shell qm_registry)
 
 set_target_properties(${qm_programs} ${qm_engine_program} PROPERTIES INSTALL_RPATH "$ORIGIN/${QUILLMARK_LIBRARIES_FROM_PROGRAM}")
 set_target_properties(${qm_component_libraries} PROPERTIES INSTALL_RPATH "$ORIGIN")

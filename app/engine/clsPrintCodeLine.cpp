@@ -6,7 +6,7 @@
 #include "engine/CodeTokenizer.h"
 #include "engine/KeywordTable.h"
 #include "options/OptionModel.h"
-#include "output/EventLoop.h"
+#include "output/EventPump.h"
 #include "output/PrinterSetup.h"
 #include "output/RunState.h"
 

@@ -13,7 +13,7 @@
 #include "common/UserMessage.h"
 #include "engine/ExportTarget.h"
 #include "options/OptionModel.h"
-#include "output/EventLoop.h"
+#include "output/EventPump.h"
 #include "output/ExportOutput.h"
 #include "output/PrinterSetup.h"
 #include "output/RunState.h"

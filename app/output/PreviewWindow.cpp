@@ -1,6 +1,6 @@
 #include "output/PreviewWindow.h"
 
-#include "output/EventLoop.h"
+#include "output/EventPump.h"
 #include "output/RunState.h"
 
 #include "qm/AsciiCase.h"

@@ -1,6 +1,6 @@
 #include "output/ProgressWindow.h"
 
-#include "output/EventLoop.h"
+#include "output/EventPump.h"
 #include "output/RunState.h"
 
 #include "qm/surface/Surface.h"

@@ -3,6 +3,8 @@
 // in one RunState reached through run(). Everything runs on the user-interface thread, so none
 // of it is locked.
 
+#include "output/EventPump.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,6 +34,9 @@ struct RunState {
 
     // -1 after the user cancelled the run, else 0.
     std::int32_t CancelRequested = 0;
+
+    // When the run lets pending window messages (a Cancel click among them) run.
+    EventPump Events;
 
     // True from the start to the end of a document.
     bool PrintingInProgress = false;

@@ -39,13 +39,8 @@ void registerBundledComponents() {
         {"Tessavel", qm::linklabel::CLSID_Pennacor,
          bundledLibrary((libraries / "libtessavel.so").lexically_normal(), QM_BUILD_TESSAVEL_LIBRARY)},
     };
-    using qm::registry::Registry;
-    using qm::registry::RegistryLocation;
-    const auto outcome =
-        qm::program::registerMissingComponents(components, Registry(RegistryLocation::fromEnvironment()), std::cerr);
-    // The libraries wrote their keys through registries of their own: the program's is read afresh.
-    if (!outcome.registered.empty())
-        Registry::setInstance(std::make_unique<Registry>(RegistryLocation::fromEnvironment()));
+    // The libraries' register entries write through the same Registry::instance().
+    qm::program::registerMissingComponents(components, qm::registry::Registry::instance(), std::cerr);
 }
 
 } // namespace

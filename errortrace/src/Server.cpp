@@ -3,7 +3,6 @@
 #include "ErrorTrace.h"
 
 #include "qm/com/Com.h"
-#include "qm/registry/Registry.h"
 
 #define MORVIDA_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -42,18 +41,6 @@ ServerRegistration serverRegistration() {
     return server;
 }
 
-// A library has no part in its host's registry object: it locates the registry from the
-// environment each time, as a separate registering program would.
-template <class Change>
-HRESULT withRegistry(Change &&change) {
-    try {
-        registry::Registry registry(registry::RegistryLocation::fromEnvironment());
-        return change(registry);
-    } catch (const std::exception &) {
-        return SELFREG_E_CLASS;
-    }
-}
-
 } // namespace
 } // namespace qm::morvida
 
@@ -72,11 +59,9 @@ MORVIDA_EXPORT HRESULT DllCanUnloadNow() {
 }
 
 MORVIDA_EXPORT HRESULT DllRegisterServer() {
-    return qm::morvida::withRegistry(
-        [](qm::registry::Registry &registry) { return registerServer(registry, qm::morvida::serverRegistration()); });
+    return changeOwnRegistration(RegistrationChange::Register, qm::morvida::serverRegistration);
 }
 
 MORVIDA_EXPORT HRESULT DllUnregisterServer() {
-    return qm::morvida::withRegistry(
-        [](qm::registry::Registry &registry) { return unregisterServer(registry, qm::morvida::serverRegistration()); });
+    return changeOwnRegistration(RegistrationChange::Unregister, qm::morvida::serverRegistration);
 }

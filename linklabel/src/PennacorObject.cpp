@@ -346,10 +346,10 @@ com::HRESULT DllCanUnloadNow() {
 }
 
 com::HRESULT DllRegisterServer() {
-    return com::registerServer(registry::Registry::instance(), linklabel::serverRegistration());
+    return com::changeOwnRegistration(com::RegistrationChange::Register, linklabel::serverRegistration);
 }
 
 com::HRESULT DllUnregisterServer() {
-    return com::unregisterServer(registry::Registry::instance(), linklabel::serverRegistration());
+    return com::changeOwnRegistration(com::RegistrationChange::Unregister, linklabel::serverRegistration);
 }
 }

@@ -4,6 +4,7 @@
 
 #include "qm/registry/Registry.h"
 
+#include "EnvVar.h"
 #include "RowName.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace qm::testing {
@@ -45,7 +47,6 @@ private:
 class TempRegistry {
 public:
     explicit TempRegistry(HiveRights rights = {}) {
-        setenv("QUILLMARK_REGISTRY_DIR", folder_.path().c_str(), 1);
         auto location = qm::registry::RegistryLocation::fromEnvironment();
         location.winePrefix.reset();
         location.machineReadOnly = rights.machineReadOnly;
@@ -53,8 +54,12 @@ public:
             std::ofstream(folder_.path() / "blocked") << "a file where a folder should be\n";
             location.userHive = folder_.path() / "blocked" / "HKEY_CURRENT_USER.reg";
         }
-        qm::registry::Registry::setInstance(std::make_unique<qm::registry::Registry>(location));
+        previous_ = qm::registry::Registry::setInstance(std::make_unique<qm::registry::Registry>(location));
     }
+    // The registry and the environment as they were before, for the next test.
+    ~TempRegistry() { qm::registry::Registry::setInstance(std::move(previous_)); }
+    TempRegistry(const TempRegistry &) = delete;
+    TempRegistry &operator=(const TempRegistry &) = delete;
 
     // The program-wide registry: the one made here, unless the test has installed another since.
     qm::registry::Registry &registry() const { return qm::registry::Registry::instance(); }
@@ -72,6 +77,8 @@ public:
 
 private:
     TempFolder folder_;
+    const qm::tests::EnvVar registryDir_{"QUILLMARK_REGISTRY_DIR", folder_.path().c_str()};
+    std::unique_ptr<qm::registry::Registry> previous_;
 };
 
 } // namespace qm::testing

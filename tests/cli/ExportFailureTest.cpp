@@ -22,6 +22,8 @@ using namespace qm::cli::testing;
 
 const std::string Gallery = QM_SOURCE_DIR "/examples/gallery/gallery.tlb";
 const std::string Stdole = QM_SOURCE_DIR "/data/typelib/stdole2.tlb";
+// Some 230 pages: a PDF that takes long enough to write to be interrupted on any machine.
+const std::string Large = QM_SOURCE_DIR "/bench/data/bench125.tlb";
 
 class ExportFailure : public ::testing::Test {
 protected:
@@ -198,7 +200,7 @@ TEST_F(ExportFailure, AnInterruptedPdfExportLeavesTheEarlierFile) {
     writeFile(pdf, "earlier export");
     for (const int signal : {SIGTERM, SIGKILL}) {
         SCOPED_TRACE(signal);
-        const pid_t pid = startDoc({"document", Gallery, Stdole, "--format", "pdf", "-o", pdf});
+        const pid_t pid = startDoc({"document", Large, "--format", "pdf", "-o", pdf});
         ASSERT_GT(pid, 0);
         // Wait until the PDF is being written, then interrupt it.
         bool writing = false;

@@ -32,11 +32,17 @@ HRESULT registerLibrary(const char *path) {
     return entry ? entry() : E_FAIL;
 }
 
+// Both libraries write through the process's one registry: the host's, here at a place the
+// environment does not name, so that a library that opened a registry of its own would write
+// where this test does not look.
 TEST(SelfRegistration, EachLibraryRegistersItsOwnFileWhenBothAreLoaded) {
     const auto folder = testing::MorvidaEnvironment::useFreshRegistry();
+    registry::RegistryLocation host;
+    host.machineHive = folder / "host" / "HKEY_LOCAL_MACHINE.reg";
+    host.userHive = folder / "host" / "HKEY_CURRENT_USER.reg";
+    Registry::setInstance(std::make_unique<Registry>(host));
     ASSERT_EQ(registerLibrary(QM_MORVIDA_LIBRARY), S_OK);
     ASSERT_EQ(registerLibrary(QM_TESSAVEL_LIBRARY), S_OK);
-    Registry::setInstance(std::make_unique<Registry>(registry::RegistryLocation::fromEnvironment()));
 
     const std::string morvida = classesText("Morvida.ErrorTrace\\CLSID");
     const std::string pennacor = classesText("Tessavel.Pennacor\\CLSID");

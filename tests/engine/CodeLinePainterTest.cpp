@@ -5,6 +5,7 @@
 #include "engine/clsPrint.h"
 
 #include "FreshOptions.h"
+#include "TestRunState.h"
 #include "ReportLog.h"
 #include "engine/KeywordTable.h"
 #include "options/OptionModel.h"
@@ -44,7 +45,7 @@ std::string categoryOf(const TextRun &run) {
 }
 
 class CodeLinePainter : public ::testing::Test {
-    qm::output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
     qm::testing::FreshOptions options_;
 
 protected:
@@ -174,14 +175,18 @@ TEST_F(CodeLinePainter, ALongLineWrapsWithAMarkAndTheHangingIndent) {
 }
 
 TEST_F(CodeLinePainter, ACancelWhileLinesArePaintedStopsTheOutput) {
+    // A Cancel click waiting in the event queue, as the user's would; the timer dies with the
+    // test, so that it cannot reach another test's output.
+    QObject clickContext;
+    QTimer::singleShot(0, &clickContext, [] { qm::output::run().CancelRequested = qm::output::CancelFlagSet; });
     int written = 0;
-    QTimer::singleShot(0, [] { qm::output::run().CancelRequested = qm::output::CancelFlagSet; });
     for (int i = 0; i < 2000 && qm::output::run().CancelRequested == 0; ++i) {
         engine.PrintCodeLine("Public Sub Refresh(ByVal Force As Boolean)", false);
         ++written;
     }
     EXPECT_EQ(qm::output::run().CancelRequested, qm::output::CancelFlagSet);
-    EXPECT_LT(written, 2000);
+    // The painter lets events run between its tokens, so the click is seen within the first line.
+    EXPECT_EQ(written, 1);
     const std::size_t runs = paintedRuns().size();
     engine.PrintCodeLine("Public Sub Ignored()", false);
     EXPECT_EQ(paintedRuns().size(), runs);

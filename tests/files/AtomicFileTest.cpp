@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -244,6 +247,44 @@ TEST_F(AtomicFileTest, TemporariesNamedWithAnInfixAreFoundBesideTheLinkedFile) {
     EXPECT_TRUE(fs::is_symlink(folder / "link.reg"));
     EXPECT_EQ(readFile(folder / "real.reg"), "new");
     EXPECT_EQ(qm::temporariesBeside(folder / "link.reg", ".new-"), std::vector<fs::path>{madeByMkstemp});
+}
+
+// A termination signal removes the temporary at whatever moment it comes: while the file is
+// written, discarded or committed. The writer goes round those steps until the signal ends it;
+// the moment differs from one round to the next, so many rounds reach each step.
+TEST_F(AtomicFileTest, ATerminationSignalAtAnyMomentLeavesNoTemporary) {
+    const fs::path target = folder / "out.txt";
+    std::minstd_rand delays{12345};
+    for (int round = 0; round < 500; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            qm::removeTemporariesOnTermination();
+            (void)!::write(ready[1], "!", 1);
+            for (int i = 0;; ++i) {
+                qm::AtomicFile file(target);
+                if (!file.open()) _exit(1);
+                if (i % 2 == 0) file.discard();
+                else if (!file.write("whole") || !file.commit()) _exit(1);
+            }
+        }
+        char mark = 0;
+        ASSERT_EQ(read(ready[0], &mark, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delays() % 2000));
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the writer failed on its own";
+        const std::vector<std::string> left = names();
+        ASSERT_TRUE(left.empty() || left == std::vector<std::string>{"out.txt"}) << left.back();
+        if (!left.empty()) {
+            EXPECT_EQ(readFile(target), "whole");
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // in two versions) and one control, the real engine and preview model, and dialog entries that
 // record their calls. The splash is not waited for, and closing the window quits nothing.
 
+#include "TestRunState.h"
 #include "../catalogue/TempRegistry.h"
 #include "FreshOptions.h"
 #include "ReportLog.h"
@@ -39,7 +40,7 @@ inline std::string fixture(const std::string &name) { return std::string(QM_FIXT
 class MainWindowFixture : public ::testing::Test {
     // Before the registry: the first fresh load installs a registry of its own.
     FreshOptions options_;
-    output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
 
 protected:
     MainWindowFixture() {

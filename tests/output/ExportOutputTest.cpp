@@ -5,6 +5,7 @@
 #include "output/ExportOutput.h"
 
 #include "FreshOptions.h"
+#include "TestRunState.h"
 #include "common/UserMessage.h"
 #include "options/OptionModel.h"
 #include "output/RunState.h"
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ExportExtension,
                          [](const auto &row) { return "format" + std::to_string(row.param.format); });
 
 class ExportRun : public ::testing::Test {
-    qm::output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
     qm::testing::FreshOptions options_;
 
 protected:

@@ -8,6 +8,7 @@
 #include "output/RunState.h"
 
 #include "FreshOptions.h"
+#include "TestRunState.h"
 #include "ReportLog.h"
 #include "options/OptionModel.h"
 
@@ -28,7 +29,7 @@ using qm::surface::testing::lines;
 using qm::surface::testing::textRuns;
 
 class Composer : public ::testing::Test {
-    qm::output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
     qm::testing::FreshOptions options_;
 
 protected:

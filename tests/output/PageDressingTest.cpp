@@ -5,6 +5,7 @@
 #include "output/PageDressing.h"
 
 #include "FreshOptions.h"
+#include "TestRunState.h"
 #include "ReportLog.h"
 #include "RowName.h"
 #include "common/ProcedureTrace.h"
@@ -42,7 +43,7 @@ constexpr std::int32_t DarkBlue = 0x800000; // red + 256 × green + 65536 × blu
 // Fills the option model's header codes and fonts directly, without the settings store, on a
 // fresh run state and fresh options.
 class PageDressingTest : public ::testing::Test {
-    qm::output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
     qm::testing::FreshOptions options_;
 
 protected:

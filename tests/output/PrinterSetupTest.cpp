@@ -7,6 +7,7 @@
 #include "output/RunState.h"
 
 #include "FreshOptions.h"
+#include "TestRunState.h"
 #include "ReportLog.h"
 #include "RowName.h"
 #include "options/OptionModel.h"
@@ -26,7 +27,7 @@ using qm::surface::Surface;
 using qm::testing::ReportLog;
 
 class PrinterSetup : public ::testing::Test {
-    qm::output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
     qm::testing::FreshOptions options_; // the defaults of an empty store, checked
 
 protected:

@@ -11,7 +11,7 @@
 #include "engine/KeywordTable.h"
 #include "engine/clsPrint.h"
 #include "options/OptionModel.h"
-#include "output/EventLoop.h"
+#include "output/EventPump.h"
 #include "output/PreviewWindow.h"
 #include "output/RunState.h"
 #include "output/windows/frmPreview.h"
@@ -55,9 +55,9 @@ protected:
     void run(const std::vector<std::string> &files = {Gallery}, bool asPreview = true) {
         engine.ProcessObjects(nodes, asPreview, files);
     }
-    // Runs `step` from the event loop, again and again, until it answers true; the run lets
-    // pending messages run at every page and progress step, which is when it is called. The runs
-    // that use it document the Large library, long enough to let pending messages run many times.
+    // Runs `step` from the event loop, again and again, until it answers true: the run lets
+    // pending messages run at every point it reaches (the test's run state does not wait for the
+    // clock), and each such point calls it once.
     void whileRunning(std::function<bool()> step) {
         auto *timer = new QTimer(window.get());
         timer->setInterval(0);

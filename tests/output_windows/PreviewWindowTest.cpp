@@ -306,7 +306,7 @@ TEST_F(PreviewWindow, CancelInTheProgressWindowStopsTheRun) {
     ASSERT_GT(fullRun, 4u);
 
     whileRunning([&] {
-        if (window->progressWindow->lblClass->text().isEmpty()) return false;
+        if (preview.progress.lines[qm::output::ProgressWindow::LevelClass].empty()) return false;
         QTest::mouseClick(window->progressWindow->cmdAbort, Qt::LeftButton);
         return true;
     });
@@ -356,7 +356,7 @@ TEST_F(PreviewWindow, APrintRunShowsItsProgressAsAWindowWhoseCancelStopsIt) {
 
 TEST_F(PreviewWindow, CloseButtonReadingCancelStopsTheRunAndKeepsTheWindow) {
     whileRunning([&] {
-        if (window->progressWindow->lblClass->text().isEmpty()) return false;
+        if (preview.progress.lines[qm::output::ProgressWindow::LevelClass].empty()) return false;
         QTest::mouseClick(window->cmdClose, Qt::LeftButton);
         return true;
     });

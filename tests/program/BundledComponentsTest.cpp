@@ -4,9 +4,9 @@
 
 #include "program/BundledComponents.h"
 
+#include "../catalogue/TempRegistry.h"
 #include "EnvVar.h"
 #include "RowName.h"
-#include "TemporaryFolder.h"
 
 #include "qm/morvida/Morvida.h"
 #include "qm/registry/Registry.h"
@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using registry::Registry;
-using registry::RegistryLocation;
 using registry::Root;
 
 const fs::path BuiltMorvida = QM_MORVIDA_LIBRARY;
@@ -49,17 +48,16 @@ std::ostream &operator<<(std::ostream &out, const FirstStartRow &row) { return o
 class FirstStart : public ::testing::TestWithParam<FirstStartRow> {
 protected:
     std::optional<std::string> registeredServer() const {
-        const Registry registry(RegistryLocation::fromEnvironment());
-        const auto value = registry.value(Root::ClassesRoot, ServerKey, "");
+        const auto value = Registry::instance().value(Root::ClassesRoot, ServerKey, "");
         return value ? value->text() : std::nullopt;
     }
 
-    const tests::TemporaryFolder temporary_;
-    const fs::path &folder_ = temporary_.path();
+    // A registry of the test's own, with no Wine prefix under it, as the program's registry: the
+    // library's register entry writes there.
+    const testing::TempRegistry registry_;
+    const fs::path &folder_ = registry_.folder();
 
 private:
-    // A registry of the test's own, with no Wine prefix under it.
-    const tests::EnvVar registryDir_{"QUILLMARK_REGISTRY_DIR", folder_.c_str()};
     const tests::EnvVar wine_{"WINEPREFIX", (folder_ / "no-wine").c_str()};
 };
 
@@ -67,18 +65,16 @@ TEST_P(FirstStart, RegistersTheShippedCopyOnlyWhenNoWorkingRegistrationExists) {
     const FirstStartRow &row = GetParam();
     // Something that exists but is not the shipped copy: this test program will do.
     const fs::path existing = fs::read_symlink("/proc/self/exe");
-    {
-        Registry registry(RegistryLocation::fromEnvironment());
-        const fs::path before = row.before == Before::RegisteredToAGoneFile ? folder_ / "gone/libmorvida.so" : existing;
-        if (row.before != Before::NotRegistered) {
-            ASSERT_TRUE(registry.setValue(Root::ClassesRoot, ServerKey, "", registry::Value::string(before.string())));
-        }
+    const fs::path before = row.before == Before::RegisteredToAGoneFile ? folder_ / "gone/libmorvida.so" : existing;
+    if (row.before != Before::NotRegistered) {
+        ASSERT_TRUE(
+            Registry::instance().setValue(Root::ClassesRoot, ServerKey, "", registry::Value::string(before.string())));
     }
     const fs::path bundled = row.bundledCopyExists ? BuiltMorvida : folder_ / "not-shipped/libmorvida.so";
 
     std::ostringstream notes;
-    const RegistrationOutcome outcome = registerMissingComponents({{"Morvida", morvida::CLSID_ErrorTrace, bundled}},
-                                                                  Registry(RegistryLocation::fromEnvironment()), notes);
+    const RegistrationOutcome outcome =
+        registerMissingComponents({{"Morvida", morvida::CLSID_ErrorTrace, bundled}}, Registry::instance(), notes);
 
     const std::optional<std::string> server = registeredServer();
     switch (row.after) {

@@ -4,6 +4,7 @@
 // library of 125 classes, some 230 pages, large enough that a run can be stopped half-way. The
 // splash is not waited for, and closing the main window quits nothing.
 
+#include "TestRunState.h"
 #include "../catalogue/TempRegistry.h"
 #include "FreshOptions.h"
 #include "ReportLog.h"
@@ -32,7 +33,7 @@ inline const std::string LargeLibrary = QM_SOURCE_DIR "/bench/data/bench125.tlb"
 class ProgramFixture : public ::testing::Test {
     // Before the registry: the first fresh load installs a registry of its own.
     FreshOptions options_;
-    output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
 
 protected:
     ProgramFixture() {
@@ -61,8 +62,9 @@ protected:
         ASSERT_EQ(branch->childCount(), 1);
         branch->child(0)->setCheckState(0, Qt::Checked);
     }
-    // Runs `step` from the event loop, again and again, until it answers true; a run lets
-    // pending messages run at every page and progress step, which is when it is called.
+    // Runs `step` from the event loop, again and again, until it answers true: the run lets
+    // pending messages run at every point it reaches (the test's run state does not wait for the
+    // clock), and each such point calls it once.
     void whileRunning(std::function<bool()> step) {
         auto *timer = new QTimer(&program->mainWindow());
         timer->setInterval(0);

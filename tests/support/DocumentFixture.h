@@ -3,6 +3,7 @@
 // keyword table loaded, as a document run has them; every error report and user message is kept
 // for the test to look at. openLibrary makes a fixture library the current one.
 
+#include "TestRunState.h"
 #include "FreshOptions.h"
 #include "common/ProcedureTrace.h"
 #include "common/UserMessage.h"
@@ -27,7 +28,7 @@ namespace qm::engine::testing {
 class DocumentFixture : public ::testing::Test {
     // First, so that every member below is made and destroyed with a fresh run state and fresh
     // options in force.
-    output::RunStateScope runState_;
+    qm::testing::TestRunState runState_;
     qm::testing::FreshOptions options_;
 
 protected:

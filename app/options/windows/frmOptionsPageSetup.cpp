@@ -15,7 +15,7 @@
 #include "common/TextHelpers.h"
 #include "common/UserMessage.h"
 #include "options/OptionModel.h"
-#include "output/EventLoop.h"
+#include "output/EventPump.h"
 #include "output/PrinterSetup.h"
 
 #include <QComboBox>

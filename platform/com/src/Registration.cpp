@@ -117,6 +117,17 @@ HRESULT unregisterServer(Registry &registry, const ServerRegistration &server) {
     return ok ? S_OK : SELFREG_E_CLASS;
 }
 
+HRESULT changeOwnRegistration(RegistrationChange change, const std::function<ServerRegistration()> &describe) {
+    try {
+        const ServerRegistration server = describe();
+        Registry &registry = Registry::instance();
+        return change == RegistrationChange::Register ? registerServer(registry, server)
+                                                      : unregisterServer(registry, server);
+    } catch (const std::exception &) {
+        return SELFREG_E_CLASS;
+    }
+}
+
 std::optional<Guid> clsidFromProgId(Registry &registry, std::string_view progId) {
     const auto value = registry.value(Classes, std::string(progId) + "\\CLSID", "");
     if (!value) return std::nullopt;

@@ -182,9 +182,9 @@ Registry &Registry::instance() {
     return *slot;
 }
 
-void Registry::setInstance(std::unique_ptr<Registry> registry) {
+std::unique_ptr<Registry> Registry::setInstance(std::unique_ptr<Registry> registry) {
     const std::lock_guard guard(instanceMutex);
-    instanceSlot() = std::move(registry);
+    return std::exchange(instanceSlot(), std::move(registry));
 }
 
 void Registry::setProblemHandler(RegistryProblemHandler handler) { impl_->handler = std::move(handler); }

@@ -200,13 +200,15 @@ bool AtomicFile::sync() {
 
 bool AtomicFile::commit() {
     if (!sync()) return false;
-    forgetTemporary(slot_);
-    slot_ = -1;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         failWithErrno();
         discard();
         return false;
     }
+    // Forgotten only once renamed: a signal before that still removes it, and one after finds
+    // no file under the temporary's name.
+    forgetTemporary(slot_);
+    slot_ = -1;
     temporary_.clear();
     // The rename itself lasts once the folder is on disk; a folder that cannot be synced
     // (some network file systems) has still been renamed in.
@@ -219,8 +221,6 @@ bool AtomicFile::commit() {
 }
 
 void AtomicFile::discard() {
-    forgetTemporary(slot_);
-    slot_ = -1;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -229,6 +229,9 @@ void AtomicFile::discard() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    // Only now: the signal handler removes the temporary until it is gone.
+    forgetTemporary(slot_);
+    slot_ = -1;
 }
 
 Expected<void> writeFileAtomically(const fs::path &target, std::string_view bytes) {

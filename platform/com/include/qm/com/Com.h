@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -394,6 +395,13 @@ struct ServerRegistration {
 // SELFREG_E_TYPELIB when a key cannot be written (a missing type library file is such a case).
 HRESULT registerServer(registry::Registry &registry, const ServerRegistration &server);
 HRESULT unregisterServer(registry::Registry &registry, const ServerRegistration &server);
+
+// What a component library's DllRegisterServer and DllUnregisterServer do: register (or remove)
+// the server `describe` gives in the process's one registry, Registry::instance(), which the
+// host and every library it loads share. A failure to describe the server or to reach the
+// registry is SELFREG_E_CLASS, never an exception out of the entry.
+enum class RegistrationChange { Register, Unregister };
+HRESULT changeOwnRegistration(RegistrationChange change, const std::function<ServerRegistration()> &describe);
 
 // The class identifier registered for a programmatic identifier (ProgID\CLSID).
 std::optional<Guid> clsidFromProgId(registry::Registry &registry, std::string_view progId);

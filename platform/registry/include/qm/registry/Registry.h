@@ -60,8 +60,9 @@ public:
 
     // The program-wide registry, located from the environment on first use.
     static Registry &instance();
-    // Replaces the program-wide registry (tests point it at a temporary folder).
-    static void setInstance(std::unique_ptr<Registry> registry);
+    // Replaces the program-wide registry and hands back the one it replaces (null when none was
+    // made yet), so that a test that points it at a temporary folder can put it back.
+    static std::unique_ptr<Registry> setInstance(std::unique_ptr<Registry> registry);
 
     void setProblemHandler(RegistryProblemHandler handler);
     const RegistryLocation &location() const;
