@@ -55,6 +55,7 @@ derive line-breaks "$work/helpstrings-markers.tlb" "$fixtures/helpstrings.tlb"
 # record that has no GUID of its own); the file is fine.
 compile "$fixtures/dispatch-lists-iunknown.tlb" "$fixtures/dispatch-lists-iunknown.idl" --win32
 compile "$fixtures/case-names.tlb" "$fixtures/case-names.idl" --win32
+compile "$fixtures/complete.tlb" "$fixtures/complete.idl" --win32
 
 # 3. the binary-patched fixtures
 compile "$fixtures/patch-base.tlb" "$fixtures/patch-base.idl" --win32

@@ -1,7 +1,9 @@
 #include "engine/DeclarationLines.h"
 
 #include "common/TextHelpers.h"
+#include "engine/InterfaceTypes.h"
 #include "engine/clsPrint.h"
+#include "options/OptionModel.h"
 #include "qm/AsciiCase.h"
 
 #include <algorithm>
@@ -96,6 +98,21 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
                                                             item.Name(), list == &methods, help)});
                 }
         });
+    if (options::Options().DocumentAllTypes)
+        for (const TypeListEntry &entry : sectionInterfaces(library))
+            skipUnreadable([&] {
+                const TypeEntry type = library.typeAt(entry.SearchKey - 1);
+                const std::vector<MemberSearchItem> own = ownMembers(type, library.MembersOfType(entry.SearchKey));
+                // Properties first, then methods, as the section writes them.
+                for (const bool methods : {false, true})
+                    for (const MemberSearchItem &item : own) {
+                        if ((item.InvokeKinds() == invoke::Func) != methods) continue;
+                        std::string help;
+                        out.push_back(
+                            {entry.Name, engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(), item.MemberId(),
+                                                                item.Name(), methods, help)});
+                    }
+            });
     return out;
 }
 

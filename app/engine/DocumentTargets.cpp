@@ -1,5 +1,7 @@
 #include "engine/DocumentTargets.h"
 
+#include "engine/InterfaceTypes.h"
+
 #include "qm/surface/Surface.h"
 #include "qm/typelib/VarType.h"
 
@@ -21,6 +23,7 @@ const char *sectionName(ChapterSection section) {
     case ChapterSection::Enums: return "enums";
     case ChapterSection::Types: return "types";
     case ChapterSection::Classes: return "classes";
+    case ChapterSection::Interfaces: return "interfaces";
     case ChapterSection::Index: return "index";
     }
     return "";
@@ -34,7 +37,8 @@ void DocumentTargets::clear() {
     links_.clear();
 }
 
-void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version) {
+void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version,
+                                     bool interfaces) {
     component_ = unique(keyPart(library.Name() + "-" + version));
     links_.clear();
     const auto &types = library.model().types;
@@ -47,18 +51,12 @@ void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, co
         }
     }
     // After the types themselves, so that a type's own name always leads to its own section.
-    for (const typelib::TypeInfo &type : types) {
-        if (type.kind != typelib::TypeKind::CoClass) continue;
-        for (const typelib::ImplType &impl : type.impls) {
-            const bool isDefault =
-                (impl.flags & typelib::impltypeflag::Default) != 0 && (impl.flags & typelib::impltypeflag::Source) == 0;
-            if (!isDefault || impl.ref.where != typelib::TypeRef::Where::Local || impl.ref.index < 0 ||
-                static_cast<std::size_t>(impl.ref.index) >= types.size())
-                continue;
-            links_.emplace(types[static_cast<std::size_t>(impl.ref.index)].name,
-                           typeKey(ChapterSection::Classes, type.name));
-        }
-    }
+    for (const auto &[interfaceIndex, classIndex] : classesOfDefaultInterfaces(library.model()))
+        links_.emplace(types[static_cast<std::size_t>(interfaceIndex)].name,
+                       typeKey(ChapterSection::Classes, types[static_cast<std::size_t>(classIndex)].name));
+    if (interfaces)
+        for (const typelib::TypeListEntry &entry : sectionInterfaces(library))
+            links_.emplace(entry.Name, typeKey(ChapterSection::Interfaces, entry.Name));
 }
 
 QString DocumentTargets::sectionKey(ChapterSection section) const {

@@ -22,7 +22,7 @@ class Surface;
 namespace qm::engine {
 
 // The sections of a chapter that have a place of their own.
-enum class ChapterSection { Enums, Types, Classes, Index };
+enum class ChapterSection { Enums, Types, Classes, Interfaces, Index };
 
 class DocumentTargets {
 public:
@@ -32,8 +32,8 @@ public:
     void clear();
     // Begins the chapter of `library`; its enumerations, records and classes become link targets,
     // and so does every interface that is the default interface of one of its classes (it leads
-    // to that class).
-    void beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version);
+    // to that class); with `interfaces`, every other interface leads to its own section.
+    void beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version, bool interfaces = false);
     const QString &componentKey() const { return component_; }
     QString sectionKey(ChapterSection section) const;
     QString typeKey(ChapterSection section, const std::string &type) const;

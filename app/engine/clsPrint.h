@@ -19,6 +19,10 @@ class ComponentNodes;
 struct ComponentNode;
 } // namespace qm::ui
 
+namespace qm {
+class ProcedureTrace;
+}
+
 namespace qm::engine {
 
 class clsPrint : public typelib::CustomFilter, public output::PageComposer {
@@ -74,6 +78,8 @@ public:
     void OutputEnums();
     void OutputRecords();
     void OutputClasses();
+    // The interfaces and dispinterfaces that no class shows as its default interface.
+    void OutputInterfaces();
     void PrintMemberName(const std::string &name);
     void PrintMemberDescription(const std::string &text);
 
@@ -101,6 +107,34 @@ public:
     std::int32_t indexRowCounter = 0;
 
 private:
+    // The type whose members a member list declares: its section, name and search key.
+    struct MemberOwner {
+        ChapterSection section;
+        std::string name;
+        std::int32_t searchKey;
+    };
+    // Writes one member list of a class or interface, name, description and declaration for
+    // each, indexed; false when the run was cancelled on the way.
+    bool WriteMembers(ProcedureTrace &trace, const std::vector<typelib::MemberSearchItem> &members,
+                      const MemberOwner &owner, bool bMethod);
+    // What a section of classes or interfaces calls its types.
+    struct TypeSectionKind {
+        ChapterSection section;
+        const char *sectionTitle; // "Classes"
+        std::string headingLabel; // "Class Name: "
+        const char *indexKind;    // "Class"
+    };
+    // Begins the section of the type `name` on a new page: its place (and the section's, for
+    // the `first` type), heading, contents and index entries and GUID line.
+    typelib::TypeEntry BeginTypeSection(ProcedureTrace &trace, const std::string &name, const TypeSectionKind &kind,
+                                        bool first);
+    // A line of a type section's facts that names types, "Inherits: \tINode → INamed", each name
+    // a link to its section where the document has one.
+    void PrintTypeNames(const std::string &label, const std::vector<std::string> &names, const std::string &separator);
+    // The interfaces a class implements and the events it sources, each a link, and whether a
+    // client can create it.
+    void PrintClassInterfaces(const typelib::TypeEntry &type);
+
     typelib::TypeInfoService &service_;
     output::PreviewWindow *preview_ = nullptr;
     // Why the last GetTypeLibInfo failed, for the run's message about the file box.

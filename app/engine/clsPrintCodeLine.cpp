@@ -10,6 +10,7 @@
 #include "output/PrinterSetup.h"
 #include "output/RunState.h"
 
+#include "qm/AsciiCase.h"
 #include "qm/surface/Surface.h"
 
 #include <cmath>
@@ -94,6 +95,9 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader) 
         }
 
         TokenFonts fonts;
+        // A declaration names a type after "As" (or "As Array("): only there does a word lead to
+        // the type's section, so that a parameter named as a type is no link.
+        bool namesType = false;
         while (!token->empty() && token->front() != '\r') {
             const TokenKind kind = kindOf(*token);
             switch (kind) {
@@ -144,10 +148,13 @@ std::int32_t clsPrint::PrintCodeLine(const std::string &Line, bool fProcHeader) 
                 if (kind == TokenKind::Number) trace.Stage("Draw Numeric text - " + *token);
                 // A type the chapter defines leads to its section.
                 surface::Surface *printer = output::run().ActivePrinter;
-                const QString link = kind == TokenKind::Word && printer ? targets_.linkFor(*token) : QString();
+                const QString link =
+                    kind == TokenKind::Word && namesType && printer ? targets_.linkFor(*token) : QString();
                 if (printer && !link.isEmpty()) printer->setLink(link);
                 DrawText(*token);
                 if (printer && !link.isEmpty()) printer->setLink(QString());
+                if (kind == TokenKind::Word)
+                    namesType = equalsIgnoringAsciiCase(*token, "As") || equalsIgnoringAsciiCase(*token, "Array");
             }
 
             trace.Stage("Get next token");

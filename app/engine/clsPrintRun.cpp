@@ -313,7 +313,8 @@ void clsPrint::ProcessTypeLibrary() {
         const std::string version =
             std::to_string(library.VersionMajor()) + "." + std::to_string(library.VersionMinor());
         trace.Stage("Print heading");
-        targets_.beginComponent(library, version);
+        const bool allTypes = options::Options().DocumentAllTypes;
+        targets_.beginComponent(library, version, allTypes);
         const std::string component = library.Name() + " (" + version + ")";
         page.setDocumentTitle(page.DocumentTitle().isEmpty()
                                   ? QString::fromStdString(component)
@@ -355,6 +356,7 @@ void clsPrint::ProcessTypeLibrary() {
         if (listTypes(typelib::listfilter::Records)) OutputRecords();
         trace.Stage("Get classes from the library '" + library.LibraryFile());
         if (listTypes(typelib::listfilter::Classes)) OutputClasses();
+        if (allTypes && output::run().CancelRequested == 0) OutputInterfaces();
         if (output::run().CancelRequested == 0) OutputChanges();
 
         if (options::Options().PrintIndex) OutputIndex();

@@ -5,6 +5,8 @@
 
 #include "common/ProcedureTrace.h"
 #include "engine/DeclarationLines.h"
+#include "engine/SectionSupport.h"
+#include "options/OptionModel.h"
 #include "output/ExportOutput.h"
 #include "output/PrinterSetup.h"
 #include "output/RunState.h"
@@ -19,33 +21,7 @@ using namespace qm::typelib;
 using output::ProgressWindow;
 using output::run;
 
-namespace {
-
-constexpr int ClassBar = ProgressWindow::LevelClass;
-constexpr int MemberBar = ProgressWindow::LevelMember;
-
-bool cancelled() { return run().CancelRequested != 0; }
-
-// Writes with `print` and answers the page its first text went to: a line that no longer fits
-// moves to the next column or page before any of it is written.
-template <typename Print>
-int pageOfPrinted(surface::Surface &surface, Print &&print) {
-    const int before = surface.PageCount();
-    const std::size_t written = before > 0 ? surface.page(before).ops.size() : 0;
-    print();
-    if (before == 0 || surface.page(before).ops.size() > written) return before;
-    return std::min(surface.PageCount(), before + 1);
-}
-
-// Reports a section's failure; `recover` puts the progress window right for the next section.
-template <typename Recover>
-void reportSectionFailure(const ProcedureTrace &trace, const std::exception &failure, Recover &&recover) {
-    if (const auto *ours = dynamic_cast<const Failure *>(&failure)) trace.ShowError(*ours);
-    else trace.ShowError(failure);
-    recover();
-}
-
-} // namespace
+using namespace sections;
 
 void clsPrint::OutputEnums() {
     ProcedureTrace trace("clsPrint", "OutputEnums");
@@ -156,31 +132,6 @@ void clsPrint::OutputClasses() {
         ProgressWindow &progress = window->progress;
         const output::SortedTypeList &names = window->lstTypeInfos;
 
-        // Writes one member list; false when the run was cancelled on the way.
-        auto writeMembers = [&](const MemberSearchList &members, std::int32_t searchKey, const std::string &className,
-                                bool bMethod) {
-            const std::string kind = bMethod ? "Method" : "Property";
-            const std::string stage = bMethod ? "Prototype method '" : "Prototype property '";
-            for (const MemberSearchItem &member : members.Items()) {
-                if (cancelled()) return false;
-                const std::int32_t kinds = member.InvokeKinds();
-                const QString key = targets_.memberKey(ChapterSection::Classes, className, member.Name());
-                progress.UpdateStatusComponent(MemberBar, member.Name());
-                progress.ShowProgress(MemberBar);
-                trace.Stage(stage + className + "'");
-                std::string help;
-                const std::string declaration =
-                    PrototypeMember(searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
-                markTarget(window->surface(), key, member.Name(), 0);
-                PrintMemberName(member.Name());
-                // Indexed once the name is printed: the page it landed on, which may be the next.
-                AddIndexEntry(member.Name(), (kinds & invoke::Event) != 0 ? "Event" : kind, key);
-                PrintMemberDescription(help);
-                PrintCodeLine(declaration, false);
-            }
-            return !cancelled();
-        };
-
         progress.StartProgress(ClassBar, static_cast<std::int32_t>(names.ListCount()));
         for (std::size_t i = 0; i < names.ListCount(); ++i) {
             const std::string name = names.item(i).name;
@@ -193,26 +144,9 @@ void clsPrint::OutputClasses() {
             const MemberSearchList methods = all.FilterWith(*this);
             const MemberSearchList properties = all.Remaining();
 
-            window->PrepareNewPage();
-            // Named only now: the page that PrepareNewPage ended is dressed as it ends, and its
-            // header must name the class on it, not the one that begins on the next.
-            output::run().CurrentClassName = name;
-            output::SetExportRtfHeader(window->surface());
-            const QString classKey = targets_.typeKey(ChapterSection::Classes, name);
-            contentsEntries_.push_back(output::run().CurrentComponentName + "\t" + output::run().CurrentClassName +
-                                       "\t" +
-                                       std::to_string(output::ReaderPageNumber(window->surface().CurrentPage())));
-            contentsTargets_.resize(contentsEntries_.size() - 1);
-            contentsTargets_.push_back(classKey);
-
-            trace.Stage("Get typeinfo for '" + name + "'");
-            const TypeEntry type = library.TypeByName(name);
-            if (i == 0) markTarget(window->surface(), targets_.sectionKey(ChapterSection::Classes), "Classes", 2);
-            markTarget(window->surface(), classKey, type.Name(), 3);
-            PrintHeading(1, "Class Name: " + type.Name(), 2);
-            AddIndexEntry(type.Name(), "Class", classKey);
-            output::ApplyTextStyle("Heading 2 Text");
-            PrintParagraph("GUID: \t" + type.TypeGuid());
+            const TypeEntry type =
+                BeginTypeSection(trace, name, {ChapterSection::Classes, "Classes", "Class Name: ", "Class"}, i == 0);
+            if (options::Options().DocumentAllTypes) PrintClassInterfaces(type);
             window->DrawSeparatorLine();
             // The header and footer name the class from here on.
             window->PrintPageHeaderFooter();
@@ -221,7 +155,8 @@ void clsPrint::OutputClasses() {
             if (properties.Count() > 0) {
                 PrintHeading(1, "Properties", 3);
                 progress.StartProgress(MemberBar, properties.Count());
-                const bool finished = writeMembers(properties, searchKey, name, false);
+                const bool finished =
+                    WriteMembers(trace, properties.Items(), {ChapterSection::Classes, name, searchKey}, false);
                 progress.EndProgress(MemberBar);
                 if (!finished) break;
                 window->DrawSeparatorLine();
@@ -230,7 +165,7 @@ void clsPrint::OutputClasses() {
             progress.StartProgress(MemberBar, methods.Count());
             if (methods.Count() > 0) {
                 PrintHeading(1, "Methods", 3);
-                writeMembers(methods, searchKey, name, true);
+                WriteMembers(trace, methods.Items(), {ChapterSection::Classes, name, searchKey}, true);
                 progress.ShowProgress(MemberBar);
             }
             if (cancelled()) break;
@@ -241,6 +176,57 @@ void clsPrint::OutputClasses() {
             if (window) window->progress.EndProgress(ClassBar);
         });
     }
+}
+
+TypeEntry clsPrint::BeginTypeSection(ProcedureTrace &trace, const std::string &name, const TypeSectionKind &kind,
+                                     bool first) {
+    output::PreviewWindow &window = previewWindow();
+    window.PrepareNewPage();
+    // Named only now: the page that PrepareNewPage ended is dressed as it ends, and its header
+    // must name the type on it, not the one that begins on the next.
+    output::run().CurrentClassName = name;
+    output::SetExportRtfHeader(window.surface());
+    const QString key = targets_.typeKey(kind.section, name);
+    contentsEntries_.push_back(output::run().CurrentComponentName + "\t" + output::run().CurrentClassName + "\t" +
+                               std::to_string(output::ReaderPageNumber(window.surface().CurrentPage())));
+    contentsTargets_.resize(contentsEntries_.size() - 1);
+    contentsTargets_.push_back(key);
+
+    trace.Stage("Get typeinfo for '" + name + "'");
+    const TypeEntry type = currentLibrary_->TypeByName(name);
+    if (first) markTarget(window.surface(), targets_.sectionKey(kind.section), kind.sectionTitle, 2);
+    markTarget(window.surface(), key, type.Name(), 3);
+    PrintHeading(1, kind.headingLabel + type.Name(), 2);
+    AddIndexEntry(type.Name(), kind.indexKind, key);
+    output::ApplyTextStyle("Heading 2 Text");
+    PrintParagraph("GUID: \t" + type.TypeGuid());
+    return type;
+}
+
+bool clsPrint::WriteMembers(ProcedureTrace &trace, const std::vector<MemberSearchItem> &members,
+                            const MemberOwner &owner, bool bMethod) {
+    output::PreviewWindow &window = previewWindow();
+    ProgressWindow &progress = window.progress;
+    const std::string kind = bMethod ? "Method" : "Property";
+    const std::string stage = bMethod ? "Prototype method '" : "Prototype property '";
+    for (const MemberSearchItem &member : members) {
+        if (cancelled()) return false;
+        const std::int32_t kinds = member.InvokeKinds();
+        const QString key = targets_.memberKey(owner.section, owner.name, member.Name());
+        progress.UpdateStatusComponent(MemberBar, member.Name());
+        progress.ShowProgress(MemberBar);
+        trace.Stage(stage + owner.name + "'");
+        std::string help;
+        const std::string declaration =
+            PrototypeMember(owner.searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
+        markTarget(window.surface(), key, member.Name(), 0);
+        PrintMemberName(member.Name());
+        // Indexed once the name is printed: the page it landed on, which may be the next.
+        AddIndexEntry(member.Name(), (kinds & invoke::Event) != 0 ? "Event" : kind, key);
+        PrintMemberDescription(help);
+        PrintCodeLine(declaration, false);
+    }
+    return !cancelled();
 }
 
 void clsPrint::PrintMemberName(const std::string &name) {

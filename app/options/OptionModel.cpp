@@ -142,6 +142,7 @@ void clsOptions::LoadOptions() {
         CoverSheetFileName = ReadOption(base, "CoverSheet File Name", "");
         EarlierBuildFileName = ReadOption(base, "Earlier Build File Name", "");
         CountCoverSheetPages = ReadOption(base, "Count CoverSheet Pages", false);
+        DocumentAllTypes = ReadOption(base, "Document All Types", true);
 
         MarginTop = read.Double(MarginsKey, "Top", 0.5);
         MarginBottom = read.Double(MarginsKey, "Bottom", 0.5);
@@ -205,6 +206,7 @@ void clsOptions::SaveOptions() {
         SaveOption(base, "CoverSheet File Name", OptionValue(CoverSheetFileName));
         SaveOption(base, "Earlier Build File Name", OptionValue(EarlierBuildFileName));
         SaveOption(base, "Count CoverSheet Pages", OptionValue(CountCoverSheetPages));
+        SaveOption(base, "Document All Types", OptionValue(DocumentAllTypes));
         SaveOption(base, "PrintTOC", OptionValue(PrintToc));
         SaveOption(base, "PrintIndex", OptionValue(PrintIndex));
         SaveOption(base, "PrototypePrint", OptionValue(ProtoTypePrint));

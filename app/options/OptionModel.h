@@ -119,6 +119,10 @@ public:
     // Whether the cover sheet's pages count in the page numbers a reader sees; without it the
     // body's first page is page 1.
     bool CountCoverSheetPages = false;
+    // Whether each chapter documents the library's interfaces (those no class shows as its
+    // default), beyond its enumerations, records and classes; without it the document is the
+    // shorter one of enumerations, records and classes alone.
+    bool DocumentAllTypes = true;
     bool ViewExportedFile = false;
     std::int32_t MainWindowTop = 0;
     std::int32_t MainWindowLeft = 0;

@@ -58,10 +58,10 @@ TEST(LibraryDeclarations, FollowDocumentOrder) {
     Lines order;
     for (const auto &line : qm::engine::libraryDeclarations(fixture.engine()))
         if (order.empty() || order.back() != line.typeName) order.push_back(line.typeName);
-    // Enumerations, records, then classes, each alphabetically; the module and the interfaces
-    // are not written as types of their own, and the class Empty has no member to declare.
-    EXPECT_EQ(order,
-              (Lines{"BigEnum", "NegativeEnum", "SizeEnum", "Point", "Shape", "RawThing", "Settings", "Widget"}));
+    // Enumerations, records, classes, then the interfaces no class shows as its default, each
+    // alphabetically; the class Empty has no member to declare, IWidget2 declares one of its own.
+    EXPECT_EQ(order, (Lines{"BigEnum", "NegativeEnum", "SizeEnum", "Point", "Shape", "RawThing", "Settings", "Widget",
+                            "DWidgetEvents", "IWidget2"}));
 }
 
 TEST(LibraryDeclarations, ClassListsPropertiesBeforeMethods) {

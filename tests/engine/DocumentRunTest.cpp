@@ -91,14 +91,27 @@ TEST_F(DocumentRun, AFileGivesItsChapterThenTheContents) {
     Options().PrintIndex = true;
     engine.ProcessObjects(nodes, true, {Gallery});
 
-    const std::vector<long> at = positions({"Name: QuillmarkGallery (1.0)", "Enums", "Types", "Class Name: Album",
-                                            "Class Name: Gallery", "Index", "Table of Contents"});
+    const std::vector<long> at =
+        positions({"Name: QuillmarkGallery (1.0)", "Enums", "Types", "Class Name: Album", "Class Name: Gallery",
+                   "Interface Name: GalleryEvents", "Index", "Table of Contents"});
     for (std::size_t i = 0; i < at.size(); ++i) ASSERT_GE(at[i], 0) << "missing text " << i;
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
-    EXPECT_EQ(engine.contentsEntries().size(), 5u);
+    // Five classes and the event interface, which no class shows as its default interface.
+    EXPECT_EQ(engine.contentsEntries().size(), 6u);
     EXPECT_EQ(engine.contentsEntries().front().rfind("QuillmarkGallery (1.0)\tAlbum\t", 0), 0u);
     EXPECT_TRUE(reports.empty()) << reports.front().stage;
     expectRunStateBack();
+}
+
+// With the option off a chapter is enumerations, records and classes alone, as before every type
+// was documented.
+TEST_F(DocumentRun, WithoutEveryTypeAChapterHasNoInterfacesAndClassesNameNone) {
+    Options().DocumentAllTypes = false;
+    engine.ProcessObjects(nodes, true, {Gallery});
+    EXPECT_EQ(engine.contentsEntries().size(), 5u);
+    EXPECT_FALSE(has("Interface Name: GalleryEvents"));
+    EXPECT_FALSE(has("Creatable: yes"));
+    EXPECT_TRUE(has("Class Name: Gallery"));
 }
 
 TEST_F(DocumentRun, NothingTickedGivesTheContentsTitleAlone) {

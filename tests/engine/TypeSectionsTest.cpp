@@ -19,6 +19,9 @@ class TypeSections : public DocumentFixture {
 protected:
     void SetUp() override {
         DocumentFixture::SetUp();
+        // The sections of enumerations, records and classes alone; InterfaceSectionTest has what
+        // documenting every type adds to them.
+        qm::options::Options().DocumentAllTypes = false;
         ASSERT_TRUE(openLibrary("prototypes.tlb"));
         startDocument();
     }

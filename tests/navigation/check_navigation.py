@@ -24,7 +24,9 @@ WORK = tempfile.mkdtemp(prefix="qm-navigation-")
 #   the line landed on (PDF) or the target element's text (HTML)
 LINKS = [
     ("contents entry", r"Table of Contents", r"Album\.+\d+", r"^\s*Album\.", r"Class Name: Album"),
-    ("index row", r"Page #", r"SortOrder", r"(^|\d)SortOrder\s*Property", r"^SortOrder$"),
+    ("index row", r"SortOrder\s+Property\s+Album", r"SortOrder", r"(^|\d)SortOrder\s*Property", r"^SortOrder$"),
+    ("cross-link to an interface of its own", r"Class Name: Gallery", r"GalleryEvents", r"^GalleryEvents$",
+     r"Interface Name: GalleryEvents"),
     ("cross-link to an enumeration", r"Class Name: Album", r"GallerySortOrder", r"^GallerySortOrder$",
      r"^GallerySortOrder$"),
     ("cross-link through a default interface", r"Class Name: Album", r"IPictures", r"^IPictures$",
@@ -65,8 +67,9 @@ class PdfNavigation(unittest.TestCase):
         outline = titles(PDF.outlines)
         self.assertEqual([title for title, _ in outline], ["QuillmarkGallery (1.0)", "Table of Contents"])
         sections = outline[0][1]
-        self.assertEqual([title for title, _ in sections], ["Enums", "Types", "Classes", "Index"])
+        self.assertEqual([title for title, _ in sections], ["Enums", "Types", "Classes", "Interfaces", "Index"])
         self.assertEqual([title for title, _ in sections[2][1]], ["Album", "Albums", "Gallery", "Picture", "Pictures"])
+        self.assertEqual([title for title, _ in sections[3][1]], ["GalleryEvents"])
         self.assertEqual(PDF.root.get("/PageMode"), "/UseOutlines")
 
     def test_outline_entries_land_on_their_headings(self):
@@ -74,7 +77,8 @@ class PdfNavigation(unittest.TestCase):
             for item in items:
                 yield item
                 yield from walk(item["kids"])
-        expected = {"Enums": r"Enums", "Album": r"Class Name: Album", "Index": r"Index",
+        expected = {"Enums": r"Enums", "Album": r"Class Name: Album", "GalleryEvents": r"Interface Name: GalleryEvents",
+                    "Index": r"Index",
                     "Table of Contents": r"Table of Contents", "Dimensions": r"Public Type Dimensions"}
         for item in walk(PDF.outlines):
             if item["title"] in expected:

@@ -322,10 +322,16 @@ QWidget *frmOptions::buildGeneralPage() {
     chkCountCoverSheetPages->setToolTip(
         QStringLiteral("Select this option to number the first page after the cover sheet as page 2, not page 1"));
 
+    chkDocumentAllTypes =
+        named(new QCheckBox(QStringLiteral("Document interfaces, modules and aliases")), "chkDocumentAllTypes");
+    chkDocumentAllTypes->setToolTip(QStringLiteral(
+        "Select this option to document every interface of a library, not only those its classes expose"));
+
     auto *group = new QGroupBox(QStringLiteral("General"));
     auto *column = new QVBoxLayout(group);
     column->addWidget(chkPrintIndex);
     column->addWidget(chkPrintToc);
+    column->addWidget(chkDocumentAllTypes);
     column->addWidget(labelFor(QStringLiteral("Coversheet file name"), txtCoversheetFileName));
     auto *file = new QHBoxLayout;
     file->addWidget(txtCoversheetFileName, 1);
@@ -454,6 +460,7 @@ void frmOptions::ShowOptions() {
         chkPrintIndex->setChecked(options.PrintIndex);
         chkPrintToc->setChecked(options.PrintToc);
         chkCountCoverSheetPages->setChecked(options.CountCoverSheetPages);
+        chkDocumentAllTypes->setChecked(options.DocumentAllTypes);
         trace.Stage("Show fonts");
         if (lstFontFor->count() > 0) ShowFontsFor(lstFontFor->item(0)->text());
     });
@@ -520,6 +527,7 @@ void frmOptions::ConfigureTabOrder() {
         case 4:
             order.Add(chkPrintIndex);
             order.Add(chkPrintToc);
+            order.Add(chkDocumentAllTypes);
             order.Add(txtCoversheetFileName);
             order.Add(cmdCoversheetFileName);
             order.Add(chkCountCoverSheetPages);

@@ -108,6 +108,7 @@ private:
     void chkPrintIndex_Click();
     void chkPrintToc_Click();
     void chkCountCoverSheetPages_Click();
+    void chkDocumentAllTypes_Click();
     void txtCoversheetFileName_Change();
     void cmdCoversheetFileName_Click();
     void txtEarlierBuildFileName_Change();
@@ -173,6 +174,7 @@ private:
     QCheckBox *chkPrintIndex = nullptr;
     QCheckBox *chkPrintToc = nullptr;
     QCheckBox *chkCountCoverSheetPages = nullptr;
+    QCheckBox *chkDocumentAllTypes = nullptr;
     QLineEdit *txtCoversheetFileName = nullptr;
     QPushButton *cmdCoversheetFileName = nullptr;
     QLineEdit *txtEarlierBuildFileName = nullptr;

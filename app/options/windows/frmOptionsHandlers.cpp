@@ -60,6 +60,7 @@ void frmOptions::connectHandlers() {
     connect(chkPrintIndex, &QCheckBox::toggled, this, &frmOptions::chkPrintIndex_Click);
     connect(chkPrintToc, &QCheckBox::toggled, this, &frmOptions::chkPrintToc_Click);
     connect(chkCountCoverSheetPages, &QCheckBox::toggled, this, &frmOptions::chkCountCoverSheetPages_Click);
+    connect(chkDocumentAllTypes, &QCheckBox::toggled, this, &frmOptions::chkDocumentAllTypes_Click);
     connect(txtCoversheetFileName, &QLineEdit::textChanged, this, &frmOptions::txtCoversheetFileName_Change);
     connect(cmdCoversheetFileName, &QPushButton::clicked, this, &frmOptions::cmdCoversheetFileName_Click);
     connect(txtEarlierBuildFileName, &QLineEdit::textChanged, this, &frmOptions::txtEarlierBuildFileName_Change);
@@ -193,6 +194,11 @@ void frmOptions::chkPrintToc_Click() {
 void frmOptions::chkCountCoverSheetPages_Click() {
     if (fillingControls_) return;
     Options().CountCoverSheetPages = chkCountCoverSheetPages->isChecked();
+}
+
+void frmOptions::chkDocumentAllTypes_Click() {
+    if (fillingControls_) return;
+    Options().DocumentAllTypes = chkDocumentAllTypes->isChecked();
 }
 
 void frmOptions::txtCoversheetFileName_Change() {

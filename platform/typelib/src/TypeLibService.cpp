@@ -362,6 +362,14 @@ TypeEntry TypeEntry::AliasedType() const {
     return *target;
 }
 
+TypeEntry TypeEntry::ImplementedType(std::size_t i) const {
+    const TypeInfo &type = model();
+    if (i >= type.impls.size())
+        raise(failure::ElementNotFound, "type '" + Name() + "' has no implemented interface " + std::to_string(i));
+    auto [library, index] = library_->resolve(type.impls[i].ref);
+    return TypeEntry(std::move(library), index);
+}
+
 std::vector<MemberEntry> TypeEntry::MemberList() const {
     std::vector<MemberEntry> members;
     const TypeInfo &type = model();

@@ -159,7 +159,10 @@ public:
     // intrinsic type, a type that cannot be found, or itself. Callers that follow a chain of
     // aliases bound it: a forged chain can loop through several aliases.
     TypeEntry AliasedType() const;
-    TypeReference AliasedReference() const;      // raises when this is no alias
+    TypeReference AliasedReference() const; // raises when this is no alias
+    // The type of the `i`th implemented interface: one a class implements, or an interface's
+    // base; raises when there is no such entry or its type cannot be found.
+    TypeEntry ImplementedType(std::size_t i) const;
     std::vector<MemberEntry> MemberList() const; // declaration order
     TypeLibraryInfo Library() const;
     const TypeInfo &model() const;

@@ -1,0 +1,105 @@
+// The interface section of a component's chapter: every interface and dispinterface that no
+// class shows as its default interface, each on a page of its own as a class is, with its bases
+// (each a link), its flags in words, its description and the members it declares itself.
+
+#include "engine/clsPrint.h"
+
+#include "common/ProcedureTrace.h"
+#include "engine/DeclarationLines.h"
+#include "engine/InterfaceTypes.h"
+#include "engine/SectionSupport.h"
+#include "output/PrinterSetup.h"
+
+#include "qm/surface/Surface.h"
+
+namespace qm::engine {
+
+using namespace qm::typelib;
+using namespace sections;
+
+namespace {
+
+bool isPlainMethod(const MemberSearchItem &item) { return item.InvokeKinds() == invoke::Func; }
+
+} // namespace
+
+void clsPrint::PrintTypeNames(const std::string &label, const std::vector<std::string> &names,
+                              const std::string &separator) {
+    surface::Surface &surface = previewWindow().surface();
+    DrawText(label + "\t");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) DrawText(separator);
+        const QString link = targets_.linkFor(names[i]);
+        if (!link.isEmpty()) surface.setLink(link);
+        DrawText(names[i]);
+        if (!link.isEmpty()) surface.setLink(QString());
+    }
+    PrintParagraph("");
+}
+
+void clsPrint::PrintClassInterfaces(const TypeEntry &type) {
+    const ClassInterfaces interfaces = classInterfaces(type);
+    if (!interfaces.implemented.empty()) PrintTypeNames("Implements: ", interfaces.implemented, ", ");
+    if (!interfaces.events.empty()) PrintTypeNames("Events: ", interfaces.events, ", ");
+    PrintParagraph(std::string("Creatable: \t") + ((type.model().flags & typeflag::CanCreate) ? "yes" : "no"));
+}
+
+void clsPrint::OutputInterfaces() {
+    ProcedureTrace trace("clsPrint", "OutputInterfaces");
+    output::PreviewWindow *window = nullptr;
+    try {
+        window = &previewWindow();
+        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
+        const TypeLibraryInfo &library = *currentLibrary_;
+        output::ProgressWindow &progress = window->progress;
+        const std::vector<TypeListEntry> interfaces = sectionInterfaces(library);
+
+        progress.StartProgress(ClassBar, static_cast<std::int32_t>(interfaces.size()));
+        for (std::size_t i = 0; i < interfaces.size(); ++i) {
+            const TypeListEntry &entry = interfaces[i];
+            progress.ShowProgress(ClassBar);
+            progress.UpdateStatusComponent(ClassBar, entry.Name);
+
+            trace.Stage("Get the members of interface '" + entry.Name + "'");
+            const TypeEntry type = library.typeAt(entry.SearchKey - 1);
+            const std::vector<MemberSearchItem> own = ownMembers(type, library.MembersOfType(entry.SearchKey));
+            std::vector<MemberSearchItem> methods, properties;
+            for (const MemberSearchItem &item : own) (isPlainMethod(item) ? methods : properties).push_back(item);
+
+            BeginTypeSection(trace, entry.Name,
+                             {ChapterSection::Interfaces, "Interfaces", "Interface Name: ", "Interface"}, i == 0);
+            if (const std::vector<std::string> bases = baseChain(type); !bases.empty())
+                PrintTypeNames("Inherits: ", bases, " \u2192 ");
+            if (const std::string words = interfaceFlagWords(type.model().flags); !words.empty())
+                PrintParagraph("Attributes: \t" + words);
+            window->DrawSeparatorLine();
+            // The header and footer name the interface from here on.
+            window->PrintPageHeaderFooter();
+            if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
+
+            const MemberOwner owner{ChapterSection::Interfaces, entry.Name, entry.SearchKey};
+            if (!properties.empty()) {
+                PrintHeading(1, "Properties", 3);
+                progress.StartProgress(MemberBar, static_cast<std::int32_t>(properties.size()));
+                const bool finished = WriteMembers(trace, properties, owner, false);
+                progress.EndProgress(MemberBar);
+                if (!finished) break;
+                window->DrawSeparatorLine();
+            }
+            progress.StartProgress(MemberBar, static_cast<std::int32_t>(methods.size()));
+            if (!methods.empty()) {
+                PrintHeading(1, "Methods", 3);
+                WriteMembers(trace, methods, owner, true);
+                progress.ShowProgress(MemberBar);
+            }
+            if (cancelled()) break;
+        }
+        progress.EndProgress(ClassBar);
+    } catch (const std::exception &failure) {
+        reportSectionFailure(trace, failure, [&] {
+            if (window) window->progress.EndProgress(ClassBar);
+        });
+    }
+}
+
+} // namespace qm::engine
