@@ -22,7 +22,8 @@ using namespace qm::cli::testing;
 
 const std::string Gallery = QM_SOURCE_DIR "/examples/gallery/gallery.tlb";
 const std::string Stdole = QM_SOURCE_DIR "/data/typelib/stdole2.tlb";
-// Some 230 pages: a PDF that takes long enough to write to be interrupted on any machine.
+// Some 230 pages: a PDF that takes long enough to write to be interrupted; a machine that writes
+// it before the test can look is reported as a skip, not a pass.
 const std::string Large = QM_SOURCE_DIR "/bench/data/bench125.tlb";
 
 class ExportFailure : public ::testing::Test {

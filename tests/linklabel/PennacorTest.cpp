@@ -222,7 +222,10 @@ TEST_F(LinkLabelTest, ClickingDoesNotTakeTheFocusFromTheField) {
     field->move(20, 100);
     field->show();
     field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    log.clear();
     clickAt(labelCentre());
+    EXPECT_EQ(log, NotOpened); // the click reached the label
     EXPECT_TRUE(field->hasFocus());
 }
 

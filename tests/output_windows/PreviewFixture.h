@@ -32,7 +32,7 @@ namespace qm::output::testing {
 
 inline const std::string Gallery = QM_SOURCE_DIR "/examples/gallery/gallery.tlb";
 inline const std::string Prototypes = QM_FIXTURE_DIR "/typelib/prototypes.tlb";
-// Some 230 pages: a run long enough to let pending messages run many times on any machine.
+// Some 230 pages: a run that lets pending messages run at thousands of points.
 inline const std::string Large = QM_SOURCE_DIR "/bench/data/bench125.tlb";
 
 class PreviewFixture : public engine::testing::DocumentFixture {

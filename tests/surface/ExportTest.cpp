@@ -133,8 +133,17 @@ TEST_F(Export, RtfHeaderIsTakenAsEachPageEnds) {
 }
 
 TEST_F(Export, NoExportFileWritesNothing) {
+    int raised = 0;
+    surface.setErrorHandler([&] { ++raised; });
+    // An export set up and then its file emptied: no export, rather than a file that cannot be
+    // written.
+    surface.setExportFile(file);
+    surface.setExportFormat(ExportRtf);
+    surface.setExportFile(QString());
     writeTwoPages();
     EXPECT_TRUE(filesWritten().isEmpty());
+    EXPECT_EQ(raised, 0);
+    EXPECT_EQ(surface.ErrorCode(), 0);
 }
 
 TEST_F(Export, UnwritableFileRaisesTheErrorEvent) {

@@ -570,11 +570,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HtmlPageBorders,
                          qm::tests::RowName{});
 
 TEST(HtmlPageBorder, APageWithoutBorderOrPicturesHasNoStyle) {
-    const std::vector<Token> tokens = scan(html({pageOf({run(1440, 1700, QStringLiteral("x"))})}));
-    for (const Token &t : tokens)
-        if (t.isTag && t.name == QLatin1String("div")) {
-            EXPECT_EQ(t.attributes.count(QStringLiteral("style")), 0u);
-        }
+    const std::vector<ReadPage> pages = pagesIn(scan(html({pageOf({run(1440, 1700, QStringLiteral("x"))})})));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].style.empty());
+    EXPECT_EQ(pages[0].items, (std::vector<QString>{QStringLiteral("x")}));
 }
 
 TEST(HtmlPictures, APictureIsAnImageBeneathTheTextWhereThePreviewDrawsIt) {

@@ -135,18 +135,40 @@ TEST_F(PageEvents, AFullColumnContinuesInTheNextColumnThenOnANewPage) {
     EXPECT_DOUBLE_EQ(surface.RectLeft(), surface.MarginLeft());
 }
 
-TEST_F(PageEvents, TextAreaFollowsTheCurrentColumn) {
-    surface.setColumns(3);
-    surface.StartDocument();
-    surface.BreakColumn();
-    surface.BreakColumn();
-    surface.LoadTextArea();
-    const double area = surface.PageWidth() - surface.MarginLeft() - surface.MarginRight();
-    const double width = (area - 2 * surface.ColumnSpacing()) / 3;
-    EXPECT_DOUBLE_EQ(surface.RectLeft(), surface.MarginLeft() + 2 * (width + surface.ColumnSpacing()));
-    EXPECT_DOUBLE_EQ(surface.RectRight(), surface.PageWidth() - surface.MarginRight());
-    EXPECT_DOUBLE_EQ(surface.RectTop(), surface.MarginTop());
-    EXPECT_DOUBLE_EQ(surface.RectBottom(), surface.PageHeight() - surface.MarginBottom());
+TEST(TextArea, FollowsTheCurrentColumn) {
+    // A sheet 10000 wide with margins of 1000 and 600 leaves 8400; less two gaps of 300, three
+    // columns of 2600 each.
+    struct Row {
+        int column;
+        double left;
+        double right;
+    };
+    const Row rows[] = {{1, 1000, 3600}, {2, 3900, 6500}, {3, 6800, 9400}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.column);
+        Surface surface;
+        surface.setPageWidth(10000);
+        surface.setPageHeight(8000);
+        surface.setMarginLeft(1000);
+        surface.setMarginRight(600);
+        surface.setMarginTop(800);
+        surface.setMarginBottom(500);
+        surface.setColumns(3);
+        surface.setColumnSpacing(300);
+        surface.StartDocument();
+        for (int column = 1; column < row.column; ++column) surface.BreakColumn();
+        surface.LoadTextArea();
+        EXPECT_DOUBLE_EQ(surface.RectLeft(), row.left);
+        EXPECT_DOUBLE_EQ(surface.RectRight(), row.right);
+        EXPECT_DOUBLE_EQ(surface.RectTop(), 800);
+        EXPECT_DOUBLE_EQ(surface.RectBottom(), 7500);
+        // Text of this column begins where its area does.
+        surface.ParagraphText(QStringLiteral("here"));
+        const std::vector<TextRun> runs = textRuns(surface.page(1));
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_DOUBLE_EQ(runs[0].x, row.left);
+        EXPECT_DOUBLE_EQ(runs[0].top, 800);
+    }
 }
 
 } // namespace
