@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # CI's checks after ./test: the suites again with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/), each libFuzzer target for a minute on its corpus (build-fuzz/), and clang-tidy
+# (build-asan/), the test that paints a long PDF in parts on threads with ThreadSanitizer
+# (build-tsan/), each libFuzzer target for a minute on its corpus (build-fuzz/), and clang-tidy
 # with the project's .clang-tidy over build/'s compile database, and the format of every C++
 # file against .clang-format. Needs the build ./test made.
 #
-# The sanitizer tree is built with g++ like build/, with warnings shown but not stopping it:
+# The sanitizer trees are built with g++ like build/, with warnings shown but not stopping them:
 # build/ already stops on them, and g++ warns differently once the sanitizers instrument the
-# code. The fuzz tree needs clang (libFuzzer).
+# code. The thread step takes about 70 s on two processors and needs at least two: on one the
+# PDF is painted in one part, with no thread to check, and the step says it skipped. Its reports from inside code that is not
+# ours (not instrumented, so its locks are unseen) are suppressed in tools/tsan.supp; any other
+# report fails it. The fuzz tree needs clang (libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -31,6 +35,23 @@ sanitizer_suites() {
   mapfile -t targets < <(ctest --test-dir build-asan -N | sed -n 's|^ *Test *#[0-9]*: \([^/]*\)/.*|\1|p' | sort -u)
   cmake --build build-asan --parallel "$jobs" --target "${targets[@]}"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+}
+
+# A long document's PDF is painted in parts side by side (PageRenderer.cpp). Of the tests only
+# navigation_readback documents a library long enough for that (bench125: over 200 pages, two
+# parts on two processors), through quillmark-doc, so the tree builds that program and its
+# engine and runs that test alone. Built with -g, so that a report names the file and line.
+thread_sanitizer() {
+  if [ "$jobs" -lt 2 ]; then
+    echo "SKIPPED: one processor paints the PDF in one part, with no thread to check"
+    return 0
+  fi
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE_THREAD=ON >/dev/null
+  # The front end by its path: Ninja's "quillmark-doc" is the engine, whose file has that name too.
+  cmake --build build-tsan --parallel "$jobs" --target quillmark-doc-engine cli/quillmark-doc
+  local options="suppressions=$root/tools/tsan.supp history_size=4 second_deadlock_stack=1"
+  QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="$options" \
+    ctest --test-dir build-tsan --output-on-failure --no-tests=error -R '^navigation_readback$'
 }
 
 # fuzz_target NAME CORPUS-FILE...: runs build-fuzz/fuzz/NAME on a fresh copy of the files, so
@@ -69,5 +90,6 @@ format() {
 
 step "format" format
 step "sanitizer build and suites" sanitizer_suites
+step "thread sanitizer build and the PDF painted in parts" thread_sanitizer
 step "fuzz targets, ${fuzz_seconds} s each" fuzzing
 step "clang-tidy" tidy
