@@ -130,6 +130,8 @@ void writeFunc(JsonWriter &json, const Loaded &library, const Func &func) {
     json.key("type");
     writeTypeDesc(json, library, func.result);
     json.member("optionalCount", func.optionalCount);
+    if (func.entryOrdinal >= 0) json.member("entry", func.entryOrdinal);
+    else if (!func.entryName.empty()) json.member("entry", func.entryName);
     json.key("params");
     json.beginArray();
     for (const Param &param : func.params) writeParam(json, library, param);

@@ -3,6 +3,7 @@
 #include "common/TextHelpers.h"
 #include "engine/InterfaceTypes.h"
 #include "engine/clsPrint.h"
+#include "engine/PublicNames.h"
 #include "options/OptionModel.h"
 #include "qm/AsciiCase.h"
 
@@ -43,20 +44,56 @@ std::vector<TypeListEntry> sortedTypeList(std::vector<TypeListEntry> entries) {
     return entries;
 }
 
-std::vector<std::string> enumDeclaration(const TypeEntry &type) {
+RecordWords recordWords(bool isUnion) {
+    if (isUnion) return {"Public Union ", "End Union", "Union", "Union Member"};
+    return {"Public Type ", "End Type", "Type", "Type Member"};
+}
+
+std::vector<std::string> enumDeclaration(const TypeEntry &type, std::string_view name) {
     std::vector<std::string> lines = descriptionLines(type);
-    lines.push_back("Public Enum " + type.Name());
+    lines.push_back("Public Enum " + (name.empty() ? type.Name() : std::string(name)));
     for (const MemberEntry &member : type.MemberList()) lines.push_back(enumMemberLine(member));
     lines.push_back("End Enum");
     return lines;
 }
 
-std::vector<std::string> recordDeclaration(clsPrint &engine, const TypeEntry &type) {
+std::vector<std::string> recordDeclaration(clsPrint &engine, const TypeEntry &type, std::string_view name) {
+    const RecordWords words = recordWords(type.KindOfType() == static_cast<std::int32_t>(TypeKind::Union));
     std::vector<std::string> lines = descriptionLines(type);
-    lines.push_back("Public Type " + type.Name());
+    lines.push_back(words.begin + (name.empty() ? type.Name() : std::string(name)));
     for (const MemberEntry &field : type.MemberList()) lines.push_back(recordFieldLine(engine, field));
-    lines.push_back("End Type");
+    lines.push_back(words.end);
     return lines;
+}
+
+std::string aliasLine(clsPrint &engine, const TypeEntry &alias) {
+    const std::string target = engine.TranslateType(alias.AliasedReference());
+    return "Public Type " + alias.Name() + " = " + (target.empty() ? "?" : target);
+}
+
+std::vector<TypeListEntry> sectionTypeList(clsPrint &engine, TypeListSection section) {
+    if (!engine.currentLibrary()) return {};
+    const TypeLibraryInfo &library = *engine.currentLibrary();
+    const bool allTypes = options::Options().DocumentAllTypes;
+    if (!allTypes) {
+        if (section == TypeListSection::Aliases) return {};
+        return library.ListTypes(section == TypeListSection::Enums ? listfilter::Enumerations : listfilter::Records);
+    }
+    const PublicNames names(library.model());
+    std::vector<TypeListEntry> entries;
+    const auto &types = library.model().types;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        const TypeKind kind = types[i].kind;
+        bool wanted = false;
+        switch (section) {
+        case TypeListSection::Enums: wanted = kind == TypeKind::Enum || kind == TypeKind::Module; break;
+        case TypeListSection::Records: wanted = kind == TypeKind::Record || kind == TypeKind::Union; break;
+        case TypeListSection::Aliases: wanted = kind == TypeKind::Alias && !names.isFolded(index); break;
+        }
+        if (wanted) entries.push_back({names.of(index), index + 1});
+    }
+    return sortedTypeList(std::move(entries));
 }
 
 std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
@@ -74,16 +111,21 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
         }
     };
 
-    for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Enumerations)))
+    for (const TypeListEntry &entry : sortedTypeList(sectionTypeList(engine, TypeListSection::Enums)))
         skipUnreadable([&] {
-            const TypeEntry type = library.TypeByName(entry.Name);
-            if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Enum)) add(entry.Name, enumDeclaration(type));
+            const TypeEntry type = library.typeAt(entry.SearchKey - 1);
+            if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Enum))
+                add(entry.Name, enumDeclaration(type, entry.Name));
         });
-    for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Records)))
+    for (const TypeListEntry &entry : sortedTypeList(sectionTypeList(engine, TypeListSection::Records)))
+        skipUnreadable(
+            [&] { add(entry.Name, recordDeclaration(engine, library.typeAt(entry.SearchKey - 1), entry.Name)); });
+    for (const TypeListEntry &entry : sectionTypeList(engine, TypeListSection::Aliases))
         skipUnreadable([&] {
-            const TypeEntry type = library.TypeByName(entry.Name);
-            if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Record))
-                add(entry.Name, recordDeclaration(engine, type));
+            const TypeEntry alias = library.typeAt(entry.SearchKey - 1);
+            std::vector<std::string> lines = descriptionLines(alias);
+            lines.push_back(aliasLine(engine, alias));
+            add(entry.Name, lines);
         });
     for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Classes)))
         skipUnreadable([&] {

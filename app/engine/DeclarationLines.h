@@ -7,6 +7,7 @@
 #include "qm/typelib/TypeLibService.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm::engine {
@@ -21,6 +22,13 @@ struct DeclarationLine {
 // Type names in the order the sections write them: alphabetical without regard to case.
 std::vector<typelib::TypeListEntry> sortedTypeList(std::vector<typelib::TypeListEntry> entries);
 
+// The types the sections of enumerations, records and aliases go through, named as the document
+// names them, in their order: the library's enumerations (and modules, which the section passes
+// over) and its records, and when the options document every type its unions and the aliases
+// that keep their own entry (PublicNames.h).
+enum class TypeListSection { Enums, Records, Aliases };
+std::vector<typelib::TypeListEntry> sectionTypeList(clsPrint &engine, TypeListSection section);
+
 // The single lines of a declaration block, shared by the blocks below and the type sections
 // that paint them one at a time: "'description'" ("" when the type has none), one enumeration
 // member ("     Name = -2") and one record field ("     Name As Type").
@@ -28,10 +36,25 @@ std::string typeCommentLine(const typelib::TypeEntry &type);
 std::string enumMemberLine(const typelib::MemberEntry &member);
 std::string recordFieldLine(clsPrint &engine, const typelib::MemberEntry &field);
 
-// The lines one enumeration or record paints: an optional "'description'" line, the
-// "Public Enum"/"Public Type" line, one line per member and the closing line.
-std::vector<std::string> enumDeclaration(const typelib::TypeEntry &type);
-std::vector<std::string> recordDeclaration(clsPrint &engine, const typelib::TypeEntry &type);
+// The words of a record's block, or a union's: "Public Type "/"Public Union ", "End Type"/
+// "End Union", and the index's kinds of the type and its members.
+struct RecordWords {
+    const char *begin;
+    const char *end;
+    const char *indexKind;
+    const char *memberIndexKind;
+};
+RecordWords recordWords(bool isUnion);
+
+// The lines one enumeration, record or union paints, under `name` (its own, or its alias):
+// an optional "'description'" line, the "Public Enum"/"Public Type"/"Public Union" line, one
+// line per member and the closing line.
+std::vector<std::string> enumDeclaration(const typelib::TypeEntry &type, std::string_view name = {});
+std::vector<std::string> recordDeclaration(clsPrint &engine, const typelib::TypeEntry &type,
+                                           std::string_view name = {});
+
+// The line of an alias: "Public Type Colour = Long".
+std::string aliasLine(clsPrint &engine, const typelib::TypeEntry &alias);
 
 // Every declaration line of the engine's current library.
 std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine);

@@ -1,6 +1,7 @@
 #include "engine/DocumentTargets.h"
 
 #include "engine/InterfaceTypes.h"
+#include "engine/PublicNames.h"
 
 #include "qm/surface/Surface.h"
 #include "qm/typelib/VarType.h"
@@ -22,6 +23,7 @@ const char *sectionName(ChapterSection section) {
     switch (section) {
     case ChapterSection::Enums: return "enums";
     case ChapterSection::Types: return "types";
+    case ChapterSection::Aliases: return "aliases";
     case ChapterSection::Classes: return "classes";
     case ChapterSection::Interfaces: return "interfaces";
     case ChapterSection::Index: return "index";
@@ -38,7 +40,7 @@ void DocumentTargets::clear() {
 }
 
 void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version,
-                                     bool interfaces) {
+                                     bool allTypes) {
     component_ = unique(keyPart(library.Name() + "-" + version));
     links_.clear();
     const auto &types = library.model().types;
@@ -54,9 +56,25 @@ void DocumentTargets::beginComponent(const typelib::TypeLibraryInfo &library, co
     for (const auto &[interfaceIndex, classIndex] : classesOfDefaultInterfaces(library.model()))
         links_.emplace(types[static_cast<std::size_t>(interfaceIndex)].name,
                        typeKey(ChapterSection::Classes, types[static_cast<std::size_t>(classIndex)].name));
-    if (interfaces)
-        for (const typelib::TypeListEntry &entry : sectionInterfaces(library))
-            links_.emplace(entry.Name, typeKey(ChapterSection::Interfaces, entry.Name));
+    if (!allTypes) return;
+    for (const typelib::TypeListEntry &entry : sectionInterfaces(library))
+        links_.emplace(entry.Name, typeKey(ChapterSection::Interfaces, entry.Name));
+    // Known by its public name: the key is made of it, and both names lead there.
+    const PublicNames names(library.model());
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        const std::string &name = names.of(index);
+        switch (types[i].kind) {
+        case typelib::TypeKind::Enum: links_[types[i].name] = typeKey(ChapterSection::Enums, name); break;
+        case typelib::TypeKind::Record:
+        case typelib::TypeKind::Union: links_[types[i].name] = typeKey(ChapterSection::Types, name); break;
+        default: continue;
+        }
+        links_[name] = links_[types[i].name];
+    }
+    for (std::size_t i = 0; i < types.size(); ++i)
+        if (types[i].kind == typelib::TypeKind::Alias && !names.isFolded(static_cast<std::int32_t>(i)))
+            links_.emplace(types[i].name, typeKey(ChapterSection::Aliases, types[i].name));
 }
 
 QString DocumentTargets::sectionKey(ChapterSection section) const {

@@ -22,7 +22,7 @@ class Surface;
 namespace qm::engine {
 
 // The sections of a chapter that have a place of their own.
-enum class ChapterSection { Enums, Types, Classes, Interfaces, Index };
+enum class ChapterSection { Enums, Types, Aliases, Classes, Interfaces, Index };
 
 class DocumentTargets {
 public:
@@ -32,8 +32,10 @@ public:
     void clear();
     // Begins the chapter of `library`; its enumerations, records and classes become link targets,
     // and so does every interface that is the default interface of one of its classes (it leads
-    // to that class); with `interfaces`, every other interface leads to its own section.
-    void beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version, bool interfaces = false);
+    // to that class); with `allTypes`, every other interface, union and alias leads to its own
+    // section, and an enumeration or record is known by its public name (PublicNames.h), which
+    // leads to it as its own name does.
+    void beginComponent(const typelib::TypeLibraryInfo &library, const std::string &version, bool allTypes = false);
     const QString &componentKey() const { return component_; }
     QString sectionKey(ChapterSection section) const;
     QString typeKey(ChapterSection section, const std::string &type) const;

@@ -2,6 +2,7 @@
 
 #include "common/ProcedureTrace.h"
 #include "common/UserMessage.h"
+#include "options/OptionModel.h"
 
 #include <exception>
 
@@ -13,9 +14,17 @@ void clsPrint::Visit(const typelib::MemberSearchItem &Item, std::int32_t &Action
     if (Item.InvokeKinds() == typelib::invoke::Func) Action = 2;
 }
 
+std::string clsPrint::DocumentedName(const typelib::TypeEntry &type) {
+    if (!options::Options().DocumentAllTypes || !currentLibrary_ || type.library() != currentLibrary_->library())
+        return type.Name();
+    if (publicNames_.library() != &currentLibrary_->model()) publicNames_ = PublicNames(currentLibrary_->model());
+    return publicNames_.of(type.index());
+}
+
 bool clsPrint::GetTypeLibInfo(const std::string &sFile) {
     ProcedureTrace trace("clsPrint", "GetTypeLibInfo");
     try {
+        publicNames_ = {};
         currentLibrary_ = service_.OpenLibraryFile(sFile);
         for (const std::string &warning : currentLibrary_->model().warnings)
             readWarnings_.push_back(sFile + ": " + warning);
@@ -28,6 +37,7 @@ bool clsPrint::GetTypeLibInfo(const std::string &sFile) {
     showMessage("Failed to get type library information for file: '" + sFile + "'\r\n\r\n" + openFailure_.description,
                 MessageIcon::Warning);
     currentLibrary_.reset();
+    publicNames_ = {};
     return false;
 }
 

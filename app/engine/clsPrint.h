@@ -4,6 +4,7 @@
 // builds on it.
 
 #include "engine/DocumentTargets.h"
+#include "engine/PublicNames.h"
 #include "output/PageComposer.h"
 #include "output/PreviewWindow.h"
 
@@ -40,7 +41,10 @@ public:
     // opened (since the current run began): what is missing from the document. A run ends by
     // telling the user of them.
     const std::vector<std::string> &readWarnings() const { return readWarnings_; }
-    void setCurrentLibrary(std::optional<typelib::TypeLibraryInfo> library) { currentLibrary_ = std::move(library); }
+    void setCurrentLibrary(std::optional<typelib::TypeLibraryInfo> library) {
+        currentLibrary_ = std::move(library);
+        publicNames_ = {};
+    }
 
     // The one-line Basic declaration of a member of the class with search key SearchData.
     std::string PrototypeMember(std::int32_t SearchData, std::int32_t InvokeKinds, std::int32_t MemberId,
@@ -80,6 +84,12 @@ public:
     void OutputClasses();
     // The interfaces and dispinterfaces that no class shows as its default interface.
     void OutputInterfaces();
+    // The aliases of the current library, each with the type it stands for, but those that name
+    // a type the compiler left unnamed (PublicNames.h).
+    void OutputAliases();
+    // The name the document gives a type: its public name (PublicNames.h) when the options
+    // document every type and it is one of the current library's, else its own.
+    std::string DocumentedName(const typelib::TypeEntry &type);
     void PrintMemberName(const std::string &name);
     void PrintMemberDescription(const std::string &text);
 
@@ -146,6 +156,7 @@ private:
     std::vector<QString> contentsTargets_;
     DocumentTargets targets_;
     std::optional<typelib::TypeLibraryInfo> currentLibrary_;
+    PublicNames publicNames_; // of currentLibrary_, made when first asked for
     std::int32_t changeChaptersWritten_ = 0;
     std::vector<std::string> readWarnings_;
 };

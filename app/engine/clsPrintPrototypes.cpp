@@ -155,7 +155,7 @@ std::string clsPrint::TranslateType(const TypeReference &type) {
         } else if (v == vt::Ptr) {
             name = TranslateType(type.PointerDesc());
         } else if (v == vt::UserDefined) {
-            name = type.UserDefinedDesc().Name();
+            name = DocumentedName(type.UserDefinedDesc());
         } else if (v > 0 && v < 32 && names[v]) {
             name = names[v];
         } else {

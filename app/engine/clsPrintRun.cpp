@@ -11,6 +11,7 @@
 #include "common/ProcedureTrace.h"
 #include "common/TextHelpers.h"
 #include "common/UserMessage.h"
+#include "engine/DeclarationLines.h"
 #include "engine/ExportTarget.h"
 #include "options/OptionModel.h"
 #include "output/EventPump.h"
@@ -343,19 +344,22 @@ void clsPrint::ProcessTypeLibrary() {
         previewWindow.progress.UpdateStatusComponent(output::ProgressWindow::LevelComponent, library.Name());
         previewWindow.PrintPageHeaderFooter();
 
-        const auto listTypes = [&](std::int32_t filter) {
+        const auto listTypes = [&](const std::vector<typelib::TypeListEntry> &entries) {
             previewWindow.lstTypeInfos.Clear();
             previewWindow.lstMembers.Clear();
-            for (const typelib::TypeListEntry &entry : library.ListTypes(filter))
+            for (const typelib::TypeListEntry &entry : entries)
                 previewWindow.lstTypeInfos.AddItem(entry.Name, entry.SearchKey);
             return previewWindow.lstTypeInfos.ListCount() > 0;
         };
         trace.Stage("Get constants from the library '" + library.LibraryFile());
-        if (listTypes(typelib::listfilter::Enumerations)) OutputEnums();
+        if (listTypes(sectionTypeList(*this, TypeListSection::Enums))) OutputEnums();
         trace.Stage("Get Records from the library '" + library.LibraryFile());
-        if (listTypes(typelib::listfilter::Records)) OutputRecords();
+        if (listTypes(sectionTypeList(*this, TypeListSection::Records))) OutputRecords();
+        if (allTypes && output::run().CancelRequested == 0 &&
+            listTypes(sectionTypeList(*this, TypeListSection::Aliases)))
+            OutputAliases();
         trace.Stage("Get classes from the library '" + library.LibraryFile());
-        if (listTypes(typelib::listfilter::Classes)) OutputClasses();
+        if (listTypes(library.ListTypes(typelib::listfilter::Classes))) OutputClasses();
         if (allTypes && output::run().CancelRequested == 0) OutputInterfaces();
         if (output::run().CancelRequested == 0) OutputChanges();
 

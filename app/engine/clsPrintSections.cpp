@@ -41,15 +41,17 @@ void clsPrint::OutputEnums() {
         for (const auto &entry : window->lstTypeInfos) {
             trace.Stage("Get typeinfo for '" + entry.name + "'");
             progress.ShowProgress(ClassBar);
-            const TypeEntry type = library.TypeByName(entry.name);
+            // By its key: the list names it as the document does, which may be its alias.
+            const TypeEntry type = library.typeAt(entry.searchKey - 1);
+            const std::string &name = entry.name;
             if (type.KindOfType() == static_cast<std::int32_t>(TypeKind::Enum)) {
                 output::DefineTextStyle("Identifier Text");
-                markTarget(surface, targets_.typeKey(ChapterSection::Enums, type.Name()), type.Name(), 3);
-                PrintMemberName(type.Name());
+                markTarget(surface, targets_.typeKey(ChapterSection::Enums, name), name, 3);
+                PrintMemberName(name);
                 if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
-                PrintCodeLine("Public Enum " + type.Name(), false);
+                PrintCodeLine("Public Enum " + name, false);
                 for (const MemberEntry &member : type.MemberList()) {
-                    const QString key = targets_.memberKey(ChapterSection::Enums, type.Name(), member.Name());
+                    const QString key = targets_.memberKey(ChapterSection::Enums, name, member.Name());
                     markTarget(surface, key, member.Name(), 0);
                     const int page =
                         pageOfPrinted(window->surface(), [&] { PrintCodeLine(enumMemberLine(member), false); });
@@ -87,29 +89,32 @@ void clsPrint::OutputRecords() {
             const std::string &name = entry.name;
             progress.ShowProgress(ClassBar);
             trace.Stage("Get typeinfo for '" + name + "'");
-            const TypeEntry type = library.TypeByName(name);
-            if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record)) continue;
+            // By its key: the list names it as the document does, which may be its alias.
+            const TypeEntry type = library.typeAt(entry.searchKey - 1);
+            const bool isUnion = type.KindOfType() == static_cast<std::int32_t>(TypeKind::Union);
+            if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record) && !isUnion) continue;
+            const RecordWords words = recordWords(isUnion);
 
-            const QString typeKey = targets_.typeKey(ChapterSection::Types, type.Name());
+            const QString typeKey = targets_.typeKey(ChapterSection::Types, name);
             PrintParagraph(" ");
-            markTarget(surface, typeKey, type.Name(), 3);
+            markTarget(surface, typeKey, name, 3);
             if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
             const int typePage =
-                pageOfPrinted(window->surface(), [&] { PrintCodeLine("Public Type " + type.Name(), false); });
-            AddIndexEntry(type.Name(), "Type", typeKey, typePage);
+                pageOfPrinted(window->surface(), [&] { PrintCodeLine(std::string(words.begin) + name, false); });
+            AddIndexEntry(name, words.indexKind, typeKey, typePage);
             trace.Stage("Processing Members in '" + name + "'");
             for (const MemberEntry &field : type.MemberList()) {
-                const QString key = targets_.memberKey(ChapterSection::Types, type.Name(), field.Name());
+                const QString key = targets_.memberKey(ChapterSection::Types, name, field.Name());
                 markTarget(surface, key, field.Name(), 0);
                 output::DefineTextStyle("Identifier Text");
                 trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
                 trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
                 const int page =
                     pageOfPrinted(window->surface(), [&] { PrintCodeLine(recordFieldLine(*this, field), false); });
-                AddIndexEntry(field.Name(), "Type Member", key, page);
+                AddIndexEntry(field.Name(), words.memberIndexKind, key, page);
                 if (cancelled()) break;
             }
-            PrintCodeLine("End Type", false);
+            PrintCodeLine(words.end, false);
             if (cancelled()) break;
         }
         window->DrawSeparatorLine();

@@ -147,6 +147,8 @@ struct FuncRecordHead {
 };
 static_assert(sizeof(FuncRecordHead) == 24);
 constexpr std::uint32_t FuncHasDefaults = 0x1000;
+// The entry field of a module function holds an ordinal in its low word, not a string offset.
+constexpr std::uint32_t FuncEntryIsOrdinal = 0x2000;
 
 struct VarRecordHead {
     std::uint32_t info;

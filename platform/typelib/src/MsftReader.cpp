@@ -607,6 +607,15 @@ bool Parser::readFunc(const ByteReader &records, std::uint32_t recordOffset, std
         if (text) func.doc = std::move(*text);
         else warn(text.error().within(where() + " help string").message);
     }
+    if (auto entry = optionalField(32); entry && *entry != -1 && *entry != 0) {
+        if (head->fkccic & FuncEntryIsOrdinal) {
+            func.entryOrdinal = *entry & 0xFFFF;
+        } else {
+            auto text = string(*entry);
+            if (text) func.entryName = std::move(*text);
+            else warn(text.error().within(where() + " entry point").message);
+        }
+    }
 
     auto result = typeDesc(head->dataType, 0);
     if (result) func.result = std::move(*result);

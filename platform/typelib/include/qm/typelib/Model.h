@@ -69,6 +69,9 @@ struct Func {
     TypeDesc result;
     std::vector<Param> params;
     std::int16_t optionalCount = 0; // -1: variable number of arguments
+    // A module function's entry point in its DLL: a name, or an ordinal (entryOrdinal >= 0).
+    std::string entryName;
+    std::int32_t entryOrdinal = -1;
 };
 
 struct Var {
