@@ -2,6 +2,7 @@
 
 #include "common/TextHelpers.h"
 #include "engine/InterfaceTypes.h"
+#include "engine/ModuleDeclarations.h"
 #include "engine/clsPrint.h"
 #include "engine/PublicNames.h"
 #include "options/OptionModel.h"
@@ -153,6 +154,25 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
                         out.push_back(
                             {entry.Name, engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(), item.MemberId(),
                                                                 item.Name(), methods, help)});
+                    }
+            });
+    if (options::Options().DocumentAllTypes)
+        for (const TypeListEntry &entry : moduleTypeList(library))
+            skipUnreadable([&] {
+                const TypeEntry module = library.typeAt(entry.SearchKey - 1);
+                // Functions, then constants, as the section writes them.
+                for (const bool constants : {false, true})
+                    for (const MemberSearchItem &item : library.MembersOfType(entry.SearchKey).Items()) {
+                        if (((item.InvokeKinds() & invoke::Constant) != 0) != constants) continue;
+                        std::string help;
+                        out.push_back(
+                            {entry.Name,
+                             constants
+                                 ? constantLine(
+                                       engine, library.MemberById(entry.SearchKey, item.MemberId(), item.InvokeKinds()))
+                                 : declareLine(module, item,
+                                               engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(),
+                                                                      item.MemberId(), item.Name(), true, help))});
                     }
             });
     return out;

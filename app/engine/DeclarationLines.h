@@ -1,8 +1,9 @@
 #pragma once
 // The declaration lines that the type sections paint for a library, in document order:
-// enumerations, then records, then classes (properties, then methods), then, when the options
-// document every type, interfaces (the same way), each section in the alphabetical order of its
-// type names without regard to case.
+// enumerations, then records, then classes (properties, then methods); when the options document
+// every type, aliases after the records, and interfaces (as classes) and modules (functions, then
+// constants) after the classes. Each section is in the alphabetical order of its type names
+// without regard to case.
 
 #include "qm/typelib/TypeLibService.h"
 

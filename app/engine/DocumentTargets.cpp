@@ -26,6 +26,7 @@ const char *sectionName(ChapterSection section) {
     case ChapterSection::Aliases: return "aliases";
     case ChapterSection::Classes: return "classes";
     case ChapterSection::Interfaces: return "interfaces";
+    case ChapterSection::Modules: return "modules";
     case ChapterSection::Index: return "index";
     }
     return "";

@@ -11,6 +11,7 @@
 #include "qm/typelib/TypeLibService.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,8 @@ public:
     void OutputClasses();
     // The interfaces and dispinterfaces that no class shows as its default interface.
     void OutputInterfaces();
+    // The modules of the current library: their functions as DLL declarations, their constants.
+    void OutputModules();
     // The aliases of the current library, each with the type it stands for, but those that name
     // a type the compiler left unnamed (PublicNames.h).
     void OutputAliases();
@@ -123,10 +126,17 @@ private:
         std::string name;
         std::int32_t searchKey;
     };
-    // Writes one member list of a class or interface, name, description and declaration for
-    // each, indexed; false when the run was cancelled on the way.
+    // How a member list other than a class's or an interface's declares a member (and gives its
+    // description), and what the index calls it.
+    struct MemberDeclaration {
+        std::function<std::string(const typelib::MemberSearchItem &, std::string &help)> line;
+        std::string indexKind;
+    };
+    // Writes one member list of a class, interface or module, name, description and declaration
+    // for each, indexed; false when the run was cancelled on the way. Without `declaration`,
+    // members are declared by PrototypeMember and indexed as methods, properties and events.
     bool WriteMembers(ProcedureTrace &trace, const std::vector<typelib::MemberSearchItem> &members,
-                      const MemberOwner &owner, bool bMethod);
+                      const MemberOwner &owner, bool bMethod, const MemberDeclaration *declaration = nullptr);
     // What a section of classes or interfaces calls its types.
     struct TypeSectionKind {
         ChapterSection section;

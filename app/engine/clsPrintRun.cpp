@@ -361,6 +361,7 @@ void clsPrint::ProcessTypeLibrary() {
         trace.Stage("Get classes from the library '" + library.LibraryFile());
         if (listTypes(library.ListTypes(typelib::listfilter::Classes))) OutputClasses();
         if (allTypes && output::run().CancelRequested == 0) OutputInterfaces();
+        if (allTypes && output::run().CancelRequested == 0) OutputModules();
         if (output::run().CancelRequested == 0) OutputChanges();
 
         if (options::Options().PrintIndex) OutputIndex();

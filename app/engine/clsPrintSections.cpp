@@ -19,7 +19,6 @@ namespace qm::engine {
 
 using namespace qm::typelib;
 using output::ProgressWindow;
-using output::run;
 
 using namespace sections;
 
@@ -209,7 +208,7 @@ TypeEntry clsPrint::BeginTypeSection(ProcedureTrace &trace, const std::string &n
 }
 
 bool clsPrint::WriteMembers(ProcedureTrace &trace, const std::vector<MemberSearchItem> &members,
-                            const MemberOwner &owner, bool bMethod) {
+                            const MemberOwner &owner, bool bMethod, const MemberDeclaration *declaration) {
     output::PreviewWindow &window = previewWindow();
     ProgressWindow &progress = window.progress;
     const std::string kind = bMethod ? "Method" : "Property";
@@ -222,14 +221,19 @@ bool clsPrint::WriteMembers(ProcedureTrace &trace, const std::vector<MemberSearc
         progress.ShowProgress(MemberBar);
         trace.Stage(stage + owner.name + "'");
         std::string help;
-        const std::string declaration =
-            PrototypeMember(owner.searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
+        const std::string line =
+            declaration ? declaration->line(member, help)
+                        : PrototypeMember(owner.searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
         markTarget(window.surface(), key, member.Name(), 0);
         PrintMemberName(member.Name());
         // Indexed once the name is printed: the page it landed on, which may be the next.
-        AddIndexEntry(member.Name(), (kinds & invoke::Event) != 0 ? "Event" : kind, key);
+        AddIndexEntry(member.Name(),
+                      declaration                    ? declaration->indexKind
+                      : (kinds & invoke::Event) != 0 ? "Event"
+                                                     : kind,
+                      key);
         PrintMemberDescription(help);
-        PrintCodeLine(declaration, false);
+        PrintCodeLine(line, false);
     }
     return !cancelled();
 }

@@ -58,11 +58,11 @@ TEST(LibraryDeclarations, FollowDocumentOrder) {
     Lines order;
     for (const auto &line : qm::engine::libraryDeclarations(fixture.engine()))
         if (order.empty() || order.back() != line.typeName) order.push_back(line.typeName);
-    // Enumerations, records, aliases, classes, then the interfaces no class shows as its default,
-    // each alphabetically; the class Empty has no member to declare, IWidget2 declares one of its
-    // own.
+    // Enumerations, records, aliases, classes, the interfaces no class shows as its default, then
+    // the module, each alphabetically; the class Empty has no member to declare, IWidget2
+    // declares one of its own.
     EXPECT_EQ(order, (Lines{"BigEnum", "NegativeEnum", "SizeEnum", "Point", "Shape", "Handle32", "PointAlias",
-                            "PointAlias2", "RawThing", "Settings", "Widget", "DWidgetEvents", "IWidget2"}));
+                            "PointAlias2", "RawThing", "Settings", "Widget", "DWidgetEvents", "IWidget2", "Limits"}));
 }
 
 TEST(LibraryDeclarations, ClassListsPropertiesBeforeMethods) {

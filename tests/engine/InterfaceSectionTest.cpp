@@ -33,7 +33,9 @@ protected:
         Lines out = documentLines();
         for (std::string &line : out) {
             std::erase(line, '\t');
-            if (const auto colon = line.find(": "); colon != std::string::npos && colon < 12) line.erase(colon + 1, 1);
+            for (const char *label :
+                 {"GUID: ", "Inherits: ", "Attributes: ", "Implements: ", "Events: ", "Creatable: ", "DLL: "})
+                if (line.starts_with(label)) line.erase(std::string_view(label).size() - 1, 1);
         }
         return out;
     }
@@ -131,6 +133,27 @@ TEST_F(InterfaceSection, DeclarationLinesFollowTheSections) {
     byType.clear();
     for (const auto &line : qm::engine::libraryDeclarations(engine)) byType[line.typeName].push_back(line.text);
     EXPECT_FALSE(byType.contains("IFolder"));
+}
+
+// A module: its DLL, and each function declared as Basic declares a DLL's function, with the
+// entry point its ordinal gives.
+class ModuleSection : public InterfaceSection {};
+
+TEST_F(ModuleSection, DeclaresEachFunctionWithItsLibraryAndEntryPoint) {
+    engine.OutputModules();
+    const Lines out = lines();
+    const auto from = std::find(out.begin(), out.end(), "Module Name: Helpers");
+    ASSERT_NE(from, out.end()) << ::testing::PrintToString(out);
+    EXPECT_EQ(Lines(from, out.end()),
+              (Lines{"Module Name: Helpers", "GUID:{7E570309-0000-4000-8000-000000000000}", "DLL:complete.dll",
+                     "'Functions of the library'", "Functions", "Version", "The version of the library",
+                     "Declare Function Version Lib \"complete.dll\" Alias \"#3\" () As Long", "Reset",
+                     "Declare Sub Reset Lib \"complete.dll\" Alias \"#7\" (ByVal Flags As Long)"}));
+    std::map<std::string, std::string> kinds;
+    for (const auto &row : preview.lvwMembers.rows()) kinds[row.name] = row.kind;
+    EXPECT_EQ(kinds["Helpers"], "Module");
+    EXPECT_EQ(kinds["Reset"], "Function");
+    EXPECT_TRUE(reports.empty()) << reports.front().stage;
 }
 
 } // namespace
