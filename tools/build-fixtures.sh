@@ -73,7 +73,8 @@ compile "$diffs/base-win64.tlb" "$diffs/versions.idl" --win64
 for change in library-version enum-value-changed enum-member-added type-removed type-added \
     record-layout-changed interface-id-changed class-id-changed member-id-changed vtable-inserted \
     vtable-appended member-removed parameter-added parameter-retyped parameter-renamed \
-    optional-parameter-appended default-interface-replaced; do
+    optional-parameter-appended default-interface-replaced class-made-noncreatable interface-made-hidden \
+    interface-made-restricted dual-dropped; do
   switch=$(echo "$change" | tr 'a-z-' 'A-Z_')
   compile "$diffs/$change.tlb" "$diffs/versions.idl" --win32 "-D$switch"
 done

@@ -244,6 +244,7 @@ private:
                 "");
         }
         if (a.doc != b.doc) add(Impact::Compatible, "description changed", b, "", arrow(a.doc, b.doc), "");
+        compareTypeFlags(a, b);
         switch (a.kind) {
         case TypeKind::Enum: compareConstants(oldIndex, newIndex, a, b); break;
         case TypeKind::Record:
@@ -264,6 +265,38 @@ private:
             if (typeSignature(old_.model, a.aliased) != typeSignature(new_.model, b.aliased))
                 add(Impact::Breaking, "aliased type changed", b, "", "", "");
             break;
+        }
+    }
+
+    // The type flags a client depends on. Each row says what its change does to a client compiled
+    // against the old build: a class it can no longer create with New, an interface a Basic
+    // client may no longer use or that loses its vtable or its marshalling; being hidden (or no
+    // longer) only changes what object browsers show.
+    void compareTypeFlags(const TypeInfo &a, const TypeInfo &b) {
+        struct FlagRule {
+            std::uint32_t flag;
+            bool classes; // a class's flag, else an interface's
+            const char *gone;
+            Impact goneImpact;
+            const char *come;
+            Impact comeImpact;
+        };
+        static constexpr FlagRule Rules[] = {
+            {typeflag::CanCreate, true, "made non-creatable", Impact::Breaking, "made creatable", Impact::Compatible},
+            {typeflag::Restricted, false, "no longer restricted", Impact::Compatible, "made restricted",
+             Impact::Breaking},
+            {typeflag::Dual, false, "no longer dual", Impact::Breaking, "made dual", Impact::Compatible},
+            {typeflag::OleAutomation, false, "no longer oleautomation", Impact::Breaking, "made oleautomation",
+             Impact::Compatible},
+            {typeflag::Hidden, false, "no longer hidden", Impact::Compatible, "made hidden", Impact::Compatible},
+        };
+        const bool isClass = a.kind == TypeKind::CoClass;
+        const bool isInterface = a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch;
+        for (const FlagRule &rule : Rules) {
+            if (rule.classes ? !isClass : !isInterface) continue;
+            const bool before = (a.flags & rule.flag) != 0, after = (b.flags & rule.flag) != 0;
+            if (before == after) continue;
+            add(before ? rule.goneImpact : rule.comeImpact, before ? rule.gone : rule.come, b, "", "", "");
         }
     }
 

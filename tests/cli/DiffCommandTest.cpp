@@ -77,7 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"parameter-renamed", 3, {"compatible|parameter renamed|IShape|Move"}},
         // Late-bound callers that pass fewer arguments still work.
         ChangeCase{"optional-parameter-appended", 3, {"compatible|optional parameter appended|DCanvas|Draw"}},
-        ChangeCase{"default-interface-replaced", 4, {"break|default interface replaced|Shape|"}}),
+        ChangeCase{"default-interface-replaced", 4, {"break|default interface replaced|Shape|"}},
+        // Type flags: what a client can still do with the class or interface.
+        ChangeCase{"class-made-noncreatable", 4, {"break|made non-creatable|Shape|"}},
+        ChangeCase{"interface-made-restricted", 4, {"break|made restricted|IBorderedShape|"}},
+        ChangeCase{"interface-made-hidden", 3, {"compatible|made hidden|IBorderedShape|"}},
+        // widl marks a dual interface oleautomation too: both go.
+        ChangeCase{"dual-dropped",
+                   4,
+                   {"break|no longer dual|IBorderedShape|", "break|no longer oleautomation|IBorderedShape|"}}),
     [](const auto &row) {
         std::string name = row.param.newer;
         for (char &c : name)
