@@ -72,10 +72,11 @@ void clsPrint::OutputInterfaces() {
                 PrintTypeNames("Inherits: ", bases, " \u2192 ");
             if (const std::string words = interfaceFlagWords(type.model().flags); !words.empty())
                 PrintParagraph("Attributes: \t" + words);
+            // With the facts, above the rule: the members' headings keep their room below it.
+            if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
             window->DrawSeparatorLine();
             // The header and footer name the interface from here on.
             window->PrintPageHeaderFooter();
-            if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
 
             const MemberOwner owner{ChapterSection::Interfaces, entry.Name, entry.SearchKey};
             if (!properties.empty()) {

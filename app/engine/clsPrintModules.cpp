@@ -39,9 +39,10 @@ void clsPrint::OutputModules() {
             const TypeEntry module = BeginTypeSection(
                 trace, entry.Name, {ChapterSection::Modules, "Modules", "Module Name: ", "Module"}, i == 0);
             if (!module.model().dllName.empty()) PrintParagraph("DLL: \t" + module.model().dllName);
+            // With the facts, above the rule: the members' headings keep their room below it.
+            if (const std::string comment = typeCommentLine(module); !comment.empty()) PrintCodeLine(comment, false);
             window->DrawSeparatorLine();
             window->PrintPageHeaderFooter();
-            if (const std::string comment = typeCommentLine(module); !comment.empty()) PrintCodeLine(comment, false);
 
             const MemberOwner owner{ChapterSection::Modules, entry.Name, entry.SearchKey};
             const MemberDeclaration asFunction{
