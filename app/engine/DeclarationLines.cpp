@@ -130,7 +130,7 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
         });
     for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Classes)))
         skipUnreadable([&] {
-            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(entry.Name));
+            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(entry.Name), documentedMemberScope());
             const MemberSearchList methods = all.FilterWith(engine);
             const MemberSearchList properties = all.Remaining();
             for (const auto *list : {&properties, &methods})
@@ -145,7 +145,8 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
         for (const TypeListEntry &entry : sectionInterfaces(library))
             skipUnreadable([&] {
                 const TypeEntry type = library.typeAt(entry.SearchKey - 1);
-                const std::vector<MemberSearchItem> own = ownMembers(type, library.MembersOfType(entry.SearchKey));
+                const std::vector<MemberSearchItem> own =
+                    ownMembers(type, library.MembersOfType(entry.SearchKey, documentedMemberScope()));
                 // Properties first, then methods, as the section writes them.
                 for (const bool methods : {false, true})
                     for (const MemberSearchItem &item : own) {
@@ -162,14 +163,15 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
                 const TypeEntry module = library.typeAt(entry.SearchKey - 1);
                 // Functions, then constants, as the section writes them.
                 for (const bool constants : {false, true})
-                    for (const MemberSearchItem &item : library.MembersOfType(entry.SearchKey).Items()) {
+                    for (const MemberSearchItem &item :
+                         library.MembersOfType(entry.SearchKey, documentedMemberScope()).Items()) {
                         if (((item.InvokeKinds() & invoke::Constant) != 0) != constants) continue;
                         std::string help;
                         out.push_back(
                             {entry.Name,
                              constants
-                                 ? constantLine(
-                                       engine, library.MemberById(entry.SearchKey, item.MemberId(), item.InvokeKinds()))
+                                 ? constantLine(engine, library.MemberById(entry.SearchKey, item.MemberId(),
+                                                                           item.InvokeKinds(), documentedMemberScope()))
                                  : declareLine(module, item,
                                                engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(),
                                                                       item.MemberId(), item.Name(), true, help))});

@@ -1,6 +1,7 @@
 #include "engine/InterfaceTypes.h"
 
 #include "engine/DeclarationLines.h"
+#include "options/OptionModel.h"
 
 #include <algorithm>
 
@@ -90,6 +91,31 @@ std::string interfaceFlagWords(std::uint32_t flags) {
     for (const auto &[bit, word] : Words)
         if (flags & bit) words += (words.empty() ? "" : ", ") + std::string(word);
     return words;
+}
+
+MemberScope documentedMemberScope() {
+    const options::clsOptions &options = options::Options();
+    if (!options.DocumentAllTypes) return MemberScope::Visible;
+    return options.ShowRestrictedMembers ? MemberScope::All : MemberScope::WithHidden;
+}
+
+std::string memberMarks(const MemberSearchItem &member) {
+    bool hidden = false, restricted = false;
+    for (const MemberSearchItem::Accessor &accessor : member.accessors()) {
+        const auto library = accessor.library.lock();
+        if (!library || accessor.index < 0) continue;
+        const TypeInfo &type = TypeEntry(library, accessor.typeIndex).model();
+        const auto index = static_cast<std::size_t>(accessor.index);
+        if (accessor.isVar && index < type.vars.size()) {
+            hidden = hidden || (type.vars[index].flags & varflag::Hidden);
+            restricted = restricted || (type.vars[index].flags & varflag::Restricted);
+        } else if (!accessor.isVar && index < type.funcs.size()) {
+            hidden = hidden || (type.funcs[index].flags & funcflag::Hidden);
+            restricted = restricted || (type.funcs[index].flags & funcflag::Restricted);
+        }
+    }
+    if (hidden && restricted) return "hidden, restricted";
+    return hidden ? "hidden" : restricted ? "restricted" : "";
 }
 
 std::vector<MemberSearchItem> ownMembers(const TypeEntry &type, const MemberSearchList &members) {

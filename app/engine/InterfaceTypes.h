@@ -36,6 +36,14 @@ ClassInterfaces classInterfaces(const typelib::TypeEntry &coclass);
 // oleautomation"); "" when it has none of them.
 std::string interfaceFlagWords(std::uint32_t flags);
 
+// The members the document writes, by the options: with every type documented the hidden ones
+// too (and the restricted ones when asked for), else those a Basic programmer sees.
+typelib::MemberScope documentedMemberScope();
+
+// How a member's flags mark it beside its name: "hidden", "restricted", "hidden, restricted",
+// or "" for a member a Basic programmer sees.
+std::string memberMarks(const typelib::MemberSearchItem &member);
+
 // The items of an interface's member search that the interface declares itself: its bases'
 // members are documented with the bases.
 std::vector<typelib::MemberSearchItem> ownMembers(const typelib::TypeEntry &type,

@@ -62,7 +62,8 @@ void clsPrint::OutputInterfaces() {
 
             trace.Stage("Get the members of interface '" + entry.Name + "'");
             const TypeEntry type = library.typeAt(entry.SearchKey - 1);
-            const std::vector<MemberSearchItem> own = ownMembers(type, library.MembersOfType(entry.SearchKey));
+            const std::vector<MemberSearchItem> own =
+                ownMembers(type, library.MembersOfType(entry.SearchKey, documentedMemberScope()));
             std::vector<MemberSearchItem> methods, properties;
             for (const MemberSearchItem &item : own) (isPlainMethod(item) ? methods : properties).push_back(item);
 

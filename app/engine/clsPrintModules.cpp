@@ -6,6 +6,7 @@
 
 #include "common/ProcedureTrace.h"
 #include "engine/DeclarationLines.h"
+#include "engine/InterfaceTypes.h"
 #include "engine/ModuleDeclarations.h"
 #include "engine/SectionSupport.h"
 #include "output/PrinterSetup.h"
@@ -33,7 +34,7 @@ void clsPrint::OutputModules() {
 
             trace.Stage("Get the members of module '" + entry.Name + "'");
             std::vector<MemberSearchItem> functions, constants;
-            for (const MemberSearchItem &item : library.MembersOfType(entry.SearchKey).Items())
+            for (const MemberSearchItem &item : library.MembersOfType(entry.SearchKey, documentedMemberScope()).Items())
                 ((item.InvokeKinds() & invoke::Constant) ? constants : functions).push_back(item);
 
             const TypeEntry module = BeginTypeSection(
@@ -53,8 +54,9 @@ void clsPrint::OutputModules() {
                 },
                 "Function"};
             const MemberDeclaration asConstant{[&](const MemberSearchItem &item, std::string &help) {
-                                                   const MemberEntry constant = library.MemberById(
-                                                       entry.SearchKey, item.MemberId(), item.InvokeKinds());
+                                                   const MemberEntry constant =
+                                                       library.MemberById(entry.SearchKey, item.MemberId(),
+                                                                          item.InvokeKinds(), documentedMemberScope());
                                                    help = constant.DescriptionText();
                                                    return constantLine(*this, constant);
                                                },

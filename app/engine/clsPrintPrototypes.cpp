@@ -4,6 +4,7 @@
 #include "engine/clsPrint.h"
 
 #include "common/ProcedureTrace.h"
+#include "engine/InterfaceTypes.h"
 
 #include <cstdio>
 #include <set>
@@ -177,7 +178,7 @@ std::string clsPrint::PrototypeMember(std::int32_t SearchData, std::int32_t Invo
         if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
         const TypeLibraryInfo &library = *currentLibrary_;
         trace.Stage("Get member info for member id '" + std::to_string(MemberId) + "'");
-        const MemberEntry member = library.MemberById(SearchData, MemberId, InvokeKinds);
+        const MemberEntry member = library.MemberById(SearchData, MemberId, InvokeKinds, documentedMemberScope());
         trace.Stage("Invoke kind for member '" + member.Name() + "'" + kindsText(InvokeKinds));
         text = InvokeInfo(InvokeKinds) + " " + MemberName;
 

@@ -5,6 +5,7 @@
 
 #include "common/ProcedureTrace.h"
 #include "engine/DeclarationLines.h"
+#include "engine/InterfaceTypes.h"
 #include "engine/SectionSupport.h"
 #include "options/OptionModel.h"
 #include "output/ExportOutput.h"
@@ -143,7 +144,7 @@ void clsPrint::OutputClasses() {
             progress.UpdateStatusComponent(ClassBar, name);
 
             trace.Stage("Get all class members for '" + name + "'");
-            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(name));
+            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(name), documentedMemberScope());
             trace.Stage("Extract methods from members for '" + library.Name() + "'");
             const MemberSearchList methods = all.FilterWith(*this);
             const MemberSearchList properties = all.Remaining();
@@ -225,7 +226,9 @@ bool clsPrint::WriteMembers(ProcedureTrace &trace, const std::vector<MemberSearc
             declaration ? declaration->line(member, help)
                         : PrototypeMember(owner.searchKey, kinds, member.MemberId(), member.Name(), bMethod, help);
         markTarget(window.surface(), key, member.Name(), 0);
-        PrintMemberName(member.Name());
+        // Marked as an object browser marks what a Basic programmer does not see.
+        const std::string marks = memberMarks(member);
+        PrintMemberName(marks.empty() ? member.Name() : member.Name() + " (" + marks + ")");
         // Indexed once the name is printed: the page it landed on, which may be the next.
         AddIndexEntry(member.Name(),
                       declaration                    ? declaration->indexKind

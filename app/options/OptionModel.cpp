@@ -143,6 +143,7 @@ void clsOptions::LoadOptions() {
         EarlierBuildFileName = ReadOption(base, "Earlier Build File Name", "");
         CountCoverSheetPages = ReadOption(base, "Count CoverSheet Pages", false);
         DocumentAllTypes = ReadOption(base, "Document All Types", true);
+        ShowRestrictedMembers = ReadOption(base, "Show Restricted Members", false);
 
         MarginTop = read.Double(MarginsKey, "Top", 0.5);
         MarginBottom = read.Double(MarginsKey, "Bottom", 0.5);
@@ -207,6 +208,7 @@ void clsOptions::SaveOptions() {
         SaveOption(base, "Earlier Build File Name", OptionValue(EarlierBuildFileName));
         SaveOption(base, "Count CoverSheet Pages", OptionValue(CountCoverSheetPages));
         SaveOption(base, "Document All Types", OptionValue(DocumentAllTypes));
+        SaveOption(base, "Show Restricted Members", OptionValue(ShowRestrictedMembers));
         SaveOption(base, "PrintTOC", OptionValue(PrintToc));
         SaveOption(base, "PrintIndex", OptionValue(PrintIndex));
         SaveOption(base, "PrototypePrint", OptionValue(ProtoTypePrint));

@@ -123,6 +123,9 @@ public:
     // default), beyond its enumerations, records and classes; without it the document is the
     // shorter one of enumerations, records and classes alone.
     bool DocumentAllTypes = true;
+    // With DocumentAllTypes, whether members flagged restricted (which a Basic client may not
+    // call) are written too; hidden members always are, marked as hidden.
+    bool ShowRestrictedMembers = false;
     bool ViewExportedFile = false;
     std::int32_t MainWindowTop = 0;
     std::int32_t MainWindowLeft = 0;

@@ -75,11 +75,22 @@ TEST_F(InterfaceSection, WritesBasesFlagsDescriptionAndOwnMembers) {
                              "Inherits:INode \u2192 INamed \u2192 IDispatch \u2192 IUnknown",
                              "Attributes:dual, hidden, non-extensible, oleautomation", "'A node that holds others'",
                              "Properties", "Count", "Property Get Count As Long", "Methods", "Item",
-                             "Method Item (ByVal Index As Long) As INode", "Measure", "Method Measure As Extent"}));
+                             "Method Item (ByVal Index As Long) As INode", "Rebuild (hidden)", "Method Rebuild",
+                             "Measure", "Method Measure As Extent"}));
     // A pure dispinterface has only the bases of every dispinterface.
     EXPECT_TRUE(contains(out, "Inherits:IDispatch \u2192 IUnknown"));
     EXPECT_TRUE(contains(out, "Method Changed (ByVal Node As INode)"));
     EXPECT_TRUE(reports.empty()) << reports.front().stage;
+}
+
+// Hidden members are written, marked; restricted ones only when asked for, marked too.
+TEST_F(InterfaceSection, RestrictedMembersAreWrittenOnlyWhenAskedFor) {
+    qm::options::Options().ShowRestrictedMembers = true;
+    engine.OutputInterfaces();
+    const Lines out = lines();
+    EXPECT_TRUE(contains(out, "Compact (restricted)")) << ::testing::PrintToString(out);
+    EXPECT_TRUE(contains(out, "Method Compact"));
+    EXPECT_TRUE(contains(out, "Rebuild (hidden)"));
 }
 
 TEST_F(InterfaceSection, EntersEachInterfaceInTheContentsAndTheIndex) {
@@ -127,7 +138,7 @@ TEST_F(InterfaceSection, DeclarationLinesFollowTheSections) {
     std::map<std::string, Lines> byType;
     for (const auto &line : qm::engine::libraryDeclarations(engine)) byType[line.typeName].push_back(line.text);
     EXPECT_EQ(byType["IFolder"], (Lines{"Property Get Count As Long", "Method Item (ByVal Index As Long) As INode",
-                                        "Method Measure As Extent"}));
+                                        "Method Rebuild", "Method Measure As Extent"}));
     EXPECT_EQ(byType["INamed"], (Lines{"Property Get/Let Name As String"}));
     qm::options::Options().DocumentAllTypes = false;
     byType.clear();

@@ -326,12 +326,17 @@ QWidget *frmOptions::buildGeneralPage() {
         named(new QCheckBox(QStringLiteral("Document interfaces, modules and aliases")), "chkDocumentAllTypes");
     chkDocumentAllTypes->setToolTip(QStringLiteral(
         "Select this option to document every interface of a library, not only those its classes expose"));
+    chkShowRestrictedMembers =
+        named(new QCheckBox(QStringLiteral("Show restricted members")), "chkShowRestrictedMembers");
+    chkShowRestrictedMembers->setToolTip(
+        QStringLiteral("Select this option to write the members a Basic client may not call, marked restricted"));
 
     auto *group = new QGroupBox(QStringLiteral("General"));
     auto *column = new QVBoxLayout(group);
     column->addWidget(chkPrintIndex);
     column->addWidget(chkPrintToc);
     column->addWidget(chkDocumentAllTypes);
+    column->addWidget(chkShowRestrictedMembers);
     column->addWidget(labelFor(QStringLiteral("Coversheet file name"), txtCoversheetFileName));
     auto *file = new QHBoxLayout;
     file->addWidget(txtCoversheetFileName, 1);
@@ -461,6 +466,8 @@ void frmOptions::ShowOptions() {
         chkPrintToc->setChecked(options.PrintToc);
         chkCountCoverSheetPages->setChecked(options.CountCoverSheetPages);
         chkDocumentAllTypes->setChecked(options.DocumentAllTypes);
+        chkShowRestrictedMembers->setChecked(options.ShowRestrictedMembers);
+        chkShowRestrictedMembers->setEnabled(options.DocumentAllTypes);
         trace.Stage("Show fonts");
         if (lstFontFor->count() > 0) ShowFontsFor(lstFontFor->item(0)->text());
     });
@@ -528,6 +535,7 @@ void frmOptions::ConfigureTabOrder() {
             order.Add(chkPrintIndex);
             order.Add(chkPrintToc);
             order.Add(chkDocumentAllTypes);
+            order.Add(chkShowRestrictedMembers);
             order.Add(txtCoversheetFileName);
             order.Add(cmdCoversheetFileName);
             order.Add(chkCountCoverSheetPages);

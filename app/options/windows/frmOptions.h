@@ -109,6 +109,7 @@ private:
     void chkPrintToc_Click();
     void chkCountCoverSheetPages_Click();
     void chkDocumentAllTypes_Click();
+    void chkShowRestrictedMembers_Click();
     void txtCoversheetFileName_Change();
     void cmdCoversheetFileName_Click();
     void txtEarlierBuildFileName_Change();
@@ -175,6 +176,7 @@ private:
     QCheckBox *chkPrintToc = nullptr;
     QCheckBox *chkCountCoverSheetPages = nullptr;
     QCheckBox *chkDocumentAllTypes = nullptr;
+    QCheckBox *chkShowRestrictedMembers = nullptr;
     QLineEdit *txtCoversheetFileName = nullptr;
     QPushButton *cmdCoversheetFileName = nullptr;
     QLineEdit *txtEarlierBuildFileName = nullptr;

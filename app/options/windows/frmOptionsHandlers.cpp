@@ -61,6 +61,7 @@ void frmOptions::connectHandlers() {
     connect(chkPrintToc, &QCheckBox::toggled, this, &frmOptions::chkPrintToc_Click);
     connect(chkCountCoverSheetPages, &QCheckBox::toggled, this, &frmOptions::chkCountCoverSheetPages_Click);
     connect(chkDocumentAllTypes, &QCheckBox::toggled, this, &frmOptions::chkDocumentAllTypes_Click);
+    connect(chkShowRestrictedMembers, &QCheckBox::toggled, this, &frmOptions::chkShowRestrictedMembers_Click);
     connect(txtCoversheetFileName, &QLineEdit::textChanged, this, &frmOptions::txtCoversheetFileName_Change);
     connect(cmdCoversheetFileName, &QPushButton::clicked, this, &frmOptions::cmdCoversheetFileName_Click);
     connect(txtEarlierBuildFileName, &QLineEdit::textChanged, this, &frmOptions::txtEarlierBuildFileName_Change);
@@ -199,6 +200,13 @@ void frmOptions::chkCountCoverSheetPages_Click() {
 void frmOptions::chkDocumentAllTypes_Click() {
     if (fillingControls_) return;
     Options().DocumentAllTypes = chkDocumentAllTypes->isChecked();
+    // Restricted members are written only with every type.
+    chkShowRestrictedMembers->setEnabled(Options().DocumentAllTypes);
+}
+
+void frmOptions::chkShowRestrictedMembers_Click() {
+    if (fillingControls_) return;
+    Options().ShowRestrictedMembers = chkShowRestrictedMembers->isChecked();
 }
 
 void frmOptions::txtCoversheetFileName_Change() {

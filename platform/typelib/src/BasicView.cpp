@@ -28,8 +28,15 @@ bool isPlumbingName(const std::string &name) {
                        [&](std::string_view plumbing) { return equalsIgnoringAsciiCase(name, plumbing); });
 }
 
-bool hiddenFunc(const Func &f) { return (f.flags & (funcflag::Hidden | funcflag::Restricted)) != 0; }
-bool hiddenVar(const Var &v) { return (v.flags & (varflag::Hidden | varflag::Restricted)) != 0; }
+// Whether a scope leaves a member with these flags out.
+bool leftOut(MemberScope scope, bool hidden, bool restricted) {
+    switch (scope) {
+    case MemberScope::Visible: return hidden || restricted;
+    case MemberScope::WithHidden: return restricted;
+    case MemberScope::All: return false;
+    }
+    return true;
+}
 
 std::int32_t varKinds(const Var &var) {
     if (var.varKind == VarKind::Const) return invoke::Constant;
@@ -114,6 +121,8 @@ private:
 
 class SearchBuilder {
 public:
+    explicit SearchBuilder(MemberScope scope) : scope_(scope) {}
+
     void addInterface(const TypeEntry &top, bool events) {
         const std::vector<TypeEntry> chain = inheritanceChain(top);
         std::size_t members = 0;
@@ -164,6 +173,14 @@ private:
         (event ? events_ : items_).add(name, memid, kinds, std::move(accessor));
     }
 
+    bool hiddenFunc(const Func &f) const {
+        return leftOut(scope_, (f.flags & funcflag::Hidden) != 0, (f.flags & funcflag::Restricted) != 0);
+    }
+    bool hiddenVar(const Var &v) const {
+        return leftOut(scope_, (v.flags & varflag::Hidden) != 0, (v.flags & varflag::Restricted) != 0);
+    }
+
+    MemberScope scope_;
     NamedItems items_, events_;
 };
 
@@ -275,8 +292,8 @@ std::shared_ptr<const MemberEntry::Data> varData(const std::shared_ptr<const Loa
                     viewOfVar);
 }
 
-MemberSearchList buildMemberSearch(const TypeEntry &type) {
-    SearchBuilder builder;
+MemberSearchList buildMemberSearch(const TypeEntry &type, MemberScope scope) {
+    SearchBuilder builder(scope);
     const TypeInfo &model = type.model();
     auto interfaceOf = [&](const ImplType *impl) -> std::optional<TypeEntry> {
         if (!impl) return std::nullopt;

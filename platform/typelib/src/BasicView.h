@@ -22,7 +22,7 @@ std::shared_ptr<const MemberEntry::Data> funcData(const std::shared_ptr<const Lo
 std::shared_ptr<const MemberEntry::Data> varData(const std::shared_ptr<const LoadedLibrary> &library, std::int32_t type,
                                                  std::size_t index);
 
-MemberSearchList buildMemberSearch(const TypeEntry &type);
+MemberSearchList buildMemberSearch(const TypeEntry &type, MemberScope scope = MemberScope::Visible);
 // The entry of an item of the member search that `owner` keeps: the view its library keeps of
 // the member where that says what the item does, else data made in `kept`, which the search
 // keeps for the item and entries share under the owner's ownership.

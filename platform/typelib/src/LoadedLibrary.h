@@ -5,6 +5,7 @@
 #include "qm/AsciiCase.h"
 #include "qm/typelib/TypeLibService.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -58,7 +59,8 @@ struct LoadedLibrary : std::enable_shared_from_this<LoadedLibrary> {
         std::vector<std::pair<std::int32_t, std::uint32_t>> byId;
         mutable std::unique_ptr<ItemEntry[]> entries; // by item, made when the first entry is asked for
     };
-    mutable std::vector<std::optional<CachedSearch>> searchCache; // by type index, made when first asked for
+    // By scope and type index, made when first asked for.
+    mutable std::array<std::vector<std::optional<CachedSearch>>, MemberScopeCount> searchCache;
     // Each type's functions in declaration order, made when first asked for.
     mutable std::vector<std::optional<std::vector<std::size_t>>> declarationOrders;
     // The Basic view of each function and variable, by type and member index: made when first

@@ -471,16 +471,17 @@ std::int32_t TypeLibraryInfo::SearchKeyOfType(const std::string &className) cons
 namespace {
 // The member search of a type, built once per library. Lookups read it in place: copying it for
 // each member made composing a class quadratic in its member count.
-const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey) {
+const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, std::int32_t searchKey,
+                                                MemberScope scope = MemberScope::Visible) {
     // Asked for with every member looked up by id: the type's entry is made only to build it.
     const std::int32_t index = searchKey - 1;
     if (index < 0 || static_cast<std::size_t>(index) >= library.model().types.size())
         library.typeAt(index); // raises for a key that names no type
-    auto &cache = library.library()->searchCache;
+    auto &cache = library.library()->searchCache[static_cast<std::size_t>(scope)];
     if (cache.empty()) cache.resize(library.model().types.size());
     auto &cached = cache[static_cast<std::size_t>(index)];
     if (!cached) {
-        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(index)), {}, nullptr};
+        LoadedLibrary::CachedSearch search{buildMemberSearch(library.typeAt(index), scope), {}, nullptr};
         const auto &items = search.list.Items();
         search.byId.reserve(items.size());
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -492,12 +493,13 @@ const LoadedLibrary::CachedSearch &cachedSearch(const TypeLibraryInfo &library, 
 }
 } // namespace
 
-MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey) const {
-    return cachedSearch(*this, searchKey).list;
+MemberSearchList TypeLibraryInfo::MembersOfType(std::int32_t searchKey, MemberScope scope) const {
+    return cachedSearch(*this, searchKey, scope).list;
 }
 
-MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds) const {
-    const LoadedLibrary::CachedSearch &search = cachedSearch(*this, searchKey);
+MemberEntry TypeLibraryInfo::MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds,
+                                        MemberScope scope) const {
+    const LoadedLibrary::CachedSearch &search = cachedSearch(*this, searchKey, scope);
     const auto &items = search.list.Items();
     const bool wantEvent = (invokeKinds & invoke::Event) != 0;
     // The first item in search order with the id: the index lists an id's items in that order.

@@ -257,6 +257,12 @@ namespace listfilter {
 constexpr std::int32_t Classes = 1, Enumerations = 4, Records = 32;
 }
 
+// Which members a member search lists: those a Basic programmer sees (not hidden, not
+// restricted), those and the hidden ones (as object browsers show them, marked), or every one
+// but the IUnknown/IDispatch plumbing of a dispatch interface.
+enum class MemberScope : std::uint8_t { Visible, WithHidden, All };
+constexpr std::size_t MemberScopeCount = 3;
+
 class TypeLibraryInfo {
 public:
     explicit TypeLibraryInfo(std::shared_ptr<const LoadedLibrary> library);
@@ -274,10 +280,12 @@ public:
     std::vector<TypeListEntry> ListTypes(std::int32_t kindFilter) const;
     TypeEntry TypeByName(const std::string &name) const;
     std::int32_t SearchKeyOfType(const std::string &className) const;
-    MemberSearchList MembersOfType(std::int32_t searchKey) const;
-    // The member of the search item with this member id. Events may share their id with a
-    // member of the default interface: pass the item's invoke kinds to pick the right one.
-    MemberEntry MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds = 0) const;
+    MemberSearchList MembersOfType(std::int32_t searchKey, MemberScope scope = MemberScope::Visible) const;
+    // The member of the search item with this member id, in the search of `scope`; raises for an
+    // id that search does not list. Events may share their id with a member of the default
+    // interface: pass the item's invoke kinds to pick the right one.
+    MemberEntry MemberById(std::int32_t searchKey, std::int32_t memberId, std::int32_t invokeKinds = 0,
+                           MemberScope scope = MemberScope::Visible) const;
 
     const Library &model() const;
     TypeEntry typeAt(std::int32_t index) const;
