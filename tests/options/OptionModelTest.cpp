@@ -142,6 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"CoverSheetFileName", QM_MEMBER(CoverSheetFileName), std::string()},
         MemberCase{"EarlierBuildFileName", QM_MEMBER(EarlierBuildFileName), std::string()},
         MemberCase{"CountCoverSheetPages", QM_MEMBER(CountCoverSheetPages), false},
+        MemberCase{"DocumentAllTypes", QM_MEMBER(DocumentAllTypes), true},
+        MemberCase{"ShowRestrictedMembers", QM_MEMBER(ShowRestrictedMembers), false},
         MemberCase{"ViewExportedFile", QM_MEMBER(ViewExportedFile), true},
         MemberCase{"MainWindowTop", QM_MEMBER(MainWindowTop), 50},
         MemberCase{"MainWindowLeft", QM_MEMBER(MainWindowLeft), 50},
@@ -645,6 +647,8 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     saved.CoverSheetFileName = "cover.rtf";
     saved.EarlierBuildFileName = "release-1.0/shapes.tlb";
     saved.CountCoverSheetPages = true;
+    saved.DocumentAllTypes = false;
+    saved.ShowRestrictedMembers = true;
     saved.ViewExportedFile = false;
     saved.MainWindowTop = -120;
     saved.MainWindowLeft = 300;
@@ -686,6 +690,8 @@ TEST_F(OptionModel, EveryMemberSurvivesASaveAndALoad) {
     EXPECT_EQ(loaded.CoverSheetFileName, saved.CoverSheetFileName);
     EXPECT_EQ(loaded.EarlierBuildFileName, saved.EarlierBuildFileName);
     EXPECT_EQ(loaded.CountCoverSheetPages, saved.CountCoverSheetPages);
+    EXPECT_EQ(loaded.DocumentAllTypes, saved.DocumentAllTypes);
+    EXPECT_EQ(loaded.ShowRestrictedMembers, saved.ShowRestrictedMembers);
     EXPECT_EQ(loaded.ViewExportedFile, saved.ViewExportedFile);
     EXPECT_EQ(loaded.MainWindowTop, saved.MainWindowTop);
     EXPECT_EQ(loaded.MainWindowLeft, saved.MainWindowLeft);

@@ -89,6 +89,15 @@ TEST_F(DialogTest, ListsCheckBoxesAndEditsWriteTheirOptions) {
     EXPECT_EQ(Options().CoverSheetFileName, "/tmp/cover.rtf");
     control<QCheckBox>("chkCountCoverSheetPages").setChecked(true);
     EXPECT_TRUE(Options().CountCoverSheetPages);
+
+    // Restricted members are a choice only while every type is documented.
+    control<QCheckBox>("chkShowRestrictedMembers").setChecked(true);
+    EXPECT_TRUE(Options().ShowRestrictedMembers);
+    control<QCheckBox>("chkDocumentAllTypes").setChecked(false);
+    EXPECT_FALSE(Options().DocumentAllTypes);
+    EXPECT_FALSE(control<QCheckBox>("chkShowRestrictedMembers").isEnabled());
+    control<QCheckBox>("chkDocumentAllTypes").setChecked(true);
+    EXPECT_TRUE(control<QCheckBox>("chkShowRestrictedMembers").isEnabled());
 }
 
 TEST_F(DialogTest, HeaderAndFooterListsWriteTheirSections) {

@@ -49,6 +49,8 @@ TEST_F(DialogTest, RedrawRules) {
         {"print index", click("chkPrintIndex"), 0},
         {"print toc", click("chkPrintToc"), 0},
         {"count cover sheet pages", click("chkCountCoverSheetPages"), 0},
+        {"document every type", click("chkDocumentAllTypes"), 0},
+        {"show restricted members", click("chkShowRestrictedMembers"), 0},
         {"monochrome", click("chkMonochromePrinting"), 1},
         {"bold", click("chkFontBold"), 1},
         {"italic", click("chkFontItalic"), 1},
