@@ -23,27 +23,6 @@ bool isPlainMethod(const MemberSearchItem &item) { return item.InvokeKinds() == 
 
 } // namespace
 
-void clsPrint::PrintTypeNames(const std::string &label, const std::vector<std::string> &names,
-                              const std::string &separator) {
-    surface::Surface &surface = previewWindow().surface();
-    DrawText(label + "\t");
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) DrawText(separator);
-        const QString link = targets_.linkFor(names[i]);
-        if (!link.isEmpty()) surface.setLink(link);
-        DrawText(names[i]);
-        if (!link.isEmpty()) surface.setLink(QString());
-    }
-    PrintParagraph("");
-}
-
-void clsPrint::PrintClassInterfaces(const TypeEntry &type) {
-    const ClassInterfaces interfaces = classInterfaces(type);
-    if (!interfaces.implemented.empty()) PrintTypeNames("Implements: ", interfaces.implemented, ", ");
-    if (!interfaces.events.empty()) PrintTypeNames("Events: ", interfaces.events, ", ");
-    PrintParagraph(std::string("Creatable: \t") + ((type.model().flags & typeflag::CanCreate) ? "yes" : "no"));
-}
-
 void clsPrint::OutputInterfaces() {
     ProcedureTrace trace("clsPrint", "OutputInterfaces");
     output::PreviewWindow *window = nullptr;
