@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "engine/DeclarationLines.h"
+#include "engine/ModuleDeclarations.h"
 
 #include <algorithm>
 
@@ -83,6 +84,17 @@ TEST(SortedTypeList, IgnoresCase) {
     Lines names;
     for (const auto &entry : sorted) names.push_back(entry.Name);
     EXPECT_EQ(names, (Lines{"Alpha", "alpha2", "beta", "Beta0"}));
+}
+
+// A module's constant is written with its value, as an enumeration member's is (widl keeps no
+// constants in a module, so an enumeration's members stand in for them here).
+TEST(ModuleDeclarations, AConstantIsWrittenWithItsValue) {
+    EngineFixture fixture("prototypes.tlb");
+    Lines lines;
+    for (const auto &member : fixture.library().TypeByName("NegativeEnum").MemberList())
+        lines.push_back(qm::engine::constantLine(fixture.engine(), member));
+    EXPECT_EQ(lines, (Lines{"Public Const MinusOne = -1", "Public Const MinusHundredMillion = -100000000",
+                            "Public Const MinLong = -2147483648"}));
 }
 
 } // namespace
