@@ -57,7 +57,8 @@ std::optional<std::string> exportTargetProblem(const std::string &output, bool p
         return "cannot write " + output + ": it is not a regular file";
     for (const std::string &input : inputs) {
         const fs::path file = typelib::splitResourceSuffix(input).file;
-        if (pagedHtml ? isPageFileOf(file, output) : sameFile(file, output))
+        // A paged export writes its first page under the name given, then the numbered pages.
+        if (sameFile(file, output) || (pagedHtml && isPageFileOf(file, output)))
             return "cannot write " + output + ": it would overwrite " + input + ", an input of this run";
     }
     // Whether the file can be replaced at all, before a long run finds out at its end.
@@ -81,6 +82,9 @@ std::vector<std::string> runInputs(clsPrint &engine, const ui::ComponentNodes &n
     // A blank option (stored as one space) names no cover sheet.
     const std::string &coverSheet = options::Options().CoverSheetFileName;
     if (coverSheet.find_first_not_of(' ') != std::string::npos) inputs.push_back(coverSheet);
+    // The earlier build a chapter of changes reads.
+    const std::string &earlier = options::Options().EarlierBuildFileName;
+    if (earlier.find_first_not_of(' ') != std::string::npos) inputs.push_back(earlier);
     return inputs;
 }
 

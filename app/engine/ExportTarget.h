@@ -14,15 +14,15 @@ namespace qm::engine {
 
 class clsPrint;
 
-// Why the run must not write `output` (for paged HTML: its page files), as "cannot write OUT:
-// reason"; none when it may. Refused: a folder, a device or other file that is not a regular
+// Why the run must not write `output` (for paged HTML: it and its page files), as "cannot write
+// OUT: reason"; none when it may. Refused: a folder, a device or other file that is not a regular
 // one, an existing file that may not be written, a folder that does not exist, and any of
 // `inputs` (also through a link or a "file\N" resource suffix).
 std::optional<std::string> exportTargetProblem(const std::string &output, bool pagedHtml,
                                                const std::vector<std::string> &inputs);
 
 // Every file a run over `nodes` and `fileBox` reads: the files of the ticked libraries and
-// controls, the file box's files and the cover sheet.
+// controls, the file box's files, the cover sheet and the earlier build of the options.
 std::vector<std::string> runInputs(clsPrint &engine, const ui::ComponentNodes &nodes,
                                    const std::vector<std::string> &fileBox);
 

@@ -117,6 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                       "it would overwrite"},
         RefusedOutput{"a_page_file_that_is_the_input", "html-paged", [](const Scratch &s) { return s.file("lib.tlb"); },
                       "it would overwrite"},
+        // The first page of a paged export is written under the name given.
+        RefusedOutput{"the_input_itself_for_paged_html", "html-paged",
+                      [](const Scratch &s) { return s.file("lib1.tlb"); }, "it would overwrite"},
+        RefusedOutput{"a_link_to_the_input_for_paged_html", "html-paged",
+                      [](const Scratch &s) {
+                          fs::create_symlink(s.file("lib1.tlb"), s.file("link.html"));
+                          return s.file("link.html");
+                      },
+                      "it would overwrite"},
         RefusedOutput{"a_folder", "txt",
                       [](const Scratch &s) {
                           fs::create_directory(s.file("outdir"));
@@ -143,6 +152,32 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedOutput{"a_missing_folder", "pdf", [](const Scratch &s) { return s.file("missing/doc.pdf"); },
                       "No such file or directory"}),
     [](const auto &row) { return std::string(row.param.name); });
+
+// The other inputs a paged export could land on: the earlier build of a chapter of changes, and
+// a library named by its resource in a program file.
+TEST_F(ExportFailure, APagedExportOntoAnyInputIsRefused) {
+    const std::string library = scratch.file("lib1.tlb");
+    writeFile(library, readFile(Gallery));
+    const std::string earlier = scratch.file("earlier.tlb");
+    writeFile(earlier, readFile(Gallery));
+    const std::string program = scratch.file("two.dll");
+    writeFile(program, readFile(QM_FIXTURE_DIR "/pe/two-typelibs-pe32.dll"));
+    const struct {
+        std::vector<std::string> args;
+        std::string overwritten;
+    } rows[] = {
+        {{"document", library, "--since", earlier, "--format", "html-paged", "-o", earlier}, earlier},
+        {{"document", program + "\\2", "--format", "html-paged", "-o", program}, program},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.overwritten);
+        const std::string before = readFile(row.overwritten);
+        const Outcome run = runDoc(row.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("it would overwrite"), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(row.overwritten), before);
+    }
+}
 
 TEST_F(ExportFailure, AnOutputOverARegisteredLibraryOfTheRunIsRefused) {
     const std::string library = scratch.file("registered.tlb");
