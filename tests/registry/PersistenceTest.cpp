@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,6 +118,26 @@ TEST(HivePersistence, CorruptHiveIsMovedAsideReportedAndReplacedByAnEmptyOne) {
     ASSERT_EQ(copies.size(), 2u);
     for (const auto &copy : copies) EXPECT_EQ(readBytes(copy), test::bytesOf(corrupt)) << copy;
     EXPECT_EQ(problems.size(), 2u);
+}
+
+// A named pipe where the hive should be is refused at once, never waited on, and never replaced:
+// the registry works on an empty hive and says why.
+TEST(HivePersistence, ANamedPipeAsTheHiveIsRefusedWithoutWaiting) {
+    const TempFolder folder;
+    const RegistryLocation location = test::locationIn(folder.path());
+    std::filesystem::create_directories(location.userHive.parent_path());
+    ASSERT_EQ(::mkfifo(location.userHive.c_str(), 0600), 0);
+    alarm(20); // a read that waits on the pipe ends the test, not the suite's time
+    Registry registry(location);
+    std::vector<std::string> problems;
+    registry.setProblemHandler([&](const std::string &message) { problems.push_back(message); });
+    EXPECT_EQ(registry.subkeys(Root::CurrentUser, ""), std::vector<std::string>{});
+    EXPECT_FALSE(registry.setValue(Root::CurrentUser, "Software\\After", "V", Value::dword(1)));
+    alarm(0);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems.front().find(location.userHive.string() + ": it is not a regular file"), std::string::npos)
+        << problems.front();
+    EXPECT_TRUE(std::filesystem::is_fifo(location.userHive));
 }
 
 TEST(HivePersistence, TwoRegistriesOverOneFolderKeepEachOthersValues) {

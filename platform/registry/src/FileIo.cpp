@@ -73,13 +73,15 @@ FileStamp statFile(const std::filesystem::path &path) {
 }
 
 Expected<FileContents> readFile(const std::filesystem::path &path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: opening a named pipe would block until another program writes to it.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT) return FileContents{};
         return Error{systemError("cannot open", errno)};
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return Error{systemError("cannot read", errno)};
+    if (!S_ISREG(info.st_mode)) return Error{"it is not a regular file"};
     FileContents contents{stampOf(info), {}};
     contents.bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
