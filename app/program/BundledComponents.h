@@ -20,10 +20,15 @@ struct BundledComponent {
     std::string name;              // "Morvida", for the notes
     com::Guid clsid;               // a class the library serves
     std::filesystem::path library; // the shipped copy of the library
+    // The interfaces its registration names; with the class's server, ProgID and type library,
+    // what a whole registration holds.
+    std::vector<com::Guid> interfaces = {};
 };
 
-// Registers, by its own register entry, each component whose class `registry` does not know or
-// whose registered library file no longer exists (a build tree or an old install removed since),
+// Registers, by its own register entry, each component whose class `registry` does not know, whose
+// registration is not whole (a server file, a ProgID leading back to the class, a registered
+// type library and every interface of the component), or whose registered library file no
+// longer exists (a build tree or an old install removed since),
 // with a note on `notes` for each. A class registered to a library that exists is left as it is.
 struct RegistrationOutcome {
     std::vector<std::string> registered; // names of the components registered now

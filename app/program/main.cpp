@@ -34,10 +34,14 @@ void registerBundledComponents() {
     const fs::path libraries = fs::read_symlink("/proc/self/exe", error).parent_path() / QM_LIBRARIES_FROM_PROGRAM;
     using qm::program::bundledLibrary;
     const std::vector<qm::program::BundledComponent> components = {
-        {"Morvida", qm::morvida::CLSID_ErrorTrace,
-         bundledLibrary((libraries / "libmorvida.so").lexically_normal(), QM_BUILD_MORVIDA_LIBRARY)},
-        {"Tessavel", qm::linklabel::CLSID_Pennacor,
-         bundledLibrary((libraries / "libtessavel.so").lexically_normal(), QM_BUILD_TESSAVEL_LIBRARY)},
+        {"Morvida",
+         qm::morvida::CLSID_ErrorTrace,
+         bundledLibrary((libraries / "libmorvida.so").lexically_normal(), QM_BUILD_MORVIDA_LIBRARY),
+         {qm::morvida::IID__ErrorTrace}},
+        {"Tessavel",
+         qm::linklabel::CLSID_Pennacor,
+         bundledLibrary((libraries / "libtessavel.so").lexically_normal(), QM_BUILD_TESSAVEL_LIBRARY),
+         {qm::linklabel::IID_PennacorInterface, qm::linklabel::DIID_PennacorEvents}},
     };
     // The libraries' register entries write through the same Registry::instance().
     qm::program::registerMissingComponents(components, qm::registry::Registry::instance(), std::cerr);

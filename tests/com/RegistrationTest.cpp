@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <random>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qm::com {
 namespace {
@@ -103,6 +110,42 @@ TEST_F(Registration, MissingTypeLibraryFileIsRefusedBeforeAnyKey) {
     std::filesystem::remove(typeLib_);
     EXPECT_EQ(registerServer(Registry::instance(), server_), SELFREG_E_TYPELIB);
     EXPECT_FALSE(Registry::instance().keyExists(Root::ClassesRoot, "CLSID\\" + Clsid.toString()));
+}
+
+// A self-registration killed at any moment leaves all of its keys or none: the first start would
+// take a part for the whole.
+TEST_F(Registration, AKilledSelfRegistrationLeavesAllItsKeysOrNone) {
+    const std::vector<std::string> keys = {"CLSID\\" + Clsid.toString() + "\\InprocServer32", "Sampler.Sample\\CLSID",
+                                           "Interface\\" + Iid.toString(),
+                                           "TypeLib\\" + Libid.toString() + "\\2.a\\0\\win32"};
+    const auto hive = registry::RegistryLocation::fromEnvironment().userHive;
+    std::minstd_rand delays{2027};
+    int whole = 0, none = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE(trial);
+        std::error_code ignored;
+        std::filesystem::remove(hive, ignored);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            (void)!::write(ready[1], "!", 1);
+            _exit(changeOwnRegistration(RegistrationChange::Register, [this] { return server_; }) == S_OK ? 0 : 1);
+        }
+        char mark = 0;
+        ASSERT_EQ(read(ready[0], &mark, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delays() % 3000));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::size_t present = 0;
+        for (const std::string &key : keys) present += Registry::instance().keyExists(Root::ClassesRoot, key) ? 1U : 0U;
+        ASSERT_TRUE(present == 0 || present == keys.size()) << present << " of " << keys.size() << " keys";
+        (present == 0 ? none : whole) += 1;
+    }
+    RecordProperty("whole", whole);
+    RecordProperty("none", none);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "EnvVar.h"
 #include "RowName.h"
 
+#include "qm/com/SelfRegistration.h"
 #include "qm/morvida/Morvida.h"
 #include "qm/registry/Registry.h"
 
@@ -29,7 +30,7 @@ using registry::Root;
 const fs::path BuiltMorvida = QM_MORVIDA_LIBRARY;
 const std::string ServerKey = "CLSID\\" + morvida::CLSID_ErrorTrace.toString() + "\\InprocServer32";
 
-enum class Before { NotRegistered, RegisteredToAGoneFile, RegisteredToAnExistingFile };
+enum class Before { NotRegistered, RegisteredToAGoneFile, RegisteredToAnExistingFile, CutShort };
 // What InprocServer32 names afterwards: the shipped copy, the existing file as before, nothing
 // that exists.
 enum class After { Bundled, AsBefore, Nothing };
@@ -65,16 +66,24 @@ TEST_P(FirstStart, RegistersTheShippedCopyOnlyWhenNoWorkingRegistrationExists) {
     const FirstStartRow &row = GetParam();
     // Something that exists but is not the shipped copy: this test program will do.
     const fs::path existing = fs::read_symlink("/proc/self/exe");
-    const fs::path before = row.before == Before::RegisteredToAGoneFile ? folder_ / "gone/libmorvida.so" : existing;
+    // A whole registration, as the library's own entry makes it, then changed as the row says.
     if (row.before != Before::NotRegistered) {
+        ASSERT_EQ(com::runRegisterEntry(BuiltMorvida).problem, "");
+    }
+    if (row.before == Before::RegisteredToAGoneFile || row.before == Before::RegisteredToAnExistingFile) {
+        const fs::path server = row.before == Before::RegisteredToAGoneFile ? folder_ / "gone/libmorvida.so" : existing;
         ASSERT_TRUE(
-            Registry::instance().setValue(Root::ClassesRoot, ServerKey, "", registry::Value::string(before.string())));
+            Registry::instance().setValue(Root::ClassesRoot, ServerKey, "", registry::Value::string(server.string())));
+    }
+    if (row.before == Before::CutShort) { // as a registration killed before its ProgID was whole
+        ASSERT_EQ(Registry::instance().deleteKey(Root::ClassesRoot, std::string(morvida::ProgId) + "\\CLSID"),
+                  Registry::DeleteResult::Deleted);
     }
     const fs::path bundled = row.bundledCopyExists ? BuiltMorvida : folder_ / "not-shipped/libmorvida.so";
 
     std::ostringstream notes;
-    const RegistrationOutcome outcome =
-        registerMissingComponents({{"Morvida", morvida::CLSID_ErrorTrace, bundled}}, Registry::instance(), notes);
+    const RegistrationOutcome outcome = registerMissingComponents(
+        {{"Morvida", morvida::CLSID_ErrorTrace, bundled, {morvida::IID__ErrorTrace}}}, Registry::instance(), notes);
 
     const std::optional<std::string> server = registeredServer();
     switch (row.after) {
@@ -101,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Morvida was not registered for this user", false},
         FirstStartRow{"registered to a library that exists", Before::RegisteredToAnExistingFile, true, After::AsBefore,
                       "", false},
+        FirstStartRow{"a registration cut short", Before::CutShort, true, After::Bundled,
+                      "Morvida was not registered for this user", false},
         FirstStartRow{"shipped copy missing", Before::NotRegistered, false, After::Nothing,
                       "Quillmark: Morvida is not registered for this user and cannot be: cannot load '", true}),
     tests::RowName());

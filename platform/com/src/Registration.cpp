@@ -121,8 +121,12 @@ HRESULT changeOwnRegistration(RegistrationChange change, const std::function<Ser
     try {
         const ServerRegistration server = describe();
         Registry &registry = Registry::instance();
-        return change == RegistrationChange::Register ? registerServer(registry, server)
-                                                      : unregisterServer(registry, server);
+        // One save of every key: a program killed at any moment leaves all of them or none.
+        Registry::Batch batch(registry);
+        const HRESULT result = change == RegistrationChange::Register ? registerServer(registry, server)
+                                                                      : unregisterServer(registry, server);
+        const bool saved = batch.commit();
+        return saved || failed(result) ? result : SELFREG_E_CLASS;
     } catch (const std::exception &) {
         return SELFREG_E_CLASS;
     }

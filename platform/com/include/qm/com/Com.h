@@ -398,8 +398,9 @@ HRESULT unregisterServer(registry::Registry &registry, const ServerRegistration 
 
 // What a component library's DllRegisterServer and DllUnregisterServer do: register (or remove)
 // the server `describe` gives in the process's one registry, Registry::instance(), which the
-// host and every library it loads share. A failure to describe the server or to reach the
-// registry is SELFREG_E_CLASS, never an exception out of the entry.
+// host and every library it loads share, in one save: all its keys or none. A failure to describe
+// the server, to reach the registry or to save it is SELFREG_E_CLASS, never an exception out of
+// the entry.
 enum class RegistrationChange { Register, Unregister };
 HRESULT changeOwnRegistration(RegistrationChange change, const std::function<ServerRegistration()> &describe);
 
