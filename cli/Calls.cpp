@@ -1,5 +1,7 @@
 #include "Calls.h"
 
+#include "qm/TerminalText.h"
+
 #include "CatalogueText.h"
 #include "DumpJson.h"
 #include "JsonWriter.h"
@@ -40,7 +42,8 @@ constexpr std::string_view Usage =
     "  quillmark-doc --help               show this text\n"
     "\n"
     "Exit status: 0 success, 1 wrong usage, 2 an input cannot be read or the output not written,\n"
-    "3 done, but a library was read with warnings (parts of it are missing; they are listed);\n"
+    "3 done, but a library was read with warnings or an error was reported while the output was\n"
+    "composed (parts of it are missing; they are listed);\n"
     "diff: 0 nothing changed, 3 only compatible changes, 4 a change breaks compiled clients.\n";
 
 } // namespace
@@ -55,12 +58,12 @@ void prepareProcess() {
 }
 
 int wrongUsage(const std::string &problem) {
-    std::cerr << "quillmark-doc: " << problem << "\n\n" << Usage;
+    std::cerr << "quillmark-doc: " << qm::terminalSafe(problem) << "\n\n" << Usage;
     return WrongUsage;
 }
 
 int unreadable(const std::string &message) {
-    std::cerr << "quillmark-doc: " << message << '\n';
+    std::cerr << "quillmark-doc: " << qm::terminalSafe(message) << '\n';
     return Unreadable;
 }
 
@@ -98,7 +101,7 @@ int dump(const std::string &file) {
 // A hive that cannot be parsed is moved aside and reported; the user should hear of it.
 void reportRegistryProblems() {
     qm::registry::Registry::instance().setProblemHandler(
-        [](const std::string &message) { std::cerr << "quillmark-doc: " << message << '\n'; });
+        [](const std::string &message) { std::cerr << "quillmark-doc: " << qm::terminalSafe(message) << '\n'; });
 }
 
 int catalogue() {
@@ -147,8 +150,10 @@ int unregisterLibrary(const std::string &file) {
     switch (qm::cli::removeRegistration(*registration)) {
     case qm::cli::RemovalResult::Removed: return Success;
     case qm::cli::RemovalResult::NotRegistered:
-        std::cerr << "quillmark-doc: " << file << " (" << registration->guid << " version " << registration->version
-                  << ") is not registered for this user; nothing to remove\n";
+        std::cerr << "quillmark-doc: "
+                  << qm::terminalSafe(file + " (" + registration->guid + " version " + registration->version +
+                                      ") is not registered for this user; nothing to remove")
+                  << '\n';
         return Success;
     case qm::cli::RemovalResult::WriteFailed: break;
     }

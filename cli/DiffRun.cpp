@@ -1,5 +1,7 @@
 #include "DiffRun.h"
 
+#include "qm/TerminalText.h"
+
 #include "DiffReport.h"
 
 #include "catalogue/RegisteredLibraries.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr int Unreadable = 2;
 
 int unreadable(const std::string &message) {
-    std::cerr << "quillmark-doc: " << message << '\n';
+    std::cerr << "quillmark-doc: " << qm::terminalSafe(message) << '\n';
     return Unreadable;
 }
 
@@ -95,7 +97,7 @@ bool open(const DiffInput &input, OpenedBuild &build) {
     }
     // What the reader had to leave out is part of what the comparison can say.
     for (const std::string &warning : library.model().warnings)
-        std::cerr << "quillmark-doc: " << *file << ": " << warning << '\n';
+        std::cerr << "quillmark-doc: " << qm::terminalSafe(*file + ": " + warning) << '\n';
     return true;
 }
 

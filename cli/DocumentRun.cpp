@@ -1,5 +1,7 @@
 #include "DocumentRun.h"
 
+#include "qm/TerminalText.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/ComponentTree.h"
 #include "catalogue/RegisteredLibraries.h"
@@ -39,7 +41,7 @@ constexpr int Success = 0, Unreadable = 2, ReadWithWarnings = 3;
 constexpr std::int32_t ExportPlainText = 5;
 
 int unreadable(const std::string &message) {
-    std::cerr << "quillmark-doc: " << message << '\n';
+    std::cerr << "quillmark-doc: " << qm::terminalSafe(message) << '\n';
     return Unreadable;
 }
 
@@ -85,7 +87,7 @@ public:
         if (!lines[1].empty()) text += " - " + lines[1];
         text += "  page " + std::to_string(window_.surface().PageCount());
         if (text.size() > 100) text.resize(100);
-        std::cerr << "\r\033[K" << text << std::flush;
+        std::cerr << "\r\033[K" << qm::terminalSafe(text) << std::flush;
         shown_ = true;
     }
 
@@ -200,11 +202,11 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const auto aliases = surface::installFontAliases(); !aliases)
-        std::cerr << "quillmark-doc: " << aliases.error().message << '\n';
+        std::cerr << "quillmark-doc: " << qm::terminalSafe(aliases.error().message) << '\n';
     QGuiApplication application(argc, argv);
 
     registry::Registry::instance().setProblemHandler(
-        [](const std::string &message) { std::cerr << "quillmark-doc: " << message << '\n'; });
+        [](const std::string &message) { std::cerr << "quillmark-doc: " << qm::terminalSafe(message) << '\n'; });
     output::OutputSurfaces surfaces;
     options::Options().LoadOptions();
     engine::LoadKeywords();
@@ -250,7 +252,7 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
     bool exportFailed = false;
     surfaces.preview().setErrorHandler([&] {
         exportFailed = true;
-        std::cerr << "quillmark-doc: " << surfaces.preview().ErrorDescription().toStdString() << '\n';
+        std::cerr << "quillmark-doc: " << qm::terminalSafe(surfaces.preview().ErrorDescription().toStdString()) << '\n';
     });
     const output::ExportFailureHandler previous =
         output::setExportFailureHandler([&](const std::string &) { exportFailed = true; });
@@ -269,7 +271,9 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
     if (!outputWritten(output, request.exportFormat)) return unreadable("nothing was written to " + output);
     if (!request.since.empty() && engine.changeChaptersWritten() == 0)
         return unreadable("--since " + request.since + ": no documented library is a build of that library");
-    return engine.readWarnings().empty() ? Success : ReadWithWarnings;
+    // An error reported while the document was composed left something out of it, as a part the
+    // reader could not read does.
+    return engine.readWarnings().empty() && standardErrorReportCount() == 0 ? Success : ReadWithWarnings;
 }
 
 } // namespace qm::cli

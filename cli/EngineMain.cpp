@@ -3,6 +3,9 @@
 // that the reading calls need not load Qt's painting, printing and PDF libraries.
 
 #include "Calls.h"
+
+#include "common/ProcedureTrace.h"
+#include "qm/TerminalText.h"
 #include "DiffRun.h"
 #include "DocumentRun.h"
 #include "DumpJson.h"
@@ -37,9 +40,12 @@ int declarations(const std::string &file) {
     }
     qm::cli::writeDeclarationLines(lines, std::cout);
     const int written = finishOutput();
-    if (written != Success || engine.readWarnings().empty()) return written;
-    for (const std::string &warning : engine.readWarnings()) std::cerr << "quillmark-doc: warning: " << warning << '\n';
-    return ReadWithWarnings;
+    if (written != Success) return written;
+    for (const std::string &warning : engine.readWarnings())
+        std::cerr << "quillmark-doc: warning: " << qm::terminalSafe(warning) << '\n';
+    // A member that could not be composed is missing from the lines, as a part the reader left out.
+    const bool incomplete = !engine.readWarnings().empty() || qm::standardErrorReportCount() > 0;
+    return incomplete ? ReadWithWarnings : Success;
 }
 
 } // namespace

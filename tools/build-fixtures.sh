@@ -59,7 +59,7 @@ compile "$fixtures/complete.tlb" "$fixtures/complete.idl" --win32
 
 # 3. the binary-patched fixtures
 compile "$fixtures/patch-base.tlb" "$fixtures/patch-base.idl" --win32
-for name in self-alias alias-cycle unnamed-accessor out-of-order embedded-nul; do
+for name in self-alias alias-cycle unnamed-accessor out-of-order embedded-nul duplicate-name; do
   derive "$name" "$fixtures/patch-base.tlb" "$fixtures/$name.tlb"
 done
 

@@ -21,6 +21,8 @@ Patches (the ones marked "base" expect tests/fixtures/typelib/patch-base.idl's n
                       area, and the member table then lists C before B although B's vtable
                       slot comes first
     embedded-nul      (base) the '|' in IPatched.Note's help string becomes a NUL byte
+    duplicate-name    (base) the record Point takes the name of the class Patched, so that two
+                      types share one name and a lookup by name finds the record first
     line-breaks       in every help string, '|' becomes a line feed and '~' a carriage return
                       (widl drops a line feed written in a string and keeps "\\n" as two
                       characters, so helpstrings.idl writes these markers instead)
@@ -248,6 +250,12 @@ def patch_embedded_nul(tl):
     raise PatchError('help string of IPatched.Note not found')
 
 
+def patch_duplicate_name(tl):
+    _, record = tl.type_info('Point')
+    _, coclass = tl.type_info('Patched')
+    tl.put_i32(record + 0x34, tl.i32(coclass + 0x34))
+
+
 def patch_line_breaks(tl):
     changed = 0
     for pos, length in tl.strings():
@@ -265,6 +273,7 @@ def patch_line_breaks(tl):
 PATCHES = {
     'fixed-stamp': patch_fixed_stamp,
     'self-alias': patch_self_alias,
+    'duplicate-name': patch_duplicate_name,
     'alias-cycle': patch_alias_cycle,
     'unnamed-accessor': patch_unnamed_accessor,
     'out-of-order': patch_out_of_order,

@@ -1,5 +1,7 @@
 #include "common/ProcedureTrace.h"
 
+#include "qm/TerminalText.h"
+
 #include "common/AppInfo.h"
 #include "common/UserMessage.h"
 
@@ -16,9 +18,16 @@ namespace {
 
 constexpr const char *EntryPoint = "Entry Point";
 
+std::size_t &standardErrorReports() {
+    static std::size_t reports = 0;
+    return reports;
+}
+
 void reportToStandardError(const ErrorReport &report) {
-    std::cerr << report.module << "." << report.procedure << " (" << report.stage << "): error " << report.number
-              << ": " << report.description << "\n";
+    ++standardErrorReports();
+    std::cerr << terminalSafe(report.module + "." + report.procedure + " (" + report.stage + "): error " +
+                              std::to_string(report.number) + ": " + report.description)
+              << "\n";
 }
 
 ErrorReporter &currentReporter() {
@@ -96,6 +105,8 @@ morvida::_ErrorTrace *createErrorTrace() {
 ErrorReporter setErrorReporter(ErrorReporter reporter) { return std::exchange(currentReporter(), std::move(reporter)); }
 
 ErrorReporter standardErrorReporter() { return reportToStandardError; }
+
+std::size_t standardErrorReportCount() { return standardErrorReports(); }
 
 void requireErrorTrace() {
     if (currentReporter()) return;

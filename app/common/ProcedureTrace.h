@@ -54,6 +54,9 @@ using ErrorReporter = std::function<void(const ErrorReport &)>;
 ErrorReporter setErrorReporter(ErrorReporter reporter);
 // One line per report on standard error: "module.procedure (stage): error number: description".
 ErrorReporter standardErrorReporter();
+// How many reports standardErrorReporter() has written: a headless run that reported errors did
+// not write all it should have, and says so by its exit status.
+std::size_t standardErrorReportCount();
 
 // Creates and releases one ErrorTrace, ending the program as above when that fails. Does nothing
 // while a reporter is installed.

@@ -1,12 +1,14 @@
 #include "common/UserMessage.h"
 
+#include "qm/TerminalText.h"
+
 #include <iostream>
 
 namespace qm {
 namespace {
 
 void presentOnStandardError(const UserMessage &message) {
-    std::cerr << (message.caption.empty() ? "" : message.caption + ": ") << message.text << "\n";
+    std::cerr << terminalSafe((message.caption.empty() ? "" : message.caption + ": ") + message.text) << "\n";
 }
 
 MessagePresenter &currentPresenter() {

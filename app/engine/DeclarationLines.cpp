@@ -130,7 +130,7 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
         });
     for (const TypeListEntry &entry : sortedTypeList(library.ListTypes(listfilter::Classes)))
         skipUnreadable([&] {
-            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(entry.Name), documentedMemberScope());
+            MemberSearchList all = library.MembersOfType(entry.SearchKey, documentedMemberScope());
             const MemberSearchList methods = all.FilterWith(engine);
             const MemberSearchList properties = all.Remaining();
             for (const auto *list : {&properties, &methods})

@@ -144,10 +144,11 @@ private:
         std::string headingLabel; // "Class Name: "
         const char *indexKind;    // "Class"
     };
-    // Begins the section of the type `name` on a new page: its place (and the section's, for
-    // the `first` type), heading, contents and index entries and GUID line.
-    typelib::TypeEntry BeginTypeSection(ProcedureTrace &trace, const std::string &name, const TypeSectionKind &kind,
-                                        bool first);
+    // Begins the section of the type `name` (found by its search key, as names may repeat) on a
+    // new page: its place (and the section's, for the `first` type), heading, contents and index
+    // entries and GUID line.
+    typelib::TypeEntry BeginTypeSection(ProcedureTrace &trace, const std::string &name, std::int32_t searchKey,
+                                        const TypeSectionKind &kind, bool first);
     // A line of a type section's facts that names types, "Inherits: \tINode → INamed", each name
     // a link to its section where the document has one.
     void PrintTypeNames(const std::string &label, const std::vector<std::string> &names, const std::string &separator);

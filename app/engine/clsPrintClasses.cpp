@@ -37,19 +37,20 @@ void clsPrint::OutputClasses() {
             progress.UpdateStatusComponent(ClassBar, name);
 
             trace.Stage("Get all class members for '" + name + "'");
-            MemberSearchList all = library.MembersOfType(library.SearchKeyOfType(name), documentedMemberScope());
+            // By the list's key: a lookup by name finds the first of two types that share one.
+            const std::int32_t searchKey = names.item(i).searchKey;
+            MemberSearchList all = library.MembersOfType(searchKey, documentedMemberScope());
             trace.Stage("Extract methods from members for '" + library.Name() + "'");
             const MemberSearchList methods = all.FilterWith(*this);
             const MemberSearchList properties = all.Remaining();
 
-            const TypeEntry type =
-                BeginTypeSection(trace, name, {ChapterSection::Classes, "Classes", "Class Name: ", "Class"}, i == 0);
+            const TypeEntry type = BeginTypeSection(
+                trace, name, searchKey, {ChapterSection::Classes, "Classes", "Class Name: ", "Class"}, i == 0);
             if (options::Options().DocumentAllTypes) PrintClassInterfaces(type);
             window->DrawSeparatorLine();
             // The header and footer name the class from here on.
             window->PrintPageHeaderFooter();
 
-            const std::int32_t searchKey = names.item(i).searchKey;
             if (properties.Count() > 0) {
                 PrintHeading(1, "Properties", 3);
                 progress.StartProgress(MemberBar, properties.Count());

@@ -46,7 +46,7 @@ void clsPrint::OutputInterfaces() {
             std::vector<MemberSearchItem> methods, properties;
             for (const MemberSearchItem &item : own) (isPlainMethod(item) ? methods : properties).push_back(item);
 
-            BeginTypeSection(trace, entry.Name,
+            BeginTypeSection(trace, entry.Name, entry.SearchKey,
                              {ChapterSection::Interfaces, "Interfaces", "Interface Name: ", "Interface"}, i == 0);
             if (const std::vector<std::string> bases = baseChain(type); !bases.empty())
                 PrintTypeNames("Inherits: ", bases, " \u2192 ");

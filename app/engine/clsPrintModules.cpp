@@ -37,8 +37,9 @@ void clsPrint::OutputModules() {
             for (const MemberSearchItem &item : library.MembersOfType(entry.SearchKey, documentedMemberScope()).Items())
                 ((item.InvokeKinds() & invoke::Constant) ? constants : functions).push_back(item);
 
-            const TypeEntry module = BeginTypeSection(
-                trace, entry.Name, {ChapterSection::Modules, "Modules", "Module Name: ", "Module"}, i == 0);
+            const TypeEntry module =
+                BeginTypeSection(trace, entry.Name, entry.SearchKey,
+                                 {ChapterSection::Modules, "Modules", "Module Name: ", "Module"}, i == 0);
             if (!module.model().dllName.empty()) PrintParagraph("DLL: \t" + module.model().dllName);
             // With the facts, above the rule: the members' headings keep their room below it.
             if (const std::string comment = typeCommentLine(module); !comment.empty()) PrintCodeLine(comment, false);

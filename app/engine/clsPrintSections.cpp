@@ -19,8 +19,8 @@ using namespace qm::typelib;
 using output::ProgressWindow;
 using namespace sections;
 
-TypeEntry clsPrint::BeginTypeSection(ProcedureTrace &trace, const std::string &name, const TypeSectionKind &kind,
-                                     bool first) {
+TypeEntry clsPrint::BeginTypeSection(ProcedureTrace &trace, const std::string &name, std::int32_t searchKey,
+                                     const TypeSectionKind &kind, bool first) {
     output::PreviewWindow &window = previewWindow();
     window.PrepareNewPage();
     // Named only now: the page that PrepareNewPage ended is dressed as it ends, and its header
@@ -34,7 +34,7 @@ TypeEntry clsPrint::BeginTypeSection(ProcedureTrace &trace, const std::string &n
     contentsTargets_.push_back(key);
 
     trace.Stage("Get typeinfo for '" + name + "'");
-    const TypeEntry type = currentLibrary_->TypeByName(name);
+    const TypeEntry type = currentLibrary_->typeAt(searchKey - 1);
     if (first) markTarget(window.surface(), targets_.sectionKey(kind.section), kind.sectionTitle, 2);
     markTarget(window.surface(), key, type.Name(), 3);
     PrintHeading(1, kind.headingLabel + type.Name(), 2);

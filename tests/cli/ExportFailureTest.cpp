@@ -229,6 +229,46 @@ TEST_F(ExportFailure, ALibraryReadWithWarningsIsReported) {
     EXPECT_EQ(runDoc({"declarations", Gallery}).status, 0);
 }
 
+// A member that cannot be composed (its type lives in an imported library that is not there) is
+// left out of the lines and reported: the output is written, and the exit status says it is
+// incomplete, as for a library read with warnings.
+TEST_F(ExportFailure, AnErrorWhileComposingIsCountedInTheExitStatus) {
+    const std::string alone = scratch.file("importer.tlb"); // without the prototypes.tlb it imports
+    writeFile(alone, readFile(QM_FIXTURE_DIR "/typelib/importer.tlb"));
+    const Outcome declarations = runDoc({"declarations", alone});
+    EXPECT_EQ(declarations.status, 3) << declarations.err;
+    EXPECT_NE(declarations.err.find("'prototypes.tlb' that defines an imported type cannot be found"), std::string::npos)
+        << declarations.err;
+    EXPECT_FALSE(declarations.out.empty());
+    const Outcome document = runDoc({"document", alone, "--format", "txt", "-o", scratch.file("importer.txt")});
+    EXPECT_EQ(document.status, 3) << document.err;
+    EXPECT_NE(readFile(scratch.file("importer.txt")).find("Name: Importer"), std::string::npos);
+}
+
+// Two types of one name (a record named as a class): each section follows the type it lists, so
+// nothing fails to compose.
+TEST_F(ExportFailure, TypesThatShareANameAreEachDocumented) {
+    const Outcome run = runDoc({"declarations", QM_FIXTURE_DIR "/typelib/duplicate-name.tlb"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Patched\tPublic Type Patched\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Patched\tMethod B (ByVal Second As String, ByVal Third As Long)\n"), std::string::npos)
+        << run.out;
+}
+
+// Names go to standard error with their control characters as escapes, never as sequences a
+// terminal would obey.
+TEST_F(ExportFailure, ControlCharactersInMessagesAreShownAsEscapes) {
+    const std::string hostile = scratch.file("\x1b]0;owned\x07\x1b[2J.tlb");
+    for (const char *call : {"dump", "declarations"}) {
+        SCOPED_TRACE(call);
+        const Outcome run = runDoc({call, hostile});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\\x1b]0;owned\\x07\\x1b[2J.tlb"), std::string::npos) << run.err;
+    }
+}
+
 // Killed while the PDF is being written, the run leaves the earlier PDF under its name; its
 // temporary goes with the next export of that name.
 TEST_F(ExportFailure, AnInterruptedPdfExportLeavesTheEarlierFile) {
