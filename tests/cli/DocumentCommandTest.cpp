@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,6 +58,43 @@ INSTANTIATE_TEST_SUITE_P(Formats, DocumentFormats,
                                  if (c == '-') c = '_';
                              return name;
                          });
+
+// The same input with the same options gives the same file, however far apart the runs: with a
+// footer that names no time, every format is byte for byte the same; a PDF is the same document
+// object for object, but for its date of creation.
+TEST_P(DocumentFormats, AreTheSameFileEachTime) {
+    std::filesystem::create_directories(scratch.file("registry"));
+    writeFile(scratch.file("registry/HKEY_LOCAL_MACHINE.reg"),
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Ferrowick\\Quillmark\\Footer Codes]\r\n"
+              "\"Center\"=\"{Blank}\"\r\n");
+    std::string files[2];
+    for (std::string &file : files) {
+        const Outcome run =
+            runDoc({"document", Gallery, "--format", GetParam().name, "-o", scratch.file(GetParam().output)});
+        ASSERT_EQ(run.status, 0) << run.err;
+        if (std::string(GetParam().name) == "pdf") {
+            // Uncompressed, with an identifier that does not hash the date, so that the date can
+            // be taken out.
+            const std::string plain = scratch.file("plain.pdf");
+            ASSERT_EQ(std::system(("qpdf --qdf --object-streams=disable --static-id '" +
+                                   scratch.file(GetParam().written) + "' '" + plain + "'")
+                                      .c_str()),
+                      0);
+            // The writer numbers the objects in an order of its own: the numbers of the
+            // original file that qpdf names in comments are no part of what a reader gets; the
+            // identifier is made from the content, date included.
+            file = std::regex_replace(
+                readFile(plain),
+                std::regex("/CreationDate \\(D:[0-9]+Z\\)|/ID \\[<[0-9a-f]+>|%% Original object ID: [0-9]+ [0-9]+"),
+                "");
+        } else {
+            file = readFile(scratch.file(GetParam().written));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100)); // into another second
+    }
+    EXPECT_TRUE(files[0] == files[1]) << "the two exports differ";
+}
 
 TEST_F(DocumentCommand, TheTextExportReadsLikeTheDocument) {
     const std::string out = scratch.file("doc.txt");

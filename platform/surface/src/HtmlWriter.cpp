@@ -150,9 +150,14 @@ public:
         return style.name;
     }
     // Gaps to the whole point: the index's right-aligned page numbers would otherwise need a
-    // class for nearly every row.
+    // class for nearly every row. Named by their width, not by when they first occur: the gap
+    // before a footer's time of day changes with its digits, and must not renumber every gap
+    // after it, so that the same document gives the same file.
     const std::string &gapClass(double twips) {
-        return classFor(gaps_, "width:" + std::to_string(std::lround(twips / TwipsPerPoint)) + "pt", 'w');
+        const std::string width = std::to_string(std::lround(twips / TwipsPerPoint));
+        const auto found = gaps_.find("width:" + width + "pt");
+        if (found != gaps_.end()) return found->second;
+        return gaps_.emplace("width:" + width + "pt", "w" + width).first->second;
     }
     const std::string &indentClass(double twips) { return classFor(indents_, "margin-left:" + points(twips), 'i'); }
     const std::string &columnsClass(int count, double gap) {

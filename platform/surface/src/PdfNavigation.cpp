@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -193,31 +194,47 @@ void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<
 }
 
 // Each part names its font subsets on its own, so two parts may give different subsets of one
-// font the same six-letter tag, which a PDF must not: readers may take them for one font. Every
-// subset whose tag is already taken gets a free one.
+// font the same six-letter tag, which a PDF must not: readers may take them for one font. And
+// the writer hands tags out in an order that changes from run to run. Every subset is tagged
+// afresh from what it holds, so that the same subset gets the same tag in every run and two
+// different ones never share a tag.
+std::string tagOf(std::uint32_t number) {
+    std::string tag(6, 'A');
+    for (std::uint32_t n = number, i = 6; i-- > 0; n /= 26) tag[i] = static_cast<char>('A' + n % 26);
+    return tag;
+}
+
+std::uint32_t contentHash(const std::string &bytes) {
+    std::uint32_t hash = 2166136261U; // FNV-1a
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+    return hash;
+}
+
 void giveSubsetsTheirOwnTags(const std::vector<Object> &pdfPages) {
-    std::set<std::string> tags;
+    std::map<std::string, std::string> owners; // tag -> the content that holds it
     std::set<QPDFObjGen> seen;
-    std::uint32_t next = 0;
-    const auto freeTag = [&] {
-        for (;; ++next) {
-            std::string tag(6, 'A');
-            for (std::uint32_t n = next, i = 6; i-- > 0; n /= 26) tag[i] = static_cast<char>('A' + n % 26);
-            if (!tags.count(tag)) return tag;
-        }
-    };
+    constexpr std::uint32_t Tags = 26U * 26 * 26 * 26 * 26 * 26;
     const auto retag = [&](Object descriptor) {
         if (!descriptor.isDictionary() || !seen.insert(descriptor.getObjGen()).second) return;
         Object name = descriptor.getKey("/FontName");
         if (!name.isName()) return;
         const std::string fontName = name.getName(); // "/TAGTAG+Family"
         if (fontName.size() < 8 || fontName[7] != '+') return;
-        std::string tag = fontName.substr(1, 6);
-        if (tags.count(tag)) {
-            tag = freeTag();
-            descriptor.replaceKey("/FontName", Object::newName("/" + tag + fontName.substr(7)));
+        Object file = descriptor.getKey("/FontFile2");
+        if (!file.isStream()) file = descriptor.getKey("/FontFile");
+        if (!file.isStream()) file = descriptor.getKey("/FontFile3");
+        std::string content = fontName.substr(8) + '\0';
+        if (file.isStream()) {
+            const std::shared_ptr<Buffer> data = file.getRawStreamData();
+            content.append(reinterpret_cast<const char *>(data->getBuffer()), data->getSize());
         }
-        tags.insert(tag);
+        for (std::uint32_t number = contentHash(content) % Tags;; number = (number + 1) % Tags) {
+            const std::string tag = tagOf(number);
+            const auto [owner, fresh] = owners.emplace(tag, content);
+            if (!fresh && owner->second != content) continue;
+            descriptor.replaceKey("/FontName", Object::newName("/" + tag + fontName.substr(7)));
+            return;
+        }
     };
     // Handles are shared references: copies, since qpdf's look-ups are not const.
     for (Object page : pdfPages) {
@@ -284,6 +301,8 @@ std::string addPdfNavigation(const std::vector<QByteArray> &parts, const std::ve
     writer.setObjectStreamMode(qpdf_o_generate);
     // Qt's streams are already compressed: copied as they are, not inflated and compressed again.
     writer.setDecodeLevel(qpdf_dl_none);
+    // An identifier made from the content, not the clock: the same document, the same file.
+    writer.setDeterministicID(true);
     writer.write();
     return written;
 }
