@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cstdint>
 #include <memory>
-#include <map>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -196,8 +195,9 @@ void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<
 // Each part names its font subsets on its own, so two parts may give different subsets of one
 // font the same six-letter tag, which a PDF must not: readers may take them for one font. And
 // the writer hands tags out in an order that changes from run to run. Every subset is tagged
-// afresh from what it holds, so that the same subset gets the same tag in every run and two
-// different ones never share a tag.
+// afresh from what it holds, the next free tag after that when it is taken (by the same subset in
+// an earlier part, in page order), so that every run gives the same tags and no two subsets share
+// one.
 std::string tagOf(std::uint32_t number) {
     std::string tag(6, 'A');
     for (std::uint32_t n = number, i = 6; i-- > 0; n /= 26) tag[i] = static_cast<char>('A' + n % 26);
@@ -211,7 +211,7 @@ std::uint32_t contentHash(const std::string &bytes) {
 }
 
 void giveSubsetsTheirOwnTags(const std::vector<Object> &pdfPages) {
-    std::map<std::string, std::string> owners; // tag -> the content that holds it
+    std::set<std::string> tags;
     std::set<QPDFObjGen> seen;
     constexpr std::uint32_t Tags = 26U * 26 * 26 * 26 * 26 * 26;
     const auto retag = [&](Object descriptor) {
@@ -230,8 +230,7 @@ void giveSubsetsTheirOwnTags(const std::vector<Object> &pdfPages) {
         }
         for (std::uint32_t number = contentHash(content) % Tags;; number = (number + 1) % Tags) {
             const std::string tag = tagOf(number);
-            const auto [owner, fresh] = owners.emplace(tag, content);
-            if (!fresh && owner->second != content) continue;
+            if (!tags.insert(tag).second) continue;
             descriptor.replaceKey("/FontName", Object::newName("/" + tag + fontName.substr(7)));
             return;
         }
