@@ -254,8 +254,10 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
         exportFailed = true;
         std::cerr << "quillmark-doc: " << qm::terminalSafe(surfaces.preview().ErrorDescription().toStdString()) << '\n';
     });
-    const output::ExportFailureHandler previous =
-        output::setExportFailureHandler([&](const std::string &) { exportFailed = true; });
+    const output::ExportFailureHandler previous = output::setExportFailureHandler([&](const std::string &reason) {
+        exportFailed = true;
+        std::cerr << "quillmark-doc: " << qm::terminalSafe(reason) << '\n';
+    });
 
     // The run exports with the saved options but this format; nothing is saved, and nothing is
     // opened afterwards.

@@ -116,11 +116,13 @@ bool ConvertExportToPdf(const surface::Surface &surface) {
         surface::ConvertToPdf(surface, QString::fromStdString(run().ExportFileName));
         return true;
     } catch (const std::exception &failure) {
-        showMessage(std::string("Failure to convert output to PDF. ") + "\n" + "Error = '" + failure.what() + "'." +
-                        "\n\n" + "File name = '" + run().ExportFileName + "'" + "\n\n" +
-                        "Please make sure that the file is not currently open.",
-                    MessageIcon::Critical);
+        // The reason says what stopped it (a full disk, a folder that may not be written); a file
+        // open in another program does not keep this system from replacing it.
         if (exportFailureHandler()) exportFailureHandler()(failure.what());
+        else
+            showMessage(std::string("Failure to convert output to PDF. ") + "\n" + "Error = '" + failure.what() + "'." +
+                            "\n\n" + "File name = '" + run().ExportFileName + "'",
+                        MessageIcon::Critical);
         run().ExportFileName.clear();
         return false;
     }

@@ -30,9 +30,10 @@ void SetExportRtfHeader(surface::Surface &surface);
 // pages; on failure tells the user and clears ExportFileName. False after a failure.
 bool ConvertExportToPdf(const surface::Surface &surface);
 
-// Who hears that the PDF conversion failed (the file keeps what it held), with the reason, after
-// the user's message: the headless command, which must not report success. The surface's own
-// writers report through its Error event. Returns the previous handler.
+// Who hears that the PDF conversion failed (the file keeps what it held), with the reason, in
+// place of the user's message: the headless command, which says it its own way and must not
+// report success. The surface's own writers report through its Error event. Returns the
+// previous handler.
 using ExportFailureHandler = std::function<void(const std::string &reason)>;
 ExportFailureHandler setExportFailureHandler(ExportFailureHandler handler);
 

@@ -56,7 +56,10 @@ TEST_P(FullDisk, KeepsTheEarlierExportAndSaysWhy) {
         run = runDoc({"document", Gallery, "--format", GetParam().name, "-o", scratch.file("doc.out")});
     }
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    // One line, in the command's name, with the reason: every format alike.
+    EXPECT_EQ(run.err.rfind("quillmark-doc: Cannot write the ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(": File too large\n"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(readFile(scratch.file(GetParam().written)), "earlier export");
     EXPECT_EQ(names(), std::vector<std::string>{GetParam().written});
 }

@@ -123,10 +123,9 @@ TEST_F(ExportRun, AFailedPdfConversionTellsTheUserAndClearsTheFile) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, qm::MessageIcon::Critical);
     EXPECT_EQ(messages[0].text.rfind("Failure to convert output to PDF. \nError = '", 0), 0u) << messages[0].text;
-    EXPECT_NE(
-        messages[0].text.find("Error = 'Cannot write the PDF file: No such file or directory.'.\n\nFile name = '" +
-                              target + "'\n\nPlease make sure that the file is not currently open."),
-        std::string::npos)
+    EXPECT_NE(messages[0].text.find("Error = 'Cannot write the PDF file '" + target +
+                                    "': No such file or directory'.\n\nFile name = '" + target + "'"),
+              std::string::npos)
         << messages[0].text;
     EXPECT_EQ(qm::output::run().ExportFileName, "");
 }

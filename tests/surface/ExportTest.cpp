@@ -261,7 +261,7 @@ TEST_F(Export, AFullDiskKeepsTheEarlierPdf) {
         ConvertToPdf(surface, pdf);
         ADD_FAILURE() << "no failure raised";
     } catch (const Failure &failure) {
-        EXPECT_EQ(failure.description(), "Cannot write the PDF file: File too large.");
+        EXPECT_EQ(failure.description(), "Cannot write the PDF file '" + pdf.toStdString() + "': File too large");
     }
     EXPECT_EQ(readAll(pdf), QStringLiteral("earlier"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.pdf")});

@@ -75,7 +75,9 @@ void ConvertToPdf(const Surface &surface, const QString &path) {
     if (surface.PageCount() < 1)
         throw Failure(FileAccessError, "The document has no pages to convert to PDF.", "ConvertToPdf");
     if (const auto written = writePdf(surface.pages(), path, surface.DocumentTitle()); !written)
-        throw Failure(FileAccessError, "Cannot write the PDF file: " + written.error().message + ".", "ConvertToPdf");
+        throw Failure(FileAccessError,
+                      "Cannot write the PDF file '" + path.toStdString() + "': " + written.error().message,
+                      "ConvertToPdf");
 }
 
 } // namespace qm::surface
