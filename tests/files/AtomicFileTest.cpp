@@ -224,6 +224,29 @@ TEST_F(AtomicFileTest, AnAbandonedFileLeavesNothing) {
 
 // A writer that names its temporaries with an infix finds exactly those, beside the file a link
 // names, where open() puts them; look-alike names stay unlisted.
+// In a shared folder (mode 1777), a link another user made is not followed, as the kernel would
+// not follow it: it could point at any file of ours. Our own link there is followed.
+TEST_F(AtomicFileTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path notes = folder / "notes.txt";
+    writePlain(notes, "my notes");
+    fs::create_symlink(notes, shared / "report.txt");
+    fs::create_symlink(notes, shared / "mine.txt");
+    constexpr uid_t Stranger = 54321;
+    if (::lchown((shared / "report.txt").c_str(), Stranger, Stranger) != 0)
+        GTEST_SKIP() << "this user cannot give a link to another user";
+
+    const auto refused = qm::writeFileAtomically(shared / "report.txt", "overwritten");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "it is a symbolic link that another user made in a shared folder");
+    EXPECT_EQ(readFile(notes), "my notes");
+
+    ASSERT_TRUE(qm::writeFileAtomically(shared / "mine.txt", "replaced through my own link"));
+    EXPECT_EQ(readFile(notes), "replaced through my own link");
+}
+
 TEST_F(AtomicFileTest, TemporariesNamedWithAnInfixAreFoundBesideTheLinkedFile) {
     writePlain(folder / "real.reg", "old");
     fs::create_symlink("real.reg", folder / "link.reg");

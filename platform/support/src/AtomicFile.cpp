@@ -27,6 +27,19 @@ constexpr std::size_t InfixSuffixLength = 6;
 
 fs::path folderOf(const fs::path &target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
 
+// Whether following the link `target` could make this process write where another local user
+// chose: in a folder anyone may add to but only owners may remove from (mode 1777, as /tmp), a
+// link that neither this user nor the folder's owner made. The kernel refuses to follow such a
+// link (protected_symlinks); resolving it ourselves must not sidestep that.
+bool isForeignLinkInSharedFolder(const fs::path &target) {
+    struct stat link {};
+    struct stat folder {};
+    if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+    if (::stat(folderOf(target).c_str(), &folder) != 0) return false;
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
 // A symbolic link's file is the one replaced, so its temporaries go beside that file.
 fs::path resolvedTarget(const fs::path &target) {
     std::error_code ec;
@@ -114,6 +127,8 @@ bool AtomicFile::open() {
     failed_ = false;
     error_.clear();
     if (target_.empty() || !target_.has_filename()) return failWith("no file name");
+    if (isForeignLinkInSharedFolder(target_))
+        return failWith("it is a symbolic link that another user made in a shared folder");
 
     target_ = resolvedTarget(target_);
     struct stat existing {};
