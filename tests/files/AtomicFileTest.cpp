@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -224,6 +225,35 @@ TEST_F(AtomicFileTest, AnAbandonedFileLeavesNothing) {
 
 // A writer that names its temporaries with an infix finds exactly those, beside the file a link
 // names, where open() puts them; look-alike names stay unlisted.
+// Hundreds of files written at once (the pages of a paged export) are all removed by a
+// termination signal, however many there are.
+TEST_F(AtomicFileTest, ATerminationSignalRemovesEveryOpenTemporary) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        qm::removeTemporariesOnTermination();
+        std::vector<std::unique_ptr<qm::AtomicFile>> pages;
+        for (int page = 1; page <= 700; ++page) {
+            auto &file =
+                pages.emplace_back(std::make_unique<qm::AtomicFile>(folder / ("doc" + std::to_string(page) + ".html")));
+            if (!file->open() || !file->write("page")) _exit(1);
+        }
+        (void)!::write(ready[1], "!", 1);
+        pause();
+        _exit(0);
+    }
+    char mark = 0;
+    ASSERT_EQ(read(ready[0], &mark, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(names().empty()) << names().size() << " files left";
+}
+
 // In a shared folder (mode 1777), a link another user made is not followed, as the kernel would
 // not follow it: it could point at any file of ours. Our own link there is followed.
 TEST_F(AtomicFileTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {

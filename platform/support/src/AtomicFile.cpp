@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <random>
 #include <system_error>
 
@@ -69,36 +70,64 @@ pid_t writerOf(std::string_view rest) {
     return pid;
 }
 
-// The temporaries being written, where a signal handler can reach them: fixed storage, claimed
-// by one writer, and read by the handler only once the path in it is whole.
+// The temporaries being written, where a signal handler can reach them: slots in blocks of
+// fixed storage, each claimed by one writer and read by the handler only once the path in it is
+// whole. The first block is static; a program with more files open at once (a paged export of
+// hundreds of pages) links further blocks on, never freed, which the handler follows.
 struct LiveTemporary {
     enum : int { Free, Claimed, Ready };
     std::atomic<int> state{Free};
     char path[4096];
 };
-LiveTemporary liveTemporaries[256]; // untouched slots cost no memory
+struct TemporaryBlock {
+    static constexpr int Slots = 256;
+    LiveTemporary slots[Slots];
+    std::atomic<TemporaryBlock *> next{nullptr};
+};
+TemporaryBlock firstTemporaryBlock; // untouched slots cost no memory
 
+// A slot's number: its block's place in the chain times the block size, plus its place there.
 int rememberTemporary(const fs::path &path) {
     const std::string &text = path.native();
     if (text.size() >= sizeof LiveTemporary::path) return -1;
-    for (int i = 0; i < static_cast<int>(std::size(liveTemporaries)); ++i) {
-        LiveTemporary &slot = liveTemporaries[i];
-        int expected = LiveTemporary::Free;
-        if (!slot.state.compare_exchange_strong(expected, LiveTemporary::Claimed, std::memory_order_acquire)) continue;
-        std::memcpy(slot.path, text.c_str(), text.size() + 1);
-        slot.state.store(LiveTemporary::Ready, std::memory_order_release);
-        return i;
+    int base = 0;
+    for (TemporaryBlock *block = &firstTemporaryBlock;; base += TemporaryBlock::Slots) {
+        for (int i = 0; i < TemporaryBlock::Slots; ++i) {
+            LiveTemporary &slot = block->slots[i];
+            int expected = LiveTemporary::Free;
+            if (!slot.state.compare_exchange_strong(expected, LiveTemporary::Claimed, std::memory_order_acquire))
+                continue;
+            std::memcpy(slot.path, text.c_str(), text.size() + 1);
+            slot.state.store(LiveTemporary::Ready, std::memory_order_release);
+            return base + i;
+        }
+        TemporaryBlock *next = block->next.load(std::memory_order_acquire);
+        if (!next) {
+            auto *added = new (std::nothrow) TemporaryBlock;
+            if (!added) return -1; // left to removeStaleTemporaries
+            if (block->next.compare_exchange_strong(next, added, std::memory_order_acq_rel)) next = added;
+            else delete added; // another writer linked one first: `next` is that one
+        }
+        block = next;
     }
-    return -1; // more files at once than slots: those are left to removeStaleTemporaries
+}
+
+LiveTemporary *slotAt(int slot) {
+    TemporaryBlock *block = &firstTemporaryBlock;
+    for (; block && slot >= TemporaryBlock::Slots; slot -= TemporaryBlock::Slots)
+        block = block->next.load(std::memory_order_acquire);
+    return block ? &block->slots[slot] : nullptr;
 }
 
 void forgetTemporary(int slot) {
-    if (slot >= 0) liveTemporaries[slot].state.store(LiveTemporary::Free, std::memory_order_release);
+    if (slot < 0) return;
+    if (LiveTemporary *live = slotAt(slot)) live->state.store(LiveTemporary::Free, std::memory_order_release);
 }
 
 extern "C" void removeTemporariesAndEnd(int signal) {
-    for (LiveTemporary &slot : liveTemporaries)
-        if (slot.state.load(std::memory_order_acquire) == LiveTemporary::Ready) ::unlink(slot.path);
+    for (TemporaryBlock *block = &firstTemporaryBlock; block; block = block->next.load(std::memory_order_acquire))
+        for (LiveTemporary &slot : block->slots)
+            if (slot.state.load(std::memory_order_acquire) == LiveTemporary::Ready) ::unlink(slot.path);
     std::signal(signal, SIG_DFL);
     ::raise(signal);
 }
