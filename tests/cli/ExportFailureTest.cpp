@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -269,6 +270,101 @@ TEST_F(ExportFailure, ControlCharactersInMessagesAreShownAsEscapes) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("\\x1b]0;owned\\x07\\x1b[2J.tlb"), std::string::npos) << run.err;
+    }
+}
+
+// A paged export stopped by a termination signal at any moment, or racing another into the same
+// files, leaves one whole set: the earlier export's pages all, or the new one's all, never some
+// of each; and no temporary. (SIGKILL, which no program can hold off, can still cut the renaming
+// of the set short; the next export of that name then removes the dead run's temporaries.)
+class PagedSets : public ExportFailure {
+protected:
+    // The library whose pages doc.html and its first `count` page files are, or "mixed".
+    std::string setOf(std::size_t count) const {
+        std::string library;
+        for (std::size_t page = 0; page <= count; ++page) {
+            const std::string text =
+                readFile(scratch.file(page == 0 ? "doc.html" : "doc" + std::to_string(page) + ".html"));
+            const std::string found = text.find("<title>QuillmarkGallery") != std::string::npos  ? "gallery"
+                                      : text.find("<title>BenchLibrary125") != std::string::npos ? "large"
+                                                                                                 : "?";
+            if (page > 0 && found != library) return "mixed";
+            library = found;
+        }
+        return library;
+    }
+    std::size_t pagesOf(const std::string &library) const { return library == "gallery" ? galleryPages : largePages; }
+    void exportGallery() {
+        ASSERT_EQ(runDoc({"document", Gallery, "--format", "html-paged", "-o", scratch.file("doc.html")}).status, 0);
+    }
+    std::size_t galleryPages = 0, largePages = 0;
+
+    void SetUp() override {
+        ExportFailure::SetUp();
+        ASSERT_EQ(runDoc({"document", Large, "--format", "html-paged", "-o", scratch.file("doc.html")}).status, 0);
+        for (largePages = 0; fs::exists(scratch.file("doc" + std::to_string(largePages + 1) + ".html"));) ++largePages;
+        for (const auto &name : names()) fs::remove(scratch.file(name));
+        exportGallery();
+        for (galleryPages = 0; fs::exists(scratch.file("doc" + std::to_string(galleryPages + 1) + ".html"));)
+            ++galleryPages;
+        ASSERT_LT(galleryPages, largePages);
+    }
+};
+
+TEST_F(PagedSets, AStoppedExportLeavesOneWholeSet) {
+    std::minstd_rand delays{7};
+    int stoppedInTime = 0;
+    for (int trial = 0; trial < 24; ++trial) {
+        const int signal = trial % 2 == 0 ? SIGTERM : SIGINT;
+        SCOPED_TRACE("trial " + std::to_string(trial) + ", signal " + std::to_string(signal));
+        exportGallery();
+        const pid_t pid = startDoc({"document", Large, "--format", "html-paged", "-o", scratch.file("doc.html")});
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(delays() % 400000));
+        stoppedInTime += waitpid(pid, nullptr, WNOHANG) == 0 ? 1 : 0;
+        kill(pid, signal);
+        waitpid(pid, nullptr, 0);
+        const std::string first = setOf(0);
+        ASSERT_NE(first, "?");
+        EXPECT_EQ(setOf(pagesOf(first)), first);
+        for (const std::string &name : names()) EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+    }
+    RecordProperty("stopped while running", stoppedInTime);
+}
+
+// What a killed run left of its pages, all of them, goes with the next export of that name,
+// though it has fewer pages.
+TEST_F(PagedSets, TheNextExportRemovesAKilledRunsTemporaries) {
+    const pid_t pid = startDoc({"document", Large, "--format", "html-paged", "-o", scratch.file("doc.html")});
+    ASSERT_GT(pid, 0);
+    const auto temporaries = [&] {
+        std::size_t count = 0;
+        for (const std::string &name : names()) count += name.find(".part-") != std::string::npos ? 1U : 0U;
+        return count;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (temporaries() < galleryPages + 2 && std::chrono::steady_clock::now() < deadline &&
+           waitpid(pid, nullptr, WNOHANG) == 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (temporaries() < galleryPages + 2) GTEST_SKIP() << "the export ended before it could be killed";
+    exportGallery();
+    EXPECT_EQ(temporaries(), 0U);
+}
+
+TEST_F(PagedSets, TwoExportsAtOnceLeaveOneWholeSet) {
+    for (int trial = 0; trial < 16; ++trial) {
+        SCOPED_TRACE(trial);
+        const pid_t large = startDoc({"document", Large, "--format", "html-paged", "-o", scratch.file("doc.html")});
+        const pid_t gallery = startDoc({"document", Gallery, "--format", "html-paged", "-o", scratch.file("doc.html")});
+        ASSERT_GT(large, 0);
+        ASSERT_GT(gallery, 0);
+        waitpid(large, nullptr, 0);
+        waitpid(gallery, nullptr, 0);
+        const std::string first = setOf(0);
+        ASSERT_NE(first, "?");
+        EXPECT_EQ(setOf(pagesOf(first)), first);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <signal.h>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,6 +280,45 @@ void AtomicFile::discard() {
     slot_ = -1;
 }
 
+Expected<void> AtomicFile::commitAll(const std::vector<AtomicFile *> &files, std::size_t *failedAt) {
+    if (files.empty()) return {};
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->sync()) {
+            if (failedAt) *failedAt = i;
+            return Error{files[i]->error()};
+        }
+    const fs::path folder = folderOf(files.front()->target_);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0)
+        while (::flock(dir, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    sigset_t termination, previous;
+    sigemptyset(&termination);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&termination, signal);
+    ::pthread_sigmask(SIG_BLOCK, &termination, &previous);
+    Expected<void> outcome;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        AtomicFile &file = *files[i];
+        if (::rename(file.temporary_.c_str(), file.target_.c_str()) != 0) {
+            file.failWithErrno();
+            outcome = Error{file.error()};
+            if (failedAt) *failedAt = i;
+            for (std::size_t j = i; j < files.size(); ++j) files[j]->discard();
+            break;
+        }
+        forgetTemporary(file.slot_);
+        file.slot_ = -1;
+        file.temporary_.clear();
+    }
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir); // and the lock with it
+    }
+    // A signal that came meanwhile is handled now, with the set whole.
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return outcome;
+}
+
 Expected<void> writeFileAtomically(const fs::path &target, std::string_view bytes) {
     AtomicFile file(target);
     if (file.open() && file.write(bytes) && file.commit()) return {};
@@ -302,6 +343,19 @@ void removeStaleTemporaries(const fs::path &target) {
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (processIsGone(writerOf(std::string_view(name).substr(prefix.size())))) fs::remove(it->path(), ec);
+        ec.clear();
+    }
+}
+
+void removeStaleTemporaries(const fs::path &folder, const std::function<bool(std::string_view targetName)> &isTarget) {
+    static constexpr std::string_view Infix = ".part-";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::size_t infix = name.rfind(Infix);
+        if (name.size() < 2 || name.front() != '.' || infix == std::string::npos || infix <= 1) continue;
+        if (!isTarget(std::string_view(name).substr(1, infix - 1))) continue;
+        if (processIsGone(writerOf(std::string_view(name).substr(infix + Infix.size())))) fs::remove(it->path(), ec);
         ec.clear();
     }
 }

@@ -659,9 +659,20 @@ Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFi
         return writeOutputFile(exportFile, text.str());
     }
     // Every page (and the index page the name given leads to) is written to its temporary
-    // before the first replaces its file, so that a full disk leaves the earlier export whole
-    // rather than half old and half new.
+    // before the first replaces its file, so that a full disk leaves the earlier export whole.
     const std::unordered_map<QString, int> places = targetPages(pages);
+    // What a run that died left of its pages goes first, whichever pages it had reached.
+    const QFileInfo first(exportFile);
+    const std::string numbered = QFileInfo(pagedHtmlFileName(exportFile, 0)).fileName().toStdString();
+    const std::size_t zero = numbered.rfind('0');
+    const std::string stem = numbered.substr(0, zero), extension = numbered.substr(zero + 1);
+    removeStaleTemporaries(first.absolutePath().toStdString(), [&](std::string_view name) {
+        if (name == first.fileName().toStdString()) return true;
+        if (name.size() <= stem.size() + extension.size() || !name.starts_with(stem) || !name.ends_with(extension))
+            return false;
+        const std::string_view digits = name.substr(stem.size(), name.size() - stem.size() - extension.size());
+        return digits.find_first_not_of("0123456789") == std::string_view::npos;
+    });
     std::vector<std::unique_ptr<AtomicFile>> files;
     const auto failure = [](const AtomicFile &file, std::size_t index) {
         return Error{"page " + std::to_string(index + 1) + " (" + file.target().filename().string() +
@@ -680,8 +691,12 @@ Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFi
     }
     if (auto prepared = prepare(exportFile, pagedIndex(pages, exportFile, options), pages.size()); !prepared)
         return prepared;
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (!files[i]->commit()) return failure(*files[i], i);
+    // The pages, then the page the name given leads to, as one change: never half old and half
+    // new, whatever stops the program or writes the same export meanwhile.
+    std::vector<AtomicFile *> set;
+    for (const auto &file : files) set.push_back(file.get());
+    std::size_t failedAt = 0;
+    if (!AtomicFile::commitAll(set, &failedAt)) return failure(*files[failedAt], failedAt);
     return {};
 }
 

@@ -16,6 +16,7 @@
 #include "qm/Expected.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,15 @@ public:
     // Removes the temporary; the target stays as it was.
     void discard();
 
+    // Makes each file's content its target's, as one change as far as a process can make it (a
+    // paged export's pages and the page that leads to them): the set is renamed in while no
+    // other writer commits a set into the same folder (they take turns by a lock on the folder),
+    // and a termination signal waits until the last is renamed, so that it leaves the whole
+    // earlier set or the whole new one; the folder is synced once. The files must be synced and
+    // in one folder. On a failure the files not yet renamed are discarded; the index of the one
+    // that failed is returned with its error.
+    static Expected<void> commitAll(const std::vector<AtomicFile *> &files, std::size_t *failedAt = nullptr);
+
     // Why the last step failed: "No space left on device", "the file is read-only".
     const std::string &error() const { return error_; }
 
@@ -80,6 +90,10 @@ Expected<void> writeFileAtomically(const std::filesystem::path &target, std::str
 
 // Removes the temporaries that dead writers left beside `target`; a live writer's stay.
 void removeStaleTemporaries(const std::filesystem::path &target);
+// The same for every target in `folder` whose name `isTarget` accepts, in one look at the folder:
+// the page files of a paged export, a dead run's among them whatever their number.
+void removeStaleTemporaries(const std::filesystem::path &folder,
+                            const std::function<bool(std::string_view targetName)> &isTarget);
 
 // The temporaries named with `temporaryInfix` beside `target` (the file a link names, as open()
 // writes there), a live writer's as well as a dead one's: telling them apart is the caller's.
