@@ -120,6 +120,15 @@ public:
     std::int32_t indexRowCounter = 0;
 
 private:
+    // What a section writer does around its body: the trace, the preview window and the open
+    // library it writes from, and a failure reported with the progress window put right for the
+    // next section: the class bar ended, or stepped on where the next section counts on it (the
+    // records' failure leaves the classes their share of the bar).
+    enum class SectionRecovery { EndClassBar, StepClassBar };
+    using SectionBody =
+        std::function<void(ProcedureTrace &, output::PreviewWindow &, const typelib::TypeLibraryInfo &)>;
+    void WriteSection(const char *procedure, const SectionBody &body, SectionRecovery recovery);
+
     // The type whose members a member list declares: its section, name and search key.
     struct MemberOwner {
         ChapterSection section;

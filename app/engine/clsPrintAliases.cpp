@@ -17,39 +17,33 @@ using namespace qm::typelib;
 using namespace sections;
 
 void clsPrint::OutputAliases() {
-    ProcedureTrace trace("clsPrint", "OutputAliases");
-    output::PreviewWindow *window = nullptr;
-    try {
-        window = &previewWindow();
-        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
-        const TypeLibraryInfo &library = *currentLibrary_;
-        output::ProgressWindow &progress = window->progress;
+    WriteSection(
+        "OutputAliases",
+        [&](ProcedureTrace &trace, output::PreviewWindow &window, const TypeLibraryInfo &library) {
+            output::ProgressWindow &progress = window.progress;
 
-        surface::Surface &surface = window->surface();
-        markTarget(surface, targets_.sectionKey(ChapterSection::Aliases), "Aliases", 2);
-        PrintHeading(1, "Aliases", 2);
-        window->DrawSeparatorLine();
-        progress.UpdateStatusComponent(ClassBar, "Alias Definitions");
-        progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
-        for (const auto &entry : window->lstTypeInfos) {
-            progress.ShowProgress(ClassBar);
-            trace.Stage("Get typeinfo for '" + entry.name + "'");
-            const TypeEntry alias = library.typeAt(entry.searchKey - 1);
-            const QString key = targets_.typeKey(ChapterSection::Aliases, entry.name);
-            output::DefineTextStyle("Identifier Text");
-            markTarget(surface, key, entry.name, 3);
-            if (const std::string comment = typeCommentLine(alias); !comment.empty()) PrintCodeLine(comment, false);
-            const int page = pageOfPrinted(surface, [&] { PrintCodeLine(aliasLine(*this, alias), false); });
-            AddIndexEntry(entry.name, "Alias", key, page);
-            if (cancelled()) break;
-        }
-        window->DrawSeparatorLine();
-        progress.EndProgress(ClassBar);
-    } catch (const std::exception &failure) {
-        reportSectionFailure(trace, failure, [&] {
-            if (window) window->progress.EndProgress(ClassBar);
-        });
-    }
+            surface::Surface &surface = window.surface();
+            markTarget(surface, targets_.sectionKey(ChapterSection::Aliases), "Aliases", 2);
+            PrintHeading(1, "Aliases", 2);
+            window.DrawSeparatorLine();
+            progress.UpdateStatusComponent(ClassBar, "Alias Definitions");
+            progress.StartProgress(ClassBar, static_cast<std::int32_t>(window.lstTypeInfos.ListCount()));
+            for (const auto &entry : window.lstTypeInfos) {
+                progress.ShowProgress(ClassBar);
+                trace.Stage("Get typeinfo for '" + entry.name + "'");
+                const TypeEntry alias = library.typeAt(entry.searchKey - 1);
+                const QString key = targets_.typeKey(ChapterSection::Aliases, entry.name);
+                output::DefineTextStyle("Identifier Text");
+                markTarget(surface, key, entry.name, 3);
+                if (const std::string comment = typeCommentLine(alias); !comment.empty()) PrintCodeLine(comment, false);
+                const int page = pageOfPrinted(surface, [&] { PrintCodeLine(aliasLine(*this, alias), false); });
+                AddIndexEntry(entry.name, "Alias", key, page);
+                if (cancelled()) break;
+            }
+            window.DrawSeparatorLine();
+            progress.EndProgress(ClassBar);
+        },
+        SectionRecovery::EndClassBar);
 }
 
 } // namespace qm::engine

@@ -17,69 +17,65 @@ using namespace qm::typelib;
 using namespace sections;
 
 void clsPrint::OutputModules() {
-    ProcedureTrace trace("clsPrint", "OutputModules");
-    output::PreviewWindow *window = nullptr;
-    try {
-        window = &previewWindow();
-        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
-        const TypeLibraryInfo &library = *currentLibrary_;
-        output::ProgressWindow &progress = window->progress;
-        const std::vector<TypeListEntry> modules = moduleTypeList(library);
+    WriteSection(
+        "OutputModules",
+        [&](ProcedureTrace &trace, output::PreviewWindow &window, const TypeLibraryInfo &library) {
+            output::ProgressWindow &progress = window.progress;
+            const std::vector<TypeListEntry> modules = moduleTypeList(library);
 
-        progress.StartProgress(ClassBar, static_cast<std::int32_t>(modules.size()));
-        for (std::size_t i = 0; i < modules.size(); ++i) {
-            const TypeListEntry &entry = modules[i];
-            progress.ShowProgress(ClassBar);
-            progress.UpdateStatusComponent(ClassBar, entry.Name);
+            progress.StartProgress(ClassBar, static_cast<std::int32_t>(modules.size()));
+            for (std::size_t i = 0; i < modules.size(); ++i) {
+                const TypeListEntry &entry = modules[i];
+                progress.ShowProgress(ClassBar);
+                progress.UpdateStatusComponent(ClassBar, entry.Name);
 
-            trace.Stage("Get the members of module '" + entry.Name + "'");
-            std::vector<MemberSearchItem> functions, constants;
-            for (const MemberSearchItem &item : library.MembersOfType(entry.SearchKey, documentedMemberScope()).Items())
-                ((item.InvokeKinds() & invoke::Constant) ? constants : functions).push_back(item);
+                trace.Stage("Get the members of module '" + entry.Name + "'");
+                std::vector<MemberSearchItem> functions, constants;
+                for (const MemberSearchItem &item :
+                     library.MembersOfType(entry.SearchKey, documentedMemberScope()).Items())
+                    ((item.InvokeKinds() & invoke::Constant) ? constants : functions).push_back(item);
 
-            const TypeEntry module =
-                BeginTypeSection(trace, entry.Name, entry.SearchKey,
-                                 {ChapterSection::Modules, "Modules", "Module Name: ", "Module"}, i == 0);
-            if (!module.model().dllName.empty()) PrintParagraph("DLL: \t" + module.model().dllName);
-            // With the facts, above the rule: the members' headings keep their room below it.
-            if (const std::string comment = typeCommentLine(module); !comment.empty()) PrintCodeLine(comment, false);
-            window->DrawSeparatorLine();
-            window->PrintPageHeaderFooter();
+                const TypeEntry module =
+                    BeginTypeSection(trace, entry.Name, entry.SearchKey,
+                                     {ChapterSection::Modules, "Modules", "Module Name: ", "Module"}, i == 0);
+                if (!module.model().dllName.empty()) PrintParagraph("DLL: \t" + module.model().dllName);
+                // With the facts, above the rule: the members' headings keep their room below it.
+                if (const std::string comment = typeCommentLine(module); !comment.empty())
+                    PrintCodeLine(comment, false);
+                window.DrawSeparatorLine();
+                window.PrintPageHeaderFooter();
 
-            const MemberOwner owner{ChapterSection::Modules, entry.Name, entry.SearchKey};
-            const MemberDeclaration asFunction{
-                [&](const MemberSearchItem &item, std::string &help) {
-                    return declareLine(
-                        module, item,
-                        PrototypeMember(entry.SearchKey, item.InvokeKinds(), item.MemberId(), item.Name(), true, help));
-                },
-                "Function"};
-            const MemberDeclaration asConstant{[&](const MemberSearchItem &item, std::string &help) {
-                                                   const MemberEntry constant =
-                                                       library.MemberById(entry.SearchKey, item.MemberId(),
-                                                                          item.InvokeKinds(), documentedMemberScope());
-                                                   help = constant.DescriptionText();
-                                                   return constantLine(*this, constant);
-                                               },
-                                               "Constant"};
-            bool finished = true;
-            for (const auto &[members, title, declaration] :
-                 {std::tuple{&functions, "Functions", &asFunction}, std::tuple{&constants, "Constants", &asConstant}}) {
-                if (members->empty()) continue;
-                PrintHeading(1, title, 3);
-                progress.StartProgress(MemberBar, static_cast<std::int32_t>(members->size()));
-                finished = WriteMembers(trace, *members, owner, true, declaration);
-                progress.EndProgress(MemberBar);
-                if (!finished) break;
+                const MemberOwner owner{ChapterSection::Modules, entry.Name, entry.SearchKey};
+                const MemberDeclaration asFunction{[&](const MemberSearchItem &item, std::string &help) {
+                                                       return declareLine(
+                                                           module, item,
+                                                           PrototypeMember(entry.SearchKey, item.InvokeKinds(),
+                                                                           item.MemberId(), item.Name(), true, help));
+                                                   },
+                                                   "Function"};
+                const MemberDeclaration asConstant{[&](const MemberSearchItem &item, std::string &help) {
+                                                       const MemberEntry constant = library.MemberById(
+                                                           entry.SearchKey, item.MemberId(), item.InvokeKinds(),
+                                                           documentedMemberScope());
+                                                       help = constant.DescriptionText();
+                                                       return constantLine(*this, constant);
+                                                   },
+                                                   "Constant"};
+                bool finished = true;
+                for (const auto &[members, title, declaration] : {std::tuple{&functions, "Functions", &asFunction},
+                                                                  std::tuple{&constants, "Constants", &asConstant}}) {
+                    if (members->empty()) continue;
+                    PrintHeading(1, title, 3);
+                    progress.StartProgress(MemberBar, static_cast<std::int32_t>(members->size()));
+                    finished = WriteMembers(trace, *members, owner, true, declaration);
+                    progress.EndProgress(MemberBar);
+                    if (!finished) break;
+                }
+                if (!finished || cancelled()) break;
             }
-            if (!finished || cancelled()) break;
-        }
-        progress.EndProgress(ClassBar);
-    } catch (const std::exception &failure) {
-        reportSectionFailure(trace, failure, [&] {
-            if (window) window->progress.EndProgress(ClassBar);
-        });
-    }
+            progress.EndProgress(ClassBar);
+        },
+        SectionRecovery::EndClassBar);
 }
 
 } // namespace qm::engine

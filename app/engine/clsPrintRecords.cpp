@@ -17,60 +17,53 @@ using output::ProgressWindow;
 using namespace sections;
 
 void clsPrint::OutputRecords() {
-    ProcedureTrace trace("clsPrint", "OutputRecords");
-    output::PreviewWindow *window = nullptr;
-    try {
-        window = &previewWindow();
-        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
-        const TypeLibraryInfo &library = *currentLibrary_;
-        ProgressWindow &progress = window->progress;
+    WriteSection(
+        "OutputRecords",
+        [&](ProcedureTrace &trace, output::PreviewWindow &window, const TypeLibraryInfo &library) {
+            ProgressWindow &progress = window.progress;
 
-        surface::Surface &surface = window->surface();
-        markTarget(surface, targets_.sectionKey(ChapterSection::Types), "Types", 2);
-        PrintHeading(1, "Types", 2);
-        window->DrawSeparatorLine();
-        progress.UpdateStatusComponent(ClassBar, "Type Defintions");
-        progress.StartProgress(ClassBar, static_cast<std::int32_t>(window->lstTypeInfos.ListCount()));
-        for (const auto &entry : window->lstTypeInfos) {
-            const std::string &name = entry.name;
-            progress.ShowProgress(ClassBar);
-            trace.Stage("Get typeinfo for '" + name + "'");
-            // By its key: the list names it as the document does, which may be its alias.
-            const TypeEntry type = library.typeAt(entry.searchKey - 1);
-            const bool isUnion = type.KindOfType() == static_cast<std::int32_t>(TypeKind::Union);
-            if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record) && !isUnion) continue;
-            const RecordWords words = recordWords(isUnion);
+            surface::Surface &surface = window.surface();
+            markTarget(surface, targets_.sectionKey(ChapterSection::Types), "Types", 2);
+            PrintHeading(1, "Types", 2);
+            window.DrawSeparatorLine();
+            progress.UpdateStatusComponent(ClassBar, "Type Defintions");
+            progress.StartProgress(ClassBar, static_cast<std::int32_t>(window.lstTypeInfos.ListCount()));
+            for (const auto &entry : window.lstTypeInfos) {
+                const std::string &name = entry.name;
+                progress.ShowProgress(ClassBar);
+                trace.Stage("Get typeinfo for '" + name + "'");
+                // By its key: the list names it as the document does, which may be its alias.
+                const TypeEntry type = library.typeAt(entry.searchKey - 1);
+                const bool isUnion = type.KindOfType() == static_cast<std::int32_t>(TypeKind::Union);
+                if (type.KindOfType() != static_cast<std::int32_t>(TypeKind::Record) && !isUnion) continue;
+                const RecordWords words = recordWords(isUnion);
 
-            const QString typeKey = targets_.typeKey(ChapterSection::Types, name);
-            PrintParagraph(" ");
-            markTarget(surface, typeKey, name, 3);
-            if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
-            const int typePage =
-                pageOfPrinted(window->surface(), [&] { PrintCodeLine(std::string(words.begin) + name, false); });
-            AddIndexEntry(name, words.indexKind, typeKey, typePage);
-            trace.Stage("Processing Members in '" + name + "'");
-            for (const MemberEntry &field : type.MemberList()) {
-                const QString key = targets_.memberKey(ChapterSection::Types, name, field.Name());
-                markTarget(surface, key, field.Name(), 0);
-                output::DefineTextStyle("Identifier Text");
-                trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
-                trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
-                const int page =
-                    pageOfPrinted(window->surface(), [&] { PrintCodeLine(recordFieldLine(*this, field), false); });
-                AddIndexEntry(field.Name(), words.memberIndexKind, key, page);
+                const QString typeKey = targets_.typeKey(ChapterSection::Types, name);
+                PrintParagraph(" ");
+                markTarget(surface, typeKey, name, 3);
+                if (const std::string comment = typeCommentLine(type); !comment.empty()) PrintCodeLine(comment, false);
+                const int typePage =
+                    pageOfPrinted(window.surface(), [&] { PrintCodeLine(std::string(words.begin) + name, false); });
+                AddIndexEntry(name, words.indexKind, typeKey, typePage);
+                trace.Stage("Processing Members in '" + name + "'");
+                for (const MemberEntry &field : type.MemberList()) {
+                    const QString key = targets_.memberKey(ChapterSection::Types, name, field.Name());
+                    markTarget(surface, key, field.Name(), 0);
+                    output::DefineTextStyle("Identifier Text");
+                    trace.Stage("Processing Member '" + field.Name() + "' in '" + name + "'");
+                    trace.Stage("Translate ReturnType for Member '" + field.Name() + "' in '" + name + "'");
+                    const int page =
+                        pageOfPrinted(window.surface(), [&] { PrintCodeLine(recordFieldLine(*this, field), false); });
+                    AddIndexEntry(field.Name(), words.memberIndexKind, key, page);
+                    if (cancelled()) break;
+                }
+                PrintCodeLine(words.end, false);
                 if (cancelled()) break;
             }
-            PrintCodeLine(words.end, false);
-            if (cancelled()) break;
-        }
-        window->DrawSeparatorLine();
-        progress.EndProgress(ClassBar);
-    } catch (const std::exception &failure) {
-        // The chapter goes on with the classes, whose count the class bar already includes.
-        reportSectionFailure(trace, failure, [&] {
-            if (window) window->progress.ShowProgress(ClassBar);
-        });
-    }
+            window.DrawSeparatorLine();
+            progress.EndProgress(ClassBar);
+        },
+        SectionRecovery::StepClassBar);
 }
 
 } // namespace qm::engine

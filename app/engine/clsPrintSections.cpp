@@ -19,6 +19,22 @@ using namespace qm::typelib;
 using output::ProgressWindow;
 using namespace sections;
 
+void clsPrint::WriteSection(const char *procedure, const SectionBody &body, SectionRecovery recovery) {
+    ProcedureTrace trace("clsPrint", procedure);
+    output::PreviewWindow *window = nullptr;
+    try {
+        window = &previewWindow();
+        if (!currentLibrary_) throw Failure(failure::ElementNotFound, "no library is open");
+        body(trace, *window, *currentLibrary_);
+    } catch (const std::exception &failure) {
+        reportSectionFailure(trace, failure, [&] {
+            if (!window) return;
+            if (recovery == SectionRecovery::StepClassBar) window->progress.ShowProgress(ClassBar);
+            else window->progress.EndProgress(ClassBar);
+        });
+    }
+}
+
 TypeEntry clsPrint::BeginTypeSection(ProcedureTrace &trace, const std::string &name, std::int32_t searchKey,
                                      const TypeSectionKind &kind, bool first) {
     output::PreviewWindow &window = previewWindow();
