@@ -3,6 +3,8 @@
 
 #include "qm/TerminalText.h"
 
+#include "RowName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,14 +32,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TerminalText,
                                                "\xc2\x9b"
                                                "31m",
                                                "\\u009b31m"},
-                                           Row{"other UTF8 stays", "Fen\xc3\xaatre \xe2\x86\x92",
+                                           Row{"other UTF-8 stays", "Fen\xc3\xaatre \xe2\x86\x92",
                                                "Fen\xc3\xaatre \xe2\x86\x92"},
                                            Row{"NUL", std::string("a\0b", 3), "a\\x00b"}),
-                         [](const auto &row) {
-                             std::string name = row.param.name;
-                             for (char &c : name)
-                                 if (c == ' ') c = '_';
-                             return name;
-                         });
+                         qm::tests::RowName());
 
 } // namespace
