@@ -2,6 +2,8 @@
 
 #include "common/ProcedureTrace.h"
 #include "options/OptionModel.h"
+#include "options/SettingsStore.h"
+#include "qm/AsciiCase.h"
 #include "qm/HexDigit.h"
 #include "qm/NumberText.h"
 
@@ -31,6 +33,17 @@ Whole roundTo(double number) {
 std::string defaultText(double number) { return numberText(number); }
 std::string defaultText(std::int32_t number) { return std::to_string(number); }
 std::string defaultText(std::int16_t number) { return std::to_string(number); }
+std::string defaultText(bool flag) { return flag ? "True" : "False"; }
+
+// A stored flag means what the store's own reading gives it (StringToBoolean: "-1", "1" and
+// "True" are True); a text that is no flag word and no number ("maybe") means nothing at all.
+bool toBoolean(const OptionValue &value) {
+    if (const auto *flag = std::get_if<bool>(&value)) return *flag;
+    const auto *text = std::get_if<std::string>(&value);
+    if (!text) return toDouble(value) != 0;
+    if (!equalsIgnoringAsciiCase(*text, "True") && !equalsIgnoringAsciiCase(*text, "False")) parseNumber(*text);
+    return StringToBoolean(*text);
+}
 
 } // namespace
 
@@ -131,6 +144,11 @@ std::int16_t StoredOptionReader::Integer(const std::string &keyPath, const std::
                                          std::int16_t defaultValue) {
     // The store holds no 16-bit number: the default goes in as a long.
     return read(keyPath, valueName, defaultValue, OptionValue(std::int32_t{defaultValue}), toInteger);
+}
+
+bool StoredOptionReader::Boolean(const std::string &keyPath, const std::string &valueName, bool defaultValue) {
+    // Read as the text it is, so that a stored text that is no flag is told from False.
+    return read(keyPath, valueName, defaultValue, OptionValue(BooleanToString(defaultValue)), toBoolean);
 }
 
 double StoredOptionReader::Double(const std::string &keyPath, const std::string &valueName, double defaultValue) {

@@ -43,6 +43,8 @@ public:
     std::int32_t Long(const std::string &keyPath, const std::string &valueName, std::int32_t defaultValue);
     std::int16_t Integer(const std::string &keyPath, const std::string &valueName, std::int16_t defaultValue);
     double Double(const std::string &keyPath, const std::string &valueName, double defaultValue);
+    // A flag; a stored text that is none ("maybe") is reported and gives way to the default.
+    bool Boolean(const std::string &keyPath, const std::string &valueName, bool defaultValue);
 
 private:
     template <class T, class Convert>

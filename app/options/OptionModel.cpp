@@ -133,17 +133,17 @@ void clsOptions::LoadOptions() {
         ColorMode = read.Long(base, "Color Mode", 2);
         TabSize = read.Long(base, "Tab Size", 3);
         ProtoTypePrint = read.Long(base, "PrototypePrint", 0);
-        PrintIndex = ReadOption(base, "PrintIndex", true);
-        PrintToc = ReadOption(base, "PrintToc", true);
+        PrintIndex = read.Boolean(base, "PrintIndex", true);
+        PrintToc = read.Boolean(base, "PrintToc", true);
         ExportFormat = read.Long(base, "ExportFormat", 0);
         ExportPath = ReadOption(base, "ExportPath", "");
-        ViewExportedFile = ReadOption(base, "View Exported File", true);
+        ViewExportedFile = read.Boolean(base, "View Exported File", true);
         WatermarkBitmapFile = ReadOption(base, "Watermark Bitmap File", "");
         CoverSheetFileName = ReadOption(base, "CoverSheet File Name", "");
         EarlierBuildFileName = ReadOption(base, "Earlier Build File Name", "");
-        CountCoverSheetPages = ReadOption(base, "Count CoverSheet Pages", false);
-        DocumentAllTypes = ReadOption(base, "Document All Types", true);
-        ShowRestrictedMembers = ReadOption(base, "Show Restricted Members", false);
+        CountCoverSheetPages = read.Boolean(base, "Count CoverSheet Pages", false);
+        DocumentAllTypes = read.Boolean(base, "Document All Types", true);
+        ShowRestrictedMembers = read.Boolean(base, "Show Restricted Members", false);
 
         MarginTop = read.Double(MarginsKey, "Top", 0.5);
         MarginBottom = read.Double(MarginsKey, "Bottom", 0.5);

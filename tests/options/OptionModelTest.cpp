@@ -343,6 +343,23 @@ TEST_F(OptionModel, AnUnconvertibleMemberTakesItsDefaultAndTheRestLoadChecked) {
               "Invalid property value: Page Border \"12\" is out of range and is replaced by 3");
 }
 
+// A stored flag is read as the store reads it; a text that is no flag word and no number is
+// reported and gives way to the default, not taken for False.
+TEST_F(OptionModel, AStoredFlagThatIsNoneGivesWayToItsDefault) {
+    store("", "PrintToc", "maybe");
+    store("", "PrintIndex", "False");
+    store("", "View Exported File", "-1");
+    store("", "Count CoverSheet Pages", "1");
+    clsOptions options;
+    options.LoadOptions();
+    EXPECT_TRUE(options.PrintToc);
+    EXPECT_FALSE(options.PrintIndex);
+    EXPECT_TRUE(options.ViewExportedFile);
+    EXPECT_TRUE(options.CountCoverSheetPages);
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(log.reports[0].description, "Type mismatch: PrintToc \"maybe\" is replaced by its default True");
+}
+
 TEST_F(OptionModel, AMainWindowNumberOutOfRangeOverflowsToItsDefault) {
     store("Main Window", "Width", "3000000000");
     store("Main Window", "Height", "6000");
