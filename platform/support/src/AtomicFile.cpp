@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <signal.h>
 #include <cstring>
 #include <iterator>
 #include <new>
