@@ -26,7 +26,7 @@ TEST(WineRegistryFile, ReadsTheSameKeysAsTheExportFile) {
         SCOPED_TRACE(file);
         const auto wine = parseWineRegistryFile(readBytes(kFixtures / "wine-prefix" / file));
         ASSERT_TRUE(wine) << wine.error().message;
-        const auto plain = parseExportFile(exported, root);
+        const auto plain = parseExportFile(exported, root, OtherRoots::Skipped);
         ASSERT_TRUE(plain) << plain.error().message;
         EXPECT_EQ(listing(*wine), listing(*plain));
     }

@@ -71,10 +71,11 @@ std::optional<std::pair<std::string, std::string_view>> readQuoted(std::string_v
 
 struct Section {
     bool seen = false;
-    Key *key = nullptr; // null in a deletion section or a section under another root
+    Key *key = nullptr; // null in a deletion section or a skipped section of another root
 };
 
-Expected<Section> readSection(std::string_view line, std::size_t number, std::string_view root, Key &hive) {
+Expected<Section> readSection(std::string_view line, std::size_t number, std::string_view root, OtherRoots otherRoots,
+                              Key &hive) {
     const std::size_t close = line.rfind(']');
     if (close == std::string_view::npos) return Error{lineError(number, "key section without a closing bracket")};
     if (!trim(line.substr(close + 1)).empty()) return Error{lineError(number, "text after the key section")};
@@ -84,7 +85,12 @@ Expected<Section> readSection(std::string_view line, std::size_t number, std::st
     std::vector<std::string> names = splitKeyPath(path);
     if (names.empty()) return Error{lineError(number, "key section without a key name")};
     if (names.size() > detail::kMaxKeyDepth + 1) return Error{lineError(number, "key path too deep")};
-    if (lowerAscii(names.front()) != lowerAscii(std::string(root))) return Section{true, nullptr};
+    if (lowerAscii(names.front()) != lowerAscii(std::string(root))) {
+        if (otherRoots == OtherRoots::Skipped) return Section{true, nullptr};
+        // A hive's file holds its own root alone: keys of another would be lost at its next
+        // save, so such a file is taken for a damaged one (and set aside whole).
+        return Error{lineError(number, "a key of " + names.front() + " in the file of " + std::string(root))};
+    }
 
     Key *key = &hive;
     if (deletion) {
@@ -231,7 +237,7 @@ void appendValue(std::string &out, const std::string &name, const Value &value) 
 
 } // namespace
 
-Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_view root) {
+Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_view root, OtherRoots otherRoots) {
     const std::string text = decodeFileText(bytes);
     LineCursor lines(text);
     std::string_view line;
@@ -254,7 +260,7 @@ Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_v
             continue;
         }
         if (line.front() == '[') {
-            auto read = readSection(line, lines.number(), root, hive);
+            auto read = readSection(line, lines.number(), root, otherRoots, hive);
             if (!read) return read.error();
             section = *read;
         } else if (line.front() == '@' || line.front() == '"') {

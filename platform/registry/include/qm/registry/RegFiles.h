@@ -13,9 +13,13 @@
 namespace qm::registry {
 
 // A parsed file: the keys under the root the file names (an export file names it in each
-// section, "[HKEY_CURRENT_USER\Software\...]": only sections under `root` are taken, the root
-// name itself removed). Errors name the line: "line 12: value line outside a key section".
-Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_view root);
+// section, "[HKEY_CURRENT_USER\Software\...]": the root name itself removed). A section under
+// another root is an error by default, as in a hive's own file, whose next save would lose it;
+// an export of several roots is read one root at a time with OtherRoots::Skipped. Errors name
+// the line: "line 12: value line outside a key section".
+enum class OtherRoots { Refused, Skipped };
+Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_view root,
+                              OtherRoots otherRoots = OtherRoots::Refused);
 
 // The whole hive as an export file under `root` ("HKEY_CURRENT_USER"), UTF-16LE with BOM.
 std::vector<std::uint8_t> writeExportFile(const Key &hive, std::string_view root);
