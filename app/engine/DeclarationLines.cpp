@@ -144,37 +144,25 @@ std::vector<DeclarationLine> libraryDeclarations(clsPrint &engine) {
     if (options::Options().DocumentAllTypes)
         for (const TypeListEntry &entry : sectionInterfaces(library))
             skipUnreadable([&] {
-                const TypeEntry type = library.typeAt(entry.SearchKey - 1);
-                const std::vector<MemberSearchItem> own =
-                    ownMembers(type, library.MembersOfType(entry.SearchKey, documentedMemberScope()));
-                // Properties first, then methods, as the section writes them.
-                for (const bool methods : {false, true})
-                    for (const MemberSearchItem &item : own) {
-                        if ((item.InvokeKinds() == invoke::Func) != methods) continue;
+                const MemberLists lists = interfaceMembers(library, entry.SearchKey);
+                for (const auto *list : {&lists.properties, &lists.methods})
+                    for (const MemberSearchItem &item : *list) {
                         std::string help;
                         out.push_back(
                             {entry.Name, engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(), item.MemberId(),
-                                                                item.Name(), methods, help)});
+                                                                item.Name(), list == &lists.methods, help)});
                     }
             });
     if (options::Options().DocumentAllTypes)
         for (const TypeListEntry &entry : moduleTypeList(library))
             skipUnreadable([&] {
-                const TypeEntry module = library.typeAt(entry.SearchKey - 1);
                 // Functions, then constants, as the section writes them.
                 for (const bool constants : {false, true})
                     for (const MemberSearchItem &item :
                          library.MembersOfType(entry.SearchKey, documentedMemberScope()).Items()) {
-                        if (((item.InvokeKinds() & invoke::Constant) != 0) != constants) continue;
+                        if (isConstant(item) != constants) continue;
                         std::string help;
-                        out.push_back(
-                            {entry.Name,
-                             constants
-                                 ? constantLine(engine, library.MemberById(entry.SearchKey, item.MemberId(),
-                                                                           item.InvokeKinds(), documentedMemberScope()))
-                                 : declareLine(module, item,
-                                               engine.PrototypeMember(entry.SearchKey, item.InvokeKinds(),
-                                                                      item.MemberId(), item.Name(), true, help))});
+                        out.push_back({entry.Name, moduleMemberLine(engine, library, entry.SearchKey, item, help)});
                     }
             });
     return out;

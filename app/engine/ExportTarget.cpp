@@ -34,16 +34,9 @@ bool sameFile(const fs::path &a, const fs::path &b) {
 bool isPageFileOf(const fs::path &input, const fs::path &output) {
     const fs::path in = resolved(input);
     const fs::path out = resolved(output);
-    if (in.parent_path() != out.parent_path()) return false;
-    const std::string name = in.filename().string();
-    const std::string numbered =
-        surface::pagedHtmlFileName(QString::fromStdString(out.filename().string()), 0).toStdString();
-    const std::size_t at = numbered.rfind('0');
-    const std::string prefix = numbered.substr(0, at), suffix = numbered.substr(at + 1);
-    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-        return false;
-    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    return digits.find_first_not_of("0123456789") == std::string::npos && digits.front() != '0';
+    return in.parent_path() == out.parent_path() &&
+           surface::isPagedHtmlPageName(QString::fromStdString(out.filename().string()),
+                                        QString::fromStdString(in.filename().string()));
 }
 
 } // namespace

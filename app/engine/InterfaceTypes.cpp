@@ -130,4 +130,14 @@ std::vector<MemberSearchItem> ownMembers(const TypeEntry &type, const MemberSear
     return own;
 }
 
+bool isPlainMethod(const MemberSearchItem &member) { return member.InvokeKinds() == invoke::Func; }
+
+MemberLists interfaceMembers(const TypeLibraryInfo &library, std::int32_t searchKey) {
+    MemberLists lists;
+    const TypeEntry type = library.typeAt(searchKey - 1);
+    for (MemberSearchItem &item : ownMembers(type, library.MembersOfType(searchKey, documentedMemberScope())))
+        (isPlainMethod(item) ? lists.methods : lists.properties).push_back(std::move(item));
+    return lists;
+}
+
 } // namespace qm::engine

@@ -49,4 +49,14 @@ std::string memberMarks(const typelib::MemberSearchItem &member);
 std::vector<typelib::MemberSearchItem> ownMembers(const typelib::TypeEntry &type,
                                                   const typelib::MemberSearchList &members);
 
+// A plain method (invoke kinds exactly 1), listed under Methods; the rest under Properties.
+bool isPlainMethod(const typelib::MemberSearchItem &member);
+
+// The members the interface with search key `searchKey` declares itself, of the documented
+// scope, as its section lists them.
+struct MemberLists {
+    std::vector<typelib::MemberSearchItem> properties, methods;
+};
+MemberLists interfaceMembers(const typelib::TypeLibraryInfo &library, std::int32_t searchKey);
+
 } // namespace qm::engine

@@ -1,6 +1,7 @@
 #include "engine/ModuleDeclarations.h"
 
 #include "engine/DeclarationLines.h"
+#include "engine/InterfaceTypes.h"
 #include "engine/clsPrint.h"
 
 namespace qm::engine {
@@ -39,6 +40,21 @@ std::vector<TypeListEntry> moduleTypeList(const TypeLibraryInfo &library) {
     for (std::size_t i = 0; i < types.size(); ++i)
         if (types[i].kind == TypeKind::Module) modules.push_back({types[i].name, static_cast<std::int32_t>(i) + 1});
     return sortedTypeList(std::move(modules));
+}
+
+bool isConstant(const MemberSearchItem &member) { return (member.InvokeKinds() & invoke::Constant) != 0; }
+
+std::string moduleMemberLine(clsPrint &engine, const TypeLibraryInfo &library, std::int32_t searchKey,
+                             const MemberSearchItem &member, std::string &help) {
+    if (isConstant(member)) {
+        const MemberEntry constant =
+            library.MemberById(searchKey, member.MemberId(), member.InvokeKinds(), documentedMemberScope());
+        help = constant.DescriptionText();
+        return constantLine(engine, constant);
+    }
+    return declareLine(
+        library.typeAt(searchKey - 1), member,
+        engine.PrototypeMember(searchKey, member.InvokeKinds(), member.MemberId(), member.Name(), true, help));
 }
 
 std::string constantLine(clsPrint &engine, const MemberEntry &constant) {

@@ -29,4 +29,12 @@ std::vector<typelib::TypeListEntry> moduleTypeList(const typelib::TypeLibraryInf
 // The line of a module constant.
 std::string constantLine(clsPrint &engine, const typelib::MemberEntry &constant);
 
+// Whether a module's member search item is a constant (else a function).
+bool isConstant(const typelib::MemberSearchItem &member);
+
+// The line of a member of the module with search key `searchKey`, a Declare line or a constant's,
+// and its description in `help`: what the module section and the declaration lines both write.
+std::string moduleMemberLine(clsPrint &engine, const typelib::TypeLibraryInfo &library, std::int32_t searchKey,
+                             const typelib::MemberSearchItem &member, std::string &help);
+
 } // namespace qm::engine

@@ -2,6 +2,7 @@
 
 #include "common/ProcedureTrace.h"
 #include "common/UserMessage.h"
+#include "engine/InterfaceTypes.h"
 #include "options/OptionModel.h"
 
 #include <exception>
@@ -11,7 +12,7 @@ namespace qm::engine {
 clsPrint::clsPrint(typelib::TypeInfoService &service) : service_(service) {}
 
 void clsPrint::Visit(const typelib::MemberSearchItem &Item, std::int32_t &Action) {
-    if (Item.InvokeKinds() == typelib::invoke::Func) Action = 2;
+    if (isPlainMethod(Item)) Action = 2;
 }
 
 std::string clsPrint::DocumentedName(const typelib::TypeEntry &type) {

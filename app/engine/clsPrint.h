@@ -138,7 +138,8 @@ private:
     // How a member list other than a class's or an interface's declares a member (and gives its
     // description), and what the index calls it.
     struct MemberDeclaration {
-        std::function<std::string(const typelib::MemberSearchItem &, std::string &help)> line;
+        using Line = std::function<std::string(const typelib::MemberSearchItem &, std::string &help)>;
+        Line line;
         std::string indexKind;
     };
     // Writes one member list of a class, interface or module, name, description and declaration

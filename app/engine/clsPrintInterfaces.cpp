@@ -17,12 +17,6 @@ namespace qm::engine {
 using namespace qm::typelib;
 using namespace sections;
 
-namespace {
-
-bool isPlainMethod(const MemberSearchItem &item) { return item.InvokeKinds() == invoke::Func; }
-
-} // namespace
-
 void clsPrint::OutputInterfaces() {
     WriteSection(
         "OutputInterfaces",
@@ -38,10 +32,7 @@ void clsPrint::OutputInterfaces() {
 
                 trace.Stage("Get the members of interface '" + entry.Name + "'");
                 const TypeEntry type = library.typeAt(entry.SearchKey - 1);
-                const std::vector<MemberSearchItem> own =
-                    ownMembers(type, library.MembersOfType(entry.SearchKey, documentedMemberScope()));
-                std::vector<MemberSearchItem> methods, properties;
-                for (const MemberSearchItem &item : own) (isPlainMethod(item) ? methods : properties).push_back(item);
+                const auto [properties, methods] = interfaceMembers(library, entry.SearchKey);
 
                 BeginTypeSection(trace, entry.Name, entry.SearchKey,
                                  {ChapterSection::Interfaces, "Interfaces", "Interface Name: ", "Interface"}, i == 0);

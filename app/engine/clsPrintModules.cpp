@@ -33,7 +33,7 @@ void clsPrint::OutputModules() {
                 std::vector<MemberSearchItem> functions, constants;
                 for (const MemberSearchItem &item :
                      library.MembersOfType(entry.SearchKey, documentedMemberScope()).Items())
-                    ((item.InvokeKinds() & invoke::Constant) ? constants : functions).push_back(item);
+                    (isConstant(item) ? constants : functions).push_back(item);
 
                 const TypeEntry module =
                     BeginTypeSection(trace, entry.Name, entry.SearchKey,
@@ -46,21 +46,10 @@ void clsPrint::OutputModules() {
                 window.PrintPageHeaderFooter();
 
                 const MemberOwner owner{ChapterSection::Modules, entry.Name, entry.SearchKey};
-                const MemberDeclaration asFunction{[&](const MemberSearchItem &item, std::string &help) {
-                                                       return declareLine(
-                                                           module, item,
-                                                           PrototypeMember(entry.SearchKey, item.InvokeKinds(),
-                                                                           item.MemberId(), item.Name(), true, help));
-                                                   },
-                                                   "Function"};
-                const MemberDeclaration asConstant{[&](const MemberSearchItem &item, std::string &help) {
-                                                       const MemberEntry constant = library.MemberById(
-                                                           entry.SearchKey, item.MemberId(), item.InvokeKinds(),
-                                                           documentedMemberScope());
-                                                       help = constant.DescriptionText();
-                                                       return constantLine(*this, constant);
-                                                   },
-                                                   "Constant"};
+                const MemberDeclaration::Line line = [&](const MemberSearchItem &item, std::string &help) {
+                    return moduleMemberLine(*this, library, entry.SearchKey, item, help);
+                };
+                const MemberDeclaration asFunction{line, "Function"}, asConstant{line, "Constant"};
                 bool finished = true;
                 for (const auto &[members, title, declaration] : {std::tuple{&functions, "Functions", &asFunction},
                                                                   std::tuple{&constants, "Constants", &asConstant}}) {

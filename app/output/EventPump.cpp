@@ -7,7 +7,6 @@
 namespace qm::output {
 
 void EventPump::letPendingMessagesRun() {
-    ++calls_;
     if (pace_ == Pace::Throttled) {
         const Clock::time_point now = Clock::now();
         if (now - lastRun_ < PendingMessagesInterval) return;

@@ -9,7 +9,6 @@
 // how fast the machine is.
 
 #include <chrono>
-#include <cstdint>
 
 namespace qm::output {
 
@@ -26,15 +25,11 @@ public:
     void letPendingMessagesRun();
 
     void setPace(Pace pace) { pace_ = pace; }
-    Pace pace() const { return pace_; }
-    // How many times letPendingMessagesRun was called, whether or not events ran.
-    std::int64_t calls() const { return calls_; }
 
 private:
     using Clock = std::chrono::steady_clock;
     Pace pace_ = Pace::Throttled;
     Clock::time_point lastRun_{};
-    std::int64_t calls_ = 0;
 };
 
 // The pump of the run state in force: run().Events.letPendingMessagesRun().

@@ -243,18 +243,22 @@ bool AtomicFile::sync() {
     return true;
 }
 
-bool AtomicFile::commit() {
-    if (!sync()) return false;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        failWithErrno();
-        discard();
-        return false;
-    }
+bool AtomicFile::renameIn() {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return failWithErrno();
     // Forgotten only once renamed: a signal before that still removes it, and one after finds
     // no file under the temporary's name.
     forgetTemporary(slot_);
     slot_ = -1;
     temporary_.clear();
+    return true;
+}
+
+bool AtomicFile::commit() {
+    if (!sync()) return false;
+    if (!renameIn()) {
+        discard();
+        return false;
+    }
     // The rename itself lasts once the folder is on disk; a folder that cannot be synced
     // (some network file systems) has still been renamed in.
     const int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -297,17 +301,12 @@ Expected<void> AtomicFile::commitAll(const std::vector<AtomicFile *> &files, std
     ::pthread_sigmask(SIG_BLOCK, &termination, &previous);
     Expected<void> outcome;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        AtomicFile &file = *files[i];
-        if (::rename(file.temporary_.c_str(), file.target_.c_str()) != 0) {
-            file.failWithErrno();
-            outcome = Error{file.error()};
+        if (!files[i]->renameIn()) {
+            outcome = Error{files[i]->error()};
             if (failedAt) *failedAt = i;
             for (std::size_t j = i; j < files.size(); ++j) files[j]->discard();
             break;
         }
-        forgetTemporary(file.slot_);
-        file.slot_ = -1;
-        file.temporary_.clear();
     }
     if (dir >= 0) {
         (void)::fsync(dir);

@@ -527,6 +527,17 @@ QString pagedHtmlFileName(const QString &exportFile, int pageNumber) {
     return name.insert(at, QString::number(pageNumber));
 }
 
+bool isPagedHtmlPageName(const QString &exportFile, const QString &fileName) {
+    const QString numbered = QFileInfo(pagedHtmlFileName(exportFile, 0)).fileName();
+    const qsizetype zero = numbered.lastIndexOf(u'0');
+    const QString prefix = numbered.left(zero), suffix = numbered.mid(zero + 1);
+    if (fileName.size() <= prefix.size() + suffix.size() || !fileName.startsWith(prefix) || !fileName.endsWith(suffix))
+        return false;
+    const QString digits = fileName.mid(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    return digits.front() != u'0' &&
+           std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString fillHtmlNavigation(const QString &bar, const QString &exportFile, int pageNumber, int pageCount) {
     const int targets[] = {1, pageNumber - 1, pageNumber + 1, pageCount};
     const int numbers[] = {pageNumber, pageCount};
@@ -663,15 +674,9 @@ Expected<void> writeHtml(const std::vector<Page> &pages, const QString &exportFi
     const std::unordered_map<QString, int> places = targetPages(pages);
     // What a run that died left of its pages goes first, whichever pages it had reached.
     const QFileInfo first(exportFile);
-    const std::string numbered = QFileInfo(pagedHtmlFileName(exportFile, 0)).fileName().toStdString();
-    const std::size_t zero = numbered.rfind('0');
-    const std::string stem = numbered.substr(0, zero), extension = numbered.substr(zero + 1);
     removeStaleTemporaries(first.absolutePath().toStdString(), [&](std::string_view name) {
-        if (name == first.fileName().toStdString()) return true;
-        if (name.size() <= stem.size() + extension.size() || !name.starts_with(stem) || !name.ends_with(extension))
-            return false;
-        const std::string_view digits = name.substr(stem.size(), name.size() - stem.size() - extension.size());
-        return digits.find_first_not_of("0123456789") == std::string_view::npos;
+        const QString file = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        return file == first.fileName() || isPagedHtmlPageName(exportFile, file);
     });
     std::vector<std::unique_ptr<AtomicFile>> files;
     const auto failure = [](const AtomicFile &file, std::size_t index) {

@@ -74,6 +74,8 @@ public:
 private:
     bool failWith(const std::string &reason);
     bool failWithErrno();
+    // Renames the synced temporary over the target; false, with the reason kept, when it cannot.
+    bool renameIn();
 
     std::filesystem::path target_;
     std::string temporaryInfix_;

@@ -44,6 +44,9 @@ struct HtmlOptions {
 // The file of page `pageNumber` (from 1) of a paged export: the number inserted before the
 // extension, so page 1 of C:\out\doc.html is C:\out\doc1.html.
 QString pagedHtmlFileName(const QString &exportFile, int pageNumber);
+// Whether `fileName` (a name, no folder) is one of the page files "doc1.html", "doc2.html"...
+// that a paged export to `exportFile` writes.
+bool isPagedHtmlPageName(const QString &exportFile, const QString &fileName);
 
 // A bar with its "%s" filled by the link attributes (' href="..."' to the page file; nothing when
 // the target is the page itself or does not exist) and its "%d" by the page number and count.
