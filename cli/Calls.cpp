@@ -131,9 +131,13 @@ std::optional<qm::cli::TypeLibRegistration> registrationFor(const std::string &f
     return std::nullopt;
 }
 
+// Says why when the user hive cannot be written at all; a save that failed has told its reason to
+// the problem handler already.
 int cannotWriteRegistry(const std::string &file) {
-    return unreadable("cannot write the registration of " + file + " to the user's registry (" +
-                      qm::registry::Registry::instance().location().userHive.string() + ")");
+    const qm::registry::Registry &registry = qm::registry::Registry::instance();
+    const auto refusal = registry.writeRefusal(qm::registry::Root::CurrentUser);
+    return unreadable("cannot write the registration of " + file + " to the user's registry" +
+                      (refusal ? ": " + *refusal : " (" + registry.location().userHive.string() + ")"));
 }
 
 int registerLibrary(const std::string &file) {

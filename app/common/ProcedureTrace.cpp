@@ -154,6 +154,14 @@ void ProcedureTrace::ShowError(const Failure &failure, std::int32_t severity) co
     report(failure.number(), failure.description(), failure.source(), severity);
 }
 
+void ProcedureTrace::ShowNotice(const Failure &failure) const {
+    if (currentReporter()) {
+        ShowError(failure);
+        return;
+    }
+    showMessage(failure.description(), MessageIcon::Warning, AppTitle());
+}
+
 void ProcedureTrace::ShowError(const std::exception &failure, std::int32_t severity) const {
     if (const ErrorReporter &reporter = currentReporter()) {
         reporter({module_, procedure_, stage_, 0, failure.what(), {}, severity});

@@ -77,6 +77,10 @@ public:
     // For failures that are not ours (std::bad_alloc and the like): an installed reporter gets
     // number 0; the error trace, to which 0 means "no error", gets 7 for memory, else 51.
     void ShowError(const std::exception &failure, std::int32_t severity = ES_WARNING) const;
+    // A fault in what the user stored (a setting that does not convert), not in the program: an
+    // installed reporter takes it as any report; the window shows it as a warning message, since
+    // the error trace's display would call it an unexpected program error.
+    void ShowNotice(const Failure &failure) const;
 
 private:
     morvida::_ErrorTrace *errorTrace() const;

@@ -113,7 +113,7 @@ std::string optionName(const std::string &keyPath, const std::string &valueName)
 
 void reportReplaced(ProcedureTrace &trace, std::int32_t number, const std::string &what, const std::string &name,
                     const std::string &value, const std::string &why, const std::string &used) {
-    trace.ShowError(Failure(number, what + ": " + name + " \"" + value + "\" " + why + "is replaced by " + used));
+    trace.ShowNotice(Failure(number, what + ": " + name + " \"" + value + "\" " + why + "is replaced by " + used));
 }
 
 template <class T, class Convert>

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace qm::options {
 
@@ -57,12 +58,21 @@ T alternativeOr(const OptionValue &value, T fallback) {
 } // namespace
 
 void SelectSettingsRoot() {
+    // Every read and write probes again: when no hive takes the probe, the message is shown once,
+    // not once for each of the hundred settings a load or save touches, and again only after a
+    // probe succeeded in between.
+    static bool failureShown = false;
     SettingsRoot = MachineRoot;
-    if (probe(MachineRoot)) return;
-    if (probe(UserRoot)) {
-        SettingsRoot = UserRoot;
+    if (probe(MachineRoot)) {
+        failureShown = false;
         return;
     }
+    if (probe(UserRoot)) {
+        SettingsRoot = UserRoot;
+        failureShown = false;
+        return;
+    }
+    if (std::exchange(failureShown, true)) return;
     showMessage("Failure to update registry", MessageIcon::Critical, AppTitle());
 }
 

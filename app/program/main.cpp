@@ -7,6 +7,7 @@
 #include "output/windows/OpenWith.h"
 #include "program/BundledComponents.h"
 #include "program/ProgramWindows.h"
+#include "program/RegistryNotices.h"
 
 #include "qm/linklabel/Tessavel.h"
 #include "qm/morvida/Morvida.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "%s\n", aliases.error().message.c_str());
     QApplication application(argc, argv);
     qm::output::installMessageBoxPresenter();
+    qm::program::installRegistryNotices();
     registerBundledComponents();
     qm::output::installOpenWithDesktop();
     // While the desktop's opener is waited for, the windows still paint; a click waits for it.
@@ -72,5 +74,7 @@ int main(int argc, char *argv[]) {
     // The main window's constructor runs the whole start-up and shows it; closing it saves the
     // options and ends the program.
     qm::program::ProgramWindows windows;
-    return application.exec();
+    const int status = application.exec();
+    qm::program::flushRegistryNotices();
+    return status;
 }

@@ -11,6 +11,7 @@
 #include "ReportLog.h"
 #include "RowName.h"
 #include "common/ProcedureTrace.h"
+#include "common/UserMessage.h"
 #include "options/SettingsStore.h"
 
 #include <QGuiApplication>
@@ -341,6 +342,25 @@ TEST_F(OptionModel, AnUnconvertibleMemberTakesItsDefaultAndTheRestLoadChecked) {
     EXPECT_EQ(log.reports[1].stage, "Set PaperBorder = 3");
     EXPECT_EQ(log.reports[1].description,
               "Invalid property value: Page Border \"12\" is out of range and is replaced by 3");
+}
+
+// In the window no reporter is installed: a stored value that gives way to its default is a
+// warning naming the option, the value and the default, not the error trace's report.
+TEST_F(OptionModel, WithoutAReporterAReplacedValueIsAWarningMessage) {
+    store("", "Columns", "abc");
+    std::vector<qm::UserMessage> messages;
+    const qm::MessagePresenter presenter =
+        qm::setMessagePresenter([&](const qm::UserMessage &message) { messages.push_back(message); });
+    const qm::ErrorReporter reporter = qm::setErrorReporter({});
+    clsOptions options;
+    options.LoadOptions();
+    qm::setErrorReporter(reporter);
+    qm::setMessagePresenter(presenter);
+    EXPECT_EQ(options.Columns, 2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Type mismatch: Columns \"abc\" is replaced by its default 2");
+    EXPECT_EQ(messages[0].icon, qm::MessageIcon::Warning);
+    EXPECT_TRUE(log.reports.empty());
 }
 
 // A stored flag is read as the store reads it; a text that is no flag word and no number is

@@ -167,6 +167,22 @@ TEST(Registry, ReadOnlyMachineHiveRefusesWritesWhileTheUsersWork) {
     EXPECT_EQ(registry.value(Root::CurrentUser, "software\\ferrowick", "v"), Value::string("x"));
 }
 
+// A user hive that is a link is saved where the link leads, so that is where a refusal looks and
+// what it names: a call that cannot register says why. (A file where the target's folder should
+// be refuses even root, who may write any file.)
+TEST(Registry, WriteRefusalNamesWhereALinkedHiveLeadsAndWhy) {
+    const TempFolder folder;
+    std::ofstream(folder / "plain") << "a file where a folder should be\n";
+    RegistryLocation location = test::locationIn(folder.path());
+    std::filesystem::create_symlink(folder / "plain" / "hive.reg", location.userHive);
+    const Registry registry(location);
+    EXPECT_FALSE(registry.isWritable(Root::CurrentUser));
+    EXPECT_EQ(registry.writeRefusal(Root::CurrentUser),
+              location.userHive.string() + " (a link to " + (folder / "plain" / "hive.reg").string() +
+                  "): its folder " + (folder / "plain").string() + ": Permission denied");
+    EXPECT_EQ(registry.writeRefusal(Root::LocalMachine), std::nullopt);
+}
+
 TEST(Registry, HiveFolderIsCreatedOnFirstWrite) {
     const TempFolder folder;
     const RegistryLocation location = test::locationIn(folder / "not" / "yet");

@@ -212,10 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "SaveOption('Software\\Ferrowick\\Quillmark', 'PrintIndex', 'x') Failed"}),
     qm::testing::RowName{});
 
-TEST(Settings, NoWritableHiveIsReportedAtEveryAccessAndReadsGoOnInTheMachineHive) {
+// Every access probes again; the message comes once, not once a setting, and again only after a
+// hive took a probe in between.
+TEST(Settings, NoWritableHiveIsReportedOnceAndReadsGoOnInTheMachineHive) {
     qm::testing::TempRegistry writable;
     writable.put(Root::LocalMachine, BaseKey, "Columns", qm::registry::Value::string("4"));
-    const auto machineHive = writable.registry().location().machineHive;
+    const auto writableLocation = writable.registry().location();
+    const auto &machineHive = writableLocation.machineHive;
+    EXPECT_EQ(ReadOption(BaseKey, "Columns", std::string("2")), "4");
     // The same machine hive, now read-only, and a user hive that cannot be saved.
     qm::testing::TempRegistry blocked({.machineReadOnly = true, .userUnwritable = true});
     auto location = blocked.registry().location();
@@ -225,14 +229,20 @@ TEST(Settings, NoWritableHiveIsReportedAtEveryAccessAndReadsGoOnInTheMachineHive
     MessageLog log;
     EXPECT_EQ(ReadOption(BaseKey, "Columns", std::string("2")), "4");
     SaveOption(BaseKey, "Columns", "5");
+    EXPECT_EQ(ReadOption(BaseKey, "Columns", std::string("2")), "4");
     EXPECT_EQ(qm::options::SettingsRoot, "HKEY_LOCAL_MACHINE");
-    ASSERT_EQ(log.messages.size(), 2u);
-    for (const qm::UserMessage &message : log.messages) {
-        EXPECT_EQ(message.text, "Failure to update registry");
-        EXPECT_EQ(message.icon, qm::MessageIcon::Critical);
-        EXPECT_EQ(message.caption, qm::AppTitle());
-    }
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0].text, "Failure to update registry");
+    EXPECT_EQ(log.messages[0].icon, qm::MessageIcon::Critical);
+    EXPECT_EQ(log.messages[0].caption, qm::AppTitle());
     EXPECT_EQ(qm::AppTitle(), "Quillmark");
+
+    // A hive takes the probe again, then none does: said again.
+    auto blockedAgain = qm::registry::Registry::setInstance(std::make_unique<qm::registry::Registry>(writableLocation));
+    SaveOption(BaseKey, "Columns", "5");
+    qm::registry::Registry::setInstance(std::move(blockedAgain));
+    SaveOption(BaseKey, "Columns", "6");
+    EXPECT_EQ(log.messages.size(), 2u);
 }
 
 } // namespace

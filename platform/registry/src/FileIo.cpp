@@ -170,16 +170,32 @@ Expected<std::filesystem::path> moveAside(const std::filesystem::path &path) {
     return Error{"cannot move it aside: too many earlier copies"};
 }
 
-bool canReplace(const std::filesystem::path &path) {
+std::optional<std::string> replaceRefusal(const std::filesystem::path &path) {
     std::error_code error;
-    if (std::filesystem::exists(path, error) && ::access(path.c_str(), W_OK) != 0) return false;
-    std::filesystem::path folder = folderOf(path);
+    std::filesystem::path target = path;
+    std::string named = path.string();
+    if (std::filesystem::is_symlink(path, error)) {
+        // Where the link points, then the links on that way; a way that does not resolve (a file
+        // where a folder should be) stays as the link has it.
+        std::filesystem::path resolved =
+            (folderOf(path) / std::filesystem::read_symlink(path, error)).lexically_normal();
+        if (!error) {
+            if (const auto further = std::filesystem::weakly_canonical(resolved, error); !error) resolved = further;
+            error.clear();
+            target = resolved;
+            named += " (a link to " + resolved.string() + ")";
+        }
+    }
+    if (std::filesystem::exists(target, error) && ::access(target.c_str(), W_OK) != 0) return systemError(named, errno);
+    std::filesystem::path folder = folderOf(target);
     while (!std::filesystem::exists(folder, error)) {
         const std::filesystem::path parent = folder.parent_path();
-        if (parent.empty() || parent == folder) return false;
+        if (parent.empty() || parent == folder) return named + ": no folder of it exists";
         folder = parent;
     }
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return systemError(named + ": its folder " + folder.string(), errno);
+    return std::nullopt;
 }
 
 } // namespace qm::registry::detail

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace qm::registry::detail {
@@ -67,8 +68,10 @@ std::vector<std::filesystem::path> leftoverTemporaries(const std::filesystem::pa
 // taken: an earlier copy is never replaced).
 Expected<std::filesystem::path> moveAside(const std::filesystem::path &path);
 
-// Whether this user may replace `path`: the file, when it exists, and its folder (or the nearest
-// folder above that exists, where the missing ones would be created) are writable.
-bool canReplace(const std::filesystem::path &path);
+// Why this user may not replace `path`, or nothing when they may: the file, when it exists, and its
+// folder (or the nearest folder above that exists, where the missing ones would be created) must
+// be writable. A symbolic link is replaced where it leads, so that file and folder are checked.
+std::optional<std::string> replaceRefusal(const std::filesystem::path &path);
+inline bool canReplace(const std::filesystem::path &path) { return !replaceRefusal(path); }
 
 } // namespace qm::registry::detail

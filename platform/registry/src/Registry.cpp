@@ -112,14 +112,17 @@ struct Registry::Impl {
         return found;
     }
 
-    bool writable(Root root) const {
+    std::optional<std::string> writeRefusal(Root root) const {
         switch (root) {
-        case Root::LocalMachine: return !location.machineReadOnly && detail::canReplace(location.machineHive);
+        case Root::LocalMachine:
+            if (location.machineReadOnly) return location.machineHive.string() + ": read-only for this user";
+            return detail::replaceRefusal(location.machineHive);
         case Root::CurrentUser:
-        case Root::ClassesRoot: return detail::canReplace(location.userHive);
-        default: return false;
+        case Root::ClassesRoot: return detail::replaceRefusal(location.userHive);
+        default: return rootName(root) + " has no hive to write to";
         }
     }
+    bool writable(Root root) const { return !writeRefusal(root); }
 
     // Where a write to `root` goes: the hive and the path within it.
     struct Target {
@@ -216,6 +219,8 @@ std::optional<Value> Registry::value(Root root, std::string_view path, std::stri
 }
 
 bool Registry::isWritable(Root root) const { return impl_->writable(root); }
+
+std::optional<std::string> Registry::writeRefusal(Root root) const { return impl_->writeRefusal(root); }
 
 bool Registry::createKey(Root root, std::string_view path) {
     const auto target = impl_->target(root, path);

@@ -75,6 +75,9 @@ public:
     // False when the root cannot be written (a read-only machine hive, a root with no hive, a
     // save that failed). Writes to HKEY_CLASSES_ROOT go to the user's Software\Classes.
     bool isWritable(Root root) const;
+    // Why isWritable(root) is false, naming the file or folder and the system's reason; nothing
+    // when the root can be written (a save may still fail).
+    std::optional<std::string> writeRefusal(Root root) const;
     bool createKey(Root root, std::string_view path);
     // Creates the key (and the keys above it) when it is missing, as RegSetKeyValue does.
     bool setValue(Root root, std::string_view path, std::string_view name, const Value &value);
