@@ -135,9 +135,9 @@ void clsPrint::OutputChanges() {
             PrintMemberName(name);
             if (indexed != lastIndexed) AddIndexEntry(indexed, indexKindOf(change), key);
             lastIndexed = indexed;
-            PrintMemberDescription(impactLabel(change.impact) + change.what + " [" +
-                                   std::string(compare::ruleInfo(change.rule).id) + "]" +
-                                   (change.detail.empty() ? "" : " (" + change.detail + ")"));
+            PrintMemberDescription(impactLabel(change.impact) + change.what +
+                                   (change.detail.empty() ? "" : " (" + change.detail + ")") + " [" +
+                                   std::string(compare::ruleInfo(change.rule).id) + "]");
             if (!change.oldLine.empty())
                 PrintCodeLine((change.newLine.empty() ? "'Removed: " : "'Before: ") + change.oldLine, false);
             if (!change.newLine.empty()) PrintCodeLine(change.newLine, false);
