@@ -4,6 +4,8 @@
 
 #include "DiffReport.h"
 
+#include <cctype>
+
 namespace qm::cli {
 
 using compare::Change;
@@ -69,7 +71,9 @@ void writeDiffMarkdown(const DiffOutcome &outcome, std::ostream &out) {
     const auto &a = outcome.older.library.model(), &b = outcome.newer.library.model();
     out << "### Compatibility of " << cell(b.name) << " " << versionOf(b) << " with " << cell(a.name) << " "
         << versionOf(a) << "\n\n";
-    out << "**" << statusMeaning(outcome.status) << "** (exit status " << outcome.status << "): "
+    std::string verdict = statusMeaning(outcome.status);
+    if (!verdict.empty()) verdict[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(verdict[0])));
+    out << "**" << verdict << "** (exit status " << outcome.status << "): "
         << comparison.count(Impact::Breaking) << " breaking, " << comparison.count(Impact::Compatible)
         << " compatible";
     if (!outcome.suppressed.empty()) out << ", " << outcome.suppressed.size() << " suppressed";
@@ -117,7 +121,8 @@ void writeDiffMarkdown(const DiffOutcome &outcome, std::ostream &out) {
         for (const Change &finding : outcome.policy->findings)
             out << "- " << impactCell(finding.impact) << " `" << compare::ruleInfo(finding.rule).id << "` "
                 << cell(finding.what + " (" + finding.detail + ")") << "\n";
-        out << "Suggested version: **" << outcome.policy->suggested.text() << "**\n";
+        out << (outcome.policy->findings.empty() ? "" : "\n") << "Suggested version: **"
+            << outcome.policy->suggested.text() << "**\n";
     }
 }
 
