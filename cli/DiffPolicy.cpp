@@ -24,7 +24,9 @@ bool isAddition(Rule rule) {
     }
 }
 
-bool operator<(LibraryVersion a, LibraryVersion b) { return a.major != b.major ? a.major < b.major : a.minor < b.minor; }
+bool operator<(LibraryVersion a, LibraryVersion b) {
+    return a.major != b.major ? a.major < b.major : a.minor < b.minor;
+}
 
 } // namespace
 
@@ -35,8 +37,8 @@ bool PolicyResult::violated() const {
 
 PolicyResult checkVersionPolicy(const std::string &libraryName, LibraryVersion older, LibraryVersion newer,
                                 const std::vector<Change> &changes) {
-    const bool breaks = std::any_of(changes.begin(), changes.end(),
-                                    [](const Change &c) { return c.impact == Impact::Breaking; });
+    const bool breaks =
+        std::any_of(changes.begin(), changes.end(), [](const Change &c) { return c.impact == Impact::Breaking; });
     const bool adds = std::any_of(changes.begin(), changes.end(), [](const Change &c) { return isAddition(c.rule); });
     PolicyResult result;
     result.suggested = newer;
@@ -47,8 +49,8 @@ PolicyResult checkVersionPolicy(const std::string &libraryName, LibraryVersion o
                                                       versions + "; suggested " + result.suggested.text()));
     } else if (!breaks && adds && !(older < newer)) {
         result.suggested = {older.major, static_cast<std::uint16_t>(older.minor + 1)};
-        result.findings.push_back(compare::makeChange(Rule::AdditionWithoutNewMinorVersion, "Library", libraryName,
-                                                      "", versions + "; suggested " + result.suggested.text()));
+        result.findings.push_back(compare::makeChange(Rule::AdditionWithoutNewMinorVersion, "Library", libraryName, "",
+                                                      versions + "; suggested " + result.suggested.text()));
     }
     return result;
 }

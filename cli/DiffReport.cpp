@@ -105,7 +105,8 @@ void writeDiffText(const DiffOutcome &outcome, std::ostream &out) {
     }
     if (outcome.policy) {
         out << "\nVersion policy: ";
-        if (outcome.policy->findings.empty()) out << "the version " << versionOf(outcome.newer.library.model()) << " fits the changes.\n";
+        if (outcome.policy->findings.empty())
+            out << "the version " << versionOf(outcome.newer.library.model()) << " fits the changes.\n";
         else out << "\n";
         for (const Change &finding : outcome.policy->findings) writeChangeLines(finding, out);
         out << "Suggested version: " << outcome.policy->suggested.text() << "\n";

@@ -163,8 +163,8 @@ void writeDiffSarif(const DiffOutcome &outcome, std::ostream &out) {
     for (const Suppression &s : outcome.stale) {
         json.beginObject();
         json.member("level", "note");
-        sarifMessage(json, "stale suppression (entry " + std::to_string(s.entry) + "): " +
-                               std::string(compare::ruleInfo(s.rule).id) + " " + s.type +
+        sarifMessage(json, "stale suppression (entry " + std::to_string(s.entry) +
+                               "): " + std::string(compare::ruleInfo(s.rule).id) + " " + s.type +
                                (s.member.empty() ? "" : "." + s.member) + " matches nothing");
         json.endObject();
     }
@@ -291,10 +291,9 @@ void writeDiffJunit(const DiffOutcome &outcome, std::ostream &out) {
         xml.writeAttribute("time", "0");
         const auto detail = [&](const char *element, const std::vector<const Change *> &changes, const char *type) {
             xml.writeStartElement(element);
-            xml.writeAttribute("message", xmlSafe(findingText(*changes.front()) +
-                                                  (changes.size() > 1 ? " and " + std::to_string(changes.size() - 1) +
-                                                                            " more"
-                                                                      : "")));
+            xml.writeAttribute(
+                "message", xmlSafe(findingText(*changes.front()) +
+                                   (changes.size() > 1 ? " and " + std::to_string(changes.size() - 1) + " more" : "")));
             xml.writeAttribute("type", type);
             xml.writeCharacters(xmlSafe(lines(changes)));
             xml.writeEndElement();
@@ -306,11 +305,11 @@ void writeDiffJunit(const DiffOutcome &outcome, std::ostream &out) {
     }
     std::string suppressed;
     for (const SuppressedChange &s : outcome.suppressed)
-        suppressed += "suppressed: " + std::string(compare::ruleInfo(s.change.rule).id) + " " +
-                      findingText(s.change) + "; reason: " + s.reason + "\n";
+        suppressed += "suppressed: " + std::string(compare::ruleInfo(s.change.rule).id) + " " + findingText(s.change) +
+                      "; reason: " + s.reason + "\n";
     for (const Suppression &s : outcome.stale)
-        suppressed += "stale suppression (entry " + std::to_string(s.entry) + "): " +
-                      std::string(compare::ruleInfo(s.rule).id) + " " + s.type +
+        suppressed += "stale suppression (entry " + std::to_string(s.entry) +
+                      "): " + std::string(compare::ruleInfo(s.rule).id) + " " + s.type +
                       (s.member.empty() ? "" : "." + s.member) + "\n";
     xml.writeTextElement("system-out", xmlSafe(compatible + suppressed));
     std::string warnings;

@@ -73,9 +73,8 @@ void writeDiffMarkdown(const DiffOutcome &outcome, std::ostream &out) {
         << versionOf(a) << "\n\n";
     std::string verdict = statusMeaning(outcome.status);
     if (!verdict.empty()) verdict[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(verdict[0])));
-    out << "**" << verdict << "** (exit status " << outcome.status << "): "
-        << comparison.count(Impact::Breaking) << " breaking, " << comparison.count(Impact::Compatible)
-        << " compatible";
+    out << "**" << verdict << "** (exit status " << outcome.status << "): " << comparison.count(Impact::Breaking)
+        << " breaking, " << comparison.count(Impact::Compatible) << " compatible";
     if (!outcome.suppressed.empty()) out << ", " << outcome.suppressed.size() << " suppressed";
     out << ".\n\n";
     out << "Old: `" << cell(outcome.older.source) << "`, new: `" << cell(outcome.newer.source) << "`\n";
@@ -92,8 +91,8 @@ void writeDiffMarkdown(const DiffOutcome &outcome, std::ostream &out) {
         std::string declarations;
         for (const Change &change : comparison.changes) {
             if (change.oldLine.empty() && change.newLine.empty()) continue;
-            declarations += "# " + change.typeName + (change.memberName.empty() ? "" : "." + change.memberName) +
-                            ": " + change.what + "\n";
+            declarations += "# " + change.typeName + (change.memberName.empty() ? "" : "." + change.memberName) + ": " +
+                            change.what + "\n";
             if (!change.oldLine.empty()) declarations += "- " + change.oldLine + "\n";
             if (!change.newLine.empty()) declarations += "+ " + change.newLine + "\n";
         }

@@ -24,17 +24,16 @@ enum class DiffFormat : std::uint8_t { Text, Json, Sarif, Junit, Markdown };
 struct DiffRequest {
     DiffInput older, newer;
     DiffFormat format = DiffFormat::Text;
-    bool allowIncomplete = false;    // --allow-incomplete
-    std::string suppressions;        // --suppressions FILE, "" for none
-    bool policy = false;             // --policy
+    bool allowIncomplete = false; // --allow-incomplete
+    std::string suppressions;     // --suppressions FILE, "" for none
+    bool policy = false;          // --policy
 };
 
 // Exit status of a comparison of two builds read whole: nothing changed, only compatible changes,
 // at least one break. A side read with warnings gives IncompleteComparison unless the request
 // allows it; --policy gives PolicyViolated for a break without a new major version. Suppressed
 // findings do not count.
-constexpr int NoChanges = 0, CompatibleChanges = 3, BreakingChanges = 4, IncompleteComparison = 5,
-              PolicyViolated = 6;
+constexpr int NoChanges = 0, CompatibleChanges = 3, BreakingChanges = 4, IncompleteComparison = 5, PolicyViolated = 6;
 
 // The request, or what is wrong with the arguments (after "diff").
 Expected<DiffRequest> parseDiffArguments(const std::vector<std::string> &args);

@@ -20,7 +20,8 @@ bool memberMatches(const std::string &wanted, const std::string &member) {
     if (wanted.empty()) return true;
     if (equalsIgnoringAsciiCase(wanted, member)) return true;
     const auto accessor = member.find(" (");
-    return accessor != std::string::npos && equalsIgnoringAsciiCase(wanted, std::string_view(member).substr(0, accessor));
+    return accessor != std::string::npos &&
+           equalsIgnoringAsciiCase(wanted, std::string_view(member).substr(0, accessor));
 }
 
 bool matches(const Suppression &suppression, const Change &change) {
@@ -77,7 +78,8 @@ Expected<std::vector<Suppression>> readSuppressions(const std::string &path) {
     if (!document.isObject() || !list.isArray()) return fail("has no \"suppressions\" list");
     std::vector<Suppression> out;
     int number = 0;
-    for (const QJsonValue &value : list.toArray()) {
+    const QJsonArray entries = list.toArray();
+    for (const auto &value : entries) {
         ++number;
         auto entry = readEntry(value, number);
         if (!entry) return fail("entry " + std::to_string(number) + " " + entry.error().message);

@@ -35,7 +35,6 @@ Expected<std::vector<Suppression>> readSuppressions(const std::string &path);
 // Moves every change a suppression matches from `changes` to the result; `stale` receives the
 // suppressions that matched nothing.
 std::vector<SuppressedChange> applySuppressions(const std::vector<Suppression> &suppressions,
-                                                std::vector<compare::Change> &changes,
-                                                std::vector<Suppression> &stale);
+                                                std::vector<compare::Change> &changes, std::vector<Suppression> &stale);
 
 } // namespace qm::cli

@@ -264,18 +264,15 @@ private:
 
     void compareLibraryFacts() {
         const Library &a = old_.model, &b = new_.model;
-        if (a.guid != b.guid)
-            addLibrary(Rule::LibraryIdentifierChanged, arrow(a.guid.toString(), b.guid.toString()));
+        if (a.guid != b.guid) addLibrary(Rule::LibraryIdentifierChanged, arrow(a.guid.toString(), b.guid.toString()));
         if (a.name != b.name) addLibrary(Rule::LibraryRenamed, arrow(a.name, b.name));
         if (a.majorVersion != b.majorVersion || a.minorVersion != b.minorVersion)
             addLibrary(Rule::VersionChanged,
                        arrow(versionText(a.majorVersion, a.minorVersion), versionText(b.majorVersion, b.minorVersion)));
         if (a.lcid != b.lcid) addLibrary(Rule::LocaleChanged, arrow(hexText(a.lcid), hexText(b.lcid)));
         if (a.sysKind != b.sysKind)
-            addLibrary(Rule::TargetSystemChanged,
-                       arrow(systemName(a.sysKind), systemName(b.sysKind)));
-        if (a.helpFile != b.helpFile)
-            addLibrary(Rule::HelpFileChanged, arrow(a.helpFile, b.helpFile));
+            addLibrary(Rule::TargetSystemChanged, arrow(systemName(a.sysKind), systemName(b.sysKind)));
+        if (a.helpFile != b.helpFile) addLibrary(Rule::HelpFileChanged, arrow(a.helpFile, b.helpFile));
         if (a.doc != b.doc) addLibrary(Rule::DescriptionChanged, arrow(a.doc, b.doc));
     }
 
@@ -306,8 +303,7 @@ private:
             break;
         case TypeKind::CoClass: compareImplementations(a, b); break;
         case TypeKind::Module:
-            if (a.dllName != b.dllName)
-                add(Rule::ModuleFileChanged, b, "", arrow(a.dllName, b.dllName), "");
+            if (a.dllName != b.dllName) add(Rule::ModuleFileChanged, b, "", arrow(a.dllName, b.dllName), "");
             compareFunctions(a, b);
             compareConstants(oldIndex, newIndex, a, b);
             break;
@@ -342,7 +338,7 @@ private:
         const bool isClass = a.kind == TypeKind::CoClass;
         const bool isInterface = a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch;
         for (const FlagRule &rule : Rules) {
-            const bool applies = rule.applies == Both ? (isClass || isInterface)
+            const bool applies = rule.applies == Both      ? (isClass || isInterface)
                                  : rule.applies == Classes ? isClass
                                                            : isInterface;
             if (!applies) continue;
@@ -410,11 +406,10 @@ private:
                     "offset " + std::to_string(before.instanceOffset) + " -> " + std::to_string(after.instanceOffset);
             if (!detail.empty()) {
                 layoutChanged = true;
-                add(Rule::RecordLayoutChanged, b, after.name, detail, lineAt(oldLines, i),
-                    lineAt(newLines, i));
+                add(Rule::RecordLayoutChanged, b, after.name, detail, lineAt(oldLines, i), lineAt(newLines, i));
             } else if (lowerAscii(before.name) != lowerAscii(after.name)) {
-                add(Rule::FieldRenamed, b, after.name, arrow(before.name, after.name),
-                    lineAt(oldLines, i), lineAt(newLines, i));
+                add(Rule::FieldRenamed, b, after.name, arrow(before.name, after.name), lineAt(oldLines, i),
+                    lineAt(newLines, i));
             }
         }
         for (std::size_t i = common; i < a.vars.size(); ++i) {
@@ -426,8 +421,8 @@ private:
             add(Rule::RecordLayoutChanged, b, b.vars[i].name, "field added", "", lineAt(newLines, i));
         }
         if (!layoutChanged && samePlatform && a.size != b.size)
-            add(Rule::RecordLayoutChanged, b, "",
-                "size " + std::to_string(a.size) + " -> " + std::to_string(b.size), "");
+            add(Rule::RecordLayoutChanged, b, "", "size " + std::to_string(a.size) + " -> " + std::to_string(b.size),
+                "");
     }
 
     // An interface's base is the first entry of its implemented-types list.
@@ -484,8 +479,7 @@ private:
             if (typeSignature(old_.model, before.result) != typeSignature(new_.model, after.result))
                 report(Rule::ResultTypeChanged, "");
             compareParameters(before, after, lateBoundOnly, report);
-            if (result_.changes.size() == before_count && oldLine != newLine)
-                report(Rule::DeclarationChanged, "");
+            if (result_.changes.size() == before_count && oldLine != newLine) report(Rule::DeclarationChanged, "");
         }
         const auto oldFuncs = byKey(a.funcs, key);
         for (const Func &after : b.funcs) {
@@ -493,8 +487,8 @@ private:
             const std::string member = after.name + accessorSuffix(after.invokeKind);
             const std::string newLine = lineOf(newLines, after.name);
             if (vtable && slot(new_, after) <= lastOldSlot)
-                add(Rule::MemberInsertedBeforeOthers, b, member,
-                    "slot " + std::to_string(slot(new_, after)), "", newLine);
+                add(Rule::MemberInsertedBeforeOthers, b, member, "slot " + std::to_string(slot(new_, after)), "",
+                    newLine);
             else add(Rule::MemberAdded, b, member, "", "", newLine);
         }
     }

@@ -33,13 +33,13 @@ struct Change {
     Rule rule = Rule::DeclarationChanged;
     Impact impact = Impact::Compatible; // the rule's
     std::string what;                   // the rule's text, e.g. "vtable slot changed", "member removed"
-    std::string typeKind;   // "Library", "Enum", "Type", "Union", "Module", "Interface",
-                            // "Dispinterface", "Class", "Alias"
-    std::string typeName;   // the library's name for library facts
-    std::string memberName; // "" for a change of the type or the library itself
-    std::string detail;     // the values that differ, e.g. "slot 8 -> 9", "1.0 -> 1.1"
-    std::string oldLine;    // the old declaration, "" when there was none
-    std::string newLine;    // the new declaration, "" when there is none
+    std::string typeKind;               // "Library", "Enum", "Type", "Union", "Module", "Interface",
+                                        // "Dispinterface", "Class", "Alias"
+    std::string typeName;               // the library's name for library facts
+    std::string memberName;             // "" for a change of the type or the library itself
+    std::string detail;                 // the values that differ, e.g. "slot 8 -> 9", "1.0 -> 1.1"
+    std::string oldLine;                // the old declaration, "" when there was none
+    std::string newLine;                // the new declaration, "" when there is none
 };
 
 // A warning of the reader about one side.

@@ -45,8 +45,7 @@ std::string summaryOf(const compare::Comparison &comparison) {
     std::string text = std::to_string(breaking) + (breaking == 1 ? " change breaks" : " changes break") +
                        " binary compatibility; " + std::to_string(compatible) +
                        (compatible == 1 ? " change is" : " changes are") + " compatible.";
-    if (!comparison.complete())
-        text += " A build could not be read whole: what it left out is marked as not read.";
+    if (!comparison.complete()) text += " A build could not be read whole: what it left out is marked as not read.";
     return text;
 }
 

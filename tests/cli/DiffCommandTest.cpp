@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                    4,
                    {"break|QM-B007|member removed|IShape|Move", "break|QM-B008|vtable slot changed|IShape|Caption (Get)",
                     "break|QM-B008|vtable slot changed|IShape|Caption (Let)"}},
-        ChangeCase{"base", "base-interface-changed", 4,
+        ChangeCase{"base",
+                   "base-interface-changed",
+                   4,
                    {"break|QM-B021|base interface changed|IBorderedShape|",
                     "break|QM-B008|vtable slot changed|IBorderedShape|Thickness"}},
         ChangeCase{"base", "result-type-changed", 4, {"break|QM-B011|result type changed|DShapeEvents|Changed"}},
@@ -102,20 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"parameter-added", "base", 4, {"break|QM-B014|parameter removed|IShape|Move"}},
         ChangeCase{"base", "parameter-retyped", 4, {"break|QM-B012|parameter retyped|IShape|Move"}},
         ChangeCase{"base", "parameter-renamed", 3, {"compatible|QM-C014|parameter renamed|IShape|Move"}},
-        ChangeCase{"base", "default-value-changed", 3,
-                   {"compatible|QM-C016|optional or default value changed|DCanvas|Fill"}},
+        ChangeCase{
+            "base", "default-value-changed", 3, {"compatible|QM-C016|optional or default value changed|DCanvas|Fill"}},
         // Late-bound callers that pass fewer arguments still work.
-        ChangeCase{"base", "optional-parameter-appended", 3,
-                   {"compatible|QM-C013|optional parameter appended|DCanvas|Draw"}},
+        ChangeCase{
+            "base", "optional-parameter-appended", 3, {"compatible|QM-C013|optional parameter appended|DCanvas|Draw"}},
         ChangeCase{"base", "default-interface-replaced", 4, {"break|QM-B017|default interface replaced|Shape|"}},
-        ChangeCase{"base", "interface-no-longer-implemented", 4,
+        ChangeCase{"base",
+                   "interface-no-longer-implemented",
+                   4,
                    {"break|QM-B019|interface no longer implemented|Shape|IBorderedShape"}},
-        ChangeCase{"interface-no-longer-implemented", "base", 3,
-                   {"compatible|QM-C009|interface added|Shape|IBorderedShape"}},
-        ChangeCase{"base", "event-interface-removed", 4,
+        ChangeCase{
+            "interface-no-longer-implemented", "base", 3, {"compatible|QM-C009|interface added|Shape|IBorderedShape"}},
+        ChangeCase{"base",
+                   "event-interface-removed",
+                   4,
                    {"break|QM-B018|default event interface replaced|Shape|",
                     "break|QM-B020|event interface removed|Shape|DShapeEvents"}},
-        ChangeCase{"event-interface-removed", "base", 4,
+        ChangeCase{"event-interface-removed",
+                   "base",
+                   4,
                    {"break|QM-B018|default event interface replaced|Shape|",
                     "compatible|QM-C010|event interface added|Shape|DShapeEvents"}},
         // Type flags: what a client can still do with the class or interface, both ways.
@@ -126,21 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"base", "class-no-longer-aggregatable", 4, {"break|QM-B029|no longer aggregatable|Canvas|"}},
         ChangeCase{"class-no-longer-aggregatable", "base", 3, {"compatible|QM-C025|made aggregatable|Canvas|"}},
         ChangeCase{"base", "interface-made-restricted", 4, {"break|QM-B025|made restricted|IBorderedShape|"}},
-        ChangeCase{"interface-made-restricted", "base", 3,
-                   {"compatible|QM-C019|no longer restricted|IBorderedShape|"}},
+        ChangeCase{"interface-made-restricted", "base", 3, {"compatible|QM-C019|no longer restricted|IBorderedShape|"}},
         ChangeCase{"base", "interface-made-hidden", 3, {"compatible|QM-C022|made hidden|IBorderedShape|"}},
         ChangeCase{"interface-made-hidden", "base", 3, {"compatible|QM-C023|no longer hidden|IBorderedShape|"}},
-        ChangeCase{"base", "interface-made-nonextensible", 4,
-                   {"break|QM-B028|made non-extensible|IBorderedShape|"}},
-        ChangeCase{"interface-made-nonextensible", "base", 3,
-                   {"compatible|QM-C024|no longer non-extensible|IBorderedShape|"}},
+        ChangeCase{"base", "interface-made-nonextensible", 4, {"break|QM-B028|made non-extensible|IBorderedShape|"}},
+        ChangeCase{
+            "interface-made-nonextensible", "base", 3, {"compatible|QM-C024|no longer non-extensible|IBorderedShape|"}},
         // widl marks a dual interface oleautomation too: both go, and both come back.
-        ChangeCase{"base", "dual-dropped", 4,
-                   {"break|QM-B026|no longer dual|IBorderedShape|",
-                    "break|QM-B027|no longer oleautomation|IBorderedShape|"}},
-        ChangeCase{"dual-dropped", "base", 3,
-                   {"compatible|QM-C020|made dual|IBorderedShape|",
-                    "compatible|QM-C021|made oleautomation|IBorderedShape|"}}),
+        ChangeCase{
+            "base",
+            "dual-dropped",
+            4,
+            {"break|QM-B026|no longer dual|IBorderedShape|", "break|QM-B027|no longer oleautomation|IBorderedShape|"}},
+        ChangeCase{
+            "dual-dropped",
+            "base",
+            3,
+            {"compatible|QM-C020|made dual|IBorderedShape|", "compatible|QM-C021|made oleautomation|IBorderedShape|"}}),
     [](const auto &row) {
         std::string name = std::string(row.param.older) + "_to_" + row.param.newer;
         for (char &c : name)
@@ -212,12 +222,13 @@ TEST_F(ChangesChapter, FollowsTheClassesOfTheLibraryItIsAnEarlierBuildOf) {
         runDoc({"document", build("vtable-inserted"), "--since", build("base"), "--format", "txt", "-o", out});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string text = readFile(out);
-    for (const char *expected : {"Changes since Versions 1.0 (base.tlb)\n4 changes break binary compatibility",
-                                 "Interface IShape\n", "Breaks compatibility: member inserted before others (slot 8) [QM-B009]\n",
-                                 "'Before: Method Move (ByVal X As Long, ByVal Y As Long)\n"
-                                 "Method Move (ByVal X As Long, ByVal Y As Long)\n",
-                                 // The index names the class whose default interface changed, as the class section does.
-                                 "\tRotate\tMethod\tShape\n"})
+    for (const char *expected :
+         {"Changes since Versions 1.0 (base.tlb)\n4 changes break binary compatibility", "Interface IShape\n",
+          "Breaks compatibility: member inserted before others (slot 8) [QM-B009]\n",
+          "'Before: Method Move (ByVal X As Long, ByVal Y As Long)\n"
+          "Method Move (ByVal X As Long, ByVal Y As Long)\n",
+          // The index names the class whose default interface changed, as the class section does.
+          "\tRotate\tMethod\tShape\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
     // After the classes, before the index; and in the contents.
     EXPECT_LT(text.find("Class Name: Shape"), text.find("Changes since"));

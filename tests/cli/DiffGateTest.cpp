@@ -21,9 +21,7 @@ std::string build(const std::string &name) { return QM_FIXTURE_DIR "/diff/" + na
 const std::string Prototypes = QM_FIXTURE_DIR "/typelib/prototypes.tlb";
 const std::string MembersCut = QM_FIXTURE_DIR "/typelib/members-cut.tlb";
 
-QJsonObject jsonOf(const Outcome &run) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
-}
+QJsonObject jsonOf(const Outcome &run) { return QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object(); }
 
 std::string texts(const QJsonArray &changes, const char *key) {
     std::string out;
@@ -117,9 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "names no rule: \"QM-B999\""},
         SuppressionCase{"a_gap_in_the_read", R"({"suppressions": [{"rule": "QM-I001", "type": "X", "reason": "r"}]})",
                         2, "", 0, "QM-I001 cannot be suppressed"},
-        SuppressionCase{"a_misspelt_key",
-                        R"({"suppressions": [{"rule": "QM-B007", "typ": "IShape", "reason": "r"}]})", 2, "", 0,
-                        "unknown key \"typ\""},
+        SuppressionCase{"a_misspelt_key", R"({"suppressions": [{"rule": "QM-B007", "typ": "IShape", "reason": "r"}]})",
+                        2, "", 0, "unknown key \"typ\""},
         SuppressionCase{"no_json", "rule QM-B007", 2, "", 0, "is no JSON"}),
     [](const auto &row) { return std::string(row.param.name); });
 
