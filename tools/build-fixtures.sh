@@ -79,7 +79,7 @@ for change in library-version enum-value-changed enum-member-added type-removed 
     help-file-changed description-changed enum-id-changed record-id-changed kind-changed field-renamed \
     aliased-type-changed interface-made-nonextensible base-interface-changed result-type-changed \
     default-value-changed sink-member-id-changed class-made-licensed interface-no-longer-implemented \
-    event-interface-removed class-no-longer-aggregatable module-file-changed; do
+    event-interface-removed class-no-longer-aggregatable module-file-changed enumerator-id-changed; do
   switch=$(echo "$change" | tr 'a-z-' 'A-Z_')
   compile "$diffs/$change.tlb" "$diffs/versions.idl" --win32 "-D$switch"
 done

@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "break|QM-B008|vtable slot changed|IShape|Caption (Get)",
                     "break|QM-B008|vtable slot changed|IShape|Caption (Let)"}},
         ChangeCase{"base", "vtable-appended", 3, {"compatible|QM-C008|member added|IShape|Scale"}},
+        ChangeCase{"base", "enumerator-id-changed", 4, {"break|QM-B010|member id changed|DCanvas|_NewEnum (Get)"}},
         ChangeCase{"base",
                    "member-removed",
                    4,
@@ -234,6 +235,26 @@ TEST_F(ChangesChapter, FollowsTheClassesOfTheLibraryItIsAnEarlierBuildOf) {
     EXPECT_LT(text.find("Class Name: Shape"), text.find("Changes since"));
     EXPECT_LT(text.find("Changes since"), text.find("\nIndex\n"));
     EXPECT_NE(text.rfind("Changes since Versions 1.0 (base.tlb)..."), std::string::npos);
+}
+
+// The chapter can be navigated to like every other: a heading with an id, the contents line and
+// each index row a link to it, and the index names the class a member is looked up under, a
+// hidden accessor (which has no declaration line) as a property.
+TEST_F(ChangesChapter, IsAChapterOfTheExportWithItsIdAndLinks) {
+    const std::string html = scratch.file("changes.html"), text = scratch.file("changes.txt");
+    for (const auto &[format, out] : {std::pair{"html", html}, {"txt", text}})
+        ASSERT_EQ(runDoc({"document", build("enumerator-id-changed"), "--since", build("base"), "--format", format,
+                          "-o", out})
+                      .status,
+                  0);
+    const std::string page = readFile(html);
+    for (const char *expected :
+         {"<h2 id=\"Versions-1.0/changes\"", "<h3 id=\"Versions-1.0/changes/Dispinterface_DCanvas\"",
+          "id=\"Versions-1.0/changes/Dispinterface_DCanvas/_NewEnum__Get_\"",
+          "<a href=\"#Versions-1.0/changes/Dispinterface_DCanvas/_NewEnum__Get_\">",
+          "<a href=\"#Versions-1.0/changes\">"})
+        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+    EXPECT_NE(readFile(text).find("\t_NewEnum\tProperty\tCanvas\n"), std::string::npos) << readFile(text);
 }
 
 TEST_F(ChangesChapter, AnEarlierBuildOfAnotherLibraryIsRefusedBeforeAnythingIsWritten) {
