@@ -18,6 +18,7 @@ namespace qm::cli {
 
 struct DiffSide {
     std::string source; // the file or registration as the user named it
+    std::string file;   // the file read, also for a registration
     const typelib::TypeLibraryInfo &library;
 };
 

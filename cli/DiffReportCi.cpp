@@ -7,6 +7,7 @@
 #include "JsonWriter.h"
 
 #include <QDateTime>
+#include <QUrl>
 #include <QXmlStreamWriter>
 
 #include <map>
@@ -69,12 +70,13 @@ void sarifResult(JsonWriter &json, const DiffOutcome &outcome, const Change &cha
     json.key("locations");
     json.beginArray();
     json.beginObject();
-    if (!outcome.newer.library.model().name.empty() && !outcome.newer.source.empty()) {
+    if (!outcome.newer.file.empty()) {
         json.key("physicalLocation");
         json.beginObject();
         json.key("artifactLocation");
         json.beginObject();
-        json.member("uri", outcome.newer.source);
+        // A relative or absolute path, as a URI reference: spaces and the like percent-encoded.
+        json.member("uri", QUrl::toPercentEncoding(QString::fromStdString(outcome.newer.file), "/").toStdString());
         json.endObject();
         json.endObject();
     }

@@ -79,11 +79,13 @@ std::optional<std::string> fileOf(const DiffInput &input) {
 struct OpenedBuild {
     typelib::TypeInfoService service;
     std::unique_ptr<engine::clsPrint> engine;
+    std::string file; // the file read, also for a registered build
 };
 
 bool open(const DiffInput &input, OpenedBuild &build) {
     const auto file = fileOf(input);
     if (!file) return false;
+    build.file = *file;
     build.service.addLocator(ui::registeredLibraryLocator());
     build.engine = std::make_unique<engine::clsPrint>(build.service);
     if (!build.engine->GetTypeLibInfo(*file)) return false; // the engine has said why
@@ -189,8 +191,8 @@ int runDiff(const DiffRequest &request) {
     } catch (const Failure &failure) {
         return unreadable(failure.description());
     }
-    DiffOutcome outcome{{describe(request.older), *older.engine->currentLibrary()},
-                        {describe(request.newer), *newer.engine->currentLibrary()},
+    DiffOutcome outcome{{describe(request.older), older.file, *older.engine->currentLibrary()},
+                        {describe(request.newer), newer.file, *newer.engine->currentLibrary()},
                         std::move(comparison),
                         {},
                         {},

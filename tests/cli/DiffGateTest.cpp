@@ -209,7 +209,8 @@ TEST_F(CiReports, EveryFormatSaysTheSame) {
     const std::string junit = readFile(report(build("base"), build("member-removed"), "junit", "a.xml"));
     const std::string markdown = readFile(report(build("base"), build("member-removed"), "markdown", "a.md"));
     const std::string text = readFile(report(build("base"), build("member-removed"), "text", "a.txt"));
-    for (const std::string *out : {&sarif, &junit, &markdown, &text}) {
+    const std::string json = readFile(report(build("base"), build("member-removed"), "json", "a.json"));
+    for (const std::string *out : {&sarif, &junit, &markdown, &text, &json}) {
         for (const char *expected : {"QM-B007", "QM-B008", "QM-P001", "2.0"})
             EXPECT_NE(out->find(expected), std::string::npos) << expected << " in\n" << *out;
     }
@@ -217,6 +218,7 @@ TEST_F(CiReports, EveryFormatSaysTheSame) {
     EXPECT_NE(junit.find("<property name=\"status\" value=\"6\"/>"), std::string::npos) << junit;
     EXPECT_NE(markdown.find("(exit status 6)"), std::string::npos) << markdown;
     EXPECT_NE(text.find("Exit status 6"), std::string::npos) << text;
+    EXPECT_NE(json.find("\"status\": 6"), std::string::npos) << json;
     EXPECT_NE(junit.find("failures=\"2\""), std::string::npos) << junit; // IShape and the library's policy
 }
 
