@@ -77,7 +77,8 @@ void writeDiffMarkdown(const DiffOutcome &outcome, std::ostream &out) {
         << " breaking, " << comparison.count(Impact::Compatible) << " compatible";
     if (!outcome.suppressed.empty()) out << ", " << outcome.suppressed.size() << " suppressed";
     out << ".\n\n";
-    out << "Old: `" << cell(outcome.older.source) << "`, new: `" << cell(outcome.newer.source) << "`\n";
+    // Not as code: a code span would show the escapes that keep the names plain.
+    out << "Old: " << cell(outcome.older.source) << ", new: " << cell(outcome.newer.source) << "\n";
     if (!comparison.complete()) {
         out << "\n> **Incomplete:** a build could not be read whole; what the reader left out is marked \"not "
                "read\", not removed or changed.\n>\n";
