@@ -63,6 +63,7 @@ for name in self-alias alias-cycle unnamed-accessor out-of-order embedded-nul du
   derive "$name" "$fixtures/patch-base.tlb" "$fixtures/$name.tlb"
 done
 derive members-cut "$fixtures/prototypes.tlb" "$fixtures/members-cut.tlb"
+derive name-cut "$fixtures/prototypes.tlb" "$fixtures/name-cut.tlb"
 
 # 4. fixtures that import other fixtures
 compile "$fixtures/importer.tlb" "$fixtures/importer.idl" --win32 -I "$fixtures" -L "$fixtures"

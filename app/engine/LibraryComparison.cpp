@@ -217,8 +217,17 @@ private:
             while (aboutType && at < message.size() && std::isdigit(static_cast<unsigned char>(message[at])))
                 index = index * 10 + static_cast<std::size_t>(message[at++] - '0');
             if (aboutType && index < side.model.types.size()) {
-                std::string &text = unread_[lowerAscii(side.model.types[index].name)];
-                text += (text.empty() ? "" : "; ") + (sideName + message);
+                const std::string entry = sideName + message;
+                const auto mark = [&](const std::string &name) {
+                    std::string &text = unread_[lowerAscii(name)];
+                    text += (text.empty() ? "" : "; ") + entry;
+                };
+                mark(side.model.types[index].name);
+                // A type whose name could not be read has the reader's stand-in name; the other
+                // build's type at the same place is then most likely the same one.
+                const Side &other = newer ? old_ : new_;
+                if (side.model.types[index].name == "Type" + std::to_string(index) && index < other.model.types.size())
+                    mark(other.model.types[index].name);
             } else {
                 addLibrary(Rule::CouldNotBeRead, sideName + message);
             }
@@ -239,9 +248,23 @@ private:
         for (const Change &change : result_.changes)
             if (change.rule == Rule::CouldNotBeRead) named[lowerAscii(change.typeName)] = true;
         for (Change &change : result_.changes) {
-            if (change.rule == Rule::CouldNotBeRead || change.typeKind == "Library" ||
-                !unread_.count(lowerAscii(change.typeName))) {
+            if (change.rule == Rule::CouldNotBeRead || change.typeKind == "Library") {
                 kept.push_back(std::move(change));
+                continue;
+            }
+            if (!unread_.count(lowerAscii(change.typeName))) {
+                // Another type's change that names one not read whole (an implemented interface, a
+                // parameter's type) may be only that type's gap too.
+                if (!mentionsUnread(change)) {
+                    kept.push_back(std::move(change));
+                    continue;
+                }
+                Change unread =
+                    makeChange(Rule::CouldNotBeRead, change.typeKind, change.typeName, change.memberName,
+                               "seen as " + change.what + (change.detail.empty() ? "" : " (" + change.detail + ")"));
+                unread.oldLine = std::move(change.oldLine);
+                unread.newLine = std::move(change.newLine);
+                kept.push_back(std::move(unread));
                 continue;
             }
             if (change.memberName.empty()) {
@@ -260,6 +283,24 @@ private:
             kept.push_back(std::move(unread));
         }
         result_.changes = std::move(kept);
+    }
+
+    // Whether a word of the change's member, values or declarations is the name of a type that
+    // was not read whole.
+    bool mentionsUnread(const Change &change) const {
+        for (const std::string *text : {&change.memberName, &change.detail, &change.oldLine, &change.newLine}) {
+            std::string word;
+            for (std::size_t i = 0; i <= text->size(); ++i) {
+                const char c = i < text->size() ? (*text)[i] : ' ';
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+                    word += lowerAscii(c);
+                } else if (!word.empty()) {
+                    if (unread_.count(word)) return true;
+                    word.clear();
+                }
+            }
+        }
+        return false;
     }
 
     void compareLibraryFacts() {

@@ -49,6 +49,18 @@ TEST(IncompleteRead, IsAResultOfItsOwnAndNothingLeftOutIsReportedRemoved) {
     EXPECT_LT(text.out.find("INCOMPLETE"), text.out.find("Dispinterface DWidgetEvents")) << text.out;
 }
 
+// A type whose name could not be read has a stand-in name: it is neither removed nor added, and
+// what other types say of it (a class's event interface) is not read either.
+TEST(IncompleteRead, ATypeWithoutItsNameIsNotReportedRemoved) {
+    const Outcome run = runDoc({"diff", Prototypes, QM_FIXTURE_DIR "/typelib/name-cut.tlb", "--json"});
+    EXPECT_EQ(run.status, 5) << run.err;
+    const QJsonObject report = jsonOf(run);
+    EXPECT_EQ(report["breaking"].toInt(), 0) << run.out;
+    EXPECT_EQ(report["compatible"].toInt(), 0) << run.out;
+    EXPECT_EQ(texts(report["changes"].toArray(), "type"), "DWidgetEvents;Widget;Widget;Widget;Type12;");
+    EXPECT_EQ(runDoc({"diff", Prototypes, QM_FIXTURE_DIR "/typelib/name-cut.tlb", "--allow-incomplete"}).status, 0);
+}
+
 TEST(IncompleteRead, TheSameCutBuildTwiceIsNoCleanComparison) {
     EXPECT_EQ(runDoc({"diff", MembersCut, MembersCut}).status, 5);
     // Accepted, what was read whole decides: nothing changed there.
