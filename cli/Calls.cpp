@@ -37,14 +37,19 @@ constexpr std::string_view Usage =
     "  quillmark-doc document [FILE...] [--registered GUID[:VERSION]...]\n"
     "                [--since EARLIER] --format pdf|rtf|html|html-paged|txt -o OUT\n"
     "                                     a whole document run, exported\n"
-    "  quillmark-doc diff OLD NEW [--json]  compare two builds of a library; OLD and NEW are\n"
+    "  quillmark-doc diff OLD NEW [--format text|json|sarif|junit|markdown] [--json]\n"
+    "                [--suppressions FILE] [--policy] [--allow-incomplete]\n"
+    "                                     compare two builds of a library; OLD and NEW are\n"
     "                                     each FILE or --registered GUID[:VERSION]\n"
     "  quillmark-doc --help               show this text\n"
     "\n"
     "Exit status: 0 success, 1 wrong usage, 2 an input cannot be read or the output not written,\n"
     "3 done, but a library was read with warnings or an error was reported while the output was\n"
     "composed (parts of it are missing; they are listed);\n"
-    "diff: 0 nothing changed, 3 only compatible changes, 4 a change breaks compiled clients.\n";
+    "diff: 0 nothing changed, 3 only compatible changes, 4 a change breaks compiled clients,\n"
+    "5 compared, but a side could not be read whole (unless --allow-incomplete), 6 with --policy,\n"
+    "a break without a new major version; 1 wrong usage, 2 a build or the suppression file\n"
+    "cannot be read. Suppressed findings do not count.\n";
 
 } // namespace
 

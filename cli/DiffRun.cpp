@@ -3,6 +3,7 @@
 #include "qm/TerminalText.h"
 
 #include "DiffReport.h"
+#include "DiffSuppressions.h"
 
 #include "catalogue/RegisteredLibraries.h"
 #include "engine/LibraryComparison.h"
@@ -78,11 +79,13 @@ std::optional<std::string> fileOf(const DiffInput &input) {
 struct OpenedBuild {
     typelib::TypeInfoService service;
     std::unique_ptr<engine::clsPrint> engine;
+    std::string file; // the file read, also for a registered build
 };
 
 bool open(const DiffInput &input, OpenedBuild &build) {
     const auto file = fileOf(input);
     if (!file) return false;
+    build.file = *file;
     build.service.addLocator(ui::registeredLibraryLocator());
     build.engine = std::make_unique<engine::clsPrint>(build.service);
     if (!build.engine->GetTypeLibInfo(*file)) return false; // the engine has said why
@@ -95,10 +98,43 @@ bool open(const DiffInput &input, OpenedBuild &build) {
             return false;
         }
     }
-    // What the reader had to leave out is part of what the comparison can say.
+    // What the reader had to leave out is part of the report too; standard error keeps saying it
+    // for a person who reads only that.
     for (const std::string &warning : library.model().warnings)
         std::cerr << "quillmark-doc: " << qm::terminalSafe(*file + ": " + warning) << '\n';
     return true;
+}
+
+} // namespace
+
+namespace {
+
+std::optional<DiffFormat> formatNamed(const std::string &name) {
+    if (name == "text") return DiffFormat::Text;
+    if (name == "json") return DiffFormat::Json;
+    if (name == "sarif") return DiffFormat::Sarif;
+    if (name == "junit") return DiffFormat::Junit;
+    if (name == "markdown") return DiffFormat::Markdown;
+    return std::nullopt;
+}
+
+int statusOf(const DiffOutcome &outcome) {
+    const compare::Comparison &comparison = outcome.comparison;
+    if (!comparison.complete() && !outcome.allowIncomplete) return IncompleteComparison;
+    if (outcome.policy && outcome.policy->violated()) return PolicyViolated;
+    if (comparison.breaks()) return BreakingChanges;
+    if (comparison.count(compare::Impact::Compatible) != 0) return CompatibleChanges;
+    return NoChanges;
+}
+
+void writeReport(DiffFormat format, const DiffOutcome &outcome) {
+    switch (format) {
+    case DiffFormat::Text: writeDiffText(outcome, std::cout); break;
+    case DiffFormat::Json: writeDiffJson(outcome, std::cout); break;
+    case DiffFormat::Sarif: writeDiffSarif(outcome, std::cout); break;
+    case DiffFormat::Junit: writeDiffJunit(outcome, std::cout); break;
+    case DiffFormat::Markdown: writeDiffMarkdown(outcome, std::cout); break;
+    }
 }
 
 } // namespace
@@ -109,7 +145,19 @@ Expected<DiffRequest> parseDiffArguments(const std::vector<std::string> &args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
         if (arg == "--json") {
-            request.json = true;
+            request.format = DiffFormat::Json;
+        } else if (arg == "--format") {
+            if (i + 1 >= args.size()) return Error{"--format needs text, json, sarif, junit or markdown"};
+            const auto format = formatNamed(args[++i]);
+            if (!format) return Error{"unknown report format '" + args[i] + "' (text, json, sarif, junit, markdown)"};
+            request.format = *format;
+        } else if (arg == "--allow-incomplete") {
+            request.allowIncomplete = true;
+        } else if (arg == "--policy") {
+            request.policy = true;
+        } else if (arg == "--suppressions") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) return Error{"--suppressions needs a FILE"};
+            request.suppressions = args[++i];
         } else if (arg == "--registered") {
             if (i + 1 >= args.size()) return Error{"--registered needs GUID[:VERSION]"};
             const auto input = registeredInput(args[++i]);
@@ -128,6 +176,13 @@ Expected<DiffRequest> parseDiffArguments(const std::vector<std::string> &args) {
 }
 
 int runDiff(const DiffRequest &request) {
+    // The suppressions first: a mistake in them is found before the libraries are read.
+    std::vector<Suppression> suppressions;
+    if (!request.suppressions.empty()) {
+        auto read = readSuppressions(request.suppressions);
+        if (!read) return unreadable(read.error().message);
+        suppressions = std::move(*read);
+    }
     OpenedBuild older, newer;
     if (!open(request.older, older) || !open(request.newer, newer)) return Unreadable;
     compare::Comparison comparison;
@@ -136,14 +191,30 @@ int runDiff(const DiffRequest &request) {
     } catch (const Failure &failure) {
         return unreadable(failure.description());
     }
-    const DiffSide a{describe(request.older), *older.engine->currentLibrary()};
-    const DiffSide b{describe(request.newer), *newer.engine->currentLibrary()};
-    if (request.json) writeDiffJson(a, b, comparison, std::cout);
-    else writeDiffText(a, b, comparison, std::cout);
+    DiffOutcome outcome{{describe(request.older), older.file, *older.engine->currentLibrary()},
+                        {describe(request.newer), newer.file, *newer.engine->currentLibrary()},
+                        std::move(comparison),
+                        {},
+                        {},
+                        std::nullopt,
+                        request.allowIncomplete,
+                        0};
+    outcome.suppressed = applySuppressions(suppressions, outcome.comparison.changes, outcome.stale);
+    if (request.policy) {
+        const auto &a = outcome.older.library.model(), &b = outcome.newer.library.model();
+        outcome.policy = checkVersionPolicy(b.name, {a.majorVersion, a.minorVersion}, {b.majorVersion, b.minorVersion},
+                                            outcome.comparison.changes);
+        // A policy finding may be accepted like any other; what is left unmatched then is stale.
+        std::vector<Suppression> unmatched;
+        for (SuppressedChange &s : applySuppressions(outcome.stale, outcome.policy->findings, unmatched))
+            outcome.suppressed.push_back(std::move(s));
+        outcome.stale = std::move(unmatched);
+    }
+    outcome.status = statusOf(outcome);
+    writeReport(request.format, outcome);
     std::cout.flush();
     if (!std::cout) return unreadable("cannot write to standard output");
-    if (comparison.empty()) return NoChanges;
-    return comparison.breaks() ? BreakingChanges : CompatibleChanges;
+    return outcome.status;
 }
 
 } // namespace qm::cli

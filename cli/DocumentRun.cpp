@@ -170,6 +170,27 @@ Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> 
     return request;
 }
 
+namespace {
+
+bool isEarlierBuildOfAny(const std::string &earlier, const std::vector<std::string> &documented) {
+    try {
+        typelib::TypeInfoService service;
+        const typelib::TypeLibraryInfo before = service.OpenLibraryFile(earlier);
+        for (const std::string &file : documented) {
+            try {
+                if (engine::clsPrint::isEarlierBuildOf(before, service.OpenLibraryFile(file))) return true;
+            } catch (const Failure &) {
+                // The run reports a library it cannot read; it is no build of anything here.
+            }
+        }
+    } catch (const Failure &) {
+        // Opened once already: cannot happen short of the file changing meanwhile.
+    }
+    return false;
+}
+
+} // namespace
+
 int runDocument(const DocumentRequest &request, int argc, char **argv) {
     // Every named file must open before the run starts: a run would only report it and go on.
     std::vector<std::string> inputs = request.files;
@@ -244,6 +265,10 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
     const std::string output = std::filesystem::absolute(request.output).string();
     const bool paged = output::isPagedHtml(request.exportFormat);
     std::vector<std::string> runInputs = engine::runInputs(engine, nodes, request.files);
+    // An earlier build of none of the libraries would give no chapter of changes: said before the
+    // run, so that nothing is written and an existing output stays as it was.
+    if (!request.since.empty() && !isEarlierBuildOfAny(request.since, runInputs))
+        return unreadable("--since " + request.since + ": no documented library is a build of that library");
     if (!request.since.empty()) runInputs.push_back(request.since);
     if (const auto problem = engine::exportTargetProblem(output, paged, runInputs)) return unreadable(*problem);
 

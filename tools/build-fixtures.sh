@@ -62,6 +62,8 @@ compile "$fixtures/patch-base.tlb" "$fixtures/patch-base.idl" --win32
 for name in self-alias alias-cycle unnamed-accessor out-of-order embedded-nul duplicate-name; do
   derive "$name" "$fixtures/patch-base.tlb" "$fixtures/$name.tlb"
 done
+derive members-cut "$fixtures/prototypes.tlb" "$fixtures/members-cut.tlb"
+derive name-cut "$fixtures/prototypes.tlb" "$fixtures/name-cut.tlb"
 
 # 4. fixtures that import other fixtures
 compile "$fixtures/importer.tlb" "$fixtures/importer.idl" --win32 -I "$fixtures" -L "$fixtures"
@@ -74,7 +76,11 @@ for change in library-version enum-value-changed enum-member-added type-removed 
     record-layout-changed interface-id-changed class-id-changed member-id-changed vtable-inserted \
     vtable-appended member-removed parameter-added parameter-retyped parameter-renamed \
     optional-parameter-appended default-interface-replaced class-made-noncreatable interface-made-hidden \
-    interface-made-restricted dual-dropped; do
+    interface-made-restricted dual-dropped library-id-changed library-renamed locale-changed \
+    help-file-changed description-changed enum-id-changed record-id-changed kind-changed field-renamed \
+    aliased-type-changed interface-made-nonextensible base-interface-changed result-type-changed \
+    default-value-changed sink-member-id-changed class-made-licensed interface-no-longer-implemented \
+    event-interface-removed class-no-longer-aggregatable module-file-changed enumerator-id-changed; do
   switch=$(echo "$change" | tr 'a-z-' 'A-Z_')
   compile "$diffs/$change.tlb" "$diffs/versions.idl" --win32 "-D$switch"
 done

@@ -23,6 +23,11 @@ Patches (the ones marked "base" expect tests/fixtures/typelib/patch-base.idl's n
     embedded-nul      (base) the '|' in IPatched.Note's help string becomes a NUL byte
     duplicate-name    (base) the record Point takes the name of the class Patched, so that two
                       types share one name and a lookup by name finds the record first
+    members-cut       (prototypes.idl) DWidgetEvents' member counts claim 0xFFFF variables (and the
+                      word after them changes), so that its member tables would run past the end of
+                      the file and a reader has to leave its members out: a library read in part
+    name-cut          (prototypes.idl) DWidgetEvents' name offset points past the name table, so that
+                      a reader knows the type only by a stand-in name
     line-breaks       in every help string, '|' becomes a line feed and '~' a carriage return
                       (widl drops a line feed written in a string and keeps "\\n" as two
                       characters, so helpstrings.idl writes these markers instead)
@@ -256,6 +261,16 @@ def patch_duplicate_name(tl):
     tl.put_i32(record + 0x34, tl.i32(coclass + 0x34))
 
 
+def patch_members_cut(tl):
+    _, pos = tl.type_info('DWidgetEvents')
+    tl.d[pos + 0x1A:pos + 0x1E] = bytes([0xFF, 0xFF, 0x7F, 0x00])
+
+
+def patch_name_cut(tl):
+    _, pos = tl.type_info('DWidgetEvents')
+    tl.put_i32(pos + 0x34, 0x7FFFFFF0)
+
+
 def patch_line_breaks(tl):
     changed = 0
     for pos, length in tl.strings():
@@ -279,6 +294,8 @@ PATCHES = {
     'out-of-order': patch_out_of_order,
     'embedded-nul': patch_embedded_nul,
     'line-breaks': patch_line_breaks,
+    'members-cut': patch_members_cut,
+    'name-cut': patch_name_cut,
 }
 
 

@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 fonts-comic-neue fonts-dejavu-core
   poppler-utils
   libqpdf-dev qpdf python3 chromium
+  python3-jsonschema libxml2-utils
 )
 
 tools/install-packages.sh "${packages[@]}"

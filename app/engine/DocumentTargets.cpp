@@ -27,6 +27,7 @@ const char *sectionName(ChapterSection section) {
     case ChapterSection::Classes: return "classes";
     case ChapterSection::Interfaces: return "interfaces";
     case ChapterSection::Modules: return "modules";
+    case ChapterSection::Changes: return "changes";
     case ChapterSection::Index: return "index";
     }
     return "";

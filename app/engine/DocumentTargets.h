@@ -22,7 +22,7 @@ class Surface;
 namespace qm::engine {
 
 // The sections of a chapter that have a place of their own.
-enum class ChapterSection { Enums, Types, Aliases, Classes, Interfaces, Modules, Index };
+enum class ChapterSection { Enums, Types, Aliases, Classes, Interfaces, Modules, Changes, Index };
 
 class DocumentTargets {
 public:

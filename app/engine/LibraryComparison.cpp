@@ -6,6 +6,7 @@
 #include "qm/AsciiCase.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 
@@ -23,20 +24,6 @@ struct Side {
 
     std::uint32_t pointerSize() const { return model.sysKind == SysKind::Win64 ? 8 : 4; }
 };
-
-std::string kindName(const TypeInfo &type) {
-    switch (type.kind) {
-    case TypeKind::Enum: return "Enum";
-    case TypeKind::Record: return "Type";
-    case TypeKind::Union: return "Union";
-    case TypeKind::Module: return "Module";
-    case TypeKind::Interface: return "Interface";
-    case TypeKind::Dispatch: return (type.flags & typeflag::Dual) ? "Interface" : "Dispinterface";
-    case TypeKind::CoClass: return "Class";
-    case TypeKind::Alias: return "Alias";
-    }
-    return "Type";
-}
 
 const char *systemName(SysKind kind) {
     switch (kind) {
@@ -180,6 +167,8 @@ public:
     Comparer(Side older, Side newer) : old_(older), new_(newer) {}
 
     Comparison run() {
+        noteWarnings(old_, false);
+        noteWarnings(new_, true);
         compareLibraryFacts();
         const auto newTypes = byKey(new_.model.types, [](const TypeInfo &t) { return lowerAscii(t.name); });
         std::map<std::string, bool> matched;
@@ -187,63 +176,162 @@ public:
             const TypeInfo &before = old_.model.types[i];
             const auto found = newTypes.find(lowerAscii(before.name));
             if (found == newTypes.end()) {
-                add(Impact::Breaking, "type removed", before, "", "", "");
+                add(Rule::TypeRemoved, before, "", "", "");
                 continue;
             }
             matched[found->first] = true;
             const TypeInfo &after = *found->second;
+            noteUnreadType(after);
             compareType(static_cast<std::int32_t>(i),
                         static_cast<std::int32_t>(found->second - new_.model.types.data()), before, after);
         }
         for (const TypeInfo &after : new_.model.types)
-            if (!matched.count(lowerAscii(after.name))) add(Impact::Compatible, "type added", after, "", "", "");
+            if (!matched.count(lowerAscii(after.name))) add(Rule::TypeAdded, after, "", "", "");
+        markUnreadChanges();
         return std::move(result_);
     }
 
 private:
-    void add(Impact impact, std::string what, const TypeInfo &type, std::string member, std::string detail,
-             std::string oldLine, std::string newLine = {}) {
-        result_.changes.push_back({impact, std::move(what), kindName(type), type.name, std::move(member),
-                                   std::move(detail), std::move(oldLine), std::move(newLine)});
+    void add(Rule rule, const TypeInfo &type, std::string member, std::string detail, std::string oldLine,
+             std::string newLine = {}) {
+        Change change = makeChange(rule, typeKindName(type), type.name, std::move(member), std::move(detail));
+        change.oldLine = std::move(oldLine);
+        change.newLine = std::move(newLine);
+        result_.changes.push_back(std::move(change));
     }
 
-    void addLibrary(Impact impact, std::string what, std::string detail) {
-        result_.changes.push_back({impact, std::move(what), "Library", new_.model.name, "", std::move(detail), "", ""});
+    void addLibrary(Rule rule, std::string detail) {
+        result_.changes.push_back(makeChange(rule, "Library", new_.model.name, "", std::move(detail)));
+    }
+
+    // The reader words a warning about one type "type info N ...": such a type could not be read
+    // whole on that side. The other warnings concern the library as a whole.
+    void noteWarnings(const Side &side, bool newer) {
+        static constexpr std::string_view Prefix = "type info ";
+        const char *sideName = newer ? "new build: " : "old build: ";
+        for (const std::string &message : side.model.warnings) {
+            result_.warnings.push_back({newer, message});
+            std::size_t index = 0, at = Prefix.size();
+            const bool aboutType = message.starts_with(Prefix) && at < message.size() &&
+                                   std::isdigit(static_cast<unsigned char>(message[at]));
+            while (aboutType && at < message.size() && std::isdigit(static_cast<unsigned char>(message[at])))
+                index = index * 10 + static_cast<std::size_t>(message[at++] - '0');
+            if (aboutType && index < side.model.types.size()) {
+                const std::string entry = sideName + message;
+                const auto mark = [&](const std::string &name) {
+                    std::string &text = unread_[lowerAscii(name)];
+                    text += (text.empty() ? "" : "; ") + entry;
+                };
+                mark(side.model.types[index].name);
+                // A type whose name could not be read has the reader's stand-in name; the other
+                // build's type at the same place is then most likely the same one.
+                const Side &other = newer ? old_ : new_;
+                if (side.model.types[index].name == "Type" + std::to_string(index) && index < other.model.types.size())
+                    mark(other.model.types[index].name);
+            } else {
+                addLibrary(Rule::CouldNotBeRead, sideName + message);
+            }
+        }
+    }
+
+    void noteUnreadType(const TypeInfo &type) {
+        const auto found = unread_.find(lowerAscii(type.name));
+        if (found != unread_.end()) add(Rule::CouldNotBeRead, type, "", found->second, "");
+    }
+
+    // What differs in a type that a side could not read whole may be what the reader left out:
+    // each such member is named once as not read, with what it looked like.
+    void markUnreadChanges() {
+        if (unread_.empty()) return;
+        std::vector<Change> kept;
+        std::map<std::string, bool> named; // type, and type/member, already said
+        for (const Change &change : result_.changes)
+            if (change.rule == Rule::CouldNotBeRead) named[lowerAscii(change.typeName)] = true;
+        for (Change &change : result_.changes) {
+            if (change.rule == Rule::CouldNotBeRead || change.typeKind == "Library") {
+                kept.push_back(std::move(change));
+                continue;
+            }
+            if (!unread_.count(lowerAscii(change.typeName))) {
+                // Another type's change that names one not read whole (an implemented interface, a
+                // parameter's type) may be only that type's gap too.
+                if (!mentionsUnread(change)) {
+                    kept.push_back(std::move(change));
+                    continue;
+                }
+                Change unread =
+                    makeChange(Rule::CouldNotBeRead, change.typeKind, change.typeName, change.memberName,
+                               "seen as " + change.what + (change.detail.empty() ? "" : " (" + change.detail + ")"));
+                unread.oldLine = std::move(change.oldLine);
+                unread.newLine = std::move(change.newLine);
+                kept.push_back(std::move(unread));
+                continue;
+            }
+            if (change.memberName.empty()) {
+                // A type only one side has gets its entry here; the others have theirs already.
+                if (named.emplace(lowerAscii(change.typeName), true).second)
+                    kept.push_back(makeChange(Rule::CouldNotBeRead, change.typeKind, change.typeName, "",
+                                              unread_[lowerAscii(change.typeName)]));
+                continue;
+            }
+            if (!named.emplace(lowerAscii(change.typeName) + "/" + lowerAscii(change.memberName), true).second)
+                continue;
+            Change unread = makeChange(Rule::CouldNotBeRead, change.typeKind, change.typeName, change.memberName,
+                                       "seen as " + change.what);
+            unread.oldLine = std::move(change.oldLine);
+            unread.newLine = std::move(change.newLine);
+            kept.push_back(std::move(unread));
+        }
+        result_.changes = std::move(kept);
+    }
+
+    // Whether a word of the change's member, values or declarations is the name of a type that
+    // was not read whole.
+    bool mentionsUnread(const Change &change) const {
+        for (const std::string *text : {&change.memberName, &change.detail, &change.oldLine, &change.newLine}) {
+            std::string word;
+            for (std::size_t i = 0; i <= text->size(); ++i) {
+                const char c = i < text->size() ? (*text)[i] : ' ';
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+                    word += lowerAscii(c);
+                } else if (!word.empty()) {
+                    if (unread_.count(word)) return true;
+                    word.clear();
+                }
+            }
+        }
+        return false;
     }
 
     void compareLibraryFacts() {
         const Library &a = old_.model, &b = new_.model;
-        if (a.guid != b.guid)
-            addLibrary(Impact::Breaking, "library identifier changed", arrow(a.guid.toString(), b.guid.toString()));
-        if (a.name != b.name) addLibrary(Impact::Compatible, "library renamed", arrow(a.name, b.name));
+        if (a.guid != b.guid) addLibrary(Rule::LibraryIdentifierChanged, arrow(a.guid.toString(), b.guid.toString()));
+        if (a.name != b.name) addLibrary(Rule::LibraryRenamed, arrow(a.name, b.name));
         if (a.majorVersion != b.majorVersion || a.minorVersion != b.minorVersion)
-            addLibrary(Impact::Compatible, "version changed",
+            addLibrary(Rule::VersionChanged,
                        arrow(versionText(a.majorVersion, a.minorVersion), versionText(b.majorVersion, b.minorVersion)));
-        if (a.lcid != b.lcid) addLibrary(Impact::Compatible, "locale changed", arrow(hexText(a.lcid), hexText(b.lcid)));
+        if (a.lcid != b.lcid) addLibrary(Rule::LocaleChanged, arrow(hexText(a.lcid), hexText(b.lcid)));
         if (a.sysKind != b.sysKind)
-            addLibrary(Impact::Compatible, "target system changed",
-                       arrow(systemName(a.sysKind), systemName(b.sysKind)));
-        if (a.helpFile != b.helpFile)
-            addLibrary(Impact::Compatible, "help file changed", arrow(a.helpFile, b.helpFile));
-        if (a.doc != b.doc) addLibrary(Impact::Compatible, "description changed", arrow(a.doc, b.doc));
+            addLibrary(Rule::TargetSystemChanged, arrow(systemName(a.sysKind), systemName(b.sysKind)));
+        if (a.helpFile != b.helpFile) addLibrary(Rule::HelpFileChanged, arrow(a.helpFile, b.helpFile));
+        if (a.doc != b.doc) addLibrary(Rule::DescriptionChanged, arrow(a.doc, b.doc));
     }
 
     void compareType(std::int32_t oldIndex, std::int32_t newIndex, const TypeInfo &a, const TypeInfo &b) {
-        if (kindName(a) != kindName(b)) {
-            add(Impact::Breaking, "kind changed", b, "", arrow(kindName(a), kindName(b)), "");
+        if (typeKindName(a) != typeKindName(b)) {
+            add(Rule::KindChanged, b, "", arrow(typeKindName(a), typeKindName(b)), "");
             return;
         }
         if (a.guid != b.guid) {
-            const bool bound = a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch ||
-                               a.kind == TypeKind::CoClass || a.kind == TypeKind::Record;
-            const char *what = a.kind == TypeKind::CoClass ? "class identifier changed"
-                               : (a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch)
-                                   ? "interface identifier changed"
-                                   : "type identifier changed";
-            add(bound ? Impact::Breaking : Impact::Compatible, what, b, "", arrow(a.guid.toString(), b.guid.toString()),
-                "");
+            // Only what is looked up by identifier at run time breaks with it.
+            const Rule rule = a.kind == TypeKind::CoClass ? Rule::ClassIdentifierChanged
+                              : (a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch)
+                                  ? Rule::InterfaceIdentifierChanged
+                              : a.kind == TypeKind::Record ? Rule::RecordIdentifierChanged
+                                                           : Rule::TypeIdentifierChanged;
+            add(rule, b, "", arrow(a.guid.toString(), b.guid.toString()), "");
         }
-        if (a.doc != b.doc) add(Impact::Compatible, "description changed", b, "", arrow(a.doc, b.doc), "");
+        if (a.doc != b.doc) add(Rule::DescriptionChanged, b, "", arrow(a.doc, b.doc), "");
         compareTypeFlags(a, b);
         switch (a.kind) {
         case TypeKind::Enum: compareConstants(oldIndex, newIndex, a, b); break;
@@ -256,47 +344,47 @@ private:
             break;
         case TypeKind::CoClass: compareImplementations(a, b); break;
         case TypeKind::Module:
-            if (a.dllName != b.dllName)
-                add(Impact::Breaking, "module file changed", b, "", arrow(a.dllName, b.dllName), "");
+            if (a.dllName != b.dllName) add(Rule::ModuleFileChanged, b, "", arrow(a.dllName, b.dllName), "");
             compareFunctions(a, b);
             compareConstants(oldIndex, newIndex, a, b);
             break;
         case TypeKind::Alias:
             if (typeSignature(old_.model, a.aliased) != typeSignature(new_.model, b.aliased))
-                add(Impact::Breaking, "aliased type changed", b, "", "", "");
+                add(Rule::AliasedTypeChanged, b, "", "", "");
             break;
         }
     }
 
-    // The type flags a client depends on. Each row says what its change does to a client compiled
-    // against the old build: a class it can no longer create with New, an interface a Basic
-    // client may no longer use or that loses its vtable or its marshalling; being hidden (or no
-    // longer) only changes what object browsers show.
+    // The type flags a client depends on, each with the rule for losing it and for gaining it.
+    // Which kinds of type a flag is judged on follows what it means there: creation, aggregation
+    // and licensing are a class's; dual, oleautomation and extensibility an interface's;
+    // restricted and hidden any type's a Basic client uses by name.
     void compareTypeFlags(const TypeInfo &a, const TypeInfo &b) {
+        enum Applies : std::uint8_t { Classes, Interfaces, Both };
         struct FlagRule {
             std::uint32_t flag;
-            bool classes; // a class's flag, else an interface's
-            const char *gone;
-            Impact goneImpact;
-            const char *come;
-            Impact comeImpact;
+            Applies applies;
+            Rule lost, gained;
         };
         static constexpr FlagRule Rules[] = {
-            {typeflag::CanCreate, true, "made non-creatable", Impact::Breaking, "made creatable", Impact::Compatible},
-            {typeflag::Restricted, false, "no longer restricted", Impact::Compatible, "made restricted",
-             Impact::Breaking},
-            {typeflag::Dual, false, "no longer dual", Impact::Breaking, "made dual", Impact::Compatible},
-            {typeflag::OleAutomation, false, "no longer oleautomation", Impact::Breaking, "made oleautomation",
-             Impact::Compatible},
-            {typeflag::Hidden, false, "no longer hidden", Impact::Compatible, "made hidden", Impact::Compatible},
+            {typeflag::CanCreate, Classes, Rule::MadeNonCreatable, Rule::MadeCreatable},
+            {typeflag::Aggregatable, Classes, Rule::NoLongerAggregatable, Rule::MadeAggregatable},
+            {typeflag::Licensed, Classes, Rule::NoLongerLicensed, Rule::MadeLicensed},
+            {typeflag::Restricted, Both, Rule::NoLongerRestricted, Rule::MadeRestricted},
+            {typeflag::Hidden, Both, Rule::NoLongerHidden, Rule::MadeHidden},
+            {typeflag::Dual, Interfaces, Rule::NoLongerDual, Rule::MadeDual},
+            {typeflag::OleAutomation, Interfaces, Rule::NoLongerOleAutomation, Rule::MadeOleAutomation},
+            {typeflag::Nonextensible, Interfaces, Rule::NoLongerNonExtensible, Rule::MadeNonExtensible},
         };
         const bool isClass = a.kind == TypeKind::CoClass;
         const bool isInterface = a.kind == TypeKind::Interface || a.kind == TypeKind::Dispatch;
         for (const FlagRule &rule : Rules) {
-            if (rule.classes ? !isClass : !isInterface) continue;
+            const bool applies = rule.applies == Both      ? (isClass || isInterface)
+                                 : rule.applies == Classes ? isClass
+                                                           : isInterface;
+            if (!applies) continue;
             const bool before = (a.flags & rule.flag) != 0, after = (b.flags & rule.flag) != 0;
-            if (before == after) continue;
-            add(before ? rule.goneImpact : rule.comeImpact, before ? rule.gone : rule.come, b, "", "", "");
+            if (before != after) add(before ? rule.lost : rule.gained, b, "", "", "");
         }
     }
 
@@ -319,15 +407,15 @@ private:
             const auto found = newVars.find(lowerAscii(before.name));
             const std::string oldLine = lineOf(oldLines, before.name);
             if (found == newVars.end()) {
-                add(Impact::Breaking, "member removed", b, before.name, "", oldLine);
+                add(Rule::MemberRemoved, b, before.name, "", oldLine);
             } else if (!sameVariant(before.value, found->second->value)) {
-                add(Impact::Breaking, "value changed", b, before.name, "", oldLine, lineOf(newLines, before.name));
+                add(Rule::ValueChanged, b, before.name, "", oldLine, lineOf(newLines, before.name));
             }
         }
         const auto oldVars = byKey(a.vars, [](const Var &v) { return lowerAscii(v.name); });
         for (const Var &after : b.vars)
             if (!oldVars.count(lowerAscii(after.name)))
-                add(Impact::Compatible, "member added", b, after.name, "", "", lineOf(newLines, after.name));
+                add(Rule::MemberAdded, b, after.name, "", "", lineOf(newLines, after.name));
     }
 
     // Record and union fields, in order: their position is their layout.
@@ -359,24 +447,23 @@ private:
                     "offset " + std::to_string(before.instanceOffset) + " -> " + std::to_string(after.instanceOffset);
             if (!detail.empty()) {
                 layoutChanged = true;
-                add(Impact::Breaking, "record layout changed", b, after.name, detail, lineAt(oldLines, i),
-                    lineAt(newLines, i));
+                add(Rule::RecordLayoutChanged, b, after.name, detail, lineAt(oldLines, i), lineAt(newLines, i));
             } else if (lowerAscii(before.name) != lowerAscii(after.name)) {
-                add(Impact::Compatible, "field renamed", b, after.name, arrow(before.name, after.name),
-                    lineAt(oldLines, i), lineAt(newLines, i));
+                add(Rule::FieldRenamed, b, after.name, arrow(before.name, after.name), lineAt(oldLines, i),
+                    lineAt(newLines, i));
             }
         }
         for (std::size_t i = common; i < a.vars.size(); ++i) {
             layoutChanged = true;
-            add(Impact::Breaking, "record layout changed", b, a.vars[i].name, "field removed", lineAt(oldLines, i));
+            add(Rule::RecordLayoutChanged, b, a.vars[i].name, "field removed", lineAt(oldLines, i));
         }
         for (std::size_t i = common; i < b.vars.size(); ++i) {
             layoutChanged = true;
-            add(Impact::Breaking, "record layout changed", b, b.vars[i].name, "field added", "", lineAt(newLines, i));
+            add(Rule::RecordLayoutChanged, b, b.vars[i].name, "field added", "", lineAt(newLines, i));
         }
         if (!layoutChanged && samePlatform && a.size != b.size)
-            add(Impact::Breaking, "record layout changed", b, "",
-                "size " + std::to_string(a.size) + " -> " + std::to_string(b.size), "");
+            add(Rule::RecordLayoutChanged, b, "", "size " + std::to_string(a.size) + " -> " + std::to_string(b.size),
+                "");
     }
 
     // An interface's base is the first entry of its implemented-types list.
@@ -390,7 +477,7 @@ private:
         const auto name = [](const Side &side, const TypeInfo &type) {
             return type.impls.empty() ? std::string("(none)") : typeNameOf(side, type.impls.front().ref);
         };
-        add(Impact::Breaking, "base interface changed", b, "", arrow(name(old_, a), name(new_, b)), "");
+        add(Rule::BaseInterfaceChanged, b, "", arrow(name(old_, a), name(new_, b)), "");
     }
 
     void compareFunctions(const TypeInfo &a, const TypeInfo &b) {
@@ -414,27 +501,26 @@ private:
             const std::string oldLine = lineOf(oldLines, before.name);
             const auto found = newFuncs.find(key(before));
             if (found == newFuncs.end()) {
-                add(Impact::Breaking, "member removed", b, member, "", oldLine);
+                add(Rule::MemberRemoved, b, member, "", oldLine);
                 continue;
             }
             const Func &after = *found->second;
             const std::string newLine = lineOf(newLines, after.name);
-            const auto report = [&](Impact impact, std::string what, std::string detail) {
-                add(impact, std::move(what), b, member, std::move(detail), oldLine, newLine);
+            const auto report = [&](Rule rule, std::string detail) {
+                add(rule, b, member, std::move(detail), oldLine, newLine);
             };
             const std::size_t before_count = result_.changes.size();
             if (vtable && slot(old_, before) != slot(new_, after))
-                report(Impact::Breaking, "vtable slot changed",
+                report(Rule::VtableSlotChanged,
                        "slot " + std::to_string(slot(old_, before)) + " -> " + std::to_string(slot(new_, after)));
             if (before.memid != after.memid)
-                report(dispatch ? Impact::Breaking : Impact::Compatible, "member id changed",
+                report(dispatch ? Rule::MemberIdChanged : Rule::VtableMemberIdChanged,
                        arrow(hexText(static_cast<std::uint32_t>(before.memid)),
                              hexText(static_cast<std::uint32_t>(after.memid))));
             if (typeSignature(old_.model, before.result) != typeSignature(new_.model, after.result))
-                report(Impact::Breaking, "result type changed", "");
+                report(Rule::ResultTypeChanged, "");
             compareParameters(before, after, lateBoundOnly, report);
-            if (result_.changes.size() == before_count && oldLine != newLine)
-                report(Impact::Compatible, "declaration changed", "");
+            if (result_.changes.size() == before_count && oldLine != newLine) report(Rule::DeclarationChanged, "");
         }
         const auto oldFuncs = byKey(a.funcs, key);
         for (const Func &after : b.funcs) {
@@ -442,9 +528,9 @@ private:
             const std::string member = after.name + accessorSuffix(after.invokeKind);
             const std::string newLine = lineOf(newLines, after.name);
             if (vtable && slot(new_, after) <= lastOldSlot)
-                add(Impact::Breaking, "member inserted before others", b, member,
-                    "slot " + std::to_string(slot(new_, after)), "", newLine);
-            else add(Impact::Compatible, "member added", b, member, "", "", newLine);
+                add(Rule::MemberInsertedBeforeOthers, b, member, "slot " + std::to_string(slot(new_, after)), "",
+                    newLine);
+            else add(Rule::MemberAdded, b, member, "", "", newLine);
         }
     }
 
@@ -467,23 +553,23 @@ private:
             for (const std::string &name : names) text += (text.empty() ? "" : ", ") + name;
             return text;
         };
-        if (!retyped.empty()) report(Impact::Breaking, "parameter retyped", join(retyped));
+        if (!retyped.empty()) report(Rule::ParameterRetyped, join(retyped));
         if (q.size() > p.size()) {
             // A late-bound caller that passes fewer arguments still works when the new ones are optional.
             const bool allOptional = std::all_of(q.begin() + static_cast<std::ptrdiff_t>(common), q.end(),
                                                  [](const Param &x) { return isOptional(x); });
             std::vector<std::string> added;
             for (std::size_t i = common; i < q.size(); ++i) added.push_back(q[i].name);
-            if (lateBoundOnly && allOptional) report(Impact::Compatible, "optional parameter appended", join(added));
-            else report(Impact::Breaking, "parameter added", join(added));
+            if (lateBoundOnly && allOptional) report(Rule::OptionalParameterAppended, join(added));
+            else report(Rule::ParameterAdded, join(added));
         }
         if (q.size() < p.size()) {
             std::vector<std::string> removed;
             for (std::size_t i = common; i < p.size(); ++i) removed.push_back(p[i].name);
-            report(Impact::Breaking, "parameter removed", join(removed));
+            report(Rule::ParameterRemoved, join(removed));
         }
-        if (!renamed.empty()) report(Impact::Compatible, "parameter renamed", join(renamed));
-        if (defaultsChanged) report(Impact::Compatible, "optional or default value changed", "");
+        if (!renamed.empty()) report(Rule::ParameterRenamed, join(renamed));
+        if (defaultsChanged) report(Rule::OptionalOrDefaultChanged, "");
     }
 
     void compareImplementations(const TypeInfo &a, const TypeInfo &b) {
@@ -501,7 +587,7 @@ private:
             const std::string sx = x ? refSignature(old_.model, x->ref) : "",
                               sy = y ? refSignature(new_.model, y->ref) : "";
             if (sx == sy) continue;
-            add(Impact::Breaking, source ? "default event interface replaced" : "default interface replaced", b, "",
+            add(source ? Rule::DefaultEventInterfaceReplaced : Rule::DefaultInterfaceReplaced, b, "",
                 arrow(x ? typeNameOf(old_, x->ref) : "(none)", y ? typeNameOf(new_, y->ref) : "(none)"), "");
         }
         const auto signatures = [](const Side &side, const TypeInfo &type) {
@@ -510,25 +596,57 @@ private:
             return out;
         };
         const auto oldImpls = signatures(old_, a), newImpls = signatures(new_, b);
+        const auto isSource = [](const ImplType *impl) { return (impl->flags & impltypeflag::Source) != 0; };
         for (const auto &[signature, impl] : oldImpls)
             if (!newImpls.count(signature))
-                add(Impact::Breaking, "interface no longer implemented", b, typeNameOf(old_, impl->ref), "", "");
+                add(isSource(impl) ? Rule::EventInterfaceRemoved : Rule::InterfaceNoLongerImplemented, b,
+                    typeNameOf(old_, impl->ref), "", "");
         for (const auto &[signature, impl] : newImpls)
             if (!oldImpls.count(signature))
-                add(Impact::Compatible, "interface added", b, typeNameOf(new_, impl->ref), "", "");
+                add(isSource(impl) ? Rule::EventInterfaceAdded : Rule::InterfaceAdded, b, typeNameOf(new_, impl->ref),
+                    "", "");
     }
 
     Side old_, new_;
     Comparison result_;
+    std::map<std::string, std::string> unread_; // lower-case type name -> the warnings about it
 };
 
 } // namespace
 
-bool Comparison::breaks() const {
-    return std::any_of(changes.begin(), changes.end(), [](const Change &c) { return c.impact == Impact::Breaking; });
+std::string typeKindName(const TypeInfo &type) {
+    switch (type.kind) {
+    case TypeKind::Enum: return "Enum";
+    case TypeKind::Record: return "Type";
+    case TypeKind::Union: return "Union";
+    case TypeKind::Module: return "Module";
+    case TypeKind::Interface: return "Interface";
+    case TypeKind::Dispatch: return (type.flags & typeflag::Dual) ? "Interface" : "Dispinterface";
+    case TypeKind::CoClass: return "Class";
+    case TypeKind::Alias: return "Alias";
+    }
+    return "Type";
 }
 
-const char *impactName(Impact impact) { return impact == Impact::Breaking ? "break" : "compatible"; }
+bool Comparison::breaks() const { return count(Impact::Breaking) != 0; }
+
+std::size_t Comparison::count(Impact impact) const {
+    return static_cast<std::size_t>(
+        std::count_if(changes.begin(), changes.end(), [impact](const Change &c) { return c.impact == impact; }));
+}
+
+Change makeChange(Rule rule, std::string typeKind, std::string typeName, std::string memberName, std::string detail) {
+    const RuleInfo &info = ruleInfo(rule);
+    Change change;
+    change.rule = rule;
+    change.impact = info.impact;
+    change.what = std::string(info.what);
+    change.typeKind = std::move(typeKind);
+    change.typeName = std::move(typeName);
+    change.memberName = std::move(memberName);
+    change.detail = std::move(detail);
+    return change;
+}
 
 Comparison compareLibraries(engine::clsPrint &oldEngine, engine::clsPrint &newEngine) {
     const TypeLibraryInfo &a = *oldEngine.currentLibrary(), &b = *newEngine.currentLibrary();

@@ -20,20 +20,21 @@ using namespace qm::cli::testing;
 
 std::string build(const std::string &name) { return QM_FIXTURE_DIR "/diff/" + name + ".tlb"; }
 
-// "impact|what|type|member" of every change the JSON report lists.
-std::multiset<std::string> changesOf(const std::string &json) {
+// "impact|rule|what|type|member" of every change the JSON report lists.
+std::multiset<std::string> changesOf(const std::string &json, const char *list = "changes") {
     std::multiset<std::string> out;
     const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-    for (const auto &entry : report["changes"].toArray()) {
+    for (const auto &entry : report[list].toArray()) {
         const QJsonObject change = entry.toObject();
-        out.insert((change["impact"].toString() + "|" + change["what"].toString() + "|" + change["type"].toString() +
-                    "|" + change["member"].toString())
+        out.insert((change["impact"].toString() + "|" + change["rule"].toString() + "|" + change["what"].toString() +
+                    "|" + change["type"].toString() + "|" + change["member"].toString())
                        .toStdString());
     }
     return out;
 }
 
 struct ChangeCase {
+    const char *older;
     const char *newer;
     int status;
     std::multiset<std::string> changes;
@@ -41,53 +42,118 @@ struct ChangeCase {
 
 class OneChangeBuilds : public ::testing::TestWithParam<ChangeCase> {};
 
-TEST_P(OneChangeBuilds, AreFoundAndNamed) {
-    const Outcome run = runDoc({"diff", build("base"), build(GetParam().newer), "--json"});
+TEST_P(OneChangeBuilds, AreFoundAndNamedByTheirRule) {
+    const Outcome run = runDoc({"diff", build(GetParam().older), build(GetParam().newer), "--json"});
     EXPECT_EQ(run.status, GetParam().status) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(changesOf(run.out), GetParam().changes) << run.out;
 }
 
+// Each build makes one change to the base; a row from a build back to the base shows the
+// opposite change. Together they show every rule of the table but "declaration changed", which
+// no IDL change alone gives.
 INSTANTIATE_TEST_SUITE_P(
     Changes, OneChangeBuilds,
     ::testing::Values(
-        ChangeCase{"base", 0, {}},
+        ChangeCase{"base", "base", 0, {}},
         // Vtable slots and record offsets are compared per target system, not as raw offsets.
-        ChangeCase{"base-win64", 3, {"compatible|target system changed|Versions|"}},
-        ChangeCase{"library-version", 3, {"compatible|version changed|Versions|"}},
-        ChangeCase{"enum-value-changed", 4, {"break|value changed|Colour|Green"}},
-        ChangeCase{"enum-member-added", 3, {"compatible|member added|Colour|Yellow"}},
-        ChangeCase{"type-removed", 4, {"break|type removed|LineStyle|"}},
-        ChangeCase{"type-added", 3, {"compatible|type added|FillStyle|"}},
-        ChangeCase{"record-layout-changed", 4, {"break|record layout changed|Extent|Width"}},
-        ChangeCase{"interface-id-changed", 4, {"break|interface identifier changed|IShape|"}},
-        ChangeCase{"class-id-changed", 4, {"break|class identifier changed|Shape|"}},
-        ChangeCase{"member-id-changed", 4, {"break|member id changed|IShape|Area"}},
-        ChangeCase{"vtable-inserted",
+        ChangeCase{"base", "base-win64", 3, {"compatible|QM-C004|target system changed|Versions|"}},
+        ChangeCase{"base", "library-version", 3, {"compatible|QM-C002|version changed|Versions|"}},
+        ChangeCase{"base", "library-id-changed", 4, {"break|QM-B001|library identifier changed|Versions|"}},
+        ChangeCase{"base", "library-renamed", 3, {"compatible|QM-C001|library renamed|Editions|"}},
+        ChangeCase{"base", "locale-changed", 3, {"compatible|QM-C003|locale changed|Versions|"}},
+        ChangeCase{"base", "help-file-changed", 3, {"compatible|QM-C005|help file changed|Versions|"}},
+        ChangeCase{"base", "description-changed", 3, {"compatible|QM-C006|description changed|Versions|"}},
+        ChangeCase{"base", "enum-value-changed", 4, {"break|QM-B015|value changed|Colour|Green"}},
+        ChangeCase{"base", "enum-member-added", 3, {"compatible|QM-C008|member added|Colour|Yellow"}},
+        // An enumeration is not looked up by identifier; a record in a variant is.
+        ChangeCase{"base", "enum-id-changed", 3, {"compatible|QM-C011|type identifier changed|Colour|"}},
+        ChangeCase{"base", "record-id-changed", 4, {"break|QM-B006|type identifier changed|Extent|"}},
+        ChangeCase{"base", "type-removed", 4, {"break|QM-B003|type removed|LineStyle|"}},
+        ChangeCase{"base", "type-added", 3, {"compatible|QM-C007|type added|FillStyle|"}},
+        ChangeCase{"base", "kind-changed", 4, {"break|QM-B002|kind changed|Extent|"}},
+        ChangeCase{"base", "record-layout-changed", 4, {"break|QM-B016|record layout changed|Extent|Width"}},
+        ChangeCase{"base", "field-renamed", 3, {"compatible|QM-C015|field renamed|Extent|Depth"}},
+        ChangeCase{"base", "aliased-type-changed", 4, {"break|QM-B023|aliased type changed|ShapeId|"}},
+        ChangeCase{"base", "module-file-changed", 4, {"break|QM-B022|module file changed|VersionsApi|"}},
+        ChangeCase{"base", "interface-id-changed", 4, {"break|QM-B004|interface identifier changed|IShape|"}},
+        ChangeCase{"base", "class-id-changed", 4, {"break|QM-B005|class identifier changed|Shape|"}},
+        ChangeCase{"base", "member-id-changed", 4, {"break|QM-B010|member id changed|IShape|Area"}},
+        // A vtable-only interface is called by slot: its member ids do not matter.
+        ChangeCase{"base", "sink-member-id-changed", 3, {"compatible|QM-C012|member id changed|IShapeSink|Done"}},
+        ChangeCase{"base",
+                   "vtable-inserted",
                    4,
-                   {"break|member inserted before others|IShape|Rotate", "break|vtable slot changed|IShape|Move",
-                    "break|vtable slot changed|IShape|Caption (Get)", "break|vtable slot changed|IShape|Caption (Let)"}},
-        ChangeCase{"vtable-appended", 3, {"compatible|member added|IShape|Scale"}},
-        ChangeCase{"member-removed",
+                   {"break|QM-B009|member inserted before others|IShape|Rotate",
+                    "break|QM-B008|vtable slot changed|IShape|Move",
+                    "break|QM-B008|vtable slot changed|IShape|Caption (Get)",
+                    "break|QM-B008|vtable slot changed|IShape|Caption (Let)"}},
+        ChangeCase{"base", "vtable-appended", 3, {"compatible|QM-C008|member added|IShape|Scale"}},
+        ChangeCase{"base", "enumerator-id-changed", 4, {"break|QM-B010|member id changed|DCanvas|_NewEnum (Get)"}},
+        ChangeCase{"base",
+                   "member-removed",
                    4,
-                   {"break|member removed|IShape|Move", "break|vtable slot changed|IShape|Caption (Get)",
-                    "break|vtable slot changed|IShape|Caption (Let)"}},
-        ChangeCase{"parameter-added", 4, {"break|parameter added|IShape|Move"}},
-        ChangeCase{"parameter-retyped", 4, {"break|parameter retyped|IShape|Move"}},
-        ChangeCase{"parameter-renamed", 3, {"compatible|parameter renamed|IShape|Move"}},
+                   {"break|QM-B007|member removed|IShape|Move", "break|QM-B008|vtable slot changed|IShape|Caption (Get)",
+                    "break|QM-B008|vtable slot changed|IShape|Caption (Let)"}},
+        ChangeCase{"base",
+                   "base-interface-changed",
+                   4,
+                   {"break|QM-B021|base interface changed|IBorderedShape|",
+                    "break|QM-B008|vtable slot changed|IBorderedShape|Thickness"}},
+        ChangeCase{"base", "result-type-changed", 4, {"break|QM-B011|result type changed|DShapeEvents|Changed"}},
+        ChangeCase{"base", "parameter-added", 4, {"break|QM-B013|parameter added|IShape|Move"}},
+        ChangeCase{"parameter-added", "base", 4, {"break|QM-B014|parameter removed|IShape|Move"}},
+        ChangeCase{"base", "parameter-retyped", 4, {"break|QM-B012|parameter retyped|IShape|Move"}},
+        ChangeCase{"base", "parameter-renamed", 3, {"compatible|QM-C014|parameter renamed|IShape|Move"}},
+        ChangeCase{
+            "base", "default-value-changed", 3, {"compatible|QM-C016|optional or default value changed|DCanvas|Fill"}},
         // Late-bound callers that pass fewer arguments still work.
-        ChangeCase{"optional-parameter-appended", 3, {"compatible|optional parameter appended|DCanvas|Draw"}},
-        ChangeCase{"default-interface-replaced", 4, {"break|default interface replaced|Shape|"}},
-        // Type flags: what a client can still do with the class or interface.
-        ChangeCase{"class-made-noncreatable", 4, {"break|made non-creatable|Shape|"}},
-        ChangeCase{"interface-made-restricted", 4, {"break|made restricted|IBorderedShape|"}},
-        ChangeCase{"interface-made-hidden", 3, {"compatible|made hidden|IBorderedShape|"}},
-        // widl marks a dual interface oleautomation too: both go.
-        ChangeCase{"dual-dropped",
+        ChangeCase{
+            "base", "optional-parameter-appended", 3, {"compatible|QM-C013|optional parameter appended|DCanvas|Draw"}},
+        ChangeCase{"base", "default-interface-replaced", 4, {"break|QM-B017|default interface replaced|Shape|"}},
+        ChangeCase{"base",
+                   "interface-no-longer-implemented",
                    4,
-                   {"break|no longer dual|IBorderedShape|", "break|no longer oleautomation|IBorderedShape|"}}),
+                   {"break|QM-B019|interface no longer implemented|Shape|IBorderedShape"}},
+        ChangeCase{
+            "interface-no-longer-implemented", "base", 3, {"compatible|QM-C009|interface added|Shape|IBorderedShape"}},
+        ChangeCase{"base",
+                   "event-interface-removed",
+                   4,
+                   {"break|QM-B018|default event interface replaced|Shape|",
+                    "break|QM-B020|event interface removed|Shape|DShapeEvents"}},
+        ChangeCase{"event-interface-removed",
+                   "base",
+                   4,
+                   {"break|QM-B018|default event interface replaced|Shape|",
+                    "compatible|QM-C010|event interface added|Shape|DShapeEvents"}},
+        // Type flags: what a client can still do with the class or interface, both ways.
+        ChangeCase{"base", "class-made-noncreatable", 4, {"break|QM-B024|made non-creatable|Shape|"}},
+        ChangeCase{"class-made-noncreatable", "base", 3, {"compatible|QM-C018|made creatable|Shape|"}},
+        ChangeCase{"base", "class-made-licensed", 4, {"break|QM-B030|made licensed|Shape|"}},
+        ChangeCase{"class-made-licensed", "base", 3, {"compatible|QM-C026|no longer licensed|Shape|"}},
+        ChangeCase{"base", "class-no-longer-aggregatable", 4, {"break|QM-B029|no longer aggregatable|Canvas|"}},
+        ChangeCase{"class-no-longer-aggregatable", "base", 3, {"compatible|QM-C025|made aggregatable|Canvas|"}},
+        ChangeCase{"base", "interface-made-restricted", 4, {"break|QM-B025|made restricted|IBorderedShape|"}},
+        ChangeCase{"interface-made-restricted", "base", 3, {"compatible|QM-C019|no longer restricted|IBorderedShape|"}},
+        ChangeCase{"base", "interface-made-hidden", 3, {"compatible|QM-C022|made hidden|IBorderedShape|"}},
+        ChangeCase{"interface-made-hidden", "base", 3, {"compatible|QM-C023|no longer hidden|IBorderedShape|"}},
+        ChangeCase{"base", "interface-made-nonextensible", 4, {"break|QM-B028|made non-extensible|IBorderedShape|"}},
+        ChangeCase{
+            "interface-made-nonextensible", "base", 3, {"compatible|QM-C024|no longer non-extensible|IBorderedShape|"}},
+        // widl marks a dual interface oleautomation too: both go, and both come back.
+        ChangeCase{
+            "base",
+            "dual-dropped",
+            4,
+            {"break|QM-B026|no longer dual|IBorderedShape|", "break|QM-B027|no longer oleautomation|IBorderedShape|"}},
+        ChangeCase{
+            "dual-dropped",
+            "base",
+            3,
+            {"compatible|QM-C020|made dual|IBorderedShape|", "compatible|QM-C021|made oleautomation|IBorderedShape|"}}),
     [](const auto &row) {
-        std::string name = row.param.newer;
+        std::string name = std::string(row.param.older) + "_to_" + row.param.newer;
         for (char &c : name)
             if (c == '-') c = '_';
         return name;
@@ -96,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DiffReport, QuotesTheOldAndNewDeclarationOfAChangedMember) {
     const Outcome run = runDoc({"diff", build("base"), build("parameter-retyped")});
     EXPECT_EQ(run.status, 4);
-    for (const char *line : {"Interface IShape\n", "  BREAKS     parameter retyped: Move (X)\n",
+    for (const char *line : {"Interface IShape\n", "  BREAKS     parameter retyped: Move (X)  [QM-B012]\n",
                              "             - Method Move (ByVal X As Long, ByVal Y As Long)\n",
                              "             + Method Move (ByVal X As Double, ByVal Y As Long)\n",
                              "1 change breaks binary compatibility; 0 changes are compatible.\n"})
@@ -137,7 +203,7 @@ TEST_F(RegisteredDiff, ComparesTheRegisteredBuildWithAFile) {
     const Outcome run = runDoc(
         {"diff", "--registered", "7E570900-0000-4000-8000-000000000000:1.0", build("library-version"), "--json"});
     EXPECT_EQ(run.status, 3) << run.err;
-    EXPECT_EQ(changesOf(run.out), std::multiset<std::string>{"compatible|version changed|Versions|"});
+    EXPECT_EQ(changesOf(run.out), std::multiset<std::string>{"compatible|QM-C002|version changed|Versions|"});
 
     const Outcome otherVersion =
         runDoc({"diff", "--registered", "{7E570900-0000-4000-8000-000000000000}:2.0", build("base")});
@@ -157,11 +223,13 @@ TEST_F(ChangesChapter, FollowsTheClassesOfTheLibraryItIsAnEarlierBuildOf) {
         runDoc({"document", build("vtable-inserted"), "--since", build("base"), "--format", "txt", "-o", out});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string text = readFile(out);
-    for (const char *expected : {"Changes since Versions 1.0 (base.tlb)\n4 changes break binary compatibility",
-                                 "Interface IShape\n", "Breaks compatibility: member inserted before others (slot 8)\n",
-                                 "'Before: Method Move (ByVal X As Long, ByVal Y As Long)\n"
-                                 "Method Move (ByVal X As Long, ByVal Y As Long)\n",
-                                 "\tRotate\tMethod\tIShape\n"})
+    for (const char *expected :
+         {"Changes since Versions 1.0 (base.tlb)\n4 changes break binary compatibility", "Interface IShape\n",
+          "Breaks compatibility: member inserted before others (slot 8) [QM-B009]\n",
+          "'Before: Method Move (ByVal X As Long, ByVal Y As Long)\n"
+          "Method Move (ByVal X As Long, ByVal Y As Long)\n",
+          // The index names the class whose default interface changed, as the class section does.
+          "\tRotate\tMethod\tShape\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
     // After the classes, before the index; and in the contents.
     EXPECT_LT(text.find("Class Name: Shape"), text.find("Changes since"));
@@ -169,11 +237,37 @@ TEST_F(ChangesChapter, FollowsTheClassesOfTheLibraryItIsAnEarlierBuildOf) {
     EXPECT_NE(text.rfind("Changes since Versions 1.0 (base.tlb)..."), std::string::npos);
 }
 
-TEST_F(ChangesChapter, AnEarlierBuildOfAnotherLibraryIsRefused) {
-    const Outcome run = runDoc({"document", QM_SOURCE_DIR "/examples/gallery/gallery.tlb", "--since", build("base"),
-                                "--format", "txt", "-o", scratch.file("other.txt")});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("no documented library is a build of that library"), std::string::npos) << run.err;
+// The chapter can be navigated to like every other: a heading with an id, the contents line and
+// each index row a link to it, and the index names the class a member is looked up under, a
+// hidden accessor (which has no declaration line) as a property.
+TEST_F(ChangesChapter, IsAChapterOfTheExportWithItsIdAndLinks) {
+    const std::string html = scratch.file("changes.html"), text = scratch.file("changes.txt");
+    for (const auto &[format, out] : {std::pair{"html", html}, {"txt", text}})
+        ASSERT_EQ(runDoc({"document", build("enumerator-id-changed"), "--since", build("base"), "--format", format,
+                          "-o", out})
+                      .status,
+                  0);
+    const std::string page = readFile(html);
+    for (const char *expected :
+         {"<h2 id=\"Versions-1.0/changes\"", "<h3 id=\"Versions-1.0/changes/Dispinterface_DCanvas\"",
+          "id=\"Versions-1.0/changes/Dispinterface_DCanvas/_NewEnum__Get_\"",
+          "<a href=\"#Versions-1.0/changes/Dispinterface_DCanvas/_NewEnum__Get_\">",
+          "<a href=\"#Versions-1.0/changes\">"})
+        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+    EXPECT_NE(readFile(text).find("\t_NewEnum\tProperty\tCanvas\n"), std::string::npos) << readFile(text);
+}
+
+TEST_F(ChangesChapter, AnEarlierBuildOfAnotherLibraryIsRefusedBeforeAnythingIsWritten) {
+    const std::string kept = scratch.file("kept.txt"), fresh = scratch.file("fresh.txt");
+    writeFile(kept, "the earlier document");
+    for (const std::string &out : {kept, fresh}) {
+        const Outcome run = runDoc({"document", QM_SOURCE_DIR "/examples/gallery/gallery.tlb", "--since", build("base"),
+                                    "--format", "txt", "-o", out});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("no documented library is a build of that library"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(readFile(kept), "the earlier document");
+    EXPECT_FALSE(fs::exists(fresh));
 }
 
 } // namespace
