@@ -5,10 +5,11 @@
 #   lib/quillmark/                libmorvida.so, libtessavel.so, libqm_com.so, libqm_shell.so,
 #                                 libqm_registry.so; morvida.tlb and pennacor.tlb beside the
 #                                 libraries they describe
-#   share/quillmark/              typelib/, fonts/, manual/ (data/CMakeLists.txt)
+#   share/quillmark/              typelib/, fonts/, manual/ (data/CMakeLists.txt; manual/ links to
+#                                 share/doc/quillmark/manual)
 #   share/applications/, share/icons/hicolor/ (PNGs and the scalable SVG), share/metainfo/,
 #   share/man/man1/ (gzipped), share/bash-completion/completions/quillmark-doc,
-#   share/doc/quillmark/ (copyright, changelog.gz), share/doc-base/ (the manual's entry)
+#   share/doc/quillmark/ (copyright, changelog.gz, manual/), share/doc-base/ (the manual's entry)
 # The RUNPATHs are relative ($ORIGIN), so an installed prefix can be copied or moved whole.
 
 set(qm_programs quillmark quillmark-doc quillmark-regsvr)
@@ -36,8 +37,7 @@ install(FILES "${PROJECT_SOURCE_DIR}/data/completion/quillmark-doc"
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${QUILLMARK_RELEASE_DIR}/changelog.gz"
         DESTINATION "${QUILLMARK_INSTALL_DOCDIR}")
 
-# The manual stays in the data folder, where Help finds it even when a system leaves out
-# /usr/share/doc; doc-base lists it for the desktop's documentation browsers.
-set(QUILLMARK_FULL_MANUAL_DIR "${CMAKE_INSTALL_FULL_DATADIR}/quillmark/manual")
+# doc-base lists the manual (data/CMakeLists.txt installs it) for documentation browsers.
+set(QUILLMARK_FULL_MANUAL_DIR "${CMAKE_INSTALL_PREFIX}/${QUILLMARK_INSTALL_DOCDIR}/manual")
 configure_file("${PROJECT_SOURCE_DIR}/packaging/quillmark.doc-base.in" "${QUILLMARK_RELEASE_DIR}/quillmark.quillmark-manual" @ONLY)
 install(FILES "${QUILLMARK_RELEASE_DIR}/quillmark.quillmark-manual" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc-base")

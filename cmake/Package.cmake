@@ -8,18 +8,19 @@ set(CPACK_PACKAGE_VENDOR "Ferrowick")
 set(CPACK_PACKAGE_CONTACT "${QUILLMARK_CONTACT}")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "documents COM type libraries and ActiveX controls")
-# CPack indents each line of the long description as the control file wants; Debian asks for
-# lines of at most 80 characters and " ." for a blank one.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "documents COM type libraries and ActiveX controls
-Quillmark reads type libraries (.tlb, .olb, and the TYPELIB resources of
-.dll, .ocx and .exe files) and writes a formatted reference of their
-enumerations, records and classes, every member as a Basic-style
+# The long description, after the summary line: CPack indents each line as the control file
+# wants; Debian asks for lines of at most 80 characters, " ." for a blank one, and no other line
+# that begins with a dot.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quillmark reads type libraries (.tlb and .olb files, and the TYPELIB
+resources of .dll, .ocx and .exe files) and writes a formatted reference of
+their enumerations, records and classes, every member as a Basic-style
 declaration: previewed, printed, or exported to PDF, RTF, HTML or text.
 .
 quillmark-doc does the same without a screen, and compares two builds of a
 library to show what changed and what breaks compiled clients.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "quillmark")
-set(CPACK_STRIP_FILES ON)
+# Stripping is left to the debug-symbol split below, which strips what it copies out.
+set(CPACK_STRIP_FILES OFF)
 set(CPACK_GENERATOR "DEB")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -43,6 +43,13 @@ command -v dpkg-buildflags >/dev/null || { echo "package.sh: needs dpkg-buildfla
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cxxflags="$(flags CPPFLAGS) $(flags CXXFLAGS)"
 ldflags=$(flags LDFLAGS)
+# Debian 13's dpkg adds stack clash protection and, on x86, control-flow protection; Debian 12's
+# predates them, and its g++ takes both.
+extra=(-fstack-clash-protection)
+case $(dpkg-architecture -qDEB_HOST_ARCH_CPU 2>/dev/null) in amd64 | i386) extra+=(-fcf-protection) ;; esac
+for flag in "${extra[@]}"; do
+  [[ " $cxxflags " == *" $flag "* ]] || cxxflags+=" $flag"
+done
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
