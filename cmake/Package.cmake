@@ -35,8 +35,10 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # programs; Quillmark works without any of them.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
     "evince | pdf-viewer, libreoffice-writer, chromium | firefox-esr | www-browser, cups, wine")
-# The symbols that stripping takes out, kept apart in quillmark-dbgsym_VERSION_ARCH.ddeb.
+# The symbols that stripping takes out, kept apart in quillmark-dbgsym_VERSION_ARCH.ddeb; the
+# stripping also drops the compiler's .comment section.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_OBJCOPY_EXECUTABLE "${PROJECT_SOURCE_DIR}/packaging/objcopy-strip-comment")
 # On purge, the machine-wide registry hive goes too.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
