@@ -45,7 +45,7 @@ void lookUp(benchmark::State &state, const std::vector<std::string> &words, bool
     std::size_t i = 0;
     std::int64_t found = 0;
     for (auto _ : state) {
-        const bool hit = IsKeyword(words[i]);
+        bool hit = IsKeyword(words[i]);
         benchmark::DoNotOptimize(hit);
         found += hit ? 1 : 0;
         if (++i == words.size()) i = 0;

@@ -37,7 +37,8 @@ void follow(const TypeReference &type, Tally &tally) {
     benchmark::DoNotOptimize(type.VarType());
     benchmark::DoNotOptimize(type.BasicTypeName());
     try {
-        if (auto entry = type.TypeInfo()) benchmark::DoNotOptimize(entry->Name());
+        // The name's characters: Google Benchmark 1.8 deprecates DoNotOptimize of a const reference.
+        if (auto entry = type.TypeInfo()) benchmark::DoNotOptimize(entry->Name().data());
     } catch (const qm::Failure &) {
         ++tally.failures;
     }

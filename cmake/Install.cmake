@@ -5,8 +5,11 @@
 #   lib/quillmark/                libmorvida.so, libtessavel.so, libqm_com.so, libqm_shell.so,
 #                                 libqm_registry.so; morvida.tlb and pennacor.tlb beside the
 #                                 libraries they describe
-#   share/quillmark/              typelib/, fonts/, manual/ (data/CMakeLists.txt)
-#   share/applications/, share/icons/hicolor/, share/man/man1/
+#   share/quillmark/              typelib/, fonts/, manual/ (data/CMakeLists.txt; manual/ links to
+#                                 share/doc/quillmark/manual)
+#   share/applications/, share/icons/hicolor/ (PNGs and the scalable SVG), share/metainfo/,
+#   share/man/man1/ (gzipped), share/bash-completion/completions/quillmark-doc,
+#   share/doc/quillmark/ (copyright, changelog.gz, manual/), share/doc-base/ (the manual's entry)
 # The RUNPATHs are relative ($ORIGIN), so an installed prefix can be copied or moved whole.
 
 set(qm_programs quillmark quillmark-doc quillmark-regsvr)
@@ -26,6 +29,15 @@ install(FILES "${PROJECT_SOURCE_DIR}/errortrace/morvida.tlb" "${PROJECT_SOURCE_D
 install(FILES "${PROJECT_SOURCE_DIR}/data/desktop/quillmark.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(DIRECTORY "${QUILLMARK_BUILD_ICON_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
-install(FILES "${PROJECT_SOURCE_DIR}/docs/man/quillmark.1" "${PROJECT_SOURCE_DIR}/docs/man/quillmark-doc.1"
-              "${PROJECT_SOURCE_DIR}/docs/man/quillmark-regsvr.1"
-        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+include(cmake/Release.cmake)
+install(FILES "${QUILLMARK_METAINFO_FILE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES ${QUILLMARK_MAN_PAGES} DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${PROJECT_SOURCE_DIR}/data/completion/quillmark-doc"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${QUILLMARK_RELEASE_DIR}/changelog.gz"
+        DESTINATION "${QUILLMARK_INSTALL_DOCDIR}")
+
+# doc-base lists the manual (data/CMakeLists.txt installs it) for documentation browsers.
+set(QUILLMARK_FULL_MANUAL_DIR "${CMAKE_INSTALL_PREFIX}/${QUILLMARK_INSTALL_DOCDIR}/manual")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/quillmark.doc-base.in" "${QUILLMARK_RELEASE_DIR}/quillmark.quillmark-manual" @ONLY)
+install(FILES "${QUILLMARK_RELEASE_DIR}/quillmark.quillmark-manual" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc-base")

@@ -7,6 +7,9 @@ include(GNUInstallDirs)
 # Quillmark; their type libraries lie beside them, where their registration points.
 set(QUILLMARK_INSTALL_LIBDIR "${CMAKE_INSTALL_LIBDIR}/quillmark")
 set(QUILLMARK_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/quillmark")
+# The package's own name, lower case, as Debian's share/doc/PACKAGE (GNUInstallDirs would take the
+# project's "Quillmark").
+set(QUILLMARK_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/quillmark")
 
 file(RELATIVE_PATH QUILLMARK_DATA_FROM_PROGRAM "${CMAKE_INSTALL_FULL_BINDIR}"
      "${CMAKE_INSTALL_FULL_DATADIR}/quillmark")

@@ -51,6 +51,13 @@ for program in bin/quillmark bin/quillmark-doc bin/quillmark-regsvr libexec/quil
   fi
 done
 
+# The release files the build fills in: no placeholder left, the completion is valid bash.
+for page in "$installed"/share/man/man1/quillmark*.1.gz; do
+  if zcat "$page" | grep -q "@[A-Z_]*@"; then fail "$page has a placeholder left: $(zcat "$page" | grep -m1 "@[A-Z_]*@")"; fi
+done
+bash -n "$installed/share/bash-completion/completions/quillmark-doc" || fail "the bash completion does not parse"
+[ -f "$installed/share/quillmark/manual/index.html" ] || fail "the data folder's manual/ does not lead to the manual"
+
 run_installed "$installed/bin/quillmark-doc" document "$work/gallery.tlb" --format pdf -o "$work/gallery.pdf" \
   2>"$work/document.err" || fail "quillmark-doc document failed: $(cat "$work/document.err")"
 [ -s "$work/document.err" ] && fail "quillmark-doc document complained: $(cat "$work/document.err")"

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#if !defined(QM_VERSION_MAJOR) || !defined(QM_VERSION_MINOR)
+#error "QM_VERSION_MAJOR and QM_VERSION_MINOR must give the program's version"
+#endif
+
 namespace qm {
 namespace {
 
@@ -11,7 +15,7 @@ std::string &title() {
 }
 
 std::string &version() {
-    static std::string text = "0.1";
+    static std::string text = std::to_string(QM_VERSION_MAJOR) + "." + std::to_string(QM_VERSION_MINOR);
     return text;
 }
 

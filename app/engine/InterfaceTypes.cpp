@@ -104,7 +104,8 @@ std::string memberMarks(const MemberSearchItem &member) {
     for (const MemberSearchItem::Accessor &accessor : member.accessors()) {
         const auto library = accessor.library.lock();
         if (!library || accessor.index < 0) continue;
-        const TypeInfo &type = TypeEntry(library, accessor.typeIndex).model();
+        const TypeEntry entry(library, accessor.typeIndex);
+        const TypeInfo &type = entry.model();
         const auto index = static_cast<std::size_t>(accessor.index);
         if (accessor.isVar && index < type.vars.size()) {
             hidden = hidden || (type.vars[index].flags & varflag::Hidden);

@@ -1,16 +1,40 @@
 // quillmark-icon-writer FOLDER SIZE...: writes the program icon as FOLDER/SIZExSIZE/apps/quillmark.png
-// for each size, the layout of a freedesktop icon theme. Run by the build, so that the installed
-// icon is always the picture the program's windows show.
+// for each size and as FOLDER/scalable/apps/quillmark.svg, the layout of a freedesktop icon theme. Run by the build, so
+// that the installed icon is always the picture the program's windows show.
 
 #include "windowkit/Pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QSvgGenerator>
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The same drawing as the PNGs, kept as vectors.
+bool writeScalable(const QString &folder) {
+    const QString theme = folder + QStringLiteral("/scalable/apps");
+    if (!QDir().mkpath(theme)) return false;
+    QSvgGenerator svg;
+    svg.setFileName(theme + QStringLiteral("/quillmark.svg"));
+    svg.setSize(QSize(32, 32));
+    svg.setViewBox(QRect(0, 0, 32, 32));
+    svg.setTitle(QStringLiteral("Quillmark"));
+    QPainter painter;
+    if (!painter.begin(&svg)) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    qm::ui::pictures::paintProgramPicture(painter);
+    return painter.end();
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     if (argc < 3) {
@@ -33,6 +57,11 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "quillmark-icon-writer: cannot write %s\n", qPrintable(file));
             return 2;
         }
+    }
+    if (!writeScalable(folder)) {
+        std::fprintf(stderr, "quillmark-icon-writer: cannot write %s/scalable/apps/quillmark.svg\n",
+                     qPrintable(folder));
+        return 2;
     }
     return 0;
 }

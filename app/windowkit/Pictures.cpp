@@ -315,6 +315,7 @@ QIcon picture(const QString &key) {
 
 QIcon programIcon() { return iconOf(drawProgram); }
 QImage programPicture(int size) { return drawnImage(drawProgram, size); }
+void paintProgramPicture(QPainter &painter) { drawProgram(painter); }
 
 QPixmap banner() {
     QPixmap pixmap(216, 36);

@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+class QPainter;
+
 namespace qm::ui::pictures {
 
 // The product-name banner, 216 × 36 pixels at 1:1.
@@ -20,6 +22,8 @@ QIcon picture(const QString &key);
 QIcon programIcon();
 // The program icon drawn at `size` × `size` pixels, for the desktop's icon theme.
 QImage programPicture(int size);
+// Paints the program icon on a 32 × 32 grid, for a vector copy of it (the scalable theme icon).
+void paintProgramPicture(QPainter &painter);
 // The soft background of the splash window and the about box.
 QPixmap formBackground(QSize size);
 

@@ -83,11 +83,12 @@ TEST_P(DocumentFormats, AreTheSameFileEachTime) {
                       0);
             // The writer numbers the objects in an order of its own: the numbers of the
             // original file that qpdf names in comments are no part of what a reader gets; the
-            // identifier is made from the content, date included.
-            file = std::regex_replace(
-                readFile(plain),
-                std::regex("/CreationDate \\(D:[0-9]+Z\\)|/ID \\[<[0-9a-f]+>|%% Original object ID: [0-9]+ [0-9]+"),
-                "");
+            // identifier is made from the content, date included. Qt 6.8 writes the date again
+            // as the modification date and in its XMP metadata.
+            file = std::regex_replace(readFile(plain),
+                                      std::regex("/(Creation|Mod)Date \\(D:[0-9]+Z\\)|/ID \\[<[0-9a-f]+>|%% Original "
+                                                 "object ID: [0-9]+ [0-9]+|xmp:[A-Za-z]+Date=\"[-0-9T:+]+\""),
+                                      "");
         } else {
             file = readFile(scratch.file(GetParam().written));
         }

@@ -5,6 +5,7 @@
 #include "qm/linklabel/Pennacor.h"
 #include "qm/shell/Shell.h"
 
+#include "ActiveWindow.h"
 #include "RowName.h"
 
 #include <gtest/gtest.h>
@@ -67,8 +68,7 @@ protected:
         label->move(20, 20);
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
-        // Without a window manager (Xvfb) nothing activates the window, and focus needs it.
-        QApplication::setActiveWindow(host.get());
+        ASSERT_TRUE(qm::testing::activate(*host));
         QObject::connect(label, &Pennacor::Click, [this] { log.emplace_back("Click"); });
         QObject::connect(label, qOverload<bool &>(&Pennacor::HyperJump), [this](bool &cancel) {
             log.emplace_back("HyperJump");

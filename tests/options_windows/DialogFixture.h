@@ -4,6 +4,7 @@
 // answered by the test.
 
 #include "../catalogue/TempRegistry.h"
+#include "ActiveWindow.h"
 #include "FreshOptions.h"
 #include "ReportLog.h"
 
@@ -68,8 +69,7 @@ public:
     // Shows the dialog (not modally) and waits until it has the focus, for tests of focus and keys.
     void showActive() {
         dialog->show();
-        QApplication::setActiveWindow(dialog.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        ASSERT_TRUE(qm::testing::activate(*dialog));
     }
 
     // The stored text of a base-key option; "(none)" when nothing is stored.

@@ -3,6 +3,8 @@
 
 #include "options/windows/NumericEdit.h"
 
+#include "ActiveWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -119,8 +121,7 @@ TEST(NumericEdit, LeavingIsVetoedWhenEmptyOrBelowTheMinimum) {
         layout->addWidget(edit);
         layout->addWidget(next);
         window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(qm::testing::activate(window));
         edit->setFocus();
         edit->setValue(row.value);
         edit->markChanged();

@@ -2,6 +2,7 @@
 // zoom with its controls, the keys and the wheel, Cancel in the progress window, the refused
 // close, and the surface's Error event.
 
+#include "ActiveWindow.h"
 #include "PreviewFixture.h"
 
 #include "output/windows/PreviewPageView.h"
@@ -193,7 +194,7 @@ TEST_F(PreviewWindow, ThumbnailsShowTheDocumentOfTheLastRun) {
 TEST_F(PreviewWindow, KeysPageThroughTheUserPaging) {
     preview2Pages();
     window->show();
-    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(qm::testing::activate(*window));
     // Wherever the focus is in the window, the paging keys page.
     QWidget *const focused[] = {view().viewport(), window->cmdClose, window->cmbZoomMode};
     for (QWidget *focus : focused) {

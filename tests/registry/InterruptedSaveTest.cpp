@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+
+#include <algorithm>
 #include <csignal>
 #include <sys/file.h>
 #include <sys/wait.h>

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -34,21 +35,21 @@ Library readGood(const std::string &relative) {
     return std::move(*library);
 }
 
-int indexOf(const Library &library, const std::string &name) {
+int indexOf(const Library &library, std::string_view name) {
     for (std::size_t i = 0; i < library.types.size(); ++i)
         if (library.types[i].name == name) return static_cast<int>(i);
     ADD_FAILURE() << "no type " << name;
     return -1;
 }
 
-const TypeInfo &typeNamed(const Library &library, const std::string &name) {
+const TypeInfo &typeNamed(const Library &library, std::string_view name) {
     static const TypeInfo none;
     const int i = indexOf(library, name);
     return i < 0 ? none : library.types[static_cast<std::size_t>(i)];
 }
 
 // The first function of that name.
-const Func &funcNamed(const TypeInfo &type, const std::string &name) {
+const Func &funcNamed(const TypeInfo &type, std::string_view name) {
     static const Func none;
     for (const Func &f : type.funcs)
         if (f.name == name) return f;
@@ -56,14 +57,14 @@ const Func &funcNamed(const TypeInfo &type, const std::string &name) {
     return none;
 }
 
-std::size_t funcIndex(const TypeInfo &type, const std::string &name) {
+std::size_t funcIndex(const TypeInfo &type, std::string_view name) {
     for (std::size_t i = 0; i < type.funcs.size(); ++i)
         if (type.funcs[i].name == name) return i;
     ADD_FAILURE() << type.name << " has no function " << name;
     return 0;
 }
 
-const Var &varNamed(const TypeInfo &type, const std::string &name) {
+const Var &varNamed(const TypeInfo &type, std::string_view name) {
     static const Var none;
     for (const Var &v : type.vars)
         if (v.name == name) return v;

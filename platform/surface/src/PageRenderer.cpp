@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QThread>
+#include <QUuid>
 
 #include <algorithm>
 #include <optional>
@@ -98,6 +99,12 @@ bool paintPdf(const std::vector<Page> &pages, std::size_t first, std::size_t las
     QPdfWriter writer(&device);
     writer.setTitle(title);
     writer.setCreator(PdfCreator);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 writes a document identifier into the XMP metadata, a random one unless told: one
+    // made from the title keeps the same input the same file.
+    static const QUuid pdfNamespace(QStringLiteral("{5f0b7a3e-2c4d-4e8a-9b1f-7d6c3a2e1b40}"));
+    writer.setDocumentId(QUuid::createUuidV5(pdfNamespace, title));
+#endif
     // One device unit per twip: positions reach the PDF unscaled.
     writer.setResolution(static_cast<int>(TwipsPerInch));
     writer.setPageLayout(layoutFor(pages[first].geometry));
