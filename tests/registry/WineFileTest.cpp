@@ -41,6 +41,30 @@ TEST(WineRegistryFile, KeepsKeysRelativeToItsHive) {
     EXPECT_EQ(sheet->value("")->text(), "Quillmark Sheet \xF0\x9F\x93\x84");
 }
 
+// A look-up reads only the sections under the key it asks for, whatever case Wine wrote them in:
+// a neighbour whose name merely begins the same and a broken section elsewhere are passed over;
+// the broken one is still reported when the whole file is read.
+TEST(WineRegistryFile, ReadsOnlyTheSectionsUnderTheKeyAsked) {
+    const std::string file = "WINE REGISTRY Version 2\n\n"
+                             "[Software\\\\Classes\\\\Typelib\\\\{A}\\\\1.0] 1797593306\n@=\"Kept\"\n"
+                             "[Software\\\\Classes\\\\TypeLibs] 1797593306\n@=\"Neighbour\"\n"
+                             "[Software\\\\Classes\\\\CLSID\\\\{B}] 1797593306\n\"Bin\"=hex:01,\\\n  02\nbroken line\n";
+    const auto part = parseWineRegistryFile(bytesOf(file), "Software\\Classes\\TypeLib");
+    ASSERT_TRUE(part) << part.error().message;
+    const Key *classes = part->find("Software\\Classes");
+    ASSERT_NE(classes, nullptr);
+    EXPECT_EQ(classes->subkeyNames(), std::vector<std::string>{"Typelib"});
+    EXPECT_EQ(classes->find("TYPELIB\\{A}\\1.0")->value("")->text(), "Kept");
+    EXPECT_FALSE(parseWineRegistryFile(bytesOf(file)));
+
+    // On the fake prefix, the part read alone is the same as that part of the whole.
+    const auto bytes = readBytes(kFixtures / "wine-prefix" / "system.reg");
+    const auto whole = parseWineRegistryFile(bytes);
+    const auto clsid = parseWineRegistryFile(bytes, "Software\\Classes\\CLSID");
+    ASSERT_TRUE(whole && clsid);
+    EXPECT_EQ(listing(*clsid->find("Software\\Classes\\CLSID")), listing(*whole->find("Software\\Classes\\CLSID")));
+}
+
 struct WineString {
     const char *name;
     const char *written; // between the quotes, as Wine writes it

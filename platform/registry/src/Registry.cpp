@@ -8,6 +8,7 @@
 
 #include <array>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -43,35 +44,49 @@ bool acceptablePath(std::string_view path) {
 }
 
 // One of a Wine prefix's registry files, read again when it changes. Never written: the classes
-// Wine registered are shown as they are.
+// Wine registered are shown as they are. A look-up reads only the part of the file under the
+// first name of its path (TypeLib, CLSID, ...): finding one imported library reads a tenth of
+// system.reg; listing the classes themselves reads it whole.
 class WineHive {
 public:
     explicit WineHive(std::filesystem::path path) : path_(std::move(path)) {}
 
-    const Key *classes(const ProblemFn &problem) {
+    const Key *find(std::string_view path, const ProblemFn &problem) {
         const detail::FileStamp now = detail::statFile(path_);
-        if (!loaded_ || now != stamp_) {
-            loaded_ = true;
-            tree_.reset();
+        if (now != stamp_) {
             stamp_ = now;
-            auto contents = detail::readFile(path_);
-            if (!contents) {
-                problem(path_.string() + ": " + contents.error().message + "; its classes are not shown");
-            } else if (contents->stamp.exists) {
-                stamp_ = contents->stamp;
-                auto parsed = parseWineRegistryFile(contents->bytes);
-                if (parsed) tree_.emplace(std::move(parsed.value()));
-                else problem(path_.string() + " " + parsed.error().message + "; its classes are not shown");
-            }
+            parts_.clear();
         }
-        return tree_ ? tree_->find(kClasses) : nullptr;
+        const std::vector<std::string> names = splitKeyPath(path);
+        // The whole file, when a part is not to be told by a plain name or it has been read.
+        std::string part = names.empty() || !isPlainKeyName(names.front()) ? std::string() : lowerAscii(names.front());
+        if (parts_.count(std::string()) != 0) part.clear();
+        auto [entry, added] = parts_.try_emplace(part);
+        if (added)
+            entry->second = read(part.empty() ? std::string(kClasses) : std::string(kClasses) + "\\" + part, problem);
+        const Key *classes = entry->second ? entry->second->find(kClasses) : nullptr;
+        return classes ? classes->find(path) : nullptr;
     }
 
 private:
+    std::optional<Key> read(const std::string &under, const ProblemFn &problem) {
+        auto contents = detail::readFile(path_);
+        if (!contents) {
+            problem(path_.string() + ": " + contents.error().message + "; its classes are not shown");
+            return std::nullopt;
+        }
+        if (!contents->stamp.exists) return std::nullopt;
+        stamp_ = contents->stamp;
+        auto parsed = parseWineRegistryFile(contents->bytes, under);
+        if (parsed) return std::move(parsed.value());
+        problem(path_.string() + " " + parsed.error().message + "; its classes are not shown");
+        return std::nullopt;
+    }
+
     std::filesystem::path path_;
     detail::FileStamp stamp_;
-    bool loaded_ = false;
-    std::optional<Key> tree_;
+    // The parts read, by their first name in lower case; "" the whole file.
+    std::map<std::string, std::optional<Key>> parts_;
 };
 
 std::string classesPath(std::string_view path) { return std::string(kClasses) + "\\" + std::string(path); }
@@ -88,7 +103,8 @@ struct Registry::Impl {
         }
     }
 
-    // The keys a root's view is made of, first layer first; none for the roots without a hive.
+    // The keys of our own hives a root's view is made of, first layer first; none for the roots
+    // without a hive. Wine's classes, read by path, come after them (keys).
     std::vector<const Key *> layers(Root root) {
         switch (root) {
         case Root::LocalMachine: return {&machine.current(problem)};
@@ -96,8 +112,6 @@ struct Registry::Impl {
         case Root::ClassesRoot: {
             std::vector<const Key *> found{user.current(problem).find(kClasses),
                                            machine.current(problem).find(kClasses)};
-            if (wineUser) found.push_back(wineUser->classes(problem));
-            if (wineMachine) found.push_back(wineMachine->classes(problem));
             std::erase(found, nullptr);
             return found;
         }
@@ -109,6 +123,11 @@ struct Registry::Impl {
         std::vector<const Key *> found;
         for (const Key *layer : layers(root))
             if (const Key *key = layer->find(path)) found.push_back(key);
+        // Wine's classes last, each file read as far as the path needs.
+        if (root == Root::ClassesRoot)
+            for (std::optional<WineHive> *wine : {&wineUser, &wineMachine})
+                if (*wine)
+                    if (const Key *key = (*wine)->find(path, problem)) found.push_back(key);
         return found;
     }
 

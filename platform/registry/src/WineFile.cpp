@@ -5,7 +5,10 @@
 
 #include "RegText.h"
 #include "TextCodec.h"
+#include "qm/AsciiCase.h"
 #include "qm/HexDigit.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -143,9 +146,26 @@ Expected<void> readValue(std::string_view line, LineCursor &lines, Key &key) {
     return {};
 }
 
+// Whether the section line `line` ("[Software\\\\Classes\\\\...]") is at or below `raw`, the path as
+// Wine writes it, each backslash doubled; the names compare as the registry's do, without case.
+bool sectionUnder(std::string_view line, std::string_view raw) {
+    if (line.size() < raw.size() + 2) return false;
+    for (std::size_t i = 0; i < raw.size(); ++i)
+        if (lowerAscii(line[i + 1]) != lowerAscii(raw[i])) return false;
+    const char after = line[raw.size() + 1];
+    return after == ']' || after == '\\';
+}
+
 } // namespace
 
-Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes) {
+bool isPlainKeyName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               std::string_view("._-{}").find(c) != std::string_view::npos;
+    });
+}
+
+Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes, std::string_view onlyUnder) {
     // Wine writes ASCII; anything else is taken as UTF-8, or Windows-1252 when it is not.
     const std::string text =
         text::ansiToUtf8(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
@@ -154,12 +174,24 @@ Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes) {
     if (!lines.next(line) || trim(line) != kWineHeader)
         return Error{lineError(1, "not a Wine registry file (no \"" + std::string(kWineHeader) + "\" header)")};
 
+    std::string raw;
+    for (const std::string &name : splitKeyPath(onlyUnder)) {
+        if (!isPlainKeyName(name)) return Error{"\"" + std::string(onlyUnder) + "\" is not a path of plain names"};
+        raw += (raw.empty() ? "" : "\\\\") + name;
+    }
     Key hive;
     Key *key = nullptr;
+    bool passingOver = false; // in a section outside `onlyUnder`, whose lines are not read
     while (lines.next(line)) {
         line = trim(line);
         // ";;" comments, and "#arch=", "#time=", "#link", "#class=" lines, which carry nothing we show.
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[' && !raw.empty()) {
+            passingOver = !sectionUnder(line, raw);
+            if (passingOver) continue;
+        } else if (passingOver) {
+            continue;
+        }
         if (line.front() == '[') {
             auto read = readSection(line, lines.number(), hive);
             if (!read) return read.error();

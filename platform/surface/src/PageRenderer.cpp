@@ -17,6 +17,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -133,12 +134,19 @@ std::size_t partCountFor(std::size_t pages) {
     return std::clamp<std::size_t>(pages / PagesPerPartAtLeast, 1, std::min(threads, MostParts));
 }
 
-// The pages as PDF files of `parts` consecutive runs of pages, in their order; none when a part
-// could not be painted.
-std::optional<std::vector<QByteArray>> paintPdfParts(const std::vector<Page> &pages, const QString &title,
-                                                     std::size_t parts) {
+struct PaintedPdf {
+    std::vector<QByteArray> parts;
+    std::vector<std::vector<PdfLink>> links; // one list a page, when asked for
+};
+
+// The pages as PDF files of `parts` consecutive runs of pages, in their order, and with
+// `landings` each page's links, collected by the thread that paints it; none when a part could
+// not be painted.
+std::optional<PaintedPdf> paintPdfParts(const std::vector<Page> &pages, const QString &title, std::size_t parts,
+                                        const LinkLandings *landings) {
     struct Part {
         QByteArray file;
+        std::vector<std::vector<PdfLink>> links;
         bool painted = false;
     };
     std::vector<Part> painted(parts);
@@ -148,6 +156,7 @@ std::optional<std::vector<QByteArray>> paintPdfParts(const std::vector<Page> &pa
         QBuffer buffer(&painted[part].file);
         try {
             painted[part].painted = buffer.open(QIODevice::WriteOnly) && paintPdf(pages, first, last, buffer, title);
+            if (landings) painted[part].links = collectPdfLinks(pages, first, last, *landings);
         } catch (const std::exception &) {
             painted[part].painted = false; // out of memory in a worker must not end the program
         }
@@ -163,12 +172,13 @@ std::optional<std::vector<QByteArray>> paintPdfParts(const std::vector<Page> &pa
         }
         paintPart(0);
     }
-    std::vector<QByteArray> files;
+    PaintedPdf pdf;
     for (Part &part : painted) {
         if (!part.painted) return std::nullopt;
-        files.push_back(std::move(part.file));
+        pdf.parts.push_back(std::move(part.file));
+        std::move(part.links.begin(), part.links.end(), std::back_inserter(pdf.links));
     }
-    return files;
+    return pdf;
 }
 
 } // namespace
@@ -177,18 +187,19 @@ void renderPage(const Page &page, QPainter &painter, double scale) { paintPage(p
 
 Expected<void> writePdf(const std::vector<Page> &pages, const QString &path, const QString &title) {
     if (pages.empty()) return Error{"there are no pages"};
-    auto parts = paintPdfParts(pages, title, partCountFor(pages.size()));
-    if (!parts) return Error{"the PDF writer could not finish the file"};
+    const LinkLandings landings = linkLandings(pages);
+    auto painted = paintPdfParts(pages, title, partCountFor(pages.size()), &landings);
+    if (!painted) return Error{"the PDF writer could not finish the file"};
     std::string bytes;
     try {
-        bytes = addPdfNavigation(*parts, pages,
+        bytes = addPdfNavigation(painted->parts, pages, painted->links,
                                  PdfInfo{title, QStringLiteral("Reference of COM type libraries"), PdfCreator});
     } catch (const std::exception &) {
         // The pages are all there; a PDF without its outline and links is better than none.
         // Parts are joined only with the navigation, so without it one writer paints them all.
-        if (parts->size() > 1) parts = paintPdfParts(pages, title, 1);
-        if (!parts) return Error{"the PDF writer could not finish the file"};
-        bytes = parts->front().toStdString();
+        if (painted->parts.size() > 1) painted = paintPdfParts(pages, title, 1, nullptr);
+        if (!painted) return Error{"the PDF writer could not finish the file"};
+        bytes = painted->parts.front().toStdString();
     }
     // Replaced only when written whole: a full disk or a killed run leaves the earlier file.
     return writeOutputFile(path, bytes);

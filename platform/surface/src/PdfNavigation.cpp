@@ -5,7 +5,6 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFWriter.hh>
-#include <qpdf/QUtil.hh>
 
 #include <QtGlobal>
 
@@ -28,29 +27,13 @@ struct Place {
     double top = 0; // twips from the page's top
 };
 
-// The page model's positions are twips from the top; a PDF's are points from the bottom.
-double pdfY(const Page &page, double twipsFromTop) { return (page.geometry.height - twipsFromTop) / TwipsPerPoint; }
+Object number(double value) { return Object::newReal(pdfNumber(value)); }
 
-// A real with two decimals and no trailing zeros, written as newReal(value, 2) writes it but
-// without the string stream qpdf formats it through (a third of the time links took).
-Object number(double value) {
-    char text[32];
-    const auto formatted = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    std::string_view digits(text, static_cast<std::size_t>(formatted.ptr - text));
-    while (digits.size() > 1 && digits.back() == '0') digits.remove_suffix(1);
-    if (digits.size() > 1 && digits.back() == '.') digits.remove_suffix(1);
-    return Object::newReal(std::string(digits));
-}
-
-// The values every link repeats, made once. A direct object may sit in many containers: qpdf
-// writes it in full at each place, so the file is the same as with a copy at each, and ten
-// thousand links do not hold ten thousand copies in memory.
+// The values every destination repeats, made once. A direct object may sit in many containers:
+// qpdf writes it in full at each place, so the file is the same as with a copy at each.
 struct Shared {
-    Object annot = Object::newName("/Annot");
-    Object link = Object::newName("/Link");
     Object xyz = Object::newName("/XYZ");
     Object null = Object::newNull();
-    Object noBorder = Object::newArray({Object::newInteger(0), Object::newInteger(0), Object::newInteger(0)});
 };
 
 // Jumps to the place with its top edge at the top of the window, keeping the zoom.
@@ -127,69 +110,58 @@ void addOutline(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vecto
     root.replaceKey("/PageMode", Object::newName("/UseOutlines"));
 }
 
-// One link annotation for each stretch of runs on a line that lead to the same place (a wrapped
-// name is one link per line; an index row one across its cells).
-void addLinks(QPDF &pdf, const std::vector<Object> &pdfPages, const std::vector<Page> &pages, const Shared &shared) {
-    // Each target's destination, made when the first link to it is; the links to one place share it.
-    struct Landing {
-        Place place;
-        Object dest;
-    };
-    std::unordered_map<QString, Landing> places;
-    for (std::size_t p = 0; p < pages.size(); ++p)
-        for (const NavTarget &target : pages[p].targets) places.emplace(target.key, Landing{Place{p, target.top}, {}});
-
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        const Page &page = pages[p];
-        Object annots = Object::newArray();
-        const TextRun *first = nullptr;
-        double left = 0, right = 0, top = 0, bottom = 0;
-        const auto flush = [&] {
-            if (!first) return;
-            const auto found = places.find(first->link);
-            if (found != places.end()) {
-                Landing &landing = found->second;
-                if (!landing.dest.isInitialized()) landing.dest = destination(pdfPages, pages, landing.place, shared);
-                Object link = pdf.makeIndirectObject(Object::newDictionary());
-                link.replaceKey("/Type", shared.annot);
-                link.replaceKey("/Subtype", shared.link);
-                link.replaceKey("/Rect", Object::newArray({number(left / TwipsPerPoint), number(pdfY(page, bottom)),
-                                                           number(right / TwipsPerPoint), number(pdfY(page, top))}));
-                link.replaceKey("/Border", shared.noBorder);
-                link.replaceKey("/Dest", landing.dest);
-                annots.appendItem(link);
-            }
-            first = nullptr;
-        };
-        for (const DrawOp &op : page.ops) {
-            const auto *run = std::get_if<TextRun>(&op);
-            if (!run || run->link.isEmpty()) {
-                if (run) flush();
-                continue;
-            }
-            // Below the baseline by the descent of the font, about a quarter of its size.
-            const double runBottom = run->baseline + run->font.pointSize * TwipsPerPoint / 4;
-            if (first && first->link == run->link && first->top == run->top) {
-                left = std::min(left, run->x);
-                right = std::max(right, run->x + run->width);
-                bottom = std::max(bottom, runBottom);
-                continue;
-            }
-            flush();
-            first = run;
-            left = run->x;
-            right = run->x + run->width;
-            top = run->top;
-            bottom = runBottom;
-        }
-        flush();
-        if (annots.getArrayNItems() == 0) continue;
-        Object pageObject = pdfPages[p];
-        Object existing = pageObject.getKey("/Annots");
-        if (existing.isArray())
-            for (int i = 0; i < annots.getArrayNItems(); ++i) existing.appendItem(annots.getArrayItem(i));
-        else pageObject.replaceKey("/Annots", annots);
+// An /Annots array for each page with links, to be filled by the update that adds them; the
+// arrays, one indirect object each, are what the update redefines. Annotations a page has already
+// stay in its array, before the links.
+std::vector<Object> makeAnnotsArrays(QPDF &pdf, const std::vector<Object> &pdfPages,
+                                     const std::vector<std::vector<PdfLink>> &links) {
+    std::vector<Object> arrays(pdfPages.size());
+    for (std::size_t p = 0; p < pdfPages.size(); ++p) {
+        if (links[p].empty()) continue;
+        Object page = pdfPages[p];
+        Object existing = page.getKey("/Annots");
+        arrays[p] = pdf.makeIndirectObject(existing.isArray() ? existing.shallowCopy() : Object::newArray());
+        page.replaceKey("/Annots", arrays[p]);
     }
+    return arrays;
+}
+
+// What the update needs of the file `writer` wrote (`written`): the numbers it gave the pages
+// and the arrays, and its trailer.
+LinkUpdateBase updateBase(QPDFWriter &writer, const std::string &written, const std::vector<Object> &pdfPages,
+                          const std::vector<Object> &arrays) {
+    LinkUpdateBase base;
+    const auto renumbered = [&writer](const Object &object) {
+        const int number = writer.getRenumberedObjGen(object.getObjGen()).getObj();
+        if (number <= 0) throw std::runtime_error("an object of the PDF was not written");
+        return static_cast<std::uint32_t>(number);
+    };
+    for (const Object &page : pdfPages) base.pageObjects.push_back(renumbered(page));
+    for (Object array : arrays) {
+        base.annotsArrays.push_back(array.isInitialized() ? renumbered(array) : 0);
+        std::vector<std::uint32_t> &kept = base.keptAnnots.emplace_back();
+        if (!array.isInitialized()) continue;
+        for (const Object &annotation : array.aitems()) {
+            // An annotation must be an indirect object; the update refers to it by number.
+            if (!annotation.isIndirect()) throw std::runtime_error("a page of the PDF has a direct annotation");
+            kept.push_back(renumbered(annotation));
+        }
+    }
+    QPDF file;
+    file.setSuppressWarnings(true);
+    file.processMemoryFile("navigable PDF", written.data(), written.size());
+    Object trailer = file.getTrailer();
+    base.size = static_cast<std::uint32_t>(trailer.getKey("/Size").getUIntValueAsUInt());
+    base.root = trailer.getKey("/Root").unparse();
+    if (trailer.hasKey("/Info")) base.info = trailer.getKey("/Info").unparse();
+    if (trailer.hasKey("/ID")) base.id = trailer.getKey("/ID").unparse();
+    const std::size_t start = written.rfind("startxref");
+    if (start == std::string::npos) throw std::runtime_error("the PDF has no startxref");
+    const char *digits = written.data() + start + 9;
+    while (digits < written.data() + written.size() && (*digits == '\n' || *digits == '\r' || *digits == ' ')) ++digits;
+    const auto parsed = std::from_chars(digits, written.data() + written.size(), base.previousXref);
+    if (parsed.ec != std::errc()) throw std::runtime_error("the PDF's startxref is not a number");
+    return base;
 }
 
 // Each part names its font subsets on its own, so two parts may give different subsets of one
@@ -265,7 +237,7 @@ void setInfo(QPDF &pdf, const PdfInfo &info) {
 } // namespace
 
 std::string addPdfNavigation(const std::vector<QByteArray> &parts, const std::vector<Page> &pages,
-                             const PdfInfo &info) {
+                             const std::vector<std::vector<PdfLink>> &links, const PdfInfo &info) {
     if (parts.empty()) throw std::runtime_error("there is no PDF to add the navigation to");
     const auto read = [&parts](QPDF &pdf, std::size_t part) {
         pdf.setSuppressWarnings(true);
@@ -284,11 +256,12 @@ std::string addPdfNavigation(const std::vector<QByteArray> &parts, const std::ve
     }
     std::vector<Object> pdfPages = pdf.getAllPages();
     // Qt writes one PDF page per page of the model; anything else is not our file.
-    if (pdfPages.size() != pages.size()) throw std::runtime_error("the PDF's pages do not match the document's");
+    if (pdfPages.size() != pages.size() || links.size() != pages.size())
+        throw std::runtime_error("the PDF's pages do not match the document's");
     giveSubsetsTheirOwnTags(pdfPages);
     const Shared shared;
     addOutline(pdf, pdfPages, pages, shared);
-    addLinks(pdf, pdfPages, pages, shared);
+    const std::vector<Object> arrays = makeAnnotsArrays(pdf, pdfPages, links);
     setInfo(pdf, info);
 
     std::string written;
@@ -296,13 +269,14 @@ std::string addPdfNavigation(const std::vector<QByteArray> &parts, const std::ve
     QPDFWriter writer(pdf);
     // Straight into the string the caller writes out: no buffer to copy it from.
     writer.setOutputPipeline(&out);
-    // Tens of thousands of small link objects pack well into compressed object streams.
+    // The outline's items pack well into compressed object streams.
     writer.setObjectStreamMode(qpdf_o_generate);
     // Qt's streams are already compressed: copied as they are, not inflated and compressed again.
     writer.setDecodeLevel(qpdf_dl_none);
     // An identifier made from the content, not the clock: the same document, the same file.
     writer.setDeterministicID(true);
     writer.write();
+    appendLinkUpdate(written, links, updateBase(writer, written, pdfPages, arrays));
     return written;
 }
 

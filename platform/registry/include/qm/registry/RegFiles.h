@@ -24,7 +24,13 @@ Expected<Key> parseExportFile(std::span<const std::uint8_t> bytes, std::string_v
 // The whole hive as an export file under `root` ("HKEY_CURRENT_USER"), UTF-16LE with BOM.
 std::vector<std::uint8_t> writeExportFile(const Key &hive, std::string_view root);
 
-// A Wine registry file; its key paths are relative to the hive the file stands for.
-Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes);
+// A Wine registry file; its key paths are relative to the hive the file stands for. With
+// `onlyUnder` ("Software\Classes\TypeLib", plain names: isPlainKeyName), only the sections at or
+// below that key are read; the others are passed over unread, faults and all, as a lookup of
+// one kind of class in a prefix's 1.7 MB system.reg needs a tenth of it.
+Expected<Key> parseWineRegistryFile(std::span<const std::uint8_t> bytes, std::string_view onlyUnder = {});
+
+// A key name of letters, digits and "._-{}" only, which Wine's files write as it is.
+bool isPlainKeyName(std::string_view name);
 
 } // namespace qm::registry
