@@ -113,7 +113,19 @@ std::optional<std::string> inputFileProblem(const std::string &file) {
 bool outputWritten(const std::string &output, std::int32_t format) {
     const QString path = QString::fromStdString(output);
     if (output::isPagedHtml(format)) return QFileInfo::exists(surface::pagedHtmlFileName(path, 1));
+    if (format == surface::ExportHtmlSite) return QFileInfo(path + QStringLiteral("/index.html")).isFile();
     return QFileInfo(path).isFile() && QFileInfo(path).size() > 0;
+}
+
+// A site is written into a folder, made here so that the run can check it may write there.
+std::optional<std::string> siteFolderProblem(const std::string &output, std::int32_t format) {
+    if (format != surface::ExportHtmlSite) return std::nullopt;
+    std::error_code error;
+    if (std::filesystem::exists(output, error) && !std::filesystem::is_directory(output, error))
+        return "cannot write " + output + ": it is a file; html-site writes a folder";
+    std::filesystem::create_directories(output, error);
+    if (error) return "cannot write " + output + ": " + error.message();
+    return std::nullopt;
 }
 
 } // namespace
@@ -123,6 +135,8 @@ std::optional<std::int32_t> exportFormatNamed(const std::string &name) {
     if (name == "rtf") return surface::ExportRtf;
     if (name == "html") return surface::ExportHtmlPlain;
     if (name == "html-paged") return surface::ExportHtmlPaged;
+    if (name == "html-site") return surface::ExportHtmlSite;
+    if (name == "html-pages") return surface::ExportHtmlPages;
     if (name == "txt") return ExportPlainText;
     return std::nullopt;
 }
@@ -152,7 +166,7 @@ Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> 
         } else if (arg == "--format") {
             const auto name = value();
             const auto format = name ? exportFormatNamed(*name) : std::nullopt;
-            if (!format) return Error{"--format needs one of pdf, rtf, html, html-paged, txt"};
+            if (!format) return Error{"--format needs one of pdf, rtf, html, html-site, html-paged, html-pages, txt"};
             request.exportFormat = *format;
             formatGiven = true;
         } else if (arg == "-o" || arg == "--output") {
@@ -245,7 +259,10 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
     const bool paged = output::isPagedHtml(request.exportFormat);
     std::vector<std::string> runInputs = engine::runInputs(engine, nodes, request.files);
     if (!request.since.empty()) runInputs.push_back(request.since);
-    if (const auto problem = engine::exportTargetProblem(output, paged, runInputs)) return unreadable(*problem);
+    if (const auto problem = siteFolderProblem(output, request.exportFormat)) return unreadable(*problem);
+    // A site is checked by its first page: the folder holds it and the other pages.
+    const std::string checked = request.exportFormat == surface::ExportHtmlSite ? output + "/index.html" : output;
+    if (const auto problem = engine::exportTargetProblem(checked, paged, runInputs)) return unreadable(*problem);
 
     // A writer that fails leaves the earlier file; the surface says why through its Error event,
     // the PDF conversion in its own message.

@@ -57,7 +57,9 @@ std::string exportExtension(std::int32_t format) {
     case surface::ExportHtmlPlainHidden:
     case surface::ExportHtmlPlain:
     case surface::ExportHtmlPagedHidden:
-    case surface::ExportHtmlPaged: return ".html";
+    case surface::ExportHtmlPaged:
+    case surface::ExportHtmlPages: return ".html";
+    case surface::ExportHtmlSite: return ""; // a folder
     default: return ".txt";
     }
 }
