@@ -117,17 +117,6 @@ bool outputWritten(const std::string &output, std::int32_t format) {
     return QFileInfo(path).isFile() && QFileInfo(path).size() > 0;
 }
 
-// A site is written into a folder, made here so that the run can check it may write there.
-std::optional<std::string> siteFolderProblem(const std::string &output, std::int32_t format) {
-    if (format != surface::ExportHtmlSite) return std::nullopt;
-    std::error_code error;
-    if (std::filesystem::exists(output, error) && !std::filesystem::is_directory(output, error))
-        return "cannot write " + output + ": it is a file; html-site writes a folder";
-    std::filesystem::create_directories(output, error);
-    if (error) return "cannot write " + output + ": " + error.message();
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::int32_t> exportFormatNamed(const std::string &name) {
@@ -256,13 +245,10 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
     // The output is checked before the run: a run of minutes should not end by finding it
     // unwritable, and must never write over a library it documents.
     const std::string output = std::filesystem::absolute(request.output).string();
-    const bool paged = output::isPagedHtml(request.exportFormat);
     std::vector<std::string> runInputs = engine::runInputs(engine, nodes, request.files);
     if (!request.since.empty()) runInputs.push_back(request.since);
-    if (const auto problem = siteFolderProblem(output, request.exportFormat)) return unreadable(*problem);
-    // A site is checked by its first page: the folder holds it and the other pages.
-    const std::string checked = request.exportFormat == surface::ExportHtmlSite ? output + "/index.html" : output;
-    if (const auto problem = engine::exportTargetProblem(checked, paged, runInputs)) return unreadable(*problem);
+    if (const auto problem = engine::exportTargetProblem(output, request.exportFormat, runInputs))
+        return unreadable(*problem);
 
     // A writer that fails leaves the earlier file; the surface says why through its Error event,
     // the PDF conversion in its own message.

@@ -11,10 +11,11 @@ const char *referenceScript() {
   if (!data) return;
   var body = document.body, site = body.hasAttribute('data-root'), root = body.getAttribute('data-root') || '';
   var page = body.getAttribute('data-page') || '';
-  function typeHref(key) { return site ? root + key + '.html' : '#' + key; }
+  // A place on this page is a fragment, so that the browser only scrolls.
+  function typeHref(key) { return site && key !== page ? root + key + '.html' : '#' + key; }
   function libHref(key) { return site ? root + key + '.html' : '#' + key; }
   function chapterHref(chapter) { return site ? root + data.l[chapter[2]][0] + '.html#' + chapter[0] : '#' + chapter[0]; }
-  function memberHref(type, key) { return site ? root + type[0] + '.html#' + key : '#' + key; }
+  function memberHref(type, key) { return site && type[0] !== page ? root + type[0] + '.html#' + key : '#' + key; }
 
   // Every type and member once, with what the reader sees of it in a result.
   var entries = [];

@@ -34,13 +34,14 @@ std::string cssColor(Rgb rgb) {
     return buffer;
 }
 
-// Readable on the page and on a code block of one theme.
+// Readable on the page and on a code block of one theme: moved until it is on both, as the one
+// it shows least well on changes while it moves. A little above the limit, as browsers round.
 Rgb themed(Rgb color, bool dark) {
     const Rgb page = dark ? DarkBackground : LightBackground;
     const Rgb code = dark ? DarkCode : LightCode;
-    // Against the background it shows least well on; a little above the limit, as browsers round.
-    const Rgb worse = contrastRatio(color, page) < contrastRatio(color, code) ? page : code;
-    return readableOn(color, worse, 4.6);
+    Rgb readable = color;
+    for (int round = 0; round < 4; ++round) readable = readableOn(readableOn(readable, page, 4.6), code, 4.6);
+    return readable;
 }
 
 std::string family(const QString &name) {
