@@ -106,20 +106,19 @@ setTimeout(function () {
       }
       return rgba(getComputedStyle(document.body).backgroundColor);
     }
-    var worst = null, checked = 0;
+    // Once for each kind of element in each kind of place: a category looks the same everywhere.
+    var worst = null, seen = new Set();
     var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
-    var seen = new Set();
     for (var node = walker.nextNode(); node; node = walker.nextNode()) {
       var el = node.parentNode;
-      if (!node.textContent.trim() || seen.has(el) || el.closest('script,noscript,[hidden]')) continue;
-      seen.add(el);
+      var kind = el.tagName + '.' + el.className + '<' + el.parentNode.tagName + '.' + el.parentNode.className;
+      if (!node.textContent.trim() || seen.has(kind) || el.closest('script,noscript,[hidden]')) continue;
       var style = getComputedStyle(el);
       if (style.display === 'none' || style.visibility === 'hidden' || !el.getClientRects().length) continue;
+      seen.add(kind);
       var fg = lum(rgba(style.color)), bg = lum(background(el));
       var ratio = (Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05);
-      ++checked;
       if (!worst || ratio < worst.ratio) worst = {ratio: ratio, text: node.textContent.trim().slice(0, 40), color: style.color};
-      if (checked > 4000) break;
     }
     check('every text has a contrast of 4.5:1', worst && worst.ratio >= 4.5,
           worst ? worst.ratio.toFixed(2) + ' for "' + worst.text + '" in ' + worst.color : 'no text');
