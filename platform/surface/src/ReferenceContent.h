@@ -60,7 +60,7 @@ struct CrossReferences {
 struct Content {
     std::vector<Block> blocks; // in reading order
     std::vector<Place> places;
-    std::unordered_map<QString, int> placeOf;              // key to its entry in `places`
+    std::unordered_map<QString, int> placeOf;            // key to its entry in `places`
     std::unordered_map<int, CrossReferences> references; // by the place of the type referred to
 
     const Place *find(const QString &key) const {

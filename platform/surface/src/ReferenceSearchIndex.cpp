@@ -64,7 +64,8 @@ std::string searchIndexJson(const Content &content) {
             appendJsonString(types, target.key);
             types += ',';
             appendJsonString(types, target.title);
-            types += ',' + std::to_string(kindOf(place.kind)) + ',' + std::to_string(chapterNumber[place.parent]) + ",[";
+            types +=
+                ',' + std::to_string(kindOf(place.kind)) + ',' + std::to_string(chapterNumber[place.parent]) + ",[";
             typeOpen = true;
             typePlace = index;
             firstMember = true;

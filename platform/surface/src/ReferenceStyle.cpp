@@ -57,8 +57,7 @@ std::string family(const QString &name) {
               lower.contains(QLatin1String("georgia")) || lower.contains(QLatin1String("roman"))) &&
              !lower.contains(QLatin1String("sans")))
         generic = "serif";
-    else if (lower.contains(QLatin1String("comic")))
-        generic = "cursive";
+    else if (lower.contains(QLatin1String("comic"))) generic = "cursive";
     return "'" + clean.toUtf8().toStdString() + "'," + generic;
 }
 
@@ -109,7 +108,7 @@ std::string CategoryStyles::css() const {
         if (withSize) {
             // Sizes relative to the body's 16 px: a category twice the body's size is not shown
             // twice as large on a screen, and none smaller than 14 px.
-            const double ratio = std::clamp(style.font.pointSize / bodyPoints, 0.875, 1.5);
+            const double ratio = std::clamp(style.font.pointSize / bodyPoints, 0.875, 1.25);
             if (std::abs(ratio - 1.0) > 0.01) out += ";font-size:" + number(ratio) + "em";
         }
         out += style.font.bold ? ";font-weight:bold" : ";font-weight:normal";

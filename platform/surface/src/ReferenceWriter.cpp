@@ -46,8 +46,8 @@ const TextRun *commonestStyle(const Content &content) {
                 if (found == counts.end()) found = counts.insert(counts.end(), {piece.style, 0});
                 found->second += static_cast<std::size_t>(piece.text.size());
             }
-    const auto most =
-        std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto &a, const auto &b) { return a.second < b.second; });
     return most == counts.end() ? nullptr : most->first;
 }
 
@@ -116,7 +116,9 @@ public:
     }
     static std::string classAttribute(const std::string &cls) { return cls.empty() ? std::string() : " class=" + cls; }
 
-    void permalink(const QString &key) { out_ += "<a class=p href=\"#" + fragment(key) + "\" title=\"Permalink\">#</a>"; }
+    void permalink(const QString &key) {
+        out_ += "<a class=p href=\"#" + fragment(key) + "\" title=\"Permalink\">#</a>";
+    }
 
     void heading(const char *element, const Place &place, const Paragraph *own, bool label) {
         const std::string cls = own ? baseClass(*own) : std::string();
@@ -171,8 +173,9 @@ public:
         const auto found = content_.references.find(typePlace);
         if (found == content_.references.end()) return;
         const CrossReferences &refs = found->second;
-        const std::pair<const char *, const std::vector<int> *> lists[] = {
-            {"Implemented by", &refs.implementedBy}, {"Returned by", &refs.returnedBy}, {"Parameter of", &refs.parameterOf}};
+        const std::pair<const char *, const std::vector<int> *> lists[] = {{"Implemented by", &refs.implementedBy},
+                                                                           {"Returned by", &refs.returnedBy},
+                                                                           {"Parameter of", &refs.parameterOf}};
         out_ += "<dl class=xref>";
         for (const auto &[title, list] : lists) {
             if (list->empty()) continue;
@@ -375,10 +378,11 @@ std::vector<SiteFile> referenceSite(const std::vector<Page> &pages, const Refere
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
                            escaped(pageTitle) + "</title>\n<link rel=stylesheet href=\"" + root + StyleFile +
                            "\">\n<script defer src=\"" + root + IndexFile + "\"></script>\n<script defer src=\"" +
-                           root + ScriptFile + "\"></script>\n</head>\n<body data-root=\"" + root +
-                           "\" data-page=\"" + escaped(key) + "\">\n" + bar(root + "index.html", title) + text +
+                           root + ScriptFile + "\"></script>\n</head>\n<body data-root=\"" + root + "\" data-page=\"" +
+                           escaped(key) + "\">\n" + bar(root + "index.html", title) + text +
                            "</main></div>\n</body>\n</html>\n";
-        files.push_back(SiteFile{(key.isEmpty() ? std::string("index") : key.toStdString()) + ".html", std::move(html)});
+        files.push_back(
+            SiteFile{(key.isEmpty() ? std::string("index") : key.toStdString()) + ".html", std::move(html)});
     };
     // The root page: the cover sheet and the contents of every library.
     std::size_t first = 0;
@@ -404,8 +408,8 @@ std::vector<SiteFile> referenceSite(const std::vector<Page> &pages, const Refere
         const Block &block = content.blocks[b];
         std::size_t end = b + 1;
         if (block.kind == BlockKind::Type) {
-            while (end < content.blocks.size() && (content.blocks[end].kind == BlockKind::Member ||
-                                                   content.blocks[end].kind == BlockKind::Text))
+            while (end < content.blocks.size() &&
+                   (content.blocks[end].kind == BlockKind::Member || content.blocks[end].kind == BlockKind::Text))
                 ++end;
             const Place &place = content.places[static_cast<std::size_t>(block.place)];
             PageWriter writer(content, styles, true, place.target->key);
@@ -446,7 +450,8 @@ Expected<void> writeReferenceSite(const std::vector<Page> &pages, const QString 
         std::filesystem::create_directories(target.parent_path(), error);
         if (error) return Error{target.parent_path().string() + ": " + error.message()};
         auto &atomic = *prepared.emplace_back(std::make_unique<AtomicFile>(target));
-        if (!(atomic.open() && atomic.write(file.text) && atomic.sync())) return Error{file.path + ": " + atomic.error()};
+        if (!(atomic.open() && atomic.write(file.text) && atomic.sync()))
+            return Error{file.path + ": " + atomic.error()};
     }
     std::vector<AtomicFile *> set;
     for (const auto &file : prepared) set.push_back(file.get());
