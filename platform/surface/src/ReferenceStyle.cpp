@@ -112,7 +112,9 @@ std::string CategoryStyles::css() const {
             if (std::abs(ratio - 1.0) > 0.01) out += ";font-size:" + number(ratio) + "em";
         }
         out += style.font.bold ? ";font-weight:bold" : ";font-weight:normal";
-        if (style.font.italic) out += ";font-style:italic";
+        // Every property set either way: a category inside the body's text must not inherit the
+        // body's italics.
+        out += style.font.italic ? ";font-style:italic" : ";font-style:normal";
         if (style.font.underline) out += ";text-decoration:underline";
         else if (style.font.strikethrough) out += ";text-decoration:line-through";
         return out;
