@@ -81,11 +81,12 @@ private:
         const TextRun *first = firstText(line);
         const bool continues = targets.empty() && paragraph_ && first && first->joinsPrevious != LineJoin::None;
         if (!continues) {
-            Block *into = nullptr;
-            if (!targets.empty() && opened_) into = &content_.blocks.back();
-            else if (member_ && !boundary_ && !(codeChapter_ && !content_.blocks.back().paragraphs.empty()))
-                into = &content_.blocks.back();
-            if (!into) into = &content_.blocks.emplace_back();
+            // A heading's line goes to the block its targets began; a member's lines go to its
+            // block until a blank line or a rule ends it (a code line's member has one line).
+            const bool memberGoesOn =
+                member_ && !boundary_ && !(codeChapter_ && !content_.blocks.back().paragraphs.empty());
+            Block *into = (!targets.empty() && opened_) || memberGoesOn ? &content_.blocks.back()
+                                                                        : &content_.blocks.emplace_back();
             paragraph_ = &into->paragraphs.emplace_back();
             member_ = into->kind == BlockKind::Member;
         }
