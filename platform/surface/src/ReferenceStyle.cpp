@@ -183,7 +183,7 @@ code{font-family:inherit}
 .index{border-collapse:collapse;width:100%}
 .index th,.index td{text-align:left;padding:.1em 1em .1em 0;vertical-align:top;overflow-wrap:anywhere}
 .index th{border-bottom:1px solid var(--line);font-family:sans-serif}
-.contents ul{list-style:none;margin:.15em 0;padding-left:1.25rem}
+.contents ul,ul.types{list-style:none;margin:.15em 0;padding-left:1.25rem}
 .contents>ul{padding-left:0}
 @media (min-width:1024px){.index td{white-space:nowrap}}
 @media (max-width:800px){#side{display:none;position:fixed;top:3.25rem;left:0;z-index:2;width:85vw;height:calc(100vh - 3.25rem)}

@@ -208,20 +208,13 @@ public:
                 "every type.</p></noscript>\n";
     }
 
-    // The contents: libraries, their chapters and types as links, no page numbers. `only` limits
-    // them to one library (a site's library page).
-    void contents(int only = -1) {
-        out_ += "<nav class=contents aria-label=Contents>\n";
-        if (only < 0) out_ += "<h2>Contents</h2>\n";
+    // The contents: libraries, their chapters and types as links, no page numbers.
+    void contents() {
+        out_ += "<nav class=contents aria-label=Contents>\n<h2>Contents</h2>\n";
         int current = 0; // lists open; every item but the last of each stays open for its own list
-        int library = -1;
-        for (std::size_t i = 0; i < content_.places.size(); ++i) {
-            const Place &place = content_.places[i];
-            const int level = place.target->level;
-            if (place.block < 0 || level < 1 || level > 3) continue;
-            if (level == 1) library = static_cast<int>(i);
-            if (only >= 0 && (library != only || level == 1)) continue;
-            const int depth = only >= 0 ? level - 1 : level;
+        for (const Place &place : content_.places) {
+            const int depth = place.target->level;
+            if (place.block < 0 || depth < 1 || depth > 3) continue;
             if (depth > current) {
                 for (; current < depth; ++current) out_ += "<ul>";
             } else {
@@ -234,6 +227,15 @@ public:
         for (; current > 1; --current) out_ += "</ul></li>";
         if (current > 0) out_ += "</ul>";
         out_ += "\n</nav>\n";
+    }
+
+    // A site's chapter on its library's page: the links to its types' pages.
+    void typeList(int chapter) {
+        std::string items;
+        for (const Place &place : content_.places)
+            if (place.parent == chapter && place.target->level == 3 && place.block >= 0)
+                items += "<li><a href=\"" + href(place.target->key) + "\">" + escaped(place.target->title) + "</a>\n";
+        if (!items.empty()) out_ += "<ul class=types>\n" + items + "</ul>\n";
     }
 
     // The site's breadcrumb above a type: its library and chapter.
@@ -424,9 +426,9 @@ std::vector<SiteFile> referenceSite(const std::vector<Page> &pages, const Refere
             libraryPage = std::make_unique<PageWriter>(content, styles, true,
                                                        content.places[static_cast<std::size_t>(library)].target->key);
             libraryPage->blocks(b, b + 1);
-            libraryPage->contents(library);
         } else if (libraryPage) {
             libraryPage->blocks(b, b + 1);
+            if (block.kind == BlockKind::Chapter) libraryPage->typeList(block.place);
         }
         b = end;
     }
