@@ -304,6 +304,17 @@ TEST(ReferenceSite, AFileWhereTheFolderShouldBeIsReported) {
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("new/site/Lib-1.0/classes/Album.html"))));
 }
 
+TEST(Reference, ADocumentWithoutLibrariesIsStillAPageWithItsSearch) {
+    for (const std::vector<Page> &pages :
+         {std::vector<Page>{}, std::vector<Page>{ChapterPage().text(QStringLiteral("Cover")).page()}}) {
+        const std::string html = reference(pages);
+        EXPECT_NE(html.find("<main id=top>"), std::string::npos);
+        EXPECT_NE(html.find("{\"k\":[],\"l\":[],\"c\":[],\"t\":[]}"), std::string::npos);
+        EXPECT_EQ(html.rfind("</html>\n"), html.size() - 8);
+    }
+    EXPECT_EQ(referenceSite({}).size(), 4u); // the root page and the shared files
+}
+
 TEST(Reference, NamesThatLookLikeMarkupStayText) {
     ChapterPage page;
     page.text(QStringLiteral("Name: <b>"), {target("x", "</script><b>", 1)});
