@@ -326,7 +326,7 @@ std::string bar(const std::string &home, const QString &title) {
            "<a class=home href=\"" +
            home + "\">" + escaped(title) +
            "</a><form id=search role=search><input id=q type=search autocomplete=off spellcheck=false "
-           "placeholder=\"Search types and members (/ or Ctrl+K)\" aria-label=\"Search types and members\">"
+           "placeholder=\"Search (/ or Ctrl+K)\" aria-label=\"Search types and members\">"
            "<ul id=results hidden></ul></form><a class=top href=\"#top\">Top</a></header>\n"
            "<div class=layout><nav id=side aria-label=\"Chapters and types\"></nav><main id=top>\n";
 }
