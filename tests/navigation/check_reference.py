@@ -10,6 +10,7 @@ has a contrast of 4.5:1 or more; nothing is wider than a phone.
 """
 
 import html.parser
+import json
 import os
 import re
 import shutil
@@ -123,6 +124,11 @@ setTimeout(function () {
     check('every text has a contrast of 4.5:1', worst && worst.ratio >= 4.5,
           worst ? worst.ratio.toFixed(2) + ' for "' + worst.text + '" in ' + worst.color : 'no text');
 
+    // Every link of the page as the script left it (the sidebar's, the index's, the results'),
+    // for the test to find each file and id.
+    var hrefs = {};
+    document.querySelectorAll('a[href]').forEach(function (a) { hrefs[a.href] = 1; });
+    out.push('LINKS ' + JSON.stringify(Object.keys(hrefs)));
     var pre = document.createElement('pre');
     pre.id = 'probe';
     pre.textContent = out.join('\n');
@@ -180,9 +186,13 @@ class Links(html.parser.HTMLParser):
 
 
 def assertProbe(test, results):
-    failures = [line for line in results if not line.startswith("PASS")]
-    test.assertEqual(failures, [], "\n".join(results))
-    test.assertGreaterEqual(len(results), 8, "\n".join(results))
+    """The probe's checks all passed; returns the page's links, as absolute file: addresses."""
+    links = [json.loads(line[6:]) for line in results if line.startswith("LINKS ")]
+    checks = [line for line in results if not line.startswith("LINKS ")]
+    failures = [line for line in checks if not line.startswith("PASS")]
+    test.assertEqual(failures, [], "\n".join(checks))
+    test.assertGreaterEqual(len(checks), 8, "\n".join(checks))
+    return links[0] if links else []
 
 
 @unittest.skipUnless(CHROMIUM, "chromium is not installed")
@@ -240,9 +250,22 @@ class Site(unittest.TestCase):
                     broken.append(f"{name}: {href}")
         self.assertEqual(broken[:10], [])
 
-    def test_a_type_page_searches_the_whole_site(self):
+    def test_a_type_page_searches_the_whole_site_and_its_scripts_links_resolve(self):
         page = probed(os.path.join(self.folder, "BenchLibrary125-1.0", "classes", "Thing000.html"))
-        assertProbe(self, open_in_chromium(page, 1280, False))
+        links = assertProbe(self, open_in_chromium(page, 1280, False))
+        self.assertGreater(len(links), 100)
+        broken = []
+        for link in links:
+            address = urllib.parse.urlparse(link)
+            self.assertEqual(address.scheme, "file", link)
+            path = urllib.parse.unquote(address.path)
+            name = os.path.relpath(path, self.folder)
+            if not os.path.isfile(path):
+                broken.append(link)
+            elif address.fragment and name in self.pages and \
+                    urllib.parse.unquote(address.fragment) not in self.pages[name].ids:
+                broken.append(link)
+        self.assertEqual(broken[:10], [])
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
-#include <unordered_map>
 
 namespace qm::surface {
 
