@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The web reference (`--format html`) and its site (`--format html-site`) of several libraries,
-opened in headless Chromium as a phone, a laptop and a wide desktop, light and dark: the search
+opened in headless Chromium as a phone, a laptop and a wide desktop, light and dark: no text is
+smaller than 14 px; the search
 is focused by "/" and Ctrl+K, says the kind and container of each result and how many more there
 are, closes on Escape and on Enter, after which the target stands below the bar; no index row
 wraps on a desktop; every fragment link and every relative link of the site resolves; every text
@@ -108,7 +109,7 @@ setTimeout(function () {
       return rgba(getComputedStyle(document.body).backgroundColor);
     }
     // Once for each kind of element in each kind of place: a category looks the same everywhere.
-    var worst = null, seen = new Set();
+    var worst = null, seen = new Set(), smallest = null;
     var walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (var node = walker.nextNode(); node; node = walker.nextNode()) {
       var el = node.parentNode;
@@ -120,7 +121,11 @@ setTimeout(function () {
       var fg = lum(rgba(style.color)), bg = lum(background(el));
       var ratio = (Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05);
       if (!worst || ratio < worst.ratio) worst = {ratio: ratio, text: node.textContent.trim().slice(0, 40), color: style.color};
+      var size = parseFloat(style.fontSize);
+      if (!smallest || size < smallest.size) smallest = {size: size, text: node.textContent.trim().slice(0, 40)};
     }
+    check('no text is smaller than 14 px', smallest && smallest.size >= 13.99,
+          smallest ? smallest.size + ' px for "' + smallest.text + '"' : 'no text');
     check('every text has a contrast of 4.5:1', worst && worst.ratio >= 4.5,
           worst ? worst.ratio.toFixed(2) + ' for "' + worst.text + '" in ' + worst.color : 'no text');
 

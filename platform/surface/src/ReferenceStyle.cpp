@@ -106,10 +106,11 @@ std::string CategoryStyles::css() const {
     const auto declarations = [&](const Style &style, bool withSize) {
         std::string out = "font-family:" + family(style.font.family);
         if (withSize) {
-            // Sizes relative to the body's 16 px: a category twice the body's size is not shown
+            // Sizes relative to the page's 16 px (rem, so that a category inside another does not
+            // shrink twice): a category twice the body's size is not shown
             // twice as large on a screen, and none smaller than 14 px.
             const double ratio = std::clamp(style.font.pointSize / bodyPoints, 0.875, 1.25);
-            if (std::abs(ratio - 1.0) > 0.01) out += ";font-size:" + number(ratio) + "em";
+            if (std::abs(ratio - 1.0) > 0.01) out += ";font-size:" + number(ratio) + "rem";
         }
         out += style.font.bold ? ";font-weight:bold" : ";font-weight:normal";
         // Every property set either way: a category inside the body's text must not inherit the
@@ -170,8 +171,8 @@ main h3,main h3[class]{font-size:1.3rem;margin-top:2em}
 main h4,main h4[class]{font-size:1.05rem;margin:1.1em 0 .25em}
 h1,h2,h3,h4{line-height:1.25;margin:1.4em 0 .5em;overflow-wrap:anywhere}
 a{color:inherit;text-decoration:underline;text-decoration-thickness:1px;text-underline-offset:2px}
-a.p{margin-left:.35em;color:var(--muted);text-decoration:none;font-weight:normal;font-size:.85em}
-.kind,.path,.path a{color:var(--muted);font-size:.8rem;font-weight:normal;font-style:normal;font-family:sans-serif}
+a.p{margin-left:.35em;color:var(--muted);text-decoration:none;font-weight:normal;font-size:max(.85em,14px)}
+.kind,.path,.path a{color:var(--muted);font-size:.875rem;font-weight:normal;font-style:normal;font-family:sans-serif}
 .kind{margin-right:.45em;text-transform:uppercase;letter-spacing:.04em}
 p{margin:.3em 0;overflow-wrap:anywhere}
 pre{margin:.35em 0;padding:.45em .7em;background:var(--code);border-radius:4px;white-space:pre-wrap;overflow-wrap:anywhere;font-family:inherit;font-size:inherit}
