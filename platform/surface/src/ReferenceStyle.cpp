@@ -107,9 +107,9 @@ std::string CategoryStyles::css() const {
         std::string out = "font-family:" + family(style.font.family);
         if (withSize) {
             // Sizes relative to the page's 16 px (rem, so that a category inside another does not
-            // shrink twice): a category twice the body's size is not shown
-            // twice as large on a screen, and none smaller than 14 px.
-            const double ratio = std::clamp(style.font.pointSize / bodyPoints, 0.875, 1.25);
+            // shrink twice): a category twice the body's size is not shown twice as large on a
+            // screen (headings have sizes of their own), and none is smaller than 14 px.
+            const double ratio = std::clamp(style.font.pointSize / bodyPoints, 0.875, 1.125);
             if (std::abs(ratio - 1.0) > 0.01) out += ";font-size:" + number(ratio) + "rem";
         }
         out += style.font.bold ? ";font-weight:bold" : ";font-weight:normal";
