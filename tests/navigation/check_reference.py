@@ -38,6 +38,9 @@ SHARED_MEMBER = "Value8"
 # Runs once the page's own script has run, then writes one PASS or FAIL line per check.
 PROBE = r"""
 <script>
+// The index is made as it comes near the window: it is brought there first.
+var index = document.querySelector('table.index');
+if (index) index.scrollIntoView();
 setTimeout(function () {
   var out = [];
   function check(name, ok, detail) { out.push((ok ? 'PASS ' : 'FAIL ') + name + (ok ? '' : ': ' + detail)); }

@@ -33,8 +33,12 @@ const char *referenceScript() {
     return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
   }
 
-  // Each library's index: its types and members by name, one row each.
-  document.querySelectorAll('table.index[data-library]').forEach(function (table) {
+  // Each library's index: its types and members by name, one row each. Made when it comes near
+  // the window or the page is printed: tens of thousands of rows would hold up the page's start.
+  var indexes = document.querySelectorAll('table.index[data-library]');
+  function fillIndex(table) {
+    if (table.getAttribute('data-filled')) return;
+    table.setAttribute('data-filled', 'true');
     var li = -1, wanted = table.getAttribute('data-library');
     data.l.forEach(function (l, i) { if (l[0] === wanted) li = i; });
     var rows = entries.filter(function (e) { return e.lib === li; });
@@ -43,12 +47,20 @@ const char *referenceScript() {
       return '<tr><td><a href="' + escape(e.href) + '">' + escape(e.name) + '</a><td>' + escape(e.kind) + '<td>' +
              escape(e.container);
     }).join('');
-  });
-  // A permalink beside each member's name.
-  document.querySelectorAll('.m[id]>h4').forEach(function (h) {
-    var a = document.createElement('a');
-    a.className = 'p'; a.href = '#' + h.parentNode.id; a.title = 'Permalink'; a.textContent = '#';
-    h.appendChild(a);
+  }
+  if ('IntersectionObserver' in window) {
+    var near = new IntersectionObserver(function (changes) {
+      changes.forEach(function (c) { if (c.isIntersecting) { fillIndex(c.target); near.unobserve(c.target); } });
+    }, {rootMargin: '2000px 0px'});
+    indexes.forEach(function (table) { near.observe(table); });
+  } else {
+    indexes.forEach(fillIndex);
+  }
+  window.addEventListener('beforeprint', function () { indexes.forEach(fillIndex); });
+  // A member's "#" (drawn by the style sheet) gives the address of its entry.
+  document.addEventListener('click', function (e) {
+    var name = e.target.closest && e.target.closest('.m>h4');
+    if (name && !e.target.closest('a')) location.hash = name.parentNode.id;
   });
 
   // The sidebar: each chapter of the libraries the page belongs to, its types as links.

@@ -171,7 +171,8 @@ main h3,main h3[class]{font-size:1.3rem;margin-top:2em}
 main h4,main h4[class]{font-size:1.05rem;margin:1.1em 0 .25em}
 h1,h2,h3,h4{line-height:1.25;margin:1.4em 0 .5em;overflow-wrap:anywhere}
 a{color:inherit;text-decoration:underline;text-decoration-thickness:1px;text-underline-offset:2px}
-a.p{margin-left:.35em;color:var(--muted);text-decoration:none;font-weight:normal;font-size:max(.85em,14px)}
+a.p,.m>h4::after{margin-left:.35em;color:var(--muted);text-decoration:none;font-weight:normal;font-style:normal;font-size:max(.85em,14px)}
+.m>h4::after{content:"#";cursor:pointer}
 .kind,.path,.path a{color:var(--muted);font-size:.875rem;font-weight:normal;font-style:normal;font-family:sans-serif}
 .kind{margin-right:.45em;text-transform:uppercase;letter-spacing:.04em}
 p{margin:.3em 0;overflow-wrap:anywhere}
@@ -190,7 +191,7 @@ code{font-family:inherit}
 @media (max-width:800px){#side{display:none;position:fixed;top:3.25rem;left:0;z-index:2;width:85vw;height:calc(100vh - 3.25rem)}
 body.menu #side{display:block}#menu{display:inline-block}main{padding:.5rem 1rem 3rem}#bar{padding:0 .5rem;gap:.5rem}#bar .home{display:none}}
 @media print{#bar,#side{display:none}main{padding:0;max-width:none}body{background:#fff;color:#000}
-.m,pre,tr,.xref{break-inside:avoid}h2,h3,h4{break-after:avoid}a{text-decoration:none}a.p{display:none}pre{background:none;padding:0}}
+.m,pre,tr,.xref{break-inside:avoid}h2,h3,h4{break-after:avoid}a{text-decoration:none}a.p,.m>h4::after{display:none}pre{background:none;padding:0}}
 )css";
 }
 

@@ -156,8 +156,9 @@ public:
         out_ += "<h4" + classAttribute(cls) + '>';
         if (paragraphs.empty()) out_ += escaped(place.target->title);
         else pieces(paragraphs.front(), cls);
-        // The member's permalink is added by the script: written out, one for each of tens of
-        // thousands of members would make a large library's file a third larger.
+        // The member's "#" is the style sheet's and leads to its address by the script: written
+        // out, one for each of tens of thousands of members would make a large library's file a
+        // third larger.
         out_ += "</h4>\n";
         for (std::size_t i = 1; i + 1 < paragraphs.size(); ++i) paragraph(paragraphs[i]);
         if (paragraphs.size() > 1) {
