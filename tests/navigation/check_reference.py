@@ -52,6 +52,12 @@ setTimeout(function () {
   var bar = document.getElementById('bar');
   var width = document.documentElement.clientWidth;
 
+  var member = document.querySelector('.m>h4');
+  if (member) {
+    member.click();
+    check("a member's # gives its address", decodeURIComponent(location.hash.slice(1)) === member.parentNode.id,
+          location.hash);
+  }
   q.blur(); key('/');
   check('/ focuses the search', document.activeElement === q, String(document.activeElement && document.activeElement.id));
   q.blur(); key('k', {ctrlKey: true});
