@@ -1,6 +1,7 @@
 #!/bin/sh
-# Times whole quillmark-doc runs, as a user waits for them: `document --format pdf`, `document
-# --format txt` and `dump` of one library, each RUNS times, and prints the median wall time and
+# Times whole quillmark-doc runs, as a user waits for them: `document` in the formats pdf, html
+# (the web reference), html-site, html-pages (the printed pages in one file) and txt, and `dump`
+# of one library, each RUNS times, and prints the median wall time and
 # peak memory of each. The hives go to a fresh folder on a memory file system when there is one,
 # so that the disk's flushes of the settings store do not hide the work measured here.
 #
@@ -33,5 +34,12 @@ time_runs() {
 }
 
 time_runs "document pdf" "$doc" document "$library" --format pdf -o "$work/out.pdf"
+time_runs "document html" "$doc" document "$library" --format html -o "$work/out.html"
+time_runs "document site" "$doc" document "$library" --format html-site -o "$work/site"
+time_runs "html-pages" "$doc" document "$library" --format html-pages -o "$work/pages.html"
 time_runs "document txt" "$doc" document "$library" --format txt -o "$work/out.txt"
 time_runs "dump" "$doc" dump "$library"
+# What a reader downloads of each.
+for out in out.pdf out.html site pages.html; do
+  printf '%-14s %6.2f MB\n' "$out" "$(du -sb "$work/$out" | awk '{ print $1 / 1048576 }')"
+done

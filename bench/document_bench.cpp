@@ -121,6 +121,18 @@ void BM_Export(benchmark::State &state, const std::string &file, int format, con
     state.counters["pages"] = pages;
     if (pages > 0) state.counters["ms/page"] = elapsed.count() / static_cast<double>(state.iterations()) / pages;
     state.counters["peak_MB"] = peakResidentMegabytes();
+    // What the reader downloads: the file, or every file of a site's folder.
+    const std::filesystem::path written =
+        folder.filePath(QStringLiteral("export.") + QLatin1String(extension)).toStdString();
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    if (std::filesystem::is_directory(written, error)) {
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(written, error))
+            if (entry.is_regular_file(error)) bytes += entry.file_size(error);
+    } else if (std::filesystem::is_regular_file(written, error)) {
+        bytes = std::filesystem::file_size(written, error);
+    }
+    state.counters["output_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK_CAPTURE(BM_Export, benchlarge_txt, BenchLarge, PlainText, "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Export, benchlarge_pdf, BenchLarge, qm::surface::ExportPdf, "pdf")
@@ -128,6 +140,16 @@ BENCHMARK_CAPTURE(BM_Export, benchlarge_pdf, BenchLarge, qm::surface::ExportPdf,
     ->Iterations(3);
 BENCHMARK_CAPTURE(BM_Export, mshtml_txt, WineMshtml, PlainText, "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_Export, mshtml_pdf, WineMshtml, qm::surface::ExportPdf, "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+// The web reference, its site and the printed pages as HTML, beside the PDF of the same library.
+BENCHMARK_CAPTURE(BM_Export, mshtml_html, WineMshtml, qm::surface::ExportHtmlPlain, "html")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, mshtml_html_site, WineMshtml, qm::surface::ExportHtmlSite, "site")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, mshtml_html_pages, WineMshtml, qm::surface::ExportHtmlPages, "html")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

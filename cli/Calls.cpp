@@ -35,7 +35,7 @@ constexpr std::string_view Usage =
     "  quillmark-doc register FILE        register a type library for this user\n"
     "  quillmark-doc unregister FILE      remove a type library from this user's registry\n"
     "  quillmark-doc document [FILE...] [--registered GUID[:VERSION]...]\n"
-    "                [--since EARLIER] --format pdf|rtf|html|html-paged|txt -o OUT\n"
+    "                [--since EARLIER] --format pdf|rtf|html|html-site|html-paged|html-pages|txt -o OUT\n"
     "                                     a whole document run, exported\n"
     "  quillmark-doc diff OLD NEW [--format text|json|sarif|junit|markdown] [--json]\n"
     "                [--suppressions FILE] [--policy] [--allow-incomplete]\n"

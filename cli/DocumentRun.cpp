@@ -113,6 +113,7 @@ std::optional<std::string> inputFileProblem(const std::string &file) {
 bool outputWritten(const std::string &output, std::int32_t format) {
     const QString path = QString::fromStdString(output);
     if (output::isPagedHtml(format)) return QFileInfo::exists(surface::pagedHtmlFileName(path, 1));
+    if (format == surface::ExportHtmlSite) return QFileInfo(path + QStringLiteral("/index.html")).isFile();
     return QFileInfo(path).isFile() && QFileInfo(path).size() > 0;
 }
 
@@ -123,6 +124,8 @@ std::optional<std::int32_t> exportFormatNamed(const std::string &name) {
     if (name == "rtf") return surface::ExportRtf;
     if (name == "html") return surface::ExportHtmlPlain;
     if (name == "html-paged") return surface::ExportHtmlPaged;
+    if (name == "html-site") return surface::ExportHtmlSite;
+    if (name == "html-pages") return surface::ExportHtmlPages;
     if (name == "txt") return ExportPlainText;
     return std::nullopt;
 }
@@ -152,7 +155,7 @@ Expected<DocumentRequest> parseDocumentArguments(const std::vector<std::string> 
         } else if (arg == "--format") {
             const auto name = value();
             const auto format = name ? exportFormatNamed(*name) : std::nullopt;
-            if (!format) return Error{"--format needs one of pdf, rtf, html, html-paged, txt"};
+            if (!format) return Error{"--format needs one of pdf, rtf, html, html-site, html-paged, html-pages, txt"};
             request.exportFormat = *format;
             formatGiven = true;
         } else if (arg == "-o" || arg == "--output") {
@@ -263,14 +266,14 @@ int runDocument(const DocumentRequest &request, int argc, char **argv) {
     // The output is checked before the run: a run of minutes should not end by finding it
     // unwritable, and must never write over a library it documents.
     const std::string output = std::filesystem::absolute(request.output).string();
-    const bool paged = output::isPagedHtml(request.exportFormat);
     std::vector<std::string> runInputs = engine::runInputs(engine, nodes, request.files);
     // An earlier build of none of the libraries would give no chapter of changes: said before the
     // run, so that nothing is written and an existing output stays as it was.
     if (!request.since.empty() && !isEarlierBuildOfAny(request.since, runInputs))
         return unreadable("--since " + request.since + ": no documented library is a build of that library");
     if (!request.since.empty()) runInputs.push_back(request.since);
-    if (const auto problem = engine::exportTargetProblem(output, paged, runInputs)) return unreadable(*problem);
+    if (const auto problem = engine::exportTargetProblem(output, request.exportFormat, runInputs))
+        return unreadable(*problem);
 
     // A writer that fails leaves the earlier file; the surface says why through its Error event,
     // the PDF conversion in its own message.

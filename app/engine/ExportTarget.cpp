@@ -3,9 +3,11 @@
 #include "catalogue/ComponentTree.h"
 #include "engine/clsPrint.h"
 #include "options/OptionModel.h"
+#include "output/ExportOutput.h"
 
 
 #include "qm/AtomicFile.h"
+#include "qm/surface/ExportSettings.h"
 #include "qm/surface/HtmlWriter.h"
 #include "qm/typelib/LibraryFile.h"
 
@@ -39,10 +41,28 @@ bool isPageFileOf(const fs::path &input, const fs::path &output) {
                                         QString::fromStdString(in.filename().string()));
 }
 
+// A site's folder: its root page is checked as a file would be, in the folder when it exists,
+// else the folder's own name in the folder that would hold it.
+std::optional<std::string> siteTargetProblem(const std::string &output, const std::vector<std::string> &inputs) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(output, ec);
+    if (fs::exists(status) && !fs::is_directory(status))
+        return "cannot write " + output + ": it is a file; a site is written into a folder";
+    const fs::path root = fs::path(output) / "index.html";
+    for (const std::string &input : inputs)
+        if (sameFile(typelib::splitResourceSuffix(input).file, root))
+            return "cannot write " + output + ": it would overwrite " + input + ", an input of this run";
+    AtomicFile probe(fs::is_directory(status) ? root : fs::path(output));
+    if (!probe.open()) return "cannot write " + output + ": " + probe.error();
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<std::string> exportTargetProblem(const std::string &output, bool pagedHtml,
+std::optional<std::string> exportTargetProblem(const std::string &output, std::int32_t format,
                                                const std::vector<std::string> &inputs) {
+    if (format == surface::ExportHtmlSite) return siteTargetProblem(output, inputs);
+    const bool pagedHtml = output::isPagedHtml(format);
     std::error_code ec;
     const fs::file_status status = fs::status(output, ec);
     if (fs::is_directory(status)) return "cannot write " + output + ": it is a folder; -o names the file to write";

@@ -142,8 +142,7 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
 
         if (!output::run().ExportFileName.empty()) {
             trace.Stage("Check export file " + output::run().ExportFileName);
-            if (auto problem = exportTargetProblem(output::run().ExportFileName,
-                                                   output::isPagedHtml(options::Options().ExportFormat),
+            if (auto problem = exportTargetProblem(output::run().ExportFileName, options::Options().ExportFormat,
                                                    runInputs(*this, Nodes, fileBox))) {
                 problem->front() = static_cast<char>(std::toupper(static_cast<unsigned char>(problem->front())));
                 showMessage(*problem + ". Nothing was exported.", MessageIcon::Critical);

@@ -57,7 +57,9 @@ std::string exportExtension(std::int32_t format) {
     case surface::ExportHtmlPlainHidden:
     case surface::ExportHtmlPlain:
     case surface::ExportHtmlPagedHidden:
-    case surface::ExportHtmlPaged: return ".html";
+    case surface::ExportHtmlPaged:
+    case surface::ExportHtmlPages: return ".html";
+    case surface::ExportHtmlSite: return ""; // a folder
     default: return ".txt";
     }
 }
@@ -136,6 +138,10 @@ void ViewExportedFile(const std::string &file) {
             const QString first = surface::pagedHtmlFileName(QString::fromStdString(file), 1);
             if (QFileInfo::exists(first)) target = first.toStdString();
         }
+        // A site opens at its root page, not as a folder.
+        if (options::Options().ExportFormat == surface::ExportHtmlSite &&
+            QFileInfo::exists(QString::fromStdString(file + "/index.html")))
+            target = file + "/index.html";
         trace.Stage("Open " + target);
         // An opener that fails or answers non-zero ("no method available") had no handler for
         // the file, just as a type without a default application: the user may locate one.

@@ -51,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, DocumentFormats,
                                            FormatCase{"rtf", "doc.rtf", "doc.rtf", "{\\rtf1"},
                                            FormatCase{"html", "doc.html", "doc.html", "<!DOCTYPE html>"},
                                            FormatCase{"html-paged", "doc.html", "doc1.html", "<!DOCTYPE html>"},
+                                           FormatCase{"html-pages", "doc.html", "doc.html", "<!DOCTYPE html>"},
+                                           FormatCase{"html-site", "site", "site/index.html", "<!DOCTYPE html>"},
                                            FormatCase{"txt", "doc.txt", "doc.txt", "Name: QuillmarkGallery (1.0)"}),
                          [](const auto &row) {
                              std::string name = row.param.name;

@@ -142,6 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                           return s.file("outdir");
                       },
                       "it is a folder"},
+        RefusedOutput{"a_file_for_a_site", "html-site",
+                      [](const Scratch &s) {
+                          writeFile(s.file("site"), "earlier");
+                          return s.file("site");
+                      },
+                      "it is a file; a site is written into a folder"},
+        RefusedOutput{"a_site_in_a_missing_folder", "html-site",
+                      [](const Scratch &s) { return s.file("missing/site"); }, "No such file or directory"},
         RefusedOutput{"a_device", "txt", [](const Scratch &) { return std::string("/dev/full"); },
                       "it is not a regular file"},
         RefusedOutput{"a_device_for_paged_html", "html-paged", [](const Scratch &) { return std::string("/dev/full"); },

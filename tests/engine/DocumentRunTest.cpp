@@ -409,6 +409,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, Exports,
                                            ExportCase{"pdf", 99, "doc.pdf", "doc.pdf", "%PDF"},
                                            ExportCase{"html", 1, "doc.html", "doc.html", "<!DOCTYPE html>"},
                                            ExportCase{"paged_html", 3, "doc.html", "doc1.html", "<!DOCTYPE html>"},
+                                           // A site's folder is made by the run, its root page in it.
+                                           ExportCase{"site", 10, "site", "site/index.html", "<!DOCTYPE html>"},
+                                           ExportCase{"page_layout_html", 11, "doc.html", "doc.html",
+                                                      "<!DOCTYPE html>"},
                                            ExportCase{"text", 7, "doc.txt", "doc.txt", "Name: QuillmarkGallery (1.0)"}),
                          [](const auto &row) { return std::string(row.param.name); });
 

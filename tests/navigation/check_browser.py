@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The one-file HTML of a whole document run opened in headless Chromium, as a phone and as a
+"""The one-file HTML of the printed pages (html-pages) of a whole document run opened in headless Chromium, as a phone and as a
 desktop window: typing in the search box finds a member and Enter jumps to it, nothing is wider
 than the window, and on the phone no two lines overlap.
 
@@ -78,7 +78,7 @@ class Browser(unittest.TestCase):
         if not CHROMIUM:
             raise unittest.SkipTest("chromium is not installed")
         html = os.path.join(WORK, "doc.html")
-        run_document(DOC, LIBRARY, "html", html)
+        run_document(DOC, LIBRARY, "html-pages", html)
         with open(html, encoding="utf-8") as f:
             text = f.read()
         cls.probed = os.path.join(WORK, "probed.html")

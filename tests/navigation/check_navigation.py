@@ -40,7 +40,7 @@ def setUpModule():
     PDF = Pdf(os.path.join(WORK, "doc.pdf"))
     run_document(DOC, LONG_LIBRARY, "pdf", os.path.join(WORK, "long.pdf"))
     LONG_PDF = Pdf(os.path.join(WORK, "long.pdf"))
-    run_document(DOC, LIBRARY, "html", os.path.join(WORK, "doc.html"))
+    run_document(DOC, LIBRARY, "html-pages", os.path.join(WORK, "doc.html"))
     with open(os.path.join(WORK, "doc.html"), encoding="utf-8") as f:
         HTML = HtmlDocument(f.read())
     os.mkdir(os.path.join(WORK, "paged"))

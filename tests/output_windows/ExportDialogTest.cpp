@@ -60,7 +60,7 @@ protected:
 
 TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions) {
     auto export_ = dialog();
-    ASSERT_EQ(export_->optFormat.size(), 6u);
+    ASSERT_EQ(export_->optFormat.size(), 7u);
     for (const frmExport::FormatButton &button : frmExport::FormatButtons) {
         SCOPED_TRACE(button.format);
         QRadioButton *option = export_->optFormat.at(button.format);
@@ -70,6 +70,9 @@ TEST_F(ExportDialog, ShowsTheFormatButtonsWithTheirCaptions) {
     EXPECT_TRUE(export_->optFormat.at(4)->isChecked());
     EXPECT_EQ(export_->txtExportFile->text(), inFolder("output_windows_tests.rtf"));
     EXPECT_EQ(qm::output::run().ExportFileName, inFolder("output_windows_tests.rtf").toStdString());
+    // A site is a folder: its name has no extension.
+    export_->optFormat.at(qm::surface::ExportHtmlSite)->click();
+    EXPECT_EQ(export_->txtExportFile->text(), inFolder("output_windows_tests"));
 }
 
 TEST_F(ExportDialog, FirstUseProposesTheDocumentsFolderAndTheDocumentsNameWithAFormatSelected) {

@@ -34,10 +34,11 @@ public:
         {99, "PDF - Portable Document Format", true},
         {1, "HTML Plain", true},
         {3, "HTML Paged", true},
+        {10, "HTML Site (a folder of pages)", true},
         {0, "HTML Plain", false},
         {2, "HTML Paged", false},
     };
-    static constexpr int SelectionOrder[] = {0, 1, 2, 3, 4, 99};
+    static constexpr int SelectionOrder[] = {0, 1, 2, 3, 4, 99, 10};
     static constexpr const char *FileFilters =
         "All Files (*.*);;RTF File (*.rtf);;Html File (*.html);;PDF File (*.pdf *.PDF)";
 

@@ -1,6 +1,7 @@
 #include <qm/surface/ExportSettings.h>
 
 #include <qm/surface/HtmlWriter.h>
+#include <qm/surface/ReferenceWriter.h>
 #include <qm/surface/RtfWriter.h>
 
 #include "PlainTextExport.h"
@@ -44,7 +45,9 @@ void ExportSettings::writeExport(const std::vector<Page> &pages, const QString &
         break;
     }
     case ExportHtmlPlainHidden:
-    case ExportHtmlPlain:
+    case ExportHtmlPlain: written = writeReference(pages, exportFile_, ReferenceOptions{title}); break;
+    case ExportHtmlSite: written = writeReferenceSite(pages, exportFile_, ReferenceOptions{title}); break;
+    case ExportHtmlPages:
     case ExportHtmlPagedHidden:
     case ExportHtmlPaged: {
         HtmlOptions options;

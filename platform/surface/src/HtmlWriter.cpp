@@ -215,6 +215,8 @@ private:
         "#search input{width:100%;max-width:30em;box-sizing:border-box;font-size:1em}\n"
         "#results{list-style:none;margin:0;padding:0;max-height:60vh;overflow-y:auto}\n"
         "#results li{padding:.1em 0}#results .k{color:#666;font-size:.85em}\n"
+        // The paged export's way in lists components, their sections and types a step apart.
+        "ul>li.level2{margin-left:1.5em}ul>li.level3{margin-left:3em}\n"
         "@media (max-width:48em){[class^=w]{width:1em!important}body{padding:0 .4em}}\n";
     std::string body_;
     std::vector<Style> styles_;

@@ -15,12 +15,16 @@ namespace qm::surface {
 
 // `ExportFormat` numbers. 2 and 3 are both paged HTML; 99 (PDF) writes nothing at EndDocument,
 // as ConvertToPdf makes the file from the finished pages; any other number writes plain text.
+// Plain HTML (0 and 1) is the web reference, written from the document's content; 10 is the same
+// reference as a folder of pages (a site), 11 the printed pages laid into one HTML file.
 enum ExportFormatNumber : int {
     ExportHtmlPlainHidden = 0,
     ExportHtmlPlain = 1,
     ExportHtmlPagedHidden = 2,
     ExportHtmlPaged = 3,
     ExportRtf = 4,
+    ExportHtmlSite = 10,
+    ExportHtmlPages = 11,
     ExportPdf = 99,
 };
 

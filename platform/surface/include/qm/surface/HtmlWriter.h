@@ -1,6 +1,8 @@
 #pragma once
-// The HTML exports of the page model: plain HTML (one document holding every page) and paged HTML
-// (one file per page, each with navigation bars to the first, previous, next and last page).
+// The HTML exports of the printed pages: one document holding every page as laid out for paper
+// (`--format html-pages`; the web reference, written from the document's content, is
+// ReferenceWriter.h) and paged HTML (one file per page, each with navigation bars to the first,
+// previous, next and last page).
 // Every text is HTML-escaped; files are UTF-8. Fonts and colours are classes of one style sheet in
 // the head (the commonest style is the body's). The page model's targets become ids (a component,
 // section or type line its <h1>-<h3>), runs with a link <a href> to their target's id, on the page
