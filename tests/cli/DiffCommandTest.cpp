@@ -237,23 +237,28 @@ TEST_F(ChangesChapter, FollowsTheClassesOfTheLibraryItIsAnEarlierBuildOf) {
     EXPECT_NE(text.rfind("Changes since Versions 1.0 (base.tlb)..."), std::string::npos);
 }
 
-// The chapter can be navigated to like every other: a heading with an id, the contents line and
-// each index row a link to it, and the index names the class a member is looked up under, a
-// hidden accessor (which has no declaration line) as a property.
+// The chapter can be navigated to like every other: a heading with an id in the web reference,
+// the contents line and each index row a link to it in the printed pages, and the index names the
+// class a member is looked up under, a hidden accessor (which has no declaration line) as a
+// property.
 TEST_F(ChangesChapter, IsAChapterOfTheExportWithItsIdAndLinks) {
-    const std::string html = scratch.file("changes.html"), text = scratch.file("changes.txt");
-    for (const auto &[format, out] : {std::pair{"html", html}, {"txt", text}})
+    const std::string reference = scratch.file("changes.html"), pages = scratch.file("changes-pages.html"),
+                      text = scratch.file("changes.txt");
+    for (const auto &[format, out] : {std::pair{"html", reference}, {"html-pages", pages}, {"txt", text}})
         ASSERT_EQ(runDoc({"document", build("enumerator-id-changed"), "--since", build("base"), "--format", format,
                           "-o", out})
                       .status,
                   0);
-    const std::string page = readFile(html);
-    for (const char *expected :
-         {"<h2 id=\"Versions-1.0/changes\"", "<h3 id=\"Versions-1.0/changes/Dispinterface_DCanvas\"",
-          "id=\"Versions-1.0/changes/Dispinterface_DCanvas/_NewEnum__Get_\"",
-          "<a href=\"#Versions-1.0/changes/Dispinterface_DCanvas/_NewEnum__Get_\">",
-          "<a href=\"#Versions-1.0/changes\">"})
-        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+    const std::string member = "Versions-1.0/changes/Dispinterface_DCanvas/_NewEnum__Get_";
+    const std::string web = readFile(reference);
+    for (const std::string &expected : {std::string("<h2 id=\"Versions-1.0/changes\""),
+                                        std::string("<h3 id=\"Versions-1.0/changes/Dispinterface_DCanvas\""),
+                                        "id=\"" + member + "\"", std::string("<a href=\"#Versions-1.0/changes\"")})
+        EXPECT_NE(web.find(expected), std::string::npos) << expected;
+    const std::string printed = readFile(pages);
+    for (const std::string &expected :
+         {"<a href=\"#" + member + "\">", std::string("<a href=\"#Versions-1.0/changes\">")})
+        EXPECT_NE(printed.find(expected), std::string::npos) << expected;
     EXPECT_NE(readFile(text).find("\t_NewEnum\tProperty\tCanvas\n"), std::string::npos) << readFile(text);
 }
 
