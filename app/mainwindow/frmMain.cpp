@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -112,6 +113,7 @@ void frmMain::buildControls() {
     trwObjects_ = new ComponentTreeView(context_.nodes, picLeft_);
     trwObjects_->onExpand = [this](ComponentNode &node) { trwObjects_Expand(node); };
     trwObjects_->onNodeClick = [this](ComponentNode &node) { trwObjects_NodeClick(node); };
+    buildFilter();
     lblPleaseWait_ = new QLabel(QStringLiteral("Loading treeview. Please wait..."), picLeft_);
     lblPleaseWait_->setObjectName(QStringLiteral("lblPleaseWait"));
     QFont waitFont = lblPleaseWait_->font();
@@ -394,6 +396,18 @@ void frmMain::restorePlacement() {
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) Form_Resize();
+    if (watched == txtFilter_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape && !txtFilter_->text().isEmpty()) {
+            txtFilter_->clear();
+            return true;
+        }
+        // Down goes on to the matches, where Space ticks one.
+        if (key == Qt::Key_Down) {
+            trwObjects_->setFocus();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -414,7 +428,12 @@ void frmMain::Form_Resize() {
                                       twipsY(*this, DetailsHeight));
     });
     runQuietly([&] {
-        trwObjects_->setGeometry(0, 0, checked(picLeft_->contentsRect().width()), checked(picLeft_->height()));
+        const int filterHeight = txtFilter_->sizeHint().height();
+        const int countWidth = lblFilterCount_->sizeHint().width();
+        const int width = checked(picLeft_->contentsRect().width());
+        txtFilter_->setGeometry(0, 0, checked(width - countWidth - 8), filterHeight);
+        lblFilterCount_->setGeometry(width - countWidth - 4, 0, countWidth, filterHeight);
+        trwObjects_->setGeometry(0, filterHeight + 2, width, checked(picLeft_->height() - filterHeight - 2));
     });
     runQuietly([&] {
         const int buttonWidth = twipsX(*this, 375);
@@ -449,6 +468,14 @@ void frmMain::Form_Resize() {
 // ---- Shut-down ----
 
 void frmMain::closeEvent(QCloseEvent *event) {
+    // During a run the windows cannot go: the run is on the stack below this event. Closing
+    // cancels it instead, and the window closes once the run has ended (PreviewObjects).
+    if (runInProgress_) {
+        output::run().CancelRequested = output::CancelFlagSet;
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

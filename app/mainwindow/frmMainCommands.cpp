@@ -129,11 +129,21 @@ void frmMain::PreviewObjects(bool preview) {
         output::run().ExportFileName.clear();
         return;
     }
-    DisabledWhile window(*this);
-    runReported(trace, [&] {
-        trace.Stage(preview ? "Preview objects" : "Print objects");
-        context_.engine.ProcessObjects(context_.nodes, preview, {txtFile_->text().toStdString()});
-    });
+    {
+        DisabledWhile window(*this);
+        runInProgress_ = true;
+        runReported(trace, [&] {
+            trace.Stage(preview ? "Preview objects" : "Print objects");
+            context_.engine.ProcessObjects(context_.nodes, preview, {txtFile_->text().toStdString()});
+        });
+        runInProgress_ = false;
+    }
+    // Asked to close during the run: the run has stopped, the program ends now. Queued, so that
+    // a caller above (the export dialog) returns first.
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void frmMain::DoPrint() {

@@ -181,7 +181,9 @@ TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
 TEST_F(MainWindowTest, BranchesFillOnceOnFirstOpeningAndRefreshEmptiesThem) {
     start();
     item("TypeLibraries").setExpanded(true);
-    EXPECT_EQ(childTexts("TypeLibraries"), (Texts{"Beta Library", "Beta Library", "Omega Prototypes"}));
+    // The two registrations of one name show their versions and files.
+    EXPECT_EQ(childTexts("TypeLibraries"), (Texts{"Beta Library (1.0, helpstrings.tlb)",
+                                                  "Beta Library (2.0, helpstrings.tlb)", "Omega Prototypes"}));
     EXPECT_EQ(item("TypeLibraries.1").text(0), QStringLiteral("Omega Prototypes")) << "sorted, keyed by row";
 
     // Opening it again does not read the registry again.

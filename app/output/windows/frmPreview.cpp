@@ -101,7 +101,8 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
     layout->addWidget(buttonBar);
 
     progressWindow = new frmProgress(model_.progress, this, surfaceView);
-    indexProgressWindow = new frmIndexProgress(model_.indexProgress, this);
+    indexProgressWindow = new frmIndexProgress(model_.indexProgress, progressWindow);
+    progressWindow->addPanel(indexProgressWindow);
 
     runTraced(Module, "Form_Load", [&](ProcedureTrace &trace) {
         trace.Stage("Place window");
