@@ -41,6 +41,7 @@ private:
 
 ComponentTreeView::ComponentTreeView(ComponentNodes &nodes, QWidget *parent) : QTreeWidget(parent), nodes_(nodes) {
     setObjectName(QStringLiteral("trwObjects"));
+    setAccessibleName(QStringLiteral("Components"));
     setColumnCount(1);
     setHeaderHidden(true);
     setUniformRowHeights(true);

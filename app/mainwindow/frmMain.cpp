@@ -101,12 +101,17 @@ void frmMain::buildControls() {
     lblFile_ = new QLabel(QStringLiteral("File Name:"), picFile_);
     txtFile_ = new QLineEdit(picFile_);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
+    txtFile_->setAccessibleName(QStringLiteral("File Name"));
+    lblFile_->setBuddy(txtFile_);
     txtFile_->setPlaceholderText(QStringLiteral("A type library, DLL, OCX or EXE to document as well"));
     cmdFile_ = new QPushButton(QStringLiteral("..."), picFile_);
     cmdFile_->setObjectName(QStringLiteral("cmdFile"));
     cmdFile_->setToolTip(QStringLiteral("Choose a component file"));
+    cmdFile_->setAccessibleName(QStringLiteral("Choose a component file"));
     cmdFile_->setEnabled(false);
     connect(cmdFile_, &QPushButton::clicked, this, [this] { doSelectFile(); });
+    // Enter in the File Name box previews, as the Preview button does.
+    connect(txtFile_, &QLineEdit::returnPressed, this, [this] { tbMain_ButtonClick(QStringLiteral("Preview")); });
 
     picLeft_ = new QWidget(central);
     picLeft_->setObjectName(QStringLiteral("picLeft"));
@@ -136,6 +141,7 @@ void frmMain::buildControls() {
     lblObjectName_->setAlignment(Qt::AlignCenter);
     lvListView_ = new QTreeWidget(picPrintControl_);
     lvListView_->setObjectName(QStringLiteral("lvListView"));
+    lvListView_->setAccessibleName(QStringLiteral("Object Details"));
     lvListView_->setRootIsDecorated(false);
     lvListView_->setAlternatingRowColors(true);
     lvListView_->setAllColumnsShowFocus(true);
@@ -204,6 +210,10 @@ void frmMain::buildMenus() {
     fileEntry(6, "&Options");
     mnuFileArray_[7] = file->addSeparator();
     fileEntry(9, "E&xit");
+    // The everyday keys; the entries they trigger keep the start-up's TreeLoading guard.
+    mnuFileArray_[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuFileArray_[3]->setShortcut(QKeySequence::Print);
+    mnuFileArray_[9]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     for (const int index : {2, 3, 9}) mnuFileArray_[static_cast<std::size_t>(index)]->setEnabled(false);
 
     QMenu *tree = menuBar()->addMenu(QStringLiteral("&Tree"));
@@ -218,6 +228,7 @@ void frmMain::buildMenus() {
     treeEntry(4, "&Uncheck All");
     mnuTreeArray_[5] = tree->addSeparator();
     treeEntry(6, "&Refresh");
+    mnuTreeArray_[6]->setShortcut(QKeySequence::Refresh);
     for (const int index : {1, 2, 4}) mnuTreeArray_[static_cast<std::size_t>(index)]->setEnabled(false);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));

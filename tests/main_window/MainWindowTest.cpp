@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -172,6 +173,10 @@ TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
         EXPECT_FALSE(button->icon().isNull()) << key;
     }
     EXPECT_EQ(main.fileMenuEntry(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(main.fileMenuEntry(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    EXPECT_EQ(main.fileMenuEntry(3)->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_EQ(main.fileMenuEntry(9)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(main.treeMenuEntry(6)->shortcut(), QKeySequence(QKeySequence::Refresh));
     EXPECT_EQ(main.fileMenuEntry(8), nullptr);
     EXPECT_EQ(main.fileMenuEntry(9)->text(), QStringLiteral("E&xit"));
     EXPECT_TRUE(main.treeMenuEntry(3)->isSeparator());
@@ -253,6 +258,15 @@ TEST_F(MainWindowTest, PreviewOfATickedLibraryWritesPagesAndGivesTheWindowBack) 
     EXPECT_TRUE(preview.visible);
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(main.tbMain()->isEnabled());
+    EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
+}
+
+TEST_F(MainWindowTest, EnterInTheFileNameBoxPreviewsTheFile) {
+    ui::frmMain &main = start();
+    main.txtFile()->setText(QString::fromStdString(fixture("prototypes.tlb")));
+    QTest::keyClick(main.txtFile(), Qt::Key_Return);
+    EXPECT_GT(surfaces.preview().PageCount(), 1);
+    EXPECT_TRUE(preview.visible);
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
 }
 

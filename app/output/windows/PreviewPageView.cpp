@@ -291,6 +291,12 @@ void PreviewPageView::paintEvent(QPaintEvent *event) {
             surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
             painter.restore();
         }
+        if (placement.page == foundPage_) {
+            const QRectF mark = foundInViewport();
+            painter.fillRect(mark, QColor(255, 200, 0, 110));
+            painter.setPen(QPen(QColor(230, 120, 0), 1.5));
+            painter.drawRect(mark);
+        }
         const bool marked = mode() == Thumbnails && placement.page == current;
         painter.setPen(marked ? QPen(palette().color(QPalette::Highlight), 3) : QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
@@ -393,6 +399,38 @@ void PreviewPageView::showCurrentPage() {
         else if (bottom > bar->value() + viewport()->height()) bar->setValue(bottom - viewport()->height());
         return;
     }
+}
+
+QRectF PreviewPageView::foundInViewport() const {
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (const Placement &placement : placements_) {
+        if (placement.page != foundPage_ || foundPage_ == 0) continue;
+        const QRectF &area = foundArea_;
+        // A little room round the text, so that the mark does not cut into its letters.
+        return QRectF(placement.rect.left() + area.left() * placement.scaleX,
+                      placement.rect.top() + area.top() * placement.scaleY, area.width() * placement.scaleX,
+                      area.height() * placement.scaleY)
+            .adjusted(-2, -1, 2, 1)
+            .translated(-scrolled);
+    }
+    return {};
+}
+
+void PreviewPageView::showFound(int page, QRectF area) {
+    foundPage_ = page;
+    foundArea_ = area;
+    if (page > 0 && page != surface_.PreviewPage()) pageTo(page);
+    else refresh();
+    const QRectF mark = foundInViewport();
+    if (mark.isEmpty()) return;
+    // Scrolled only when the mark is out of view, and then to a third of the way down.
+    QScrollBar *down = verticalScrollBar();
+    if (mark.top() < 0 || mark.bottom() > viewport()->height())
+        down->setValue(down->value() + static_cast<int>(mark.top()) - viewport()->height() / 3);
+    QScrollBar *across = horizontalScrollBar();
+    if (mark.left() < 0 || mark.right() > viewport()->width())
+        across->setValue(across->value() + static_cast<int>(mark.left()) - Gap);
+    viewport()->update();
 }
 
 void PreviewPageView::keyPressEvent(QKeyEvent *event) {

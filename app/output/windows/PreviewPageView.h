@@ -72,6 +72,12 @@ public:
     bool pageKey(int key);
     // Scrolls so that the surface's PreviewPage is in view: its thumbnail, or the top of the page.
     void showCurrentPage();
+    // Marks `area` (twips) of page `page` as what a find found, pages to it as the user would and
+    // scrolls the mark into view. Page 0 takes the mark away.
+    void showFound(int page, QRectF area);
+    int foundPage() const { return foundPage_; }
+    // Where the mark lies in the viewport, in pixels; empty when it is not shown.
+    QRectF foundInViewport() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -115,6 +121,8 @@ private:
     int runThumbnailsDrawn_ = 0;
     int thumbnailsDrawn_ = 0; // ever, to tell whether a paint has drawn one
     std::vector<int> thumbnailsLeft_;
+    int foundPage_ = 0;
+    QRectF foundArea_; // twips
 };
 
 } // namespace qm::output

@@ -1,0 +1,47 @@
+#pragma once
+// Finding text in a document's pages, as the preview's find bar does: through the page model's
+// own text runs, so that what is found is what is drawn. A declaration line is painted token by
+// token, one run each; runs on one line are read as one text, so that "Sub Open" is found across
+// its runs. Headers and footers repeat on every page and are left out.
+
+#include "qm/surface/PageModel.h"
+
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace qm::output {
+
+struct FindHit {
+    int page = 0; // 1-based
+    QRectF area;  // in twips on the page: the found text's line box
+};
+
+// Every place on `pages` where `text` occurs, ignoring case, in page and reading order. An empty
+// or blank text finds nothing.
+std::vector<FindHit> findInPages(const std::vector<surface::Page> &pages, const QString &text);
+
+// The hits of one search and the one shown, as the find bar steps through them.
+class PreviewFind {
+public:
+    // Searches `pages` afresh when the text or the number of pages changed since the last search,
+    // and keeps the hit shown when the search is the same. Returns the number of hits.
+    std::size_t search(const std::vector<surface::Page> &pages, const QString &text);
+    // Steps to the next hit (or the previous one), round from the last to the first; the first
+    // step goes to the first hit on or after `fromPage`. nullptr when there is none.
+    const FindHit *step(bool forward, int fromPage);
+    const FindHit *current() const;
+    // 1-based position of the hit shown, 0 before the first step.
+    std::size_t currentNumber() const { return current_; }
+    std::size_t count() const { return hits_.size(); }
+    void clear();
+
+private:
+    QString text_;
+    std::size_t pages_ = 0;
+    std::vector<FindHit> hits_;
+    std::size_t current_ = 0;
+};
+
+} // namespace qm::output
