@@ -28,12 +28,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <variant>
@@ -382,6 +384,7 @@ void frmMain::Form_Load() {
 
         ConfigureControls();
         TreeLoading = false;
+        if (firstStart_) openOnFirstStart();
         output::run().CancelRequested = 0;
         trwObjects_->resize(picLeft_->contentsRect().width(), trwObjects_->height());
         QApplication::processEvents();
@@ -400,7 +403,37 @@ void frmMain::restorePlacement() {
     resize(twipsX(*this, placementTwips_.width), height());
     placementTwips_.height = placementTwips(options::ReadOption(key, "Height", screen.height * 0.75));
     resize(width(), twipsY(*this, placementTwips_.height));
+    keepOnScreen();
     placementPixels_ = {y(), x(), width(), height()};
+    firstStart_ = options::ReadOption(key, "Width", std::string()).empty();
+}
+
+void frmMain::keepOnScreen() {
+    // A placement saved on a larger screen would leave the status bar, or the whole window, off
+    // this one: it is made to fit, with room for the window manager's frame.
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    constexpr int FrameAllowance = 40; // title bar and borders, before the frame is known
+    const QRect area = screen->availableGeometry();
+    const int width = std::min(this->width(), area.width() - FrameAllowance / 4);
+    const int height = std::min(this->height(), area.height() - FrameAllowance);
+    if (width != this->width() || height != this->height()) resize(width, height);
+    const int left = std::clamp(x(), area.left(), area.right() + 1 - width - FrameAllowance / 4);
+    const int top = std::clamp(y(), area.top(), area.bottom() + 1 - height - FrameAllowance);
+    if (left != x() || top != y()) move(left, top);
+}
+
+void frmMain::openOnFirstStart() {
+    // A newcomer sees the registered libraries at once, the first one chosen with its details,
+    // and can press Preview.
+    QTreeWidgetItem *libraries = trwObjects_->itemOf("TypeLibraries");
+    if (!libraries) return;
+    libraries->setExpanded(true);
+    if (libraries->childCount() == 0) return;
+    QTreeWidgetItem *first = libraries->child(0);
+    trwObjects_->setCurrentItem(first);
+    trwObjects_->scrollToItem(first);
 }
 
 // ---- Layout ----

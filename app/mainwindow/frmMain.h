@@ -91,6 +91,9 @@ private:
     void Form_Unload();
     void restorePlacement();
     void savePlacement();
+    // Moves and shrinks the window as far as needed to lie on the screen it opens on.
+    void keepOnScreen();
+    void openOnFirstStart();
 
     void buildFilter();
     // Shows only the components that hold `text`, filling the unfilled branches first.
@@ -138,6 +141,8 @@ private:
     // A document run is under way, and the user asked to close the window during it.
     bool runInProgress_ = false;
     bool closeAfterRun_ = false;
+    // No placement was saved: the program's first start.
+    bool firstStart_ = false;
     // The placement as read, so that a window nobody moved saves the very twips it was given.
     struct Placement {
         int top = 0, left = 0, width = 0, height = 0;

@@ -79,7 +79,8 @@ TEST_F(MainWindowTest, StartUpLoadsInOrderAndIgnoresCommandsUntilTheTreeIsLoaded
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quillmark 0.1"));
     EXPECT_EQ(main.trwObjects()->topLevelItemCount(), 2);
     EXPECT_EQ(childTexts("Controls"), Texts{" Please Wait"});
-    EXPECT_EQ(childTexts("TypeLibraries"), Texts{" Please Wait"});
+    // A first start opens the libraries' branch (see FirstStartOpensTheLibrariesWithTheFirstOneChosen).
+    EXPECT_EQ(childTexts("TypeLibraries").size(), 3u);
     EXPECT_FALSE(main.lblPleaseWait()->isVisible());
     EXPECT_TRUE(main.trwObjects()->isVisible());
     EXPECT_EQ(main.statusText(), QString());
@@ -403,6 +404,30 @@ TEST_F(MainWindowTest, FirstStartTakesTheDefaultPlacementAndShutDownSavesItOnce)
     main.resize(320, 240);
     main.close();
     EXPECT_EQ(saved("Width"), "9600");
+}
+
+TEST_F(MainWindowTest, FirstStartOpensTheLibrariesWithTheFirstOneChosen) {
+    ui::frmMain &main = start();
+    EXPECT_TRUE(item("TypeLibraries").isExpanded());
+    ASSERT_EQ(main.trwObjects()->currentItem(), &item("TypeLibraries.2")) << "Beta Library, first by name";
+    EXPECT_EQ(main.lblObjectName()->text(), QStringLiteral("Beta Library - Details"));
+    main.close();
+
+    // Started again, the user's own choice of what is open stands.
+    window.reset();
+    ui::frmMain &again = start();
+    EXPECT_FALSE(item("TypeLibraries").isExpanded());
+    EXPECT_EQ(again.trwObjects()->currentItem(), nullptr);
+}
+
+TEST_F(MainWindowTest, APlacementSavedOnALargerScreenIsKeptOnThisOne) {
+    for (const auto &[name, value] :
+         {std::pair{"Top", "9000"}, {"Left", "30000"}, {"Width", "60000"}, {"Height", "45000"}})
+        options::SaveOption(PlacementKey, name, value);
+    ui::frmMain &main = start();
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(main.geometry())) << main.x() << "," << main.y() << " " << main.width() << "x"
+                                                << main.height() << " on " << area.width() << "x" << area.height();
 }
 
 TEST_F(MainWindowTest, ASavedPlacementIsRestoredToTheTwip) {
