@@ -448,7 +448,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event) {
         }
         // Down goes on to the matches, where Space ticks one.
         if (key == Qt::Key_Down) {
-            trwObjects_->setFocus();
+            goToFirstMatch();
             return true;
         }
     }

@@ -98,6 +98,8 @@ private:
     void buildFilter();
     // Shows only the components that hold `text`, filling the unfilled branches first.
     void applyTreeFilter(const QString &text);
+    // Moves the focus to the tree, on the first component the filter left in view.
+    void goToFirstMatch();
 
     void LoadComponentTree();
     void trwObjects_Expand(ComponentNode &node);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QTreeWidgetItemIterator>
 
 namespace qm::ui {
 
@@ -24,13 +25,24 @@ void frmMain::buildFilter() {
     lblFilterCount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(txtFilter_, &QLineEdit::textChanged, this, [this](const QString &text) { applyTreeFilter(text); });
     // Enter goes on to the matches, where Space ticks one.
-    connect(txtFilter_, &QLineEdit::returnPressed, this, [this] { trwObjects_->setFocus(); });
+    connect(txtFilter_, &QLineEdit::returnPressed, this, [this] { goToFirstMatch(); });
     auto *find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, this, [this] {
         txtFilter_->setFocus();
         txtFilter_->selectAll();
     });
     txtFilter_->installEventFilter(this);
+}
+
+void frmMain::goToFirstMatch() {
+    trwObjects_->setFocus();
+    if (txtFilter_->text().trimmed().isEmpty()) return;
+    for (QTreeWidgetItemIterator it(trwObjects_, QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        if ((*it)->parent()) {
+            trwObjects_->setCurrentItem(*it);
+            return;
+        }
+    }
 }
 
 void frmMain::applyTreeFilter(const QString &text) {

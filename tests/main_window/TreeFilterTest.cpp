@@ -78,6 +78,12 @@ TEST_F(MainWindowFixture, FindKeyGoesToTheFilterAndEscapeClearsIt) {
     EXPECT_TRUE(main.txtFilter()->hasFocus());
     QTest::keyClicks(main.txtFilter(), QStringLiteral("gauge"));
     EXPECT_EQ(main.lblFilterCount()->text(), QStringLiteral("1 of 4"));
+    // Enter goes on to the match, where Space ticks it.
+    QTest::keyClick(main.txtFilter(), Qt::Key_Return);
+    EXPECT_EQ(main.trwObjects()->currentItem(), &item("Controls.1"));
+    QTest::keyClick(main.trwObjects(), Qt::Key_Space);
+    EXPECT_TRUE(nodes.Item("Controls.1")->checked);
+    main.txtFilter()->setFocus();
     QTest::keyClick(main.txtFilter(), Qt::Key_Escape);
     EXPECT_EQ(main.txtFilter()->text(), QString());
     EXPECT_FALSE(item("TypeLibraries.1").isHidden());
