@@ -6,7 +6,11 @@
 
 #include "qm/AsciiCase.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <set>
@@ -23,6 +27,26 @@ bool isComponent(const ComponentNode &node) {
     GetTagDetails(node, kind, count);
     return kind == nodekind::Control || kind == nodekind::TypeLibrary;
 }
+
+// Check boxes that stay visible on a dark desktop theme: the common styles outline them in a
+// shade of the window colour, which on a dark window is all but black on black. On a dark base
+// the outline is drawn from a light window colour instead; a light theme is left as it is.
+class LegibleCheckBoxes : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override {
+        // An item view's check is drawn as a check box (PE_IndicatorCheckBox) by the common styles.
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (element == PE_IndicatorCheckBox && button && button->palette.color(QPalette::Base).lightness() < 128) {
+            QStyleOptionButton lighter = *button;
+            lighter.palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+            QProxyStyle::drawPrimitive(element, &lighter, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
 
 // Sets a flag for the length of a scope, so that the view's own changes raise no model updates.
 class Syncing {
@@ -42,6 +66,9 @@ private:
 ComponentTreeView::ComponentTreeView(ComponentNodes &nodes, QWidget *parent) : QTreeWidget(parent), nodes_(nodes) {
     setObjectName(QStringLiteral("trwObjects"));
     setAccessibleName(QStringLiteral("Components"));
+    auto *style = new LegibleCheckBoxes(QApplication::style()->name());
+    style->setParent(this);
+    setStyle(style);
     setColumnCount(1);
     setHeaderHidden(true);
     setUniformRowHeights(true);
