@@ -121,9 +121,10 @@ void frmMain::mnuHelpArray_Click(int index) {
 
 void frmMain::PreviewObjects(bool preview) {
     ProcedureTrace trace(Module, "PreviewObjects");
+    const std::string fileBox = txtFile_->text().trimmed().toStdString();
     const std::string refusal = output::whyRunCannotStart(
-        {preview, output::run().ExportFileName, AnyNodeChecked(context_.nodes) || !txtFile_->text().trimmed().isEmpty(),
-         preview || !output::run().ExportFileName.empty() || output::anyPrinterInstalled()});
+        {preview, output::run().ExportFileName, AnyNodeChecked(context_.nodes) || !fileBox.empty(),
+         preview || !output::run().ExportFileName.empty() || output::anyPrinterInstalled(), fileBox});
     if (!refusal.empty()) {
         showMessage(refusal, MessageIcon::Information, AppTitle());
         output::run().ExportFileName.clear();

@@ -283,6 +283,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         const char *command;
         std::string toldBeginning; // "" when the run starts
         bool needsNoPrinter = false;
+        std::string fileBox = {};
     };
     const Row rows[] = {
         {"nothing ticked", false, "", "Preview", output::NothingToDocumentMessage},
@@ -291,6 +292,9 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         {"export onto a folder", true, folder.string(), "Preview",
          "The export file " + folder.string() + " is a folder"},
         {"print without a printer", true, "", "Print", output::NoPrinterMessage, true},
+        {"a File Name box naming no file", false, "", "Preview",
+         "The file " + (folder / "nosuch.tlb").string() + " named in the File Name box does not exist", false,
+         (folder / "nosuch.tlb").string()},
         {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
     };
     ui::frmMain &main = start();
@@ -304,6 +308,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         told.clear();
         item("TypeLibraries.1").setCheckState(0, row.tick ? Qt::Checked : Qt::Unchecked);
         output::run().ExportFileName = row.exportFile;
+        main.txtFile()->setText(QString::fromStdString(row.fileBox));
         main.tbMain_ButtonClick(QString::fromLatin1(row.command));
         if (row.toldBeginning.empty()) {
             EXPECT_TRUE(told.empty()) << told.front().text;
