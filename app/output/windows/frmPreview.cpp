@@ -114,6 +114,8 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
             move(area.left() + 10, area.top() + 10);
         }
         ui::ShowCaption(*this);
+        // The main window has the same caption: the task bar and Alt+Tab tell them apart by this.
+        setWindowTitle(windowTitle() + QStringLiteral(" - Preview"));
         trace.Stage("Load settings");
         loadSettings();
     });
