@@ -107,6 +107,8 @@ private:
     void resetDetailColumns();
     void sizeDetailColumns();
 
+    // Without a printer: asks whether to print to a PDF file and which; true when one was chosen.
+    bool choosePrintFile();
     // The name of the component a run would document first ("" when there is none).
     std::string firstDocumentName() const;
     void showPleaseWait(const QString &text);

@@ -291,7 +291,9 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
          "The folder " + (folder / "missing").string() + " does not exist"},
         {"export onto a folder", true, folder.string(), "Preview",
          "The export file " + folder.string() + " is a folder"},
-        {"print without a printer", true, "", "Print", output::NoPrinterMessage, true},
+        // Asked whether to print to a PDF file instead, the test's question answers No.
+        {"print without a printer", true, "", "Print", "No printer is installed. Print the document to a PDF file",
+         true},
         {"a File Name box naming no file", false, "", "Preview",
          "The file " + (folder / "nosuch.tlb").string() + " named in the File Name box does not exist", false,
          (folder / "nosuch.tlb").string()},

@@ -516,6 +516,12 @@ std::unique_ptr<QPrinter> frmPreview::makePrinter() const {
         printer->setOutputFileName(chosenOutputFile_);
         return printer;
     }
+    if (chosenPrinter_.isEmpty() && !model_.printFileName.empty()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(model_.printFileName));
+        return printer;
+    }
     const QString name = chosenPrinter_.isEmpty() ? model_.surface().Device() : chosenPrinter_;
     const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     if (info.isNull()) return nullptr;
