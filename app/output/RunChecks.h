@@ -21,6 +21,10 @@ struct RunRequest {
 // the run an export whatever the preview flag says, as the run itself does.
 std::string whyRunCannotStart(const RunRequest &request);
 
+// Why nothing can be exported to `exportFile` (a missing or read-only folder, a folder in its
+// place, a file that cannot be overwritten); "" when it can.
+std::string whyExportCannotStart(const std::string &exportFile);
+
 // Whether the printing system knows at least one printer.
 bool anyPrinterInstalled();
 
