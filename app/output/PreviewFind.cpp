@@ -23,6 +23,8 @@ struct LineChar {
 struct Line {
     QString text;
     std::vector<LineChar> chars;
+    const surface::TextRun *first = nullptr;
+    double top = 0, bottom = 0, left = 0, right = 0; // twips
 };
 
 std::vector<Line> linesOf(const surface::Page &page) {
@@ -30,17 +32,28 @@ std::vector<Line> linesOf(const surface::Page &page) {
     const surface::TextRun *previous = nullptr;
     for (const surface::DrawOp &op : page.ops) {
         const auto *run = std::get_if<surface::TextRun>(&op);
-        if (!run || run->text.isEmpty() || surface::isContinuationMark(*run)) continue;
+        if (!run || run->text.isEmpty()) continue;
+        // The mark that begins a wrapped line is layout, not text: it only says that the line
+        // goes on from the one before.
+        const bool mark = surface::isContinuationMark(*run);
         const bool sameLine = previous && std::abs(run->top - previous->top) < SameLine && run->x >= previous->x;
-        if (!sameLine) lines.emplace_back();
+        if (!sameLine) {
+            lines.emplace_back();
+            lines.back().first = run;
+            lines.back().top = run->top;
+            lines.back().left = run->x;
+        }
         Line &line = lines.back();
-        if (sameLine && run->x - (previous->x + previous->width) > WordGap && !line.text.endsWith(QLatin1Char(' '))) {
+        line.bottom = std::max(line.bottom, run->baseline + surface::measuredFont(run->font)->metrics().descent());
+        previous = run;
+        if (mark) continue;
+        if (!line.text.isEmpty() && run->x - line.right > WordGap && !line.text.endsWith(QLatin1Char(' '))) {
             line.text += QLatin1Char(' ');
             line.chars.push_back({nullptr, 0});
         }
         line.text += run->text;
+        line.right = std::max(line.right, run->x + run->width);
         for (qsizetype i = 0; i < run->text.size(); ++i) line.chars.push_back({run, i});
-        previous = run;
     }
     return lines;
 }
@@ -74,6 +87,40 @@ std::vector<FindHit> findInPages(const std::vector<surface::Page> &pages, const 
         }
     }
     return hits;
+}
+
+CopyableText textAt(const surface::Page &page, QPointF point) {
+    const std::vector<Line> lines = linesOf(page);
+    const auto at = std::ranges::find_if(lines, [&](const Line &line) {
+        return point.y() >= line.top && point.y() < line.bottom && point.x() >= line.left - WordGap &&
+               point.x() <= line.right + WordGap;
+    });
+    if (at == lines.end()) return {};
+    const auto wraps = [](const Line &line) { return line.first->joinsPrevious != surface::LineJoin::None; };
+    auto begin = at;
+    while (begin != lines.begin() && wraps(*begin)) --begin;
+    auto end = at + 1;
+    while (end != lines.end() && wraps(*end)) ++end;
+    CopyableText copied;
+    for (auto line = begin; line != end; ++line) {
+        if (line != begin && line->first->joinsPrevious == surface::LineJoin::Space) copied.line += QLatin1Char(' ');
+        copied.line += line->text;
+    }
+    copied.line = copied.line.trimmed();
+    // The name: the place a link or the outline leads to on this line, else the word pointed at.
+    for (const surface::NavTarget &target : page.targets)
+        if (target.top >= at->top - SameLine && target.top < at->bottom && !target.title.isEmpty()) {
+            copied.name = target.title;
+            return copied;
+        }
+    for (const LineChar &character : at->chars) {
+        const surface::TextRun *run = character.run;
+        if (run && point.x() >= run->x && point.x() <= run->x + run->width) {
+            copied.name = run->text.trimmed();
+            break;
+        }
+    }
+    return copied;
 }
 
 std::size_t PreviewFind::search(const std::vector<surface::Page> &pages, const QString &text) {

@@ -6,6 +6,7 @@
 
 #include "qm/surface/PageModel.h"
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -21,6 +22,16 @@ struct FindHit {
 // Every place on `pages` where `text` occurs, ignoring case, in page and reading order. An empty
 // or blank text finds nothing.
 std::vector<FindHit> findInPages(const std::vector<surface::Page> &pages, const QString &text);
+
+// What a reader copies at `point` (twips) of `page`: the line of text there, with the lines a
+// wrap made of it joined again (a declaration as one line), and the name there: the member, type
+// or heading whose place is on that line, else the word under the point. Both empty when no text
+// lies at the point.
+struct CopyableText {
+    QString line;
+    QString name;
+};
+CopyableText textAt(const surface::Page &page, QPointF point);
 
 // The hits of one search and the one shown, as the find bar steps through them.
 class PreviewFind {

@@ -1,5 +1,6 @@
 #include "output/windows/PreviewPageView.h"
 
+#include "output/PreviewFind.h"
 #include "output/RunState.h"
 #include "output/windows/SurfaceColors.h"
 
@@ -10,6 +11,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
@@ -431,6 +436,38 @@ void PreviewPageView::showFound(int page, QRectF area) {
     if (mark.left() < 0 || mark.right() > viewport()->width())
         across->setValue(across->value() + static_cast<int>(mark.left()) - Gap);
     viewport()->update();
+}
+
+std::pair<int, QPointF> PreviewPageView::pagePointAt(QPointF point) const {
+    const QPointF at = point + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (const Placement &placement : placements_) {
+        if (!placement.rect.contains(at) || placement.scaleX <= 0 || placement.scaleY <= 0) continue;
+        const QPointF offset = at - placement.rect.topLeft();
+        return {placement.page, QPointF(offset.x() / placement.scaleX, offset.y() / placement.scaleY)};
+    }
+    return {0, {}};
+}
+
+std::unique_ptr<QMenu> PreviewPageView::copyMenuAt(QPointF point) {
+    const auto [page, twips] = pagePointAt(point);
+    if (page < 1 || page > surface_.PageCount()) return nullptr;
+    const CopyableText text = textAt(surface_.page(page), twips);
+    if (text.line.isEmpty()) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    const auto copy = [](const QString &copied) { QGuiApplication::clipboard()->setText(copied); };
+    menu->addAction(QStringLiteral("Copy declaration"), this, [copy, line = text.line] { copy(line); });
+    QAction *name = menu->addAction(QStringLiteral("Copy name"), this, [copy, word = text.name] { copy(word); });
+    name->setEnabled(!text.name.isEmpty());
+    return menu;
+}
+
+void PreviewPageView::contextMenuEvent(QContextMenuEvent *event) {
+    if (std::unique_ptr<QMenu> menu = copyMenuAt(viewport()->mapFrom(this, event->pos()))) {
+        menu->exec(event->globalPos());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::contextMenuEvent(event);
 }
 
 void PreviewPageView::keyPressEvent(QKeyEvent *event) {

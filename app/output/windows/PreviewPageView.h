@@ -11,8 +11,12 @@
 #include <QRectF>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
+
+class QMenu;
 
 namespace qm::surface {
 class Surface;
@@ -78,6 +82,10 @@ public:
     int foundPage() const { return foundPage_; }
     // Where the mark lies in the viewport, in pixels; empty when it is not shown.
     QRectF foundInViewport() const;
+    // The page under `point` of the viewport and the point on it in twips; page 0 off any page.
+    std::pair<int, QPointF> pagePointAt(QPointF point) const;
+    // The menu a right click at `point` of the viewport shows (empty off any text), not yet shown.
+    std::unique_ptr<QMenu> copyMenuAt(QPointF point);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -85,6 +93,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // "Copy declaration" and "Copy name" for the line of text under the pointer.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
