@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -93,6 +94,21 @@ ComponentTreeView::ComponentTreeView(ComponentNodes &nodes, QWidget *parent) : Q
         if (syncing_ || !item) return;
         if (ComponentNode *node = nodeOf(item); node && onNodeClick) onNodeClick(*node);
     });
+}
+
+void ComponentTreeView::keyPressEvent(QKeyEvent *event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool typing = lastTyped_.isValid() && lastTyped_.elapsed() < QApplication::keyboardInputInterval();
+    if (plain && event->key() == Qt::Key_Space && typing) {
+        keyboardSearch(QStringLiteral(" "));
+        lastTyped_.start();
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (plain && !text.isEmpty() && text.front().isPrint() && !text.front().isSpace()) lastTyped_.start();
+    else lastTyped_.invalidate();
+    QTreeWidget::keyPressEvent(event);
 }
 
 const QIcon &ComponentTreeView::icon(const std::string &key) {

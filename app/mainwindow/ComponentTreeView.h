@@ -3,6 +3,7 @@
 // component tree model and writes the user's ticks back into it. The model stays the truth: the
 // view is rebuilt from it whenever the model's nodes change.
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QTreeWidget>
 
@@ -39,6 +40,10 @@ public:
     std::function<void(ComponentNode &)> onExpand;
     std::function<void(ComponentNode &)> onNodeClick;
 
+protected:
+    // Space within a name typed to find an entry goes on with the name instead of ticking.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QTreeWidgetItem *makeItem(const ComponentNode &node, bool nameRepeats = false);
     // The name, file and identifier of a node in lower case, read once per fill.
@@ -51,6 +56,7 @@ private:
     std::map<std::string, QIcon> icons_;
     std::map<std::string, QString> searchTexts_; // by folded key, as items_
     bool syncing_ = false;
+    QElapsedTimer lastTyped_; // the last letter typed to find an entry
 };
 
 } // namespace qm::ui

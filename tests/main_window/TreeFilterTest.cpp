@@ -7,6 +7,7 @@
 #include "mainwindow/ComponentTreeView.h"
 #include "mainwindow/frmMain.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -87,6 +88,24 @@ TEST_F(MainWindowFixture, FindKeyGoesToTheFilterAndEscapeClearsIt) {
     QTest::keyClick(main.txtFilter(), Qt::Key_Escape);
     EXPECT_EQ(main.txtFilter()->text(), QString());
     EXPECT_FALSE(item("TypeLibraries.1").isHidden());
+}
+
+// Typing a name into the tree finds the entry it begins; a space within the name is part of it
+// and ticks nothing. Space on its own, after a pause, ticks.
+TEST_F(MainWindowFixture, ASpaceTypedWithinANameFindsAndTicksNothing) {
+    ui::frmMain &main = start();
+    ui::ComponentTreeView &tree = *main.trwObjects();
+    tree.setFocus();
+    tree.setCurrentItem(&item("TypeLibraries"));
+    QTest::keyClicks(&tree, QStringLiteral("omega p"));
+    EXPECT_EQ(tree.currentItem(), &item("TypeLibraries.1"));
+    bool anyTicked = false;
+    nodes.forEach([&](ui::ComponentNode &node) { anyTicked = anyTicked || node.checked; });
+    EXPECT_FALSE(anyTicked) << "the space was part of the name";
+
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(&tree, Qt::Key_Space);
+    EXPECT_TRUE(nodes.Item("TypeLibraries.1")->checked);
 }
 
 } // namespace
