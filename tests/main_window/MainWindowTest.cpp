@@ -119,6 +119,10 @@ TEST_F(MainWindowTest, TheDetailsPanelLiesInsideTheWindowFromTheStart) {
             << "panel at y " << panel.y() << ", window client " << client.height() << " high";
         EXPECT_EQ(main.picLeft()->geometry().bottom() + 1, panel.y());
         EXPECT_GT(main.lvListView()->height(), 0);
+        // Its headings read in full from the start, not "Key" squeezed into a sliver.
+        const QTreeWidget &list = *main.lvListView();
+        EXPECT_GE(list.columnWidth(0), list.fontMetrics().horizontalAdvance(QStringLiteral("InprocServer32")));
+        EXPECT_GT(list.columnWidth(1), list.columnWidth(0));
     };
     expectPanelInside("after start-up");
     // A size given while the window is hidden is laid out as it is shown, as at start-up.
@@ -126,6 +130,9 @@ TEST_F(MainWindowTest, TheDetailsPanelLiesInsideTheWindowFromTheStart) {
     main.resize(main.width() + 40, main.height() + 60);
     main.show();
     expectPanelInside("after a size given while hidden");
+    main.resize(420, main.height());
+    QApplication::processEvents();
+    expectPanelInside("in a narrow window");
 }
 
 TEST_F(MainWindowTest, HelpTellsTheUserWhenTheDesktopCannotShowTheManual) {
