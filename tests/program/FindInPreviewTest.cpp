@@ -73,13 +73,26 @@ TEST_F(ProgramFixture, FindShowsANameFarIntoTheDocumentAndStepsOn) {
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
 }
 
-TEST_F(ProgramFixture, FindSaysWhenNothingMatches) {
+TEST_F(ProgramFixture, FindSaysWhenNothingMatchesAndItsBoxTakesPlusAndMinusAsText) {
     ui::frmMain &main = start();
     tickLibrary();
     main.tbMain_ButtonClick(QStringLiteral("Preview"));
     output::frmPreview &preview = program->previewWindow();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    // On the pages, + and - zoom in and out.
+    const int before = program->surfaces().preview().Zoom();
+    preview.surfaceView->setFocus();
+    QTest::keyClick(preview.surfaceView, Qt::Key_Plus);
+    EXPECT_GT(program->surfaces().preview().Zoom(), before);
+    QTest::keyClick(preview.surfaceView, Qt::Key_Minus);
+    EXPECT_EQ(program->surfaces().preview().Zoom(), before);
     preview.showFindBar();
-    QTest::keyClicks(preview.txtFind, QStringLiteral("no such name anywhere"));
+    // + and - zoom the pages, but in the find box they are text like any other.
+    const int zoom = program->surfaces().preview().Zoom();
+    QTest::keyClicks(preview.txtFind, QStringLiteral("no such+name-anywhere"));
+    EXPECT_EQ(preview.txtFind->text(), QStringLiteral("no such+name-anywhere"));
+    EXPECT_EQ(program->surfaces().preview().Zoom(), zoom);
     QTest::keyClick(preview.txtFind, Qt::Key_Return);
     EXPECT_EQ(preview.lblFindCount->text(), QStringLiteral("Not found"));
     EXPECT_EQ(program->surfaces().preview().PreviewPage(), 1);
