@@ -15,16 +15,17 @@ constexpr double SameLine = 1.0; // twips
 // A gap wider than this between two runs of a line reads as a space.
 constexpr double WordGap = 20.0; // twips
 
-struct LineChar {
-    const surface::TextRun *run = nullptr; // nullptr for a space read from a gap
-    qsizetype offset = 0;
+// A run's place in its line's text.
+struct Piece {
+    const surface::TextRun *run = nullptr;
+    qsizetype start = 0; // index of the run's first character in the line's text
 };
 
 struct Line {
     QString text;
-    std::vector<LineChar> chars;
+    std::vector<Piece> pieces; // in reading order; spaces read from gaps belong to none
     const surface::TextRun *first = nullptr;
-    double top = 0, bottom = 0, left = 0, right = 0; // twips
+    double top = 0, left = 0, right = 0; // twips
 };
 
 std::vector<Line> linesOf(const surface::Page &page) {
@@ -33,9 +34,6 @@ std::vector<Line> linesOf(const surface::Page &page) {
     for (const surface::DrawOp &op : page.ops) {
         const auto *run = std::get_if<surface::TextRun>(&op);
         if (!run || run->text.isEmpty()) continue;
-        // The mark that begins a wrapped line is layout, not text: it only says that the line
-        // goes on from the one before.
-        const bool mark = surface::isContinuationMark(*run);
         const bool sameLine = previous && std::abs(run->top - previous->top) < SameLine && run->x >= previous->x;
         if (!sameLine) {
             lines.emplace_back();
@@ -43,31 +41,40 @@ std::vector<Line> linesOf(const surface::Page &page) {
             lines.back().top = run->top;
             lines.back().left = run->x;
         }
-        Line &line = lines.back();
-        line.bottom = std::max(line.bottom, run->baseline + surface::measuredFont(run->font)->metrics().descent());
         previous = run;
-        if (mark) continue;
-        if (!line.text.isEmpty() && run->x - line.right > WordGap && !line.text.endsWith(QLatin1Char(' '))) {
+        // The mark that begins a wrapped line is layout, not text: it only says that the line
+        // goes on from the one before.
+        if (surface::isContinuationMark(*run)) continue;
+        Line &line = lines.back();
+        if (!line.text.isEmpty() && run->x - line.right > WordGap && !line.text.endsWith(QLatin1Char(' ')))
             line.text += QLatin1Char(' ');
-            line.chars.push_back({nullptr, 0});
-        }
+        line.pieces.push_back({run, line.text.size()});
         line.text += run->text;
         line.right = std::max(line.right, run->x + run->width);
-        for (qsizetype i = 0; i < run->text.size(); ++i) line.chars.push_back({run, i});
     }
     return lines;
+}
+
+// The bottom of a line: the lowest descent of its runs.
+double bottomOf(const Line &line) {
+    double bottom = line.top;
+    for (const Piece &piece : line.pieces)
+        bottom = std::max(bottom, piece.run->baseline + surface::measuredFont(piece.run->font)->metrics().descent());
+    return bottom;
 }
 
 // The box of characters [first, last] of `line`.
 QRectF areaOf(const Line &line, qsizetype first, qsizetype last) {
     QRectF area;
-    for (qsizetype i = first; i <= last; ++i) {
-        const LineChar &at = line.chars[static_cast<std::size_t>(i)];
-        if (!at.run) continue;
-        const auto font = surface::measuredFont(at.run->font);
-        const double left = at.run->x + font->width(QStringView(at.run->text).left(at.offset));
-        const double right = at.run->x + font->width(QStringView(at.run->text).left(at.offset + 1));
-        const QRectF box(QPointF(left, at.run->top), QPointF(right, at.run->baseline + font->metrics().descent()));
+    for (const Piece &piece : line.pieces) {
+        const qsizetype from = std::max(first, piece.start) - piece.start;
+        const qsizetype to = std::min(last + 1, piece.start + piece.run->text.size()) - piece.start;
+        if (from >= to) continue;
+        const surface::TextRun &run = *piece.run;
+        const auto font = surface::measuredFont(run.font);
+        const double left = run.x + font->width(QStringView(run.text).left(from));
+        const double right = run.x + font->width(QStringView(run.text).left(to));
+        const QRectF box(QPointF(left, run.top), QPointF(right, run.baseline + font->metrics().descent()));
         area = area.isNull() ? box : area.united(box);
     }
     return area;
@@ -92,8 +99,8 @@ std::vector<FindHit> findInPages(const std::vector<surface::Page> &pages, const 
 CopyableText textAt(const surface::Page &page, QPointF point) {
     const std::vector<Line> lines = linesOf(page);
     const auto at = std::ranges::find_if(lines, [&](const Line &line) {
-        return point.y() >= line.top && point.y() < line.bottom && point.x() >= line.left - WordGap &&
-               point.x() <= line.right + WordGap;
+        return point.y() >= line.top && point.x() >= line.left - WordGap && point.x() <= line.right + WordGap &&
+               point.y() < bottomOf(line);
     });
     if (at == lines.end()) return {};
     const auto wraps = [](const Line &line) { return line.first->joinsPrevious != surface::LineJoin::None; };
@@ -109,14 +116,13 @@ CopyableText textAt(const surface::Page &page, QPointF point) {
     copied.line = copied.line.trimmed();
     // The name: the place a link or the outline leads to on this line, else the word pointed at.
     for (const surface::NavTarget &target : page.targets)
-        if (target.top >= at->top - SameLine && target.top < at->bottom && !target.title.isEmpty()) {
+        if (target.top >= at->top - SameLine && target.top < bottomOf(*at) && !target.title.isEmpty()) {
             copied.name = target.title;
             return copied;
         }
-    for (const LineChar &character : at->chars) {
-        const surface::TextRun *run = character.run;
-        if (run && point.x() >= run->x && point.x() <= run->x + run->width) {
-            copied.name = run->text.trimmed();
+    for (const Piece &piece : at->pieces) {
+        if (point.x() >= piece.run->x && point.x() <= piece.run->x + piece.run->width) {
+            copied.name = piece.run->text.trimmed();
             break;
         }
     }
