@@ -129,6 +129,26 @@ CopyableText textAt(const surface::Page &page, QPointF point) {
     return copied;
 }
 
+std::vector<TextLineBox> textLines(const surface::Page &page) {
+    std::vector<TextLineBox> boxes;
+    for (const Line &line : linesOf(page)) {
+        if (line.text.trimmed().isEmpty()) continue;
+        boxes.push_back({line.text, QRectF(QPointF(line.left, line.top), QPointF(line.right, bottomOf(line)))});
+    }
+    return boxes;
+}
+
+std::size_t lineAtOrAfter(const std::vector<TextLineBox> &lines, QPointF point) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].area.adjusted(-WordGap, 0, WordGap, 0).contains(point)) return i;
+    // Between lines: the first one that begins below the point in its column.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const QRectF &area = lines[i].area;
+        if (area.top() >= point.y() && point.x() <= area.right() + WordGap) return i;
+    }
+    return lines.size();
+}
+
 std::size_t PreviewFind::search(const std::vector<surface::Page> &pages, const QString &text) {
     if (text.trimmed() == text_ && pages.size() == pages_) return hits_.size();
     text_ = text.trimmed();

@@ -33,6 +33,18 @@ struct CopyableText {
 };
 CopyableText textAt(const surface::Page &page, QPointF point);
 
+// A line of text of a page as a reader selects it: its text (wrapped lines stay apart) and its
+// box in twips.
+struct TextLineBox {
+    QString text;
+    QRectF area;
+};
+// The lines of `page`, in the order they were written, which is the order a reader reads them.
+std::vector<TextLineBox> textLines(const surface::Page &page);
+// The index in `lines` of the line at `point` (twips), else of the first line below or right
+// of it; lines.size() when there is none.
+std::size_t lineAtOrAfter(const std::vector<TextLineBox> &lines, QPointF point);
+
 // The hits of one search and the one shown, as the find bar steps through them.
 class PreviewFind {
 public:

@@ -8,10 +8,12 @@
 #include "qm/surface/Surface.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -59,6 +61,45 @@ TEST_F(PreviewFixture, ARightClickOnADeclarationCopiesItOrItsName) {
     EXPECT_EQ(view.copyMenuAt(placed->rect.topLeft() - scrolled - QPointF(4, 4)), nullptr);
     const double bottom = surface.page(page).geometry.height - 100;
     EXPECT_EQ(view.copyMenuAt(placed->rect.topLeft() - scrolled + QPointF(10, bottom * placed->scaleY)), nullptr);
+}
+
+TEST_F(PreviewFixture, ADragSelectsLinesWhichCtrlCCopiesAndAClickTakesAway) {
+    window->show();
+    run();
+    output::PreviewPageView &view = *window->surfaceView;
+    view.pageTo(1);
+    QApplication::processEvents();
+    const auto placed = std::ranges::find_if(view.placements(), [](const auto &p) { return p.page == 1; });
+    ASSERT_NE(placed, view.placements().end());
+    const QPointF scrolled(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    const surface::PageGeometry &page = surface.page(1).geometry;
+    const auto at = [&](double x, double y) {
+        return placed->rect.topLeft() - scrolled + QPointF(x * placed->scaleX, y * placed->scaleY);
+    };
+    // From the top left of the text area down an inch and a half: the first lines of the page.
+    const QPointF from = at(page.marginLeft, page.marginTop);
+    const QPointF to = at(page.marginLeft + 1440, page.marginTop + 2160);
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from.toPoint());
+    QTest::mouseMove(view.viewport(), to.toPoint());
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, to.toPoint());
+    const QString selected = view.selectedText();
+    const QStringList rows = selected.split(QLatin1Char('\n'));
+    EXPECT_GE(rows.size(), 2) << selected.toStdString();
+    EXPECT_FALSE(rows.front().isEmpty());
+
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
+    std::unique_ptr<QMenu> menu = view.copyMenuAt(from);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Copy selection"));
+
+    // Dragged the other way, the same lines are selected.
+    view.selectBetween(to, from);
+    EXPECT_EQ(view.selectedText(), selected);
+
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, to.toPoint());
+    EXPECT_EQ(view.selectedText(), QString());
 }
 
 } // namespace

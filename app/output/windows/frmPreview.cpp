@@ -386,6 +386,7 @@ void frmPreview::showControls() {
         // What was found belongs to the document before too.
         find_.clear();
         surfaceView->showFound(0, {});
+        surfaceView->clearSelection();
         lblFindCount->clear();
     } else if (wasRunning && !running) {
         // The label followed the pages as they were written; now it names the page in view.
