@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <filesystem>
@@ -23,7 +24,8 @@ using namespace qm::testing;
 TEST_F(ProgramFixture, PrintWithoutAPrinterGoesToAChosenPdfFile) {
     if (output::anyPrinterInstalled()) GTEST_SKIP() << "a printer is installed here";
     ui::frmMain &main = start();
-    tickLibrary();
+    // A small library: the test is about where the pages go, not how many.
+    main.txtFile()->setText(QStringLiteral(QM_SOURCE_DIR "/examples/gallery/gallery.tlb"));
     const std::filesystem::path pdf = registry.folder() / "printed.pdf";
     std::vector<std::string> asked;
     const QuestionPresenter previous = setQuestionPresenter([&](const UserMessage &question) {
@@ -46,7 +48,7 @@ TEST_F(ProgramFixture, PrintWithoutAPrinterGoesToAChosenPdfFile) {
     std::string head(5, '\0');
     file.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
-    EXPECT_GT(std::filesystem::file_size(pdf), 10000u) << "some 230 pages";
+    EXPECT_GT(std::filesystem::file_size(pdf), 5000u) << "pages with their fonts";
     EXPECT_TRUE(messages.empty()) << messages.front().text;
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
     EXPECT_TRUE(program->preview().printFileName.empty()) << "the next print asks again";
