@@ -127,6 +127,9 @@ void frmProgress::showLines() {
         centre();
         show();
         raise();
+        // Painted now: the run may clear the previous document next, for a moment without letting
+        // the window paint, which would leave the previous run's lines on show.
+        repaint();
     } else if (!model_.visible && !isHidden()) {
         hide();
     }
