@@ -44,8 +44,8 @@ namespace {
 // The dialog as designed, in twips; Qt's controls may ask for more and then get it.
 constexpr int DesignWidthTwips = 7755;
 constexpr int DesignHeightTwips = 6465;
-// What the sample page view needs beyond its 25 % room to show a letter page at 50 %.
-constexpr int SampleGrowthTwips = 4200;
+// What the sample page view needs beyond its 25 % room to show a letter page at 75 %.
+constexpr int SampleGrowthTwips = 8400;
 
 const QStringList &borderNames() {
     static const QStringList names = {
@@ -134,13 +134,13 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent) {
     setMinimumSize(designed.expandedTo(sizeHint()));
     // Opened larger where the screen has room: at the designed size the sample's type is some
     // 3 pixels high, too small to judge a font by. The sample gains what the dialog gains, up to
-    // the room a page needs at half its size.
+    // the room a page needs at three quarters of its size.
     QSize opened = minimumSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize room = screen->availableGeometry().size() * 9 / 10;
-        const QSize toHalfSize(twipsToPixels(SampleGrowthTwips, logicalDpiX()),
-                               twipsToPixels(SampleGrowthTwips, logicalDpiY()));
-        opened = (minimumSize() + toHalfSize).boundedTo(room).expandedTo(minimumSize());
+        const QSize toSampleSize(twipsToPixels(SampleGrowthTwips, logicalDpiX()),
+                                 twipsToPixels(SampleGrowthTwips, logicalDpiY()));
+        opened = (minimumSize() + toSampleSize).boundedTo(room).expandedTo(minimumSize());
     }
     resize(opened);
     setSizeGripEnabled(true);
