@@ -55,6 +55,15 @@ std::vector<Line> linesOf(const surface::Page &page) {
     return lines;
 }
 
+// The column of the page that x (twips) lies in, 0 for the first.
+int columnOf(const surface::PageGeometry &geometry, double x) {
+    if (geometry.columns <= 1) return 0;
+    const double inner = geometry.width - geometry.marginLeft - geometry.marginRight;
+    const double pitch = (inner + geometry.columnSpacing) / geometry.columns;
+    if (pitch <= 0) return 0;
+    return std::clamp(static_cast<int>(std::floor((x - geometry.marginLeft) / pitch)), 0, geometry.columns - 1);
+}
+
 // The bottom of a line: the lowest descent of its runs.
 double bottomOf(const Line &line) {
     double bottom = line.top;
@@ -114,12 +123,27 @@ CopyableText textAt(const surface::Page &page, QPointF point) {
         copied.line += line->text;
     }
     copied.line = copied.line.trimmed();
-    // The name: the place a link or the outline leads to on this line, else the word pointed at.
+    // The name: the place a link or the outline leads to on these lines (a wrapped declaration's
+    // is on its first), else the word pointed at.
+    const double top = begin->top - SameLine, bottom = bottomOf(*(end - 1));
     for (const surface::NavTarget &target : page.targets)
-        if (target.top >= at->top - SameLine && target.top < bottomOf(*at) && !target.title.isEmpty()) {
+        if (target.top >= top && target.top < bottom && !target.title.isEmpty()) {
             copied.name = target.title;
             return copied;
         }
+    // A line of a member's description or declaration belongs to the place written last before
+    // it, in reading order: higher up its column, else in a column before.
+    const int column = columnOf(page.geometry, begin->left);
+    const surface::NavTarget *owner = nullptr;
+    for (const surface::NavTarget &target : page.targets) {
+        const int targetColumn = columnOf(page.geometry, target.x);
+        const bool before = targetColumn < column || (targetColumn == column && target.top < top);
+        if (before && !target.title.isEmpty()) owner = &target; // targets are kept in reading order
+    }
+    if (owner) {
+        copied.name = owner->title;
+        return copied;
+    }
     for (const Piece &piece : at->pieces) {
         if (point.x() >= piece.run->x && point.x() <= piece.run->x + piece.run->width) {
             copied.name = piece.run->text.trimmed();
