@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace qm::output {
@@ -24,6 +25,11 @@ frmIndexProgress::frmIndexProgress(IndexProgressWindow &model, QWidget *progress
     pbrIndex->setTextVisible(false);
     pbrIndex->setFixedHeight(16);
     pbrIndex->setAccessibleName(QStringLiteral("Index progress"));
+    // The bar keeps its row while hidden: the progress window grows by the panel's height once,
+    // as the panel appears, and the bar that starts after it must find its room there.
+    QSizePolicy keepsRow = pbrIndex->sizePolicy();
+    keepsRow.setRetainSizeWhenHidden(true);
+    pbrIndex->setSizePolicy(keepsRow);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 6);
