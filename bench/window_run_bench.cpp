@@ -9,6 +9,7 @@
 #include "engine/clsPrint.h"
 #include "options/OptionModel.h"
 #include "output/OutputSurfaces.h"
+#include "output/PreviewFind.h"
 #include "output/PreviewWindow.h"
 #include "output/windows/PreviewPageView.h"
 #include "output/windows/frmPreview.h"
@@ -41,12 +42,13 @@ public:
         window_ = std::make_unique<qm::output::frmPreview>(model_);
         window_->resize(1200, 900);
     }
-    // One preview run of the library; the pages it wrote.
-    int run() {
-        engine_.ProcessObjects(nodes_, true, {Library});
+    // One preview run of `library`; the pages it wrote.
+    int run(const std::string &library = Library) {
+        engine_.ProcessObjects(nodes_, true, {library});
         QApplication::processEvents(); // the last paint belongs to the run as a user sees it
         return surfaces_.preview().PageCount();
     }
+    const qm::surface::Surface &surface() { return surfaces_.preview(); }
 
 private:
     qm::output::OutputSurfaces surfaces_;
@@ -78,6 +80,25 @@ BENCHMARK(BM_WindowRun)
     ->DenseRange(0, qm::output::PreviewPageView::ModeCount - 1)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+// The preview's find over a document of some 1 900 pages (500 classes): a name found once near
+// its end, and a word found on nearly every page. Each search reads every page's text afresh,
+// which is what Enter costs after the text was changed.
+void BM_FindInDocument(benchmark::State &state) {
+    static const char *const Texts[] = {"Thing480", "Property"};
+    const QString text = QString::fromLatin1(Texts[state.range(0)]);
+    state.SetLabel(text.toStdString());
+    PreviewRuns runs(-1);
+    const int pages = runs.run(QM_SOURCE_DIR "/bench/data/bench500.tlb");
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        hits = qm::output::findInPages(runs.surface().pages(), text).size();
+        benchmark::DoNotOptimize(hits);
+    }
+    state.counters["pages"] = pages;
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_FindInDocument)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 

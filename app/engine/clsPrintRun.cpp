@@ -179,7 +179,8 @@ void clsPrint::ProcessObjects(ui::ComponentNodes &Nodes, bool preview, const std
         PrintCverSheet();
         output::DefineTextStyles();
         output::run().DocumentSection = output::SectionBody;
-        output::run().CancelRequested = 0;
+        // CancelRequested is not cleared again here: a Cancel pressed while the previous document
+        // was cleared or the cover sheet written stops this run as any later one does.
 
         trace.Stage("Print controls");
         if (const ui::ComponentNode *controls = Nodes.Item("Controls")) PrintChildren(*controls);

@@ -64,4 +64,24 @@ DetailRows TypeLibraryDetails(std::size_t row) {
             {"CLSID", trimmedText(cellOf(TypeLibraryList, row, typelibcolumn::Identifier))}};
 }
 
+NodeIdentity nodeIdentity(const ComponentNode &node) {
+    std::int32_t kind = 0, count = 0;
+    GetTagDetails(node, kind, count);
+    const std::size_t row = catalogueRow(node);
+    NodeIdentity identity;
+    if (kind == nodekind::TypeLibrary) {
+        identity.version = trimmedText(cellOf(TypeLibraryList, row, typelibcolumn::Version));
+        identity.file = trimmedText(cellOf(TypeLibraryList, row, typelibcolumn::File));
+        identity.identifier = trimmedText(cellOf(TypeLibraryList, row, typelibcolumn::Identifier));
+    } else if (kind == nodekind::Control) {
+        for (const auto &[keyword, value] : ControlDetails(row)) {
+            if (keyword == "Version") identity.version = value;
+            else if (keyword == "CLSID") identity.identifier = value;
+            else if (identity.file.empty() && keyword != "Attributes" && keyword != "RemoteServerName")
+                identity.file = value;
+        }
+    }
+    return identity;
+}
+
 } // namespace qm::ui

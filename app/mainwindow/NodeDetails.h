@@ -22,4 +22,12 @@ DetailRows ControlDetails(std::size_t row);
 // File, Version and CLSID of TypeLibraryList row `row`.
 DetailRows TypeLibraryDetails(std::size_t row);
 
+// What tells a component node apart from others of the same name, and what the tree's filter
+// searches besides the name: the version, the file as registered (a control's server) and the
+// identifier. All empty for a branch node.
+struct NodeIdentity {
+    std::string version, file, identifier;
+};
+NodeIdentity nodeIdentity(const ComponentNode &node);
+
 } // namespace qm::ui

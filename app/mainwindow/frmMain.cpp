@@ -21,18 +21,21 @@
 #include <QDate>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <variant>
@@ -100,18 +103,24 @@ void frmMain::buildControls() {
     lblFile_ = new QLabel(QStringLiteral("File Name:"), picFile_);
     txtFile_ = new QLineEdit(picFile_);
     txtFile_->setObjectName(QStringLiteral("txtFile"));
+    txtFile_->setAccessibleName(QStringLiteral("File Name"));
+    lblFile_->setBuddy(txtFile_);
     txtFile_->setPlaceholderText(QStringLiteral("A type library, DLL, OCX or EXE to document as well"));
     cmdFile_ = new QPushButton(QStringLiteral("..."), picFile_);
     cmdFile_->setObjectName(QStringLiteral("cmdFile"));
     cmdFile_->setToolTip(QStringLiteral("Choose a component file"));
+    cmdFile_->setAccessibleName(QStringLiteral("Choose a component file"));
     cmdFile_->setEnabled(false);
     connect(cmdFile_, &QPushButton::clicked, this, [this] { doSelectFile(); });
+    // Enter in the File Name box previews, as the Preview button does.
+    connect(txtFile_, &QLineEdit::returnPressed, this, [this] { tbMain_ButtonClick(QStringLiteral("Preview")); });
 
     picLeft_ = new QWidget(central);
     picLeft_->setObjectName(QStringLiteral("picLeft"));
     trwObjects_ = new ComponentTreeView(context_.nodes, picLeft_);
     trwObjects_->onExpand = [this](ComponentNode &node) { trwObjects_Expand(node); };
     trwObjects_->onNodeClick = [this](ComponentNode &node) { trwObjects_NodeClick(node); };
+    buildFilter();
     lblPleaseWait_ = new QLabel(QStringLiteral("Loading treeview. Please wait..."), picLeft_);
     lblPleaseWait_->setObjectName(QStringLiteral("lblPleaseWait"));
     QFont waitFont = lblPleaseWait_->font();
@@ -134,6 +143,7 @@ void frmMain::buildControls() {
     lblObjectName_->setAlignment(Qt::AlignCenter);
     lvListView_ = new QTreeWidget(picPrintControl_);
     lvListView_->setObjectName(QStringLiteral("lvListView"));
+    lvListView_->setAccessibleName(QStringLiteral("Object Details"));
     lvListView_->setRootIsDecorated(false);
     lvListView_->setAlternatingRowColors(true);
     lvListView_->setAllColumnsShowFocus(true);
@@ -202,6 +212,10 @@ void frmMain::buildMenus() {
     fileEntry(6, "&Options");
     mnuFileArray_[7] = file->addSeparator();
     fileEntry(9, "E&xit");
+    // The everyday keys; the entries they trigger keep the start-up's TreeLoading guard.
+    mnuFileArray_[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuFileArray_[3]->setShortcut(QKeySequence::Print);
+    mnuFileArray_[9]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     for (const int index : {2, 3, 9}) mnuFileArray_[static_cast<std::size_t>(index)]->setEnabled(false);
 
     QMenu *tree = menuBar()->addMenu(QStringLiteral("&Tree"));
@@ -216,6 +230,7 @@ void frmMain::buildMenus() {
     treeEntry(4, "&Uncheck All");
     mnuTreeArray_[5] = tree->addSeparator();
     treeEntry(6, "&Refresh");
+    mnuTreeArray_[6]->setShortcut(QKeySequence::Refresh);
     for (const int index : {1, 2, 4}) mnuTreeArray_[static_cast<std::size_t>(index)]->setEnabled(false);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -369,6 +384,7 @@ void frmMain::Form_Load() {
 
         ConfigureControls();
         TreeLoading = false;
+        if (firstStart_) openOnFirstStart();
         output::run().CancelRequested = 0;
         trwObjects_->resize(picLeft_->contentsRect().width(), trwObjects_->height());
         QApplication::processEvents();
@@ -387,13 +403,55 @@ void frmMain::restorePlacement() {
     resize(twipsX(*this, placementTwips_.width), height());
     placementTwips_.height = placementTwips(options::ReadOption(key, "Height", screen.height * 0.75));
     resize(width(), twipsY(*this, placementTwips_.height));
+    keepOnScreen();
     placementPixels_ = {y(), x(), width(), height()};
+    firstStart_ = options::ReadOption(key, "Width", std::string()).empty();
+}
+
+void frmMain::keepOnScreen() {
+    // A placement saved on a larger screen would leave the status bar, or the whole window, off
+    // this one: it is made to fit, with room for the window manager's frame.
+    const QScreen *screen = QGuiApplication::screenAt(geometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    constexpr int FrameAllowance = 40; // title bar and borders, before the frame is known
+    const QRect area = screen->availableGeometry();
+    const int width = std::min(this->width(), area.width() - FrameAllowance / 4);
+    const int height = std::min(this->height(), area.height() - FrameAllowance);
+    if (width != this->width() || height != this->height()) resize(width, height);
+    const int left = std::clamp(x(), area.left(), area.right() + 1 - width - FrameAllowance / 4);
+    const int top = std::clamp(y(), area.top(), area.bottom() + 1 - height - FrameAllowance);
+    if (left != x() || top != y()) move(left, top);
+}
+
+void frmMain::openOnFirstStart() {
+    // A newcomer sees the registered libraries at once, the first one chosen with its details,
+    // and can press Preview.
+    QTreeWidgetItem *libraries = trwObjects_->itemOf("TypeLibraries");
+    if (!libraries) return;
+    libraries->setExpanded(true);
+    if (libraries->childCount() == 0) return;
+    QTreeWidgetItem *first = libraries->child(0);
+    trwObjects_->setCurrentItem(first);
+    trwObjects_->scrollToItem(first);
 }
 
 // ---- Layout ----
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) Form_Resize();
+    if (watched == txtFilter_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Escape && !txtFilter_->text().isEmpty()) {
+            txtFilter_->clear();
+            return true;
+        }
+        // Down goes on to the matches, where Space ticks one.
+        if (key == Qt::Key_Down) {
+            goToFirstMatch();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -414,7 +472,12 @@ void frmMain::Form_Resize() {
                                       twipsY(*this, DetailsHeight));
     });
     runQuietly([&] {
-        trwObjects_->setGeometry(0, 0, checked(picLeft_->contentsRect().width()), checked(picLeft_->height()));
+        const int filterHeight = txtFilter_->sizeHint().height();
+        const int countWidth = lblFilterCount_->sizeHint().width();
+        const int width = checked(picLeft_->contentsRect().width());
+        txtFilter_->setGeometry(0, 0, checked(width - countWidth - 8), filterHeight);
+        lblFilterCount_->setGeometry(width - countWidth - 4, 0, countWidth, filterHeight);
+        trwObjects_->setGeometry(0, filterHeight + 2, width, checked(picLeft_->height() - filterHeight - 2));
     });
     runQuietly([&] {
         const int buttonWidth = twipsX(*this, 375);
@@ -449,6 +512,14 @@ void frmMain::Form_Resize() {
 // ---- Shut-down ----
 
 void frmMain::closeEvent(QCloseEvent *event) {
+    // During a run the windows cannot go: the run is on the stack below this event. Closing
+    // cancels it instead, and the window closes once the run has ended (PreviewObjects).
+    if (runInProgress_) {
+        output::run().CancelRequested = output::CancelFlagSet;
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
 }

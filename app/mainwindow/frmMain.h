@@ -65,6 +65,8 @@ public:
     QAction *treeMenuEntry(int index) const;
     QAction *helpMenuEntry(int index) const;
     QLineEdit *txtFile() const { return txtFile_; }
+    QLineEdit *txtFilter() const { return txtFilter_; }
+    QLabel *lblFilterCount() const { return lblFilterCount_; }
     QPushButton *cmdFile() const { return cmdFile_; }
     ComponentTreeView *trwObjects() const { return trwObjects_; }
     QTreeWidget *lvListView() const { return lvListView_; }
@@ -89,6 +91,15 @@ private:
     void Form_Unload();
     void restorePlacement();
     void savePlacement();
+    // Moves and shrinks the window as far as needed to lie on the screen it opens on.
+    void keepOnScreen();
+    void openOnFirstStart();
+
+    void buildFilter();
+    // Shows only the components that hold `text`, filling the unfilled branches first.
+    void applyTreeFilter(const QString &text);
+    // Moves the focus to the tree, on the first component the filter left in view.
+    void goToFirstMatch();
 
     void LoadComponentTree();
     void trwObjects_Expand(ComponentNode &node);
@@ -96,6 +107,8 @@ private:
     void resetDetailColumns();
     void sizeDetailColumns();
 
+    // Without a printer: asks whether to print to a PDF file and which; true when one was chosen.
+    bool choosePrintFile();
     // The name of the component a run would document first ("" when there is none).
     std::string firstDocumentName() const;
     void showPleaseWait(const QString &text);
@@ -116,6 +129,8 @@ private:
     QPushButton *cmdFile_ = nullptr;
     QWidget *picLeft_ = nullptr;
     ComponentTreeView *trwObjects_ = nullptr;
+    QLineEdit *txtFilter_ = nullptr;
+    QLabel *lblFilterCount_ = nullptr;
     QLabel *lblPleaseWait_ = nullptr;
     QWidget *picPrintControl_ = nullptr;
     QLabel *lblObjectName_ = nullptr;
@@ -127,6 +142,11 @@ private:
     bool resizing_ = false;
     bool unloaded_ = false;
     bool busyPointer_ = false;
+    // A document run is under way, and the user asked to close the window during it.
+    bool runInProgress_ = false;
+    bool closeAfterRun_ = false;
+    // No placement was saved: the program's first start.
+    bool firstStart_ = false;
     // The placement as read, so that a window nobody moved saves the very twips it was given.
     struct Placement {
         int top = 0, left = 0, width = 0, height = 0;

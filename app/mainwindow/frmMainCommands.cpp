@@ -12,6 +12,7 @@
 #include "mainwindow/MainState.h"
 #include "mainwindow/clsOpenSave.h"
 #include "mainwindow/frmAbout.h"
+#include "output/PreviewWindow.h"
 #include "output/RunChecks.h"
 #include "output/RunState.h"
 #include "windowkit/WindowUtilities.h"
@@ -20,6 +21,7 @@
 #include "qm/shell/Shell.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QToolBar>
@@ -29,6 +31,7 @@ namespace qm::ui {
 namespace {
 
 constexpr const char *Module = "frmMain";
+constexpr const char *NoPrinterQuestion = "No printer is installed. Print the document to a PDF file instead?";
 
 // Enables a widget again when the scope ends, however it ends.
 class DisabledWhile {
@@ -119,21 +122,58 @@ void frmMain::mnuHelpArray_Click(int index) {
     });
 }
 
+bool frmMain::choosePrintFile() {
+    if (!askYesNo(NoPrinterQuestion, MessageIcon::Question, AppTitle())) return false;
+    bool chosen = false;
+    runQuietly([&] {
+        clsOpenSave dialog;
+        dialog.CancelError = true;
+        dialog.DialogTitle = "Print to File (PDF)";
+        dialog.Flags = openflag::OverwritePrompt | openflag::PathMustExist | openflag::HideReadOnly;
+        dialog.setFilter("PDF Files (*.pdf)|*.pdf");
+        dialog.DefaultExt = "pdf";
+        dialog.InitDir = QDir::homePath().toStdString();
+        dialog.Filename = firstDocumentName().empty() ? "Quillmark.pdf" : firstDocumentName() + ".pdf";
+        dialog.hWnd = this;
+        dialog.ShowSave();
+        context_.preview.printFileName = dialog.Filename;
+        chosen = !dialog.Filename.empty();
+    });
+    return chosen;
+}
+
 void frmMain::PreviewObjects(bool preview) {
     ProcedureTrace trace(Module, "PreviewObjects");
+    const std::string fileBox = txtFile_->text().trimmed().toStdString();
+    const bool printing = !preview && output::run().ExportFileName.empty();
+    context_.preview.printFileName.clear();
+    // Without a printer a print can still go to a PDF file, as the preview's print dialog offers.
+    const bool somethingToDocument = AnyNodeChecked(context_.nodes) || !fileBox.empty();
+    if (printing && somethingToDocument && !output::anyPrinterInstalled() && !choosePrintFile()) return;
     const std::string refusal = output::whyRunCannotStart(
-        {preview, output::run().ExportFileName, AnyNodeChecked(context_.nodes) || !txtFile_->text().trimmed().isEmpty(),
-         preview || !output::run().ExportFileName.empty() || output::anyPrinterInstalled()});
+        {preview, output::run().ExportFileName, somethingToDocument,
+         !printing || !context_.preview.printFileName.empty() || output::anyPrinterInstalled(), fileBox});
     if (!refusal.empty()) {
         showMessage(refusal, MessageIcon::Information, AppTitle());
         output::run().ExportFileName.clear();
         return;
     }
-    DisabledWhile window(*this);
-    runReported(trace, [&] {
-        trace.Stage(preview ? "Preview objects" : "Print objects");
-        context_.engine.ProcessObjects(context_.nodes, preview, {txtFile_->text().toStdString()});
-    });
+    {
+        DisabledWhile window(*this);
+        runInProgress_ = true;
+        runReported(trace, [&] {
+            trace.Stage(preview ? "Preview objects" : "Print objects");
+            context_.engine.ProcessObjects(context_.nodes, preview, {txtFile_->text().toStdString()});
+        });
+        runInProgress_ = false;
+        context_.preview.printFileName.clear();
+    }
+    // Asked to close during the run: the run has stopped, the program ends now. Queued, so that
+    // a caller above (the export dialog) returns first.
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void frmMain::DoPrint() {

@@ -9,9 +9,12 @@
 #include "mainwindow/NodeDetails.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace qm::ui {
 
@@ -69,9 +72,15 @@ void frmMain::resetDetailColumns() {
 }
 
 void frmMain::sizeDetailColumns() {
-    const int width = lvListView_->viewport()->width();
-    lvListView_->setColumnWidth(0, static_cast<int>(width * 0.2));
-    lvListView_->setColumnWidth(1, static_cast<int>(width * 0.8));
+    // The list's own inner width, not its viewport's: the viewport follows a new size only once the
+    // list is laid out, and at start-up would squeeze the first heading to "Key".
+    const int width = lvListView_->contentsRect().width();
+    // Wide enough for its heading and its longest keyword ("InprocServer32"), whatever the width.
+    const QFontMetrics metrics(lvListView_->font());
+    const int keywords = metrics.horizontalAdvance(QStringLiteral("InprocServer32")) + 16;
+    const int first = std::max(static_cast<int>(width * 0.2), keywords);
+    lvListView_->setColumnWidth(0, first);
+    lvListView_->setColumnWidth(1, std::max(0, width - first));
 }
 
 void frmMain::trwObjects_NodeClick(ComponentNode &node) {

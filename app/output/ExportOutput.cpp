@@ -146,10 +146,11 @@ void ViewExportedFile(const std::string &file) {
         // An opener that fails or answers non-zero ("no method available") had no handler for
         // the file, just as a type without a default application: the user may locate one.
         const OpenWithDesktop &openWith = openWithDesktop();
-        const bool associated = !openWith.hasApplication || openWith.hasApplication(target);
+        const bool known = static_cast<bool>(openWith.hasApplication);
+        const bool associated = !known || openWith.hasApplication(target);
         if (associated && shell::openWithDesktop(target)) return;
-        if (askYesNo(NoAssociationQuestion, MessageIcon::Question) && openWith.chooseApplication)
-            openWith.chooseApplication(target);
+        const char *question = known && associated ? OpenerFailedQuestion : NoAssociationQuestion;
+        if (askYesNo(question, MessageIcon::Question) && openWith.chooseApplication) openWith.chooseApplication(target);
     });
 }
 

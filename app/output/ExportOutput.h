@@ -39,7 +39,7 @@ ExportFailureHandler setExportFailureHandler(ExportFailureHandler handler);
 
 // Opens an exported file with the desktop's handler for it (a paged export: its first page).
 // When the desktop has no application for the file's type, or its opener fails, asks whether to
-// locate one and, on Yes, lets the user choose it.
+// locate one (saying which of the two it was) and, on Yes, lets the user choose it.
 void ViewExportedFile(const std::string &file);
 
 // The desktop's side of "open with", installed by the windowed program: whether an application
@@ -53,5 +53,9 @@ OpenWithDesktop setOpenWithDesktop(OpenWithDesktop openWith);
 inline constexpr const char *NoAssociationQuestion =
     "The exported file cannot be viewed as there is no application associated with this file type. "
     "\n\nDo you want to locate an application for viewing this file?";
+// An application is associated, but the desktop's opener failed to start it.
+inline constexpr const char *OpenerFailedQuestion =
+    "The exported file cannot be viewed: an application is associated with this file type, but the "
+    "desktop could not open the file with it.\n\nDo you want to locate another application for viewing this file?";
 
 } // namespace qm::output

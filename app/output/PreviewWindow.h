@@ -50,6 +50,9 @@ public:
     std::string closeCaption = CloseCaption;
     std::int32_t mousePointer = 0; // 0 default, 13 arrow with hourglass
     std::string pageLabel;         // lblPage
+    // When not empty, a print run prints into this PDF file instead of onto a printer: what the
+    // main window offers when no printer is installed.
+    std::string printFileName;
 
     // Runs after every change of the state above, for the window that shows it.
     std::function<void()> changed;

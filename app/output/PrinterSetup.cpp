@@ -38,6 +38,8 @@ surface::Rgb systemColor(QPalette::ColorRole role) {
            static_cast<surface::Rgb>(color.blue()) << 16;
 }
 
+constexpr surface::Rgb PaperColor = 0xFFFFFF;
+
 int roundedZoom(double zoom) {
     if (!(zoom > -1e9 && zoom < 1e9)) throw Failure(6, "Overflow");
     return static_cast<int>(std::nearbyint(zoom));
@@ -124,7 +126,9 @@ void InitialisePrinter(surface::Surface &surface) {
         trace.Stage("Set SpaceAfter = 0");
         surface.setSpaceAfter(0);
         trace.Stage("Set BackColor  ");
-        surface.setBackColor(systemColor(QPalette::Base));
+        // Pages are paper: white in any desktop theme, so that the document's own colours read on
+        // them as they print. Only the workspace round the pages follows the theme.
+        surface.setBackColor(PaperColor);
         trace.Stage("Set EmptyColor ");
         surface.setEmptyColor(systemColor(QPalette::Dark));
         trace.Stage("Set ScaleOutput = " + std::to_string(options.ScaleOutput));

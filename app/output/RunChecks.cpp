@@ -1,5 +1,7 @@
 #include "output/RunChecks.h"
 
+#include "qm/typelib/LibraryFile.h"
+
 #include <QPrinterInfo>
 
 #include <unistd.h>
@@ -10,6 +12,21 @@
 namespace qm::output {
 
 namespace {
+
+// The box may name a type library resource of a file ("x.dll\\2"): the file is what must exist.
+std::string whyFileBoxCannotBeRead(const std::string &fileBox) {
+    namespace fs = std::filesystem;
+    const fs::path file(typelib::splitResourceSuffix(fileBox).file);
+    std::error_code ignored;
+    if (fs::is_directory(file, ignored))
+        return "The File Name box names the folder " + file.string() + ". Name a component file, or clear the box.";
+    if (!fs::exists(file, ignored))
+        return "The file " + file.string() + " named in the File Name box does not exist. Choose an existing file, " +
+               "or clear the box.";
+    return {};
+}
+
+} // namespace
 
 std::string whyExportCannotStart(const std::string &exportFile) {
     namespace fs = std::filesystem;
@@ -29,10 +46,10 @@ std::string whyExportCannotStart(const std::string &exportFile) {
     return {};
 }
 
-} // namespace
-
 std::string whyRunCannotStart(const RunRequest &request) {
     if (!request.somethingToDocument) return NothingToDocumentMessage;
+    if (!request.fileBox.empty())
+        if (std::string problem = whyFileBoxCannotBeRead(request.fileBox); !problem.empty()) return problem;
     if (!request.exportFile.empty()) return whyExportCannotStart(request.exportFile);
     if (!request.preview && !request.printerInstalled) return NoPrinterMessage;
     return {};

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -78,7 +79,8 @@ TEST_F(MainWindowTest, StartUpLoadsInOrderAndIgnoresCommandsUntilTheTreeIsLoaded
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quillmark 0.1"));
     EXPECT_EQ(main.trwObjects()->topLevelItemCount(), 2);
     EXPECT_EQ(childTexts("Controls"), Texts{" Please Wait"});
-    EXPECT_EQ(childTexts("TypeLibraries"), Texts{" Please Wait"});
+    // A first start opens the libraries' branch (see FirstStartOpensTheLibrariesWithTheFirstOneChosen).
+    EXPECT_EQ(childTexts("TypeLibraries").size(), 3u);
     EXPECT_FALSE(main.lblPleaseWait()->isVisible());
     EXPECT_TRUE(main.trwObjects()->isVisible());
     EXPECT_EQ(main.statusText(), QString());
@@ -117,6 +119,10 @@ TEST_F(MainWindowTest, TheDetailsPanelLiesInsideTheWindowFromTheStart) {
             << "panel at y " << panel.y() << ", window client " << client.height() << " high";
         EXPECT_EQ(main.picLeft()->geometry().bottom() + 1, panel.y());
         EXPECT_GT(main.lvListView()->height(), 0);
+        // Its headings read in full from the start, not "Key" squeezed into a sliver.
+        const QTreeWidget &list = *main.lvListView();
+        EXPECT_GE(list.columnWidth(0), list.fontMetrics().horizontalAdvance(QStringLiteral("InprocServer32")));
+        EXPECT_GT(list.columnWidth(1), list.columnWidth(0));
     };
     expectPanelInside("after start-up");
     // A size given while the window is hidden is laid out as it is shown, as at start-up.
@@ -124,6 +130,9 @@ TEST_F(MainWindowTest, TheDetailsPanelLiesInsideTheWindowFromTheStart) {
     main.resize(main.width() + 40, main.height() + 60);
     main.show();
     expectPanelInside("after a size given while hidden");
+    main.resize(420, main.height());
+    QApplication::processEvents();
+    expectPanelInside("in a narrow window");
 }
 
 TEST_F(MainWindowTest, HelpTellsTheUserWhenTheDesktopCannotShowTheManual) {
@@ -172,6 +181,10 @@ TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
         EXPECT_FALSE(button->icon().isNull()) << key;
     }
     EXPECT_EQ(main.fileMenuEntry(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(main.fileMenuEntry(2)->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    EXPECT_EQ(main.fileMenuEntry(3)->shortcut(), QKeySequence(QKeySequence::Print));
+    EXPECT_EQ(main.fileMenuEntry(9)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(main.treeMenuEntry(6)->shortcut(), QKeySequence(QKeySequence::Refresh));
     EXPECT_EQ(main.fileMenuEntry(8), nullptr);
     EXPECT_EQ(main.fileMenuEntry(9)->text(), QStringLiteral("E&xit"));
     EXPECT_TRUE(main.treeMenuEntry(3)->isSeparator());
@@ -181,7 +194,9 @@ TEST_F(MainWindowTest, CommandsAndMenusCarryTheirCaptionsShortcutsAndTooltips) {
 TEST_F(MainWindowTest, BranchesFillOnceOnFirstOpeningAndRefreshEmptiesThem) {
     start();
     item("TypeLibraries").setExpanded(true);
-    EXPECT_EQ(childTexts("TypeLibraries"), (Texts{"Beta Library", "Beta Library", "Omega Prototypes"}));
+    // The two registrations of one name show their versions and files.
+    EXPECT_EQ(childTexts("TypeLibraries"), (Texts{"Beta Library (1.0, helpstrings.tlb)",
+                                                  "Beta Library (2.0, helpstrings.tlb)", "Omega Prototypes"}));
     EXPECT_EQ(item("TypeLibraries.1").text(0), QStringLiteral("Omega Prototypes")) << "sorted, keyed by row";
 
     // Opening it again does not read the registry again.
@@ -254,6 +269,15 @@ TEST_F(MainWindowTest, PreviewOfATickedLibraryWritesPagesAndGivesTheWindowBack) 
     EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
 }
 
+TEST_F(MainWindowTest, EnterInTheFileNameBoxPreviewsTheFile) {
+    ui::frmMain &main = start();
+    main.txtFile()->setText(QString::fromStdString(fixture("prototypes.tlb")));
+    QTest::keyClick(main.txtFile(), Qt::Key_Return);
+    EXPECT_GT(surfaces.preview().PageCount(), 1);
+    EXPECT_TRUE(preview.visible);
+    EXPECT_TRUE(log.reports.empty()) << log.reports.front().description;
+}
+
 // A run that cannot succeed is refused before its first page, with a message saying why. The run
 // that may start comes last, as the rows before it look for a surface without pages.
 TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
@@ -266,6 +290,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         const char *command;
         std::string toldBeginning; // "" when the run starts
         bool needsNoPrinter = false;
+        std::string fileBox = {};
     };
     const Row rows[] = {
         {"nothing ticked", false, "", "Preview", output::NothingToDocumentMessage},
@@ -273,7 +298,12 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
          "The folder " + (folder / "missing").string() + " does not exist"},
         {"export onto a folder", true, folder.string(), "Preview",
          "The export file " + folder.string() + " is a folder"},
-        {"print without a printer", true, "", "Print", output::NoPrinterMessage, true},
+        // Asked whether to print to a PDF file instead, the test's question answers No.
+        {"print without a printer", true, "", "Print", "No printer is installed. Print the document to a PDF file",
+         true},
+        {"a File Name box naming no file", false, "", "Preview",
+         "The file " + (folder / "nosuch.tlb").string() + " named in the File Name box does not exist", false,
+         (folder / "nosuch.tlb").string()},
         {"export into a folder that exists", true, (folder / "doc.rtf").string(), "Preview", ""},
     };
     ui::frmMain &main = start();
@@ -287,6 +317,7 @@ TEST_F(MainWindowTest, ARunThatCannotSucceedIsRefusedBeforeItStarts) {
         told.clear();
         item("TypeLibraries.1").setCheckState(0, row.tick ? Qt::Checked : Qt::Unchecked);
         output::run().ExportFileName = row.exportFile;
+        main.txtFile()->setText(QString::fromStdString(row.fileBox));
         main.tbMain_ButtonClick(QString::fromLatin1(row.command));
         if (row.toldBeginning.empty()) {
             EXPECT_TRUE(told.empty()) << told.front().text;
@@ -387,6 +418,30 @@ TEST_F(MainWindowTest, FirstStartTakesTheDefaultPlacementAndShutDownSavesItOnce)
     main.resize(320, 240);
     main.close();
     EXPECT_EQ(saved("Width"), "9600");
+}
+
+TEST_F(MainWindowTest, FirstStartOpensTheLibrariesWithTheFirstOneChosen) {
+    ui::frmMain &main = start();
+    EXPECT_TRUE(item("TypeLibraries").isExpanded());
+    ASSERT_EQ(main.trwObjects()->currentItem(), &item("TypeLibraries.2")) << "Beta Library, first by name";
+    EXPECT_EQ(main.lblObjectName()->text(), QStringLiteral("Beta Library - Details"));
+    main.close();
+
+    // Started again, the user's own choice of what is open stands.
+    window.reset();
+    ui::frmMain &again = start();
+    EXPECT_FALSE(item("TypeLibraries").isExpanded());
+    EXPECT_EQ(again.trwObjects()->currentItem(), nullptr);
+}
+
+TEST_F(MainWindowTest, APlacementSavedOnALargerScreenIsKeptOnThisOne) {
+    for (const auto &[name, value] :
+         {std::pair{"Top", "9000"}, {"Left", "30000"}, {"Width", "60000"}, {"Height", "45000"}})
+        options::SaveOption(PlacementKey, name, value);
+    ui::frmMain &main = start();
+    const QRect area = main.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(main.geometry())) << main.x() << "," << main.y() << " " << main.width() << "x"
+                                                << main.height() << " on " << area.width() << "x" << area.height();
 }
 
 TEST_F(MainWindowTest, ASavedPlacementIsRestoredToTheTwip) {

@@ -242,4 +242,23 @@ TEST_F(DialogTest, AFailingHandlerIsReportedAndTheDialogCarriesOn) {
 }
 
 } // namespace
+// The Columns box answers the keys of a spin box: Up and Down by one, PageUp and PageDown by ten,
+// which stop at the bounds 1 and 5; each spin shows its effect, as leaving the box does.
+TEST_F(DialogTest, TheColumnsBoxAnswersUpDownPageUpAndPageDown) {
+    showActive();
+    options::windows::NumericEdit &columns = edit("txtcolumns");
+    columns.setValue(2);
+    columns.setFocus();
+    struct Step {
+        Qt::Key key;
+        double shown;
+    };
+    for (const Step step : {Step{Qt::Key_Up, 3}, Step{Qt::Key_Down, 2}, Step{Qt::Key_PageUp, 5},
+                            Step{Qt::Key_PageDown, 1}, Step{Qt::Key_Up, 2}}) {
+        QTest::keyClick(&columns, step.key);
+        EXPECT_EQ(columns.value(), step.shown) << step.key;
+        EXPECT_EQ(Options().Columns, static_cast<std::int32_t>(step.shown)) << step.key;
+    }
+}
+
 } // namespace qm::testing

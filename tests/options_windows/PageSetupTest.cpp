@@ -13,8 +13,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QPrinterInfo>
+#include <QScreen>
 
+#include <algorithm>
 #include <set>
 #include <variant>
 
@@ -141,6 +144,17 @@ TEST_F(DialogTest, SamplePageFollowsTheOptions) {
     EXPECT_EQ(redrawn.geometry.columns, 3);
     EXPECT_EQ(redrawn.geometry.marginLeft, 2160);
     EXPECT_EQ(vp.PageCount(), 1);
+}
+
+// At its smallest the sample's type is some 3 pixels high: where the screen has room, the dialog
+// opens larger, and no larger than the screen.
+TEST_F(DialogTest, TheDialogOpensLargerThanItsSmallestWhereTheScreenHasRoom) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize smallest = dialog->minimumSize();
+    ASSERT_LT(smallest.height(), screen.height() * 9 / 10) << "this screen has room below";
+    EXPECT_GT(dialog->height(), smallest.height());
+    EXPECT_LE(dialog->height(), std::max(smallest.height(), screen.height()));
+    EXPECT_LE(dialog->width(), std::max(smallest.width(), screen.width()));
 }
 
 TEST_F(DialogTest, TheSamplePageGrowsWithTheDialogAndAClickShowsItLarger) {

@@ -245,4 +245,19 @@ TEST_F(ExportDialog, CancelExportsNothingAndTheCloseBoxLeavesAPrintRunToTheName)
     EXPECT_FALSE(lastRunWasPreview);
 }
 
+TEST_F(ExportDialog, AFileInAMissingFolderIsRefusedWithTheDialogKeepingWhatWasTyped) {
+    auto export_ = dialog();
+    export_->show();
+    const QString typed = inFolder("missing/my notes.rtf");
+    export_->txtExportFile->setText(typed);
+    export_->cmdOk_Click();
+    EXPECT_EQ(runs, 0) << "nothing runs";
+    EXPECT_TRUE(export_->isVisible()) << "the dialog stays, to put the name right";
+    EXPECT_EQ(export_->txtExportFile->text(), typed);
+    EXPECT_EQ(Options().ExportPath, folder.path().toStdString()) << "the missing folder is not remembered";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().text.rfind("The folder " + inFolder("missing").toStdString() + " does not exist", 0), 0u)
+        << messages.front().text;
+}
+
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(OpenExportedFile, WithoutAnApplicationTheUserIsAskedToLocateOne) {
     EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(OpenExportedFile, AnOpenerThatFailsCountsAsNoApplication) {
+TEST_F(OpenExportedFile, AnOpenerThatFailsIsSaidToHaveFailedAndAnotherApplicationMayBeChosen) {
     desktop(true);
     openerSucceeds = false; // xdg-open: "no method available", exit status 3
     std::vector<qm::UserMessage> asked;
@@ -103,7 +103,7 @@ TEST_F(OpenExportedFile, AnOpenerThatFailsCountsAsNoApplication) {
     qm::output::ViewExportedFile("/out/doc.rtf");
     EXPECT_EQ(opened, std::vector<std::string>{"/out/doc.rtf"});
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked.front().text, qm::output::NoAssociationQuestion);
+    EXPECT_EQ(asked.front().text, qm::output::OpenerFailedQuestion) << "not \"no application associated\"";
     EXPECT_EQ(chosenFor, std::vector<std::string>{"/out/doc.rtf"});
     EXPECT_TRUE(told.empty()) << told.front().text;
 }

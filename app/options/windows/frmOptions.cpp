@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,6 +44,8 @@ namespace {
 // The dialog as designed, in twips; Qt's controls may ask for more and then get it.
 constexpr int DesignWidthTwips = 7755;
 constexpr int DesignHeightTwips = 6465;
+// What the sample page view needs beyond its 25 % room to show a letter page at 75 %.
+constexpr int SampleGrowthTwips = 8400;
 
 const QStringList &borderNames() {
     static const QStringList names = {
@@ -113,7 +116,8 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent) {
     cmdCancel->setDefault(true);
 
     auto *pages = new QHBoxLayout;
-    pages->addWidget(tbMain, 1);
+    // Room the dialog gains goes to the sample page; the pages of settings need no more.
+    pages->addWidget(tbMain, 0);
     pages->addWidget(buildPrinterFrame(), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -128,7 +132,17 @@ frmOptions::frmOptions(QWidget *parent) : QDialog(parent) {
     const QSize designed(twipsToPixels(DesignWidthTwips, logicalDpiX()),
                          twipsToPixels(DesignHeightTwips, logicalDpiY()));
     setMinimumSize(designed.expandedTo(sizeHint()));
-    resize(minimumSize());
+    // Opened larger where the screen has room: at the designed size the sample's type is some
+    // 3 pixels high, too small to judge a font by. The sample gains what the dialog gains, up to
+    // the room a page needs at three quarters of its size.
+    QSize opened = minimumSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 9 / 10;
+        const QSize toSampleSize(twipsToPixels(SampleGrowthTwips, logicalDpiX()),
+                                 twipsToPixels(SampleGrowthTwips, logicalDpiY()));
+        opened = (minimumSize() + toSampleSize).boundedTo(room).expandedTo(minimumSize());
+    }
+    resize(opened);
     setSizeGripEnabled(true);
 
     connectHandlers();

@@ -1,5 +1,6 @@
 #include "output/windows/PreviewPageView.h"
 
+#include "output/PreviewFind.h"
 #include "output/RunState.h"
 #include "output/windows/SurfaceColors.h"
 
@@ -10,6 +11,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
@@ -291,6 +296,26 @@ void PreviewPageView::paintEvent(QPaintEvent *event) {
             surface::renderPage(surface_.page(placement.page), painter, placement.scaleX);
             painter.restore();
         }
+        if (selectionStart_.page > 0 && placement.page >= std::min(selectionStart_.page, selectionEnd_.page) &&
+            placement.page <= std::max(selectionStart_.page, selectionEnd_.page)) {
+            const std::vector<TextLineBox> lines = textLines(surface_.page(placement.page));
+            const auto [first, last] = selectedLines(placement.page, lines.size());
+            QColor selected = palette().color(QPalette::Highlight);
+            selected.setAlpha(80);
+            for (std::size_t i = first; i <= last && i < lines.size(); ++i) {
+                const QRectF &area = lines[i].area;
+                painter.fillRect(QRectF(shown.left() + area.left() * placement.scaleX,
+                                        shown.top() + area.top() * placement.scaleY, area.width() * placement.scaleX,
+                                        area.height() * placement.scaleY),
+                                 selected);
+            }
+        }
+        if (placement.page == foundPage_) {
+            const QRectF mark = foundInViewport();
+            painter.fillRect(mark, QColor(255, 200, 0, 110));
+            painter.setPen(QPen(QColor(230, 120, 0), 1.5));
+            painter.drawRect(mark);
+        }
         const bool marked = mode() == Thumbnails && placement.page == current;
         painter.setPen(marked ? QPen(palette().color(QPalette::Highlight), 3) : QPen(Qt::black, 1));
         painter.setBrush(Qt::NoBrush);
@@ -395,7 +420,137 @@ void PreviewPageView::showCurrentPage() {
     }
 }
 
+QRectF PreviewPageView::foundInViewport() const {
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (const Placement &placement : placements_) {
+        if (placement.page != foundPage_ || foundPage_ == 0) continue;
+        const QRectF &area = foundArea_;
+        // A little room round the text, so that the mark does not cut into its letters.
+        return QRectF(placement.rect.left() + area.left() * placement.scaleX,
+                      placement.rect.top() + area.top() * placement.scaleY, area.width() * placement.scaleX,
+                      area.height() * placement.scaleY)
+            .adjusted(-2, -1, 2, 1)
+            .translated(-scrolled);
+    }
+    return {};
+}
+
+void PreviewPageView::showFound(int page, QRectF area) {
+    foundPage_ = page;
+    foundArea_ = area;
+    if (page > 0 && page != surface_.PreviewPage()) pageTo(page);
+    else refresh();
+    const QRectF mark = foundInViewport();
+    if (mark.isEmpty()) return;
+    // Scrolled only when the mark is out of view, and then to a third of the way down.
+    QScrollBar *down = verticalScrollBar();
+    if (mark.top() < 0 || mark.bottom() > viewport()->height())
+        down->setValue(down->value() + static_cast<int>(mark.top()) - viewport()->height() / 3);
+    QScrollBar *across = horizontalScrollBar();
+    if (mark.left() < 0 || mark.right() > viewport()->width())
+        across->setValue(across->value() + static_cast<int>(mark.left()) - Gap);
+    viewport()->update();
+}
+
+std::pair<int, QPointF> PreviewPageView::pagePointAt(QPointF point) const {
+    const QPointF at = point + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    for (const Placement &placement : placements_) {
+        if (!placement.rect.contains(at) || placement.scaleX <= 0 || placement.scaleY <= 0) continue;
+        const QPointF offset = at - placement.rect.topLeft();
+        return {placement.page, QPointF(offset.x() / placement.scaleX, offset.y() / placement.scaleY)};
+    }
+    return {0, {}};
+}
+
+std::pair<std::size_t, std::size_t> PreviewPageView::selectedLines(int page, std::size_t lineCount) const {
+    constexpr std::pair<std::size_t, std::size_t> None{1, 0};
+    if (selectionStart_.page == 0 || lineCount == 0) return None;
+    // The spot read first begins the selection.
+    TextSpot from = selectionStart_, to = selectionEnd_;
+    const auto indexOf = [this](const TextSpot &spot) {
+        return lineAtOrAfter(textLines(surface_.page(spot.page)), spot.point);
+    };
+    if (to.page < from.page || (to.page == from.page && indexOf(to) < indexOf(from))) std::swap(from, to);
+    if (page < from.page || page > to.page) return None;
+    const std::vector<TextLineBox> lines = textLines(surface_.page(page));
+    const std::size_t first = page == from.page ? lineAtOrAfter(lines, from.point) : 0;
+    std::size_t last = lines.size() - 1;
+    if (page == to.page) {
+        const std::size_t at = lineAtOrAfter(lines, to.point);
+        // Ending between lines, the selection ends with the line above.
+        const bool onLine = at < lines.size() && lines[at].area.top() <= to.point.y();
+        if (!onLine && at == 0) return None;
+        last = onLine ? at : at - 1;
+    }
+    return {first, last};
+}
+
+void PreviewPageView::selectBetween(QPointF from, QPointF to) {
+    const auto [fromPage, fromPoint] = pagePointAt(from);
+    const auto [toPage, toPoint] = pagePointAt(to);
+    if (fromPage == 0 || toPage == 0) {
+        clearSelection();
+        return;
+    }
+    selectionStart_ = {fromPage, fromPoint};
+    selectionEnd_ = {toPage, toPoint};
+    viewport()->update();
+}
+
+QString PreviewPageView::selectedText() const {
+    if (selectionStart_.page == 0) return {};
+    QStringList rows;
+    const int first = std::min(selectionStart_.page, selectionEnd_.page);
+    const int last = std::max(selectionStart_.page, selectionEnd_.page);
+    for (int page = first; page <= last && page <= surface_.PageCount(); ++page) {
+        const std::vector<TextLineBox> lines = textLines(surface_.page(page));
+        const auto [from, to] = selectedLines(page, lines.size());
+        for (std::size_t i = from; i <= to && i < lines.size(); ++i) rows << lines[i].text.trimmed();
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+void PreviewPageView::clearSelection() {
+    selectionStart_ = selectionEnd_ = {};
+    selecting_ = false;
+    viewport()->update();
+}
+
+std::unique_ptr<QMenu> PreviewPageView::copyMenuAt(QPointF point) {
+    const auto [page, twips] = pagePointAt(point);
+    if (page < 1 || page > surface_.PageCount()) return nullptr;
+    const CopyableText text = textAt(surface_.page(page), twips);
+    const QString selection = selectedText();
+    if (text.line.isEmpty() && selection.isEmpty()) return nullptr;
+    auto menu = std::make_unique<QMenu>(this);
+    const auto copy = [](const QString &copied) { QGuiApplication::clipboard()->setText(copied); };
+    if (!selection.isEmpty()) {
+        menu->addAction(QStringLiteral("Copy selection"), this, [copy, selection] { copy(selection); });
+        if (text.line.isEmpty()) return menu;
+        menu->addSeparator();
+    }
+    menu->addAction(QStringLiteral("Copy declaration"), this, [copy, line = text.line] { copy(line); });
+    QAction *name = menu->addAction(QStringLiteral("Copy name"), this, [copy, word = text.name] { copy(word); });
+    name->setEnabled(!text.name.isEmpty());
+    return menu;
+}
+
+void PreviewPageView::contextMenuEvent(QContextMenuEvent *event) {
+    if (std::unique_ptr<QMenu> menu = copyMenuAt(viewport()->mapFrom(this, event->pos()))) {
+        menu->exec(event->globalPos());
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::contextMenuEvent(event);
+}
+
 void PreviewPageView::keyPressEvent(QKeyEvent *event) {
+    if (event->matches(QKeySequence::Copy)) {
+        if (const QString selection = selectedText(); !selection.isEmpty())
+            QGuiApplication::clipboard()->setText(selection);
+        event->accept();
+        return;
+    }
     if (!pageKey(event->key())) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
@@ -403,7 +558,33 @@ void PreviewPageView::keyPressEvent(QKeyEvent *event) {
     event->accept();
 }
 
+void PreviewPageView::mouseMoveEvent(QMouseEvent *event) {
+    if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+        if (const auto [page, point] = pagePointAt(event->position()); page > 0) {
+            selectionEnd_ = {page, point};
+            viewport()->update();
+        }
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void PreviewPageView::mouseReleaseEvent(QMouseEvent *event) {
+    if (selecting_ && event->button() == Qt::LeftButton) {
+        selecting_ = false;
+        // A click without a drag selects nothing, and takes a selection away.
+        if (selectionStart_.page == selectionEnd_.page && selectionStart_.point == selectionEnd_.point)
+            clearSelection();
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
 void PreviewPageView::mousePressEvent(QMouseEvent *event) {
+    if (mode() != Thumbnails && event->button() == Qt::LeftButton) {
+        const auto [page, point] = pagePointAt(event->position());
+        selectionStart_ = selectionEnd_ = {page, point};
+        selecting_ = page > 0;
+        viewport()->update();
+    }
     if (mode() == Thumbnails && event->button() == Qt::LeftButton) {
         const QPointF at = event->position() + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
         for (const Placement &placement : placements_) {

@@ -11,8 +11,12 @@
 #include <QRectF>
 
 #include <chrono>
+#include <memory>
+#include <utility>
 #include <unordered_map>
 #include <vector>
+
+class QMenu;
 
 namespace qm::surface {
 class Surface;
@@ -72,6 +76,23 @@ public:
     bool pageKey(int key);
     // Scrolls so that the surface's PreviewPage is in view: its thumbnail, or the top of the page.
     void showCurrentPage();
+    // Marks `area` (twips) of page `page` as what a find found, pages to it as the user would and
+    // scrolls the mark into view. Page 0 takes the mark away.
+    void showFound(int page, QRectF area);
+    int foundPage() const { return foundPage_; }
+    // Where the mark lies in the viewport, in pixels; empty when it is not shown.
+    QRectF foundInViewport() const;
+    // The page under `point` of the viewport and the point on it in twips; page 0 off any page.
+    std::pair<int, QPointF> pagePointAt(QPointF point) const;
+    // Text selected with the mouse: a drag with the left button over the pages selects the lines
+    // from where it began to where it ended; Ctrl+C and the right-click menu copy them, a line a
+    // row. selectBetween does what such a drag from `from` to `to` (viewport points) does.
+    void selectBetween(QPointF from, QPointF to);
+    QString selectedText() const;
+    void clearSelection();
+
+    // The menu a right click at `point` of the viewport shows (empty off any text), not yet shown.
+    std::unique_ptr<QMenu> copyMenuAt(QPointF point);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -79,6 +100,10 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // "Copy declaration" and "Copy name" for the line of text under the pointer.
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -115,6 +140,17 @@ private:
     int runThumbnailsDrawn_ = 0;
     int thumbnailsDrawn_ = 0; // ever, to tell whether a paint has drawn one
     std::vector<int> thumbnailsLeft_;
+    struct TextSpot {
+        int page = 0;  // 0: none
+        QPointF point; // twips
+    };
+    // The selected lines of page `page`, as indexes [first, last] into textLines; first > last
+    // when the page holds none of the selection.
+    std::pair<std::size_t, std::size_t> selectedLines(int page, std::size_t lineCount) const;
+    TextSpot selectionStart_, selectionEnd_;
+    bool selecting_ = false;
+    int foundPage_ = 0;
+    QRectF foundArea_; // twips
 };
 
 } // namespace qm::output

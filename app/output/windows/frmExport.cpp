@@ -5,6 +5,7 @@
 #include "common/UserMessage.h"
 #include "options/OptionModel.h"
 #include "output/ExportOutput.h"
+#include "output/RunChecks.h"
 #include "output/RunState.h"
 #include "windowkit/WindowUtilities.h"
 
@@ -224,6 +225,13 @@ void frmExport::cmdOk_Click() {
         const QString name =
             QDir(file.absolutePath())
                 .filePath(file.completeBaseName() + QString::fromStdString(exportExtension(options.ExportFormat)));
+        // Refused here, the dialog stays with what the user typed, to be put right; refused by the
+        // run, it would come back with the remembered folder and the document's own name.
+        if (const std::string problem = whyExportCannotStart(name.toStdString()); !problem.empty()) {
+            showMessage(problem, MessageIcon::Information);
+            txtExportFile->setFocus();
+            return;
+        }
         options.ExportPath = folderOf(name);
         txtExportFile->setText(name);
         run().ExportFileName = name.toStdString();

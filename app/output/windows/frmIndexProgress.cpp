@@ -1,22 +1,19 @@
 #include "output/windows/frmIndexProgress.h"
 
 #include "output/ProgressWindow.h"
-#include "output/windows/ProgramBanner.h"
 #include "output/windows/frmProgress.h"
 
 #include <QLabel>
 #include <QProgressBar>
-#include <QPushButton>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 namespace qm::output {
 
-frmIndexProgress::frmIndexProgress(IndexProgressWindow &model, QWidget *owner)
-    // A tool window with a title but no close box: only Cancel ends it.
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), model_(model) {
+frmIndexProgress::frmIndexProgress(IndexProgressWindow &model, QWidget *progress) : QFrame(progress), model_(model) {
     setObjectName(QStringLiteral("frmIndexProgress"));
-    setWindowTitle(QStringLiteral("Index"));
-    setFixedSize(320, 170);
+    setAccessibleName(QStringLiteral("Index"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
     lblMessage = new QLabel(this);
     lblMessage->setAlignment(Qt::AlignCenter);
@@ -27,24 +24,29 @@ frmIndexProgress::frmIndexProgress(IndexProgressWindow &model, QWidget *owner)
     pbrIndex = new QProgressBar(this);
     pbrIndex->setTextVisible(false);
     pbrIndex->setFixedHeight(16);
-    cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    pbrIndex->setAccessibleName(QStringLiteral("Index progress"));
+    // The bar keeps its row while hidden: the progress window grows by the panel's height once,
+    // as the panel appears, and the bar that starts after it must find its room there.
+    QSizePolicy keepsRow = pbrIndex->sizePolicy();
+    keepsRow.setRetainSizeWhenHidden(true);
+    pbrIndex->setSizePolicy(keepsRow);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new ProgramBanner(this), 0, Qt::AlignHCenter);
+    layout->setContentsMargins(8, 4, 8, 6);
+    layout->setSpacing(2);
     layout->addWidget(lblMessage);
     layout->addWidget(lblWord);
     layout->addWidget(pbrIndex);
-    layout->addWidget(cmdCancel, 0, Qt::AlignHCenter);
 
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { model_.cmdCancel_Click(); });
     model_.changed = [this] { showModel(); };
+    hide();
     showModel();
 }
 
 frmIndexProgress::~frmIndexProgress() { model_.changed = nullptr; }
 
 void frmIndexProgress::showModel() {
-    if (model_.visible == isVisible()) lines_.request();
+    if (model_.visible == !isHidden()) lines_.request();
     else lines_.now();
 }
 
@@ -52,16 +54,7 @@ void frmIndexProgress::showLines() {
     lblMessage->setText(QString::fromStdString(model_.message));
     lblWord->setText(QString::fromStdString(model_.wordLine));
     showBar(model_.bar, *pbrIndex);
-    if (model_.visible && !isVisible()) {
-        if (QWidget *owner = parentWidget()) {
-            const QRect area = owner->window()->frameGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
-        show();
-        raise();
-    } else if (!model_.visible && isVisible()) {
-        hide();
-    }
+    setVisible(model_.visible);
 }
 
 } // namespace qm::output

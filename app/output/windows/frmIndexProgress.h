@@ -1,23 +1,24 @@
 #pragma once
-// The small tool window shown while a chapter's index is built: the banner, the message line,
-// the word being indexed, a bar and Cancel. It follows its model (IndexProgressWindow).
+// What is shown while a chapter's index is built: the message line, the word being indexed and a
+// bar. It is a panel of the progress window, shown below its lines and above its Cancel, which
+// stops the index as it stops the rest of the run: a window of its own would come and go over
+// that Cancel and catch the clicks meant for it. It follows its model (IndexProgressWindow).
 
 #include "output/windows/ThrottledUpdate.h"
 
-#include <QWidget>
+#include <QFrame>
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 
 namespace qm::output {
 
 class IndexProgressWindow;
 
-class frmIndexProgress : public QWidget {
+class frmIndexProgress : public QFrame {
 public:
-    // A tool window of `owner`, centred on it whenever it appears.
-    frmIndexProgress(IndexProgressWindow &model, QWidget *owner);
+    // A panel of `progress`, hidden until the model is shown.
+    frmIndexProgress(IndexProgressWindow &model, QWidget *progress);
     ~frmIndexProgress() override;
     frmIndexProgress(const frmIndexProgress &) = delete;
     frmIndexProgress &operator=(const frmIndexProgress &) = delete;
@@ -29,7 +30,6 @@ public:
     QLabel *lblMessage;
     QLabel *lblWord;
     QProgressBar *pbrIndex;
-    QPushButton *cmdCancel;
 
 private:
     void showLines();

@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -73,6 +75,7 @@ QToolButton *pageButton(QStyle::StandardPixmap picture, const char *tip, QWidget
     auto *button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(picture));
     button->setToolTip(QString::fromLatin1(tip));
+    button->setAccessibleName(QString::fromLatin1(tip));
     button->setAutoRaise(true);
     return button;
 }
@@ -88,20 +91,19 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
     keepsPlace.setRetainSizeWhenHidden(true);
     surfaceView->setSizePolicy(keepsPlace);
     buildStrip();
-    // The paging keys page wherever the focus is in the window, as the wheel does.
-    for (const int key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, key] { surfaceView->pageKey(key); });
-    }
+    buildFindBar();
+    installKeys();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 4);
     layout->setSpacing(4);
     layout->addWidget(surfaceView, 1);
+    layout->addWidget(findBar);
     layout->addWidget(buttonBar);
 
     progressWindow = new frmProgress(model_.progress, this, surfaceView);
-    indexProgressWindow = new frmIndexProgress(model_.indexProgress, this);
+    indexProgressWindow = new frmIndexProgress(model_.indexProgress, progressWindow);
+    progressWindow->addPanel(indexProgressWindow);
 
     runTraced(Module, "Form_Load", [&](ProcedureTrace &trace) {
         trace.Stage("Place window");
@@ -112,6 +114,8 @@ frmPreview::frmPreview(PreviewWindow &model, QWidget *owner)
             move(area.left() + 10, area.top() + 10);
         }
         ui::ShowCaption(*this);
+        // The main window has the same caption: the task bar and Alt+Tab tell them apart by this.
+        setWindowTitle(windowTitle() + QStringLiteral(" - Preview"));
         trace.Stage("Load settings");
         loadSettings();
     });
@@ -144,9 +148,11 @@ void frmPreview::buildStrip() {
     buttonBar->setFixedHeight(StripHeight + 6);
     cmbZoomMode = new QComboBox(buttonBar);
     cmbZoomMode->setObjectName(QStringLiteral("cmbZoomMode"));
+    cmbZoomMode->setAccessibleName(QStringLiteral("Zoom mode"));
     for (const char *name : ZoomModeNames) cmbZoomMode->addItem(QString::fromLatin1(name));
     cmbZoom = new QComboBox(buttonBar);
     cmbZoom->setObjectName(QStringLiteral("cmbZoom"));
+    cmbZoom->setAccessibleName(QStringLiteral("Zoom"));
     for (int zoom = 100; zoom >= 25; zoom -= 5) cmbZoom->addItem(QString::number(zoom) + QLatin1Char('%'));
 
     cmdPage = {pageButton(QStyle::SP_MediaSkipBackward, "First page", buttonBar),
@@ -155,6 +161,7 @@ void frmPreview::buildStrip() {
                pageButton(QStyle::SP_MediaSkipForward, "Last page", buttonBar)};
     lblPage = new QLabel(buttonBar);
     lblPage->setObjectName(QStringLiteral("lblPage"));
+    lblPage->setAccessibleName(QStringLiteral("Page"));
     lblPage->setAlignment(Qt::AlignCenter);
     lblPage->setMinimumWidth(40);
     QFont small(QStringLiteral("Small Fonts"));
@@ -163,7 +170,8 @@ void frmPreview::buildStrip() {
     cmdPrint = new QToolButton(buttonBar);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setIcon(printerIcon());
-    cmdPrint->setToolTip(QStringLiteral("Print"));
+    cmdPrint->setToolTip(QStringLiteral("Print (Ctrl+P)"));
+    cmdPrint->setAccessibleName(QStringLiteral("Print"));
     cmdClose = new QPushButton(QString::fromLatin1(PreviewWindow::CloseCaption), buttonBar);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
 
@@ -189,6 +197,120 @@ void frmPreview::buildStrip() {
                 [this, index] { cmdPage_Click(index); });
     connect(cmdPrint, &QToolButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+void frmPreview::buildFindBar() {
+    findBar = new QWidget(this);
+    findBar->setObjectName(QStringLiteral("findBar"));
+    auto *label = new QLabel(QStringLiteral("Find:"), findBar);
+    txtFind = new QLineEdit(findBar);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setAccessibleName(QStringLiteral("Find in the document"));
+    txtFind->setPlaceholderText(QStringLiteral("Text to find (Enter, F3: next; Shift+F3: previous)"));
+    txtFind->setClearButtonEnabled(true);
+    label->setBuddy(txtFind);
+    const auto button = [this](const char *caption, const char *tip) {
+        auto *made = new QToolButton(findBar);
+        made->setText(QString::fromLatin1(caption));
+        made->setToolTip(QString::fromLatin1(tip));
+        made->setAccessibleName(QString::fromLatin1(tip));
+        return made;
+    };
+    cmdFindPrevious = button("Previous", "Find previous");
+    cmdFindNext = button("Next", "Find next");
+    lblFindCount = new QLabel(findBar);
+    lblFindCount->setObjectName(QStringLiteral("lblFindCount"));
+    lblFindCount->setMinimumWidth(90);
+    QToolButton *cmdFindClose = button("Close", "Close the find bar");
+    cmdFindClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    cmdFindClose->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    cmdFindClose->setAutoRaise(true);
+
+    auto *bar = new QHBoxLayout(findBar);
+    bar->setContentsMargins(0, 0, 30, 0);
+    bar->addWidget(label);
+    bar->addWidget(txtFind, 1);
+    bar->addWidget(cmdFindPrevious);
+    bar->addWidget(cmdFindNext);
+    bar->addWidget(lblFindCount);
+    bar->addWidget(cmdFindClose);
+    findBar->hide();
+
+    connect(cmdFindNext, &QToolButton::clicked, this, [this] { findNext(true); });
+    connect(cmdFindPrevious, &QToolButton::clicked, this, [this] { findNext(false); });
+    connect(cmdFindClose, &QToolButton::clicked, this, [this] { hideFindBar(); });
+    // A changed text is searched afresh at the next Enter; until then no count stands for it.
+    connect(txtFind, &QLineEdit::textEdited, this, [this] { lblFindCount->clear(); });
+    txtFind->installEventFilter(this);
+}
+
+void frmPreview::installKeys() {
+    const auto key = [this](const QKeySequence &sequence, auto action) {
+        auto *shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    // The paging keys page wherever the focus is in the window, as the wheel does.
+    for (const int paging : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End})
+        key(QKeySequence(paging), [this, paging] { surfaceView->pageKey(paging); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { surfaceView->pageKey(Qt::Key_Home); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { surfaceView->pageKey(Qt::Key_End); });
+    const auto zoomBy = [this](int step) {
+        surfaceView->zoomTo(surfaceView->effectiveZoom() + step);
+        synchroniseZoomMode();
+        selectZoomEntry(model_.surface().Zoom());
+    };
+    for (const QKeySequence &in : {QKeySequence(Qt::Key_Plus), QKeySequence(QKeySequence::ZoomIn)})
+        key(in, [zoomBy] { zoomBy(PreviewPageView::WheelZoomStep); });
+    for (const QKeySequence &out : {QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::ZoomOut)})
+        key(out, [zoomBy] { zoomBy(-PreviewPageView::WheelZoomStep); });
+    key(QKeySequence::Find, [this] { showFindBar(); });
+    key(QKeySequence(Qt::Key_F3), [this] { findNext(true); });
+    key(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findNext(false); });
+    // Escape closes the find bar first, then the window, or cancels a run as Cancel does.
+    key(QKeySequence(Qt::Key_Escape), [this] {
+        if (findBar->isVisible()) hideFindBar();
+        else cmdClose_Click();
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        if (cmdPrint->isEnabled()) cmdPrint_Click();
+    });
+}
+
+void frmPreview::showFindBar() {
+    findBar->show();
+    txtFind->setFocus();
+    txtFind->selectAll();
+}
+
+void frmPreview::hideFindBar() {
+    findBar->hide();
+    surfaceView->showFound(0, {});
+    surfaceView->setFocus();
+}
+
+void frmPreview::findNext(bool forward) {
+    if (!findBar->isVisible()) showFindBar();
+    const surface::Surface &surface = model_.surface();
+    const std::size_t hits = find_.search(surface.pages(), txtFind->text());
+    const FindHit *hit = find_.step(forward, std::max(1, surface.PreviewPage()));
+    if (!hit) {
+        lblFindCount->setText(txtFind->text().trimmed().isEmpty() ? QString() : QStringLiteral("Not found"));
+        surfaceView->showFound(0, {});
+        return;
+    }
+    lblFindCount->setText(QStringLiteral("%1 of %2").arg(find_.currentNumber()).arg(hits));
+    surfaceView->showFound(hit->page, hit->area);
+}
+
+bool frmPreview::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == txtFind && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            findNext(!(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmPreview::loadSettings() {
@@ -261,6 +383,11 @@ void frmPreview::showControls() {
         // thumbnails belong to the document before.
         surfaceView->forgetRenderedPages();
         model_.surface().setPreviewPage(1);
+        // What was found belongs to the document before too.
+        find_.clear();
+        surfaceView->showFound(0, {});
+        surfaceView->clearSelection();
+        lblFindCount->clear();
     } else if (wasRunning && !running) {
         // The label followed the pages as they were written; now it names the page in view.
         model_.pageLabel = std::to_string(model_.surface().PreviewPage());
@@ -388,6 +515,12 @@ std::unique_ptr<QPrinter> frmPreview::makePrinter() const {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(chosenOutputFile_);
+        return printer;
+    }
+    if (chosenPrinter_.isEmpty() && !model_.printFileName.empty()) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(model_.printFileName));
         return printer;
     }
     const QString name = chosenPrinter_.isEmpty() ? model_.surface().Device() : chosenPrinter_;

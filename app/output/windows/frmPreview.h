@@ -9,6 +9,7 @@
 // the owner for a run leaves Cancel, zoom and paging working. Closing the preview enables, shows
 // and raises the owner.
 
+#include "output/PreviewFind.h"
 #include "output/windows/ThrottledUpdate.h"
 
 #include <QPointer>
@@ -20,6 +21,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QToolButton;
@@ -51,6 +53,12 @@ public:
     // The surface's Error event.
     void Vp_Error();
 
+    // The find bar: shows it with the focus in its box; finds the next (or previous) place
+    // that holds the box's text, marks it and shows its page; hides it again.
+    void showFindBar();
+    void findNext(bool forward = true);
+    void hideFindBar();
+
     // Shows what the model holds: shown or hidden at once, the controls and the page view at
     // most once a ProgressUpdateInterval while a document is written.
     void showModel();
@@ -63,16 +71,24 @@ public:
     QLabel *lblPage;
     QToolButton *cmdPrint;
     QPushButton *cmdClose;
+    QWidget *findBar;
+    QLineEdit *txtFind;
+    QToolButton *cmdFindPrevious;
+    QToolButton *cmdFindNext;
+    QLabel *lblFindCount;
     frmProgress *progressWindow;
     frmIndexProgress *indexProgressWindow;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void buildStrip();
+    void buildFindBar();
+    void installKeys();
     void loadSettings();
     void installSurfaceEvents();
     void selectZoomEntry(int zoom);
@@ -91,6 +107,7 @@ private:
     // What the last print dialog chose, for the printer that prints after it.
     QString chosenPrinter_;
     QString chosenOutputFile_;
+    PreviewFind find_;
 };
 
 } // namespace qm::output

@@ -5,6 +5,7 @@
 
 #include "windowkit/WindowUtilities.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -14,10 +15,13 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace qm::output {
 
 namespace {
+
+constexpr int Width = 440, Height = 230;
 
 QLabel *caption(const char *text, QWidget *parent) {
     auto *label = new QLabel(QString::fromLatin1(text), parent);
@@ -57,7 +61,7 @@ frmProgress::frmProgress(ProgressWindow &model, QWidget *parent, QWidget *centre
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(2);
     setAutoFillBackground(true);
-    setFixedSize(440, 230);
+    setFixedSize(Width, Height);
 
     lblComponent = valueLine(this);
     lblClass = valueLine(this);
@@ -84,11 +88,11 @@ frmProgress::frmProgress(ProgressWindow &model, QWidget *parent, QWidget *centre
     lines->setRowMinimumHeight(2, 16);
     lines->setRowMinimumHeight(4, 16);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new ProgramBanner(this), 0, Qt::AlignHCenter);
-    layout->addLayout(lines);
-    layout->addStretch();
-    layout->addWidget(cmdAbort, 0, Qt::AlignHCenter);
+    layout_ = new QVBoxLayout(this);
+    layout_->addWidget(new ProgramBanner(this), 0, Qt::AlignHCenter);
+    layout_->addLayout(lines);
+    layout_->addStretch();
+    layout_->addWidget(cmdAbort, 0, Qt::AlignHCenter);
 
     connect(cmdAbort, &QPushButton::clicked, this, [this] { model_.cmdAbort_Click(); });
     model_.changed = [this] { showModel(); };
@@ -123,9 +127,36 @@ void frmProgress::showLines() {
         centre();
         show();
         raise();
+        // Painted now: the run may clear the previous document next, for a moment without letting
+        // the window paint, which would leave the previous run's lines on show.
+        repaint();
     } else if (!model_.visible && !isHidden()) {
         hide();
     }
+}
+
+void frmProgress::addPanel(QWidget *panel) {
+    panels_.append(panel);
+    // Before the stretch, so that Cancel stays at the bottom.
+    layout_->insertWidget(layout_->count() - 2, panel);
+    panel->installEventFilter(this);
+    fitPanels();
+}
+
+bool frmProgress::eventFilter(QObject *watched, QEvent *event) {
+    if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) &&
+        panels_.contains(static_cast<QWidget *>(watched)))
+        fitPanels();
+    return QFrame::eventFilter(watched, event);
+}
+
+void frmProgress::fitPanels() {
+    int extra = 0;
+    for (const QWidget *panel : std::as_const(panels_))
+        if (!panel->isHidden()) extra += panel->sizeHint().height() + layout_->spacing();
+    if (height() == Height + extra) return;
+    setFixedSize(Width, Height + extra);
+    centre();
 }
 
 void frmProgress::centre() {

@@ -6,10 +6,12 @@
 #include "output/windows/ThrottledUpdate.h"
 
 #include <QFrame>
+#include <QList>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QVBoxLayout;
 
 namespace qm::output {
 
@@ -29,6 +31,9 @@ public:
     void showModel();
     // Centres the window over the widget it was given.
     void centre();
+    // Puts `panel` (a child of this window) between the lines and Cancel; the window grows by its
+    // height while it is shown.
+    void addPanel(QWidget *panel);
 
     QLabel *lblComponent;
     QLabel *lblClass;
@@ -38,11 +43,17 @@ public:
     QProgressBar *pbrMember;
     QPushButton *cmdAbort;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showLines();
+    void fitPanels();
 
     ProgressWindow &model_;
     QWidget *centredOver_;
+    QVBoxLayout *layout_;
+    QList<QWidget *> panels_;
     ThrottledUpdate lines_{ProgressUpdateInterval, [this] { showLines(); }};
 };
 
