@@ -6,6 +6,10 @@
 #include "qm/registry/WinePrefix.h"
 #include "qm/typelib/LibraryFile.h"
 
+#include <filesystem>
+#include <optional>
+#include <vector>
+
 namespace qm::ui {
 
 TextTable TypeLibraryList{typelibcolumn::Count};
@@ -88,6 +92,35 @@ std::string resolveRegisteredPath(const std::string &registeredPath) {
     if (library.file == registeredPath) return registeredPath;
     const auto file = qm::registry::resolveWindowsPath(*prefix, library.file);
     return file ? file->string() + "\\" + std::to_string(library.resource) : registeredPath;
+}
+
+std::optional<std::string> registeredFileLookedFor(const std::string &registeredPath) {
+    const auto &prefix = qm::registry::Registry::instance().location().winePrefix;
+    const std::string file = qm::typelib::splitResourceSuffix(registeredPath).file;
+    if (!prefix || file.size() < 2 || file[1] != ':') return std::nullopt;
+    // The deepest folder of the path that the prefix has, then what is missing below it.
+    std::vector<std::string> missing;
+    std::string existing = file;
+    for (;;) {
+        if (existing.size() > 2) {
+            if (const auto found = qm::registry::resolveWindowsPath(*prefix, existing)) {
+                std::filesystem::path lookedFor = *found;
+                for (auto component = missing.rbegin(); component != missing.rend(); ++component)
+                    lookedFor /= *component;
+                return lookedFor.string();
+            }
+        }
+        const std::size_t separator = existing.find_last_of("\\/");
+        if (separator == std::string::npos || separator < 2 || existing.size() <= 3) return std::nullopt;
+        if (separator + 1 < existing.size()) missing.push_back(existing.substr(separator + 1));
+        existing.resize(separator == 2 ? 3 : separator); // "C:\" is the drive's root
+    }
+}
+
+std::string missingRegisteredFileMessage(const std::string &file) {
+    const std::optional<std::string> lookedFor = registeredFileLookedFor(file);
+    if (!lookedFor) return file + " - does not exist.";
+    return *lookedFor + " - does not exist. It is registered as " + qm::typelib::splitResourceSuffix(file).file + ".";
 }
 
 } // namespace qm::ui

@@ -6,6 +6,7 @@
 // read is simply missing from the tables.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,17 @@ extern TextTable ControlList;
 // prefix (opening it then fails with the name as registered). A resource suffix ("x.dll\2")
 // stays on the resolved file.
 std::string resolveRegisteredPath(const std::string &registeredPath);
+
+// The file of ours that a registered Windows path is looked for as, also when it is missing: the
+// path's deepest part that the Wine prefix has, followed by the components below it as registered
+// ("/home/u/.wine/drive_c/windows/system32/msscript.ocx" for "C:\windows\system32\msscript.ocx").
+// A resource suffix is left off. Nothing when there is no prefix, the text is no Windows path, or
+// the prefix has no such drive.
+std::optional<std::string> registeredFileLookedFor(const std::string &registeredPath);
+
+// What the user is told of a registered file that does not exist: the file followed by
+// " - does not exist."; for a Windows path, the file looked for in the prefix, and then the path as
+// registered.
+std::string missingRegisteredFileMessage(const std::string &file);
 
 } // namespace qm::ui

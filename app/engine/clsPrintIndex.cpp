@@ -55,13 +55,14 @@ std::size_t countAbove(const std::vector<double> &needs, double width) {
     return static_cast<std::size_t>(needs.end() - std::upper_bound(needs.begin(), needs.end(), width));
 }
 
-// The index's columns (page, name, kind, class) as widths in twips, which clsGrid takes as
-// relative widths: the page and the kind as wide as their texts and a gap (at most a tenth and a
-// fifth), and the rest shared between name and class so that as few identifiers as possible
-// break inside their cell: evenly when all fit, else where the fewest names and classes are wider
-// than their cell, each column keeping at least a fifth of the width.
-std::vector<std::string> indexColumns(surface::Surface &surface, const std::vector<output::IndexEntry> &entries) {
-    constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
+// What the index's texts need of their cells, in twips: the widest page, kind and header, and
+// every name and class (sorted).
+struct IndexNeeds {
+    double page = 0, kind = 0, nameHeader = 0, classHeader = 0;
+    std::vector<double> names, classes;
+};
+
+IndexNeeds measureIndex(surface::Surface &surface, const std::vector<output::IndexEntry> &entries) {
     const options::clsFont &font = options::Options().Fonts.Item(IndexFontCategory);
     const surface::TextFont saved = surface.font();
     surface::TextFont cells = saved;
@@ -73,39 +74,63 @@ std::vector<std::string> indexColumns(surface::Surface &surface, const std::vect
     const auto need = [&](const std::string &text) {
         return surface.MeasureWidth(QString::fromStdString(text)) + padding;
     };
+    IndexNeeds needs;
     // The header row is bold, the rows are not.
     cells.bold = true;
     surface.setFont(cells);
-    double pageNeed = need("Page #");
-    double kindNeed = need("Type");
+    needs.page = need("Page #");
+    needs.kind = need("Type");
+    needs.nameHeader = need("Name");
+    needs.classHeader = need("Class");
     cells.bold = false;
     surface.setFont(cells);
-    std::vector<double> names, classes;
     for (const output::IndexEntry &entry : entries) {
-        pageNeed = std::max(pageNeed, need(entry.page));
-        kindNeed = std::max(kindNeed, need(entry.kind));
-        names.push_back(need(entry.name));
-        classes.push_back(need(entry.className));
+        needs.page = std::max(needs.page, need(entry.page));
+        needs.kind = std::max(needs.kind, need(entry.kind));
+        needs.names.push_back(need(entry.name));
+        needs.classes.push_back(need(entry.className));
     }
     surface.setFont(saved);
-    std::sort(names.begin(), names.end());
-    std::sort(classes.begin(), classes.end());
+    std::sort(needs.names.begin(), needs.names.end());
+    std::sort(needs.classes.begin(), needs.classes.end());
+    return needs;
+}
 
-    surface.LoadTextArea();
-    const double usable = surface.RectRight() - surface.RectLeft() - clsGrid::ColumnMarginTwips;
+struct IndexLayout {
+    std::vector<std::string> formats;
+    // Every header, page and kind on one line, and nine names and classes in ten unbroken.
+    bool fits = false;
+};
+
+// The index's columns (page, name, kind, class) over `usable` twips, as widths in twips, which
+// clsGrid takes as relative widths: the page and the kind as wide as their texts and a gap (the
+// gap within a tenth and a fifth of the width), and the rest shared between name and class so
+// that as few identifiers as possible break inside their cell: evenly when all fit, else where
+// the fewest names and classes are wider than their cell, each column keeping at least a fifth of
+// the width.
+IndexLayout indexColumns(const IndexNeeds &needs, double usable) {
+    constexpr double PageShare = 0.10, KindShare = 0.20, LeastShare = 0.20;
     // The page and kind columns need no more than their texts and a gap that keeps the page
     // number apart from the name; what they leave goes to the identifiers.
     constexpr double Gap = 120;
-    const double page = std::min(pageNeed + Gap, usable * PageShare);
-    const double kind = std::min(kindNeed + Gap, usable * KindShare);
-    const double room = usable - page - kind;
     const double least = usable * LeastShare;
-    const auto splits = [&](double name) { return countAbove(names, name) + countAbove(classes, room - name); };
+    double page = std::min(needs.page + Gap, usable * PageShare);
+    double kind = std::min(needs.kind + Gap, usable * KindShare);
+    // Narrower than its text, a column breaks "Page #" letter by letter: it takes what its text
+    // needs from the identifiers while they keep their least share.
+    if (std::max(page, needs.page) + std::max(kind, needs.kind) <= usable - 2 * least) {
+        page = std::max(page, needs.page);
+        kind = std::max(kind, needs.kind);
+    }
+    const double room = usable - page - kind;
+    const auto splits = [&](double name) {
+        return countAbove(needs.names, name) + countAbove(needs.classes, room - name);
+    };
     double name = room / 2;
     std::size_t fewest = splits(name);
     std::vector<double> candidates{least, room - least};
-    for (const double width : names) candidates.push_back(width);
-    for (const double width : classes) candidates.push_back(room - width);
+    for (const double width : needs.names) candidates.push_back(width);
+    for (const double width : needs.classes) candidates.push_back(room - width);
     for (const double candidate : candidates) {
         if (candidate < least || candidate > room - least || fewest == 0) continue;
         const std::size_t count = splits(candidate);
@@ -115,7 +140,19 @@ std::vector<std::string> indexColumns(surface::Surface &surface, const std::vect
         }
     }
     const auto width = [](double twips) { return std::to_string(std::lround(twips)); };
-    return {"> " + width(page), width(name), width(kind), width(room - name)};
+    const std::size_t identifiers = needs.names.size() + needs.classes.size();
+    const bool fits = page >= needs.page && kind >= needs.kind && name >= needs.nameHeader &&
+                      room - name >= needs.classHeader && fewest * 10 <= identifiers;
+    return {{"> " + width(page), width(name), width(kind), width(room - name)}, fits};
+}
+
+// The most text columns, up to the page's own, at which the index's columns fit one of them;
+// one when they fit none.
+int indexColumnCount(const surface::Surface &surface, const IndexNeeds &needs) {
+    int columns = std::max(1, surface.Columns());
+    while (columns > 1 && !indexColumns(needs, surface.columnWidth(columns) - clsGrid::ColumnMarginTwips).fits)
+        --columns;
+    return columns;
 }
 
 } // namespace
@@ -144,11 +181,23 @@ void clsPrint::OutputIndex() {
         indexRowCounter = 1;
 
         trace.Stage("Initialise grid");
+        surface::Surface &surface = activePrinter();
         clsGrid grid;
-        grid.Initialise(activePrinter());
+        grid.Initialise(surface);
         output::DefineTextStyles();
+        // Where the index's columns cannot fit one of the page's columns, the index has pages of
+        // fewer columns of its own; the document goes on in its own count after it.
+        const IndexNeeds needs = measureIndex(surface, entries);
+        const int documentColumns = surface.Columns();
+        const int columns = indexColumnCount(surface, needs);
+        if (columns < documentColumns) {
+            NewPageOrColumn(1);
+            surface.setColumns(columns);
+        }
         trace.Stage("Set Columns");
-        grid.SetColumns(indexColumns(activePrinter(), entries));
+        surface.LoadTextArea();
+        grid.SetColumns(
+            indexColumns(needs, surface.RectRight() - surface.RectLeft() - clsGrid::ColumnMarginTwips).formats);
         trace.Stage("Set Header");
         grid.SetHeader({"Page #", "Name", "Type", "Class"});
 
@@ -183,6 +232,10 @@ void clsPrint::OutputIndex() {
 
         output::EndBarProgress(progress.bar);
         output::DefineTextStyles();
+        if (columns < documentColumns) {
+            NewPageOrColumn(1);
+            surface.setColumns(documentColumns);
+        }
         preview.PrepareNewPage();
         progress.Hide();
     });

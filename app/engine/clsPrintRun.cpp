@@ -253,7 +253,7 @@ void clsPrint::PrintNode(const ui::ComponentNode &node) {
                 output::run().DocumentSection = output::SectionBody;
             }
         } else {
-            showMessage(file + " - does not exist.");
+            showMessage(ui::missingRegisteredFileMessage(file));
         }
     });
 }

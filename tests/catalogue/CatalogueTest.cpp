@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -158,6 +159,36 @@ TEST(Catalogue, PathsOutsideAWinePrefixStayAsRegistered) {
     qm::testing::TempRegistry temp;
     for (const std::string path : {"C:\\windows\\system32\\x.tlb", "/usr/lib/x.tlb"})
         EXPECT_EQ(qm::ui::resolveRegisteredPath(path), path);
+}
+
+// A registration whose file was deleted from the prefix is named by the file of ours that was
+// looked for, the Windows path as registered after it.
+TEST(Catalogue, AMissingRegisteredFileIsNamedByTheFileLookedForInThePrefix) {
+    qm::testing::TempFolder folder;
+    const std::filesystem::path prefix = folder.path() / "wine";
+    std::filesystem::create_directories(prefix / "drive_c/windows/system32");
+    qm::testing::TempRegistry temp({}, prefix);
+    const std::filesystem::path system32 = std::filesystem::canonical(prefix / "drive_c/windows/system32");
+    struct Case {
+        std::string registered;
+        std::optional<std::filesystem::path> lookedFor;
+    };
+    const std::vector<Case> cases{
+        {"C:\\windows\\system32\\msscript.ocx", system32 / "msscript.ocx"},
+        {"c:\\WINDOWS\\System32\\msscript.ocx", system32 / "msscript.ocx"}, // folders found as Wine finds them
+        {"C:\\windows\\system32\\gone\\vbscript.dll\\2", system32 / "gone" / "vbscript.dll"},
+        {"D:\\apps\\x.tlb", std::nullopt}, // a drive the prefix does not have
+        {"/opt/app/server.exe /automation", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<std::string> lookedFor = qm::ui::registeredFileLookedFor(c.registered);
+        if (c.lookedFor) EXPECT_EQ(lookedFor, c.lookedFor->string()) << c.registered;
+        else EXPECT_EQ(lookedFor, std::nullopt) << c.registered;
+    }
+    EXPECT_EQ(qm::ui::missingRegisteredFileMessage("C:\\windows\\system32\\msscript.ocx"),
+              (system32 / "msscript.ocx").string() +
+                  " - does not exist. It is registered as C:\\windows\\system32\\msscript.ocx.");
+    EXPECT_EQ(qm::ui::missingRegisteredFileMessage("D:\\apps\\x.tlb"), "D:\\apps\\x.tlb - does not exist.");
 }
 
 } // namespace

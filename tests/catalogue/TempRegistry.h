@@ -1,6 +1,7 @@
 #pragma once
 // A registry of its own for one test: both hives in a fresh temporary folder, no Wine prefix of
-// the machine showing through, installed as the program-wide registry. The folder goes at the end.
+// the machine showing through (only the test's own, when it names one), installed as the
+// program-wide registry. The folder goes at the end.
 
 #include "qm/registry/Registry.h"
 
@@ -14,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace qm::testing {
 
@@ -46,9 +49,9 @@ private:
 
 class TempRegistry {
 public:
-    explicit TempRegistry(HiveRights rights = {}) {
+    explicit TempRegistry(HiveRights rights = {}, std::optional<std::filesystem::path> winePrefix = std::nullopt) {
         auto location = qm::registry::RegistryLocation::fromEnvironment();
-        location.winePrefix.reset();
+        location.winePrefix = std::move(winePrefix);
         location.machineReadOnly = rights.machineReadOnly;
         if (rights.userUnwritable) {
             std::ofstream(folder_.path() / "blocked") << "a file where a folder should be\n";

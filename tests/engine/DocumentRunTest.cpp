@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -155,6 +156,29 @@ TEST_F(DocumentRun, TickedNodesAreDocumentedInTreeOrderAndMissingFilesAreNamed) 
     engine.ProcessObjects(nodes, true);
     EXPECT_FALSE(has("Name: QuillmarkGallery (1.0)"));
     EXPECT_FALSE(has("Name: Prototypes (1.2)"));
+}
+
+TEST_F(DocumentRun, ARegisteredFileDeletedFromTheWinePrefixIsNamedByItsFileInThePrefix) {
+    QTemporaryDir folder;
+    const std::filesystem::path prefix = folder.path().toStdString() + "/wine";
+    std::filesystem::create_directories(prefix / "drive_c/windows/system32");
+    qm::testing::TempRegistry registry({}, prefix);
+    const std::string registered = "C:\\windows\\system32\\msscript.ocx";
+    registry.put(Root::ClassesRoot, "TypeLib\\{7E571000-0000-4000-8000-000000000000}\\1.0", "",
+                 Value::string("Script"));
+    registry.put(Root::ClassesRoot, "TypeLib\\{7E571000-0000-4000-8000-000000000000}\\1.0\\0\\win32", "",
+                 Value::string(registered));
+    qm::ui::LoadComponentTree(nodes);
+    qm::ui::ExpandNode(nodes, *nodes.Item("TypeLibraries"));
+    nodes.forEach([](qm::ui::ComponentNode &node) { node.checked = node.parent != nullptr; });
+
+    engine.ProcessObjects(nodes, true);
+
+    const std::string file =
+        (std::filesystem::canonical(prefix / "drive_c/windows/system32") / "msscript.ocx").string();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front().text, file + " - does not exist. It is registered as " + registered + ".");
+    expectRunStateBack();
 }
 
 TEST_F(DocumentRun, ARegisteredResourceOfAFileIsDocumented) {

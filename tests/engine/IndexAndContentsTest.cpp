@@ -115,6 +115,46 @@ INSTANTIATE_TEST_SUITE_P(
                    {"1", "Top", "Property", "Button"}}}),
     [](const auto &row) { return std::string(row.param.name); });
 
+// However many text columns the pages have, the index's header and rows keep each cell on one
+// line: where its columns cannot fit one page column, the index has pages of fewer columns, and
+// the document goes on in its own count after it.
+class IndexColumnsTest : public IndexAndContentsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(IndexColumnsTest, EveryCellKeepsOneLine) {
+    const int columns = GetParam();
+    surface.setColumns(columns);
+    surface.ParagraphText(QStringLiteral("The chapter before the index"));
+    addEntries({{"GalleryEvents", "PictureRemoved", "Method"},
+                {"Album", "ThumbnailMedium", "Enum Member"},
+                {"Pictures", "Item", "Property"},
+                {"Gallery", "SlideshowInterval", "Property"},
+                {"GalleryEvents", "BeforeSave", "Event"}});
+    engine.OutputIndex();
+
+    EXPECT_EQ(rowsAfter("Index"), (std::vector<Cells>{IndexHeader,
+                                                      {"1", "BeforeSave", "Event", "GalleryEvents"},
+                                                      {"1", "Item", "Property", "Pictures"},
+                                                      {"1", "PictureRemoved", "Method", "GalleryEvents"},
+                                                      {"1", "SlideshowInterval", "Property", "Gallery"},
+                                                      {"1", "ThumbnailMedium", "Enum Member", "Album"}}));
+    EXPECT_TRUE(reports.empty());
+    const std::vector<surface::Page> &pages = surface.pages();
+    ASSERT_GE(pages.size(), 2u);
+    const int indexColumns = pages[pages.size() - 2].geometry.columns;
+    EXPECT_LE(indexColumns, columns);
+    // Two columns hold these rows as they are; at four and five they could not.
+    if (columns <= 2) {
+        EXPECT_EQ(indexColumns, columns);
+    } else if (columns >= 4) {
+        EXPECT_LT(indexColumns, columns);
+    }
+    EXPECT_EQ(pages.back().geometry.columns, columns);
+    EXPECT_EQ(surface.Columns(), columns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, IndexColumnsTest, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto &row) { return std::to_string(row.param) + "Columns"; });
+
 TEST_F(IndexAndContentsTest, IndexEntryRecordsClassKindAndPage) {
     surface.BreakPage();
     surface.BreakPage();

@@ -4,19 +4,17 @@
 
 namespace qm::surface {
 
-double PageFrame::columnLeft(int column) const {
-    const int columns = std::max(1, geometry_.columns);
+double PageFrame::columnWidth(int columns) const {
+    const int count = std::max(1, columns);
     const double area = geometry_.width - geometry_.marginLeft - geometry_.marginRight;
-    const double width = (area - (columns - 1) * geometry_.columnSpacing) / columns;
-    return geometry_.marginLeft + (column - 1) * (width + geometry_.columnSpacing);
+    return (area - (count - 1) * geometry_.columnSpacing) / count;
 }
 
-double PageFrame::columnRight(int column) const {
-    const int columns = std::max(1, geometry_.columns);
-    const double area = geometry_.width - geometry_.marginLeft - geometry_.marginRight;
-    const double width = (area - (columns - 1) * geometry_.columnSpacing) / columns;
-    return columnLeft(column) + width;
+double PageFrame::columnLeft(int column) const {
+    return geometry_.marginLeft + (column - 1) * (columnWidth(geometry_.columns) + geometry_.columnSpacing);
 }
+
+double PageFrame::columnRight(int column) const { return columnLeft(column) + columnWidth(geometry_.columns); }
 
 Page PageFrame::blankPage() const {
     Page page;

@@ -42,6 +42,9 @@ public:
     // The text area of column `column` (1-based) on the current geometry.
     double columnLeft(int column) const;
     double columnRight(int column) const;
+    // The width of each text column were the page laid out in `columns` columns (below 1 counts
+    // as 1), for a caller choosing how many columns its content fits in.
+    double columnWidth(int columns) const;
     double textBottom() const { return geometry_.height - geometry_.marginBottom; }
 
     // A new page on the current geometry and scale, with nothing on it.
