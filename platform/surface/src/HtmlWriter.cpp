@@ -20,6 +20,7 @@
 
 #include "OutputFile.h"
 #include "PageExtras.h"
+#include "ReferenceSearchIndex.h"
 
 namespace qm::surface {
 
@@ -462,13 +463,9 @@ std::string fragment(const QString &key) {
 // in the page, as the reader types, and Enter jumps to the first found.
 // A JSON string inside a script element: quotes, backslashes and "<" escaped.
 void writeJsonString(std::ostream &out, const QString &text) {
-    out << '"';
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\') out << '\\' << static_cast<char>(c.unicode());
-        else if (c == u'<') out << "\\u003c";
-        else if (c.unicode() >= 0x20) out << QString(c).toUtf8().toStdString();
-    }
-    out << '"';
+    std::string quoted;
+    reference::appendJsonString(quoted, text);
+    out << quoted;
 }
 
 void writeSearch(std::ostream &out, const std::vector<Page> &pages) {
