@@ -12,10 +12,12 @@ constexpr std::size_t MinTextLimit = 0xFFFF;
 
 class BitStream {
 public:
-    explicit BitStream(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    BitStream(std::span<const std::uint8_t> bytes, std::uint64_t &budget) : bytes_(bytes), budget_(budget) {}
 
-    // The next bit, or -1 when the stream is spent.
+    // The next bit, or -1 when the stream or the budget is spent.
     int next() {
+        if (budget_ == 0) return -1;
+        --budget_;
         if (bit_ == 0) {
             if (at_ == bytes_.size()) return -1;
             current_ = bytes_[at_++];
@@ -25,11 +27,11 @@ public:
         ++read_;
         return (current_ >> bit_) & 1;
     }
-    std::size_t bytesRead() const { return at_; }
     std::size_t bitsRead() const { return read_; }
 
 private:
     std::span<const std::uint8_t> bytes_;
+    std::uint64_t &budget_;
     std::size_t at_ = 0;
     std::size_t read_ = 0;
     std::uint8_t current_ = 0;
@@ -38,8 +40,8 @@ private:
 
 } // namespace
 
-std::string HelpTextTable::decode(std::span<const std::uint8_t> stream, std::size_t *used) const {
-    BitStream bits(stream);
+std::string HelpTextTable::decode(std::span<const std::uint8_t> stream, std::uint64_t &bitBudget) const {
+    BitStream bits(stream, bitBudget);
     std::string text;
     const std::size_t limit = std::max<std::size_t>(maxLength_, MinTextLimit);
     for (;;) {
@@ -71,7 +73,6 @@ std::string HelpTextTable::decode(std::span<const std::uint8_t> stream, std::siz
         // A root that is a leaf would give its word for ever without reading the stream.
         if (bits.bitsRead() == before) break;
     }
-    if (used) *used = bits.bytesRead();
     return text;
 }
 

@@ -19,9 +19,10 @@ public:
 
     bool empty() const { return table_.empty(); }
 
-    // The text the stream stands for, in the library's code page, still undecoded; `used`
-    // receives the number of stream bytes read.
-    std::string decode(std::span<const std::uint8_t> stream, std::size_t *used = nullptr) const;
+    // The text the stream stands for, in the library's code page, still undecoded. Each bit
+    // read is taken from `bitBudget`: a library's strings share one, so that a forged file
+    // whose strings all run to the end of their data cannot make the work quadratic.
+    std::string decode(std::span<const std::uint8_t> stream, std::uint64_t &bitBudget) const;
 
 private:
     std::span<const std::uint8_t> table_;

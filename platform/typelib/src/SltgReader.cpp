@@ -59,6 +59,12 @@ constexpr std::uint8_t InlineResult = 0x80;
 constexpr std::uint16_t TypeWordVt = 0x3F, PointerBits = 0x0E00;
 constexpr std::uint16_t WordInOut = 0x8000, WordOut = 0x4000, WordLcid = 0x2000, WordRetVal = 0x0080;
 constexpr int MaxTypeDepth = 32;
+// More dimensions than any declaration has; a larger count is a forged one.
+constexpr std::uint16_t MaxArrayDimensions = 64;
+// A name or import string longer than this is taken to have lost its NUL.
+constexpr std::size_t MaxNameLength = 0x10000;
+// Decoding help strings may read each bit of the file this many times over, all strings together.
+constexpr std::uint64_t HelpBitsPerFileBit = 8;
 
 // Reads fields one after another, remembering the first that did not fit; a failed read gives 0.
 class Cursor {
@@ -178,6 +184,7 @@ private:
     std::string optionalName(std::uint16_t offset, const std::string &where);
     std::string text(std::span<const std::uint8_t> bytes) const { return decodeLibraryText(bytes, lib_.lcid); }
     std::string memberHelp(std::uint16_t field, const std::string &where);
+    std::string decodeHelp(std::span<const std::uint8_t> stream, const std::string &where);
     void warn(const std::string &message);
 
     const ByteReader &file_;
@@ -192,6 +199,7 @@ private:
     // Of the type being read: its member data and its reference table.
     ByteReader members_;
     std::vector<std::optional<TypeRef>> refs_;
+    std::uint64_t helpBits_ = 0;
     std::size_t typeCount_ = 0;
 };
 
@@ -279,6 +287,9 @@ Expected<void> Parser::readBlockChain(std::uint16_t entryCount, std::uint16_t fi
     lib_ = Library{};
     lib_.format = LibraryFormat::Sltg;
     warned_.clear();
+    importByNameOffset_.clear();
+    importedTypeIndex_.clear();
+    helpBits_ = HelpBitsPerFileBit * 8 * std::uint64_t{file_.size()};
     if (auto read = readLibraryBlock(blocks.back().bytes); !read) return read.error().within("library block");
 
     // Each type's block is the one of its index name; a block without a match goes by its place.
@@ -376,7 +387,7 @@ Expected<std::string> Parser::name(std::uint16_t offset) const {
     const std::uint64_t at = std::uint64_t{offset} + NameEntryHeaderSize;
     if (at >= names_.size())
         return names_.error("name offset " + hex(offset) + " past the end (size " + hex(names_.size()) + ")");
-    const auto rest = names_.span().subspan(at);
+    const auto rest = names_.span().subspan(at, std::min<std::size_t>(names_.size() - at, MaxNameLength));
     const auto nul = std::find(rest.begin(), rest.end(), 0);
     if (nul == rest.end()) return names_.error("name at " + hex(offset) + " runs past the end without its NUL");
     return text(rest.first(static_cast<std::size_t>(nul - rest.begin())));
@@ -400,7 +411,16 @@ std::string Parser::memberHelp(std::uint16_t field, const std::string &where) {
              ")");
         return {};
     }
-    return text(asBytes(helpTable_.decode(members_.span().subspan(field))));
+    return decodeHelp(members_.span().subspan(field), where);
+}
+
+std::string Parser::decodeHelp(std::span<const std::uint8_t> stream, const std::string &where) {
+    if (helpBits_ == 0) {
+        warn(where + " help string: the help strings read so far have used every bit of the file " +
+             std::to_string(HelpBitsPerFileBit) + " times; this one and those after it are left out");
+        return {};
+    }
+    return text(asBytes(helpTable_.decode(stream, helpBits_)));
 }
 
 void Parser::readType(std::size_t index, const ByteReader &block) {
@@ -418,7 +438,7 @@ void Parser::readType(std::size_t index, const ByteReader &block) {
     type.helpContext = entry.helpContext;
     if (!entry.help.empty()) {
         if (helpTable_.empty()) warn(where + " help string: the library has no table to decode it");
-        else type.doc = text(asBytes(helpTable_.decode(entry.help)));
+        else type.doc = decodeHelp(entry.help, where);
     }
     type.kind = entry.kind <= static_cast<std::uint16_t>(TypeKind::Union) ? static_cast<TypeKind>(entry.kind)
                                                                           : TypeKind::Record;
@@ -792,7 +812,10 @@ bool Parser::readVar(std::uint16_t at, Var &var, std::uint16_t &next, const std:
     } else if (bits & varbit::Constant) {
         var.varKind = VarKind::Const;
         Variant value;
-        value.vt = var.type.vt;
+        // A constant of an enumeration or other composite type holds a 32-bit integer.
+        const bool composite = var.type.vt == vt::Ptr || var.type.vt == vt::UserDefined || var.type.vt == vt::CArray ||
+                               var.type.vt == vt::SafeArray;
+        value.vt = composite ? vt::I4 : var.type.vt;
         const bool unsignedType = value.vt == vt::UI1 || value.vt == vt::UI2 || value.vt == vt::UI4 ||
                                   value.vt == vt::UInt || value.vt == vt::UI8;
         if (bits & varbit::InlineValue) {
@@ -873,6 +896,8 @@ Expected<TypeDesc> Parser::typeWords(const ByteReader &words, std::uint64_t &at,
         at += 2;
         // A 32-bit SAFEARRAY: dimension count, features, element size, locks, data, then bounds.
         auto dims = members_.u16(*arrayAt);
+        if (dims && *dims > MaxArrayDimensions)
+            return Error{"array description at " + hex(*arrayAt) + " claims " + std::to_string(*dims) + " dimensions"};
         auto bounds = dims ? arrayBytes(members_, *arrayAt + 16ULL, *dims, 8)
                            : Expected<std::span<const std::uint8_t>>(dims.error());
         if (!bounds) return bounds.error().within("array description at " + hex(*arrayAt));
