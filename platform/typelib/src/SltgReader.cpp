@@ -28,7 +28,9 @@ constexpr std::uint64_t IndexStart = 13, IndexNameSize = 11;
 
 constexpr std::uint16_t LibraryMagic = 0x51CC;
 constexpr std::uint16_t TypeMagic = 0x0501;
-constexpr std::uint64_t TypeHeaderSize = 34, MemberHeaderSize = 9, TailSize = 54;
+constexpr std::uint64_t TailSize = 54;
+// The member header: two words and a byte, then the 32-bit size of the member data.
+constexpr std::uint64_t MemberSizeAt = 5;
 constexpr std::uint64_t LibraryReservedSize = 0x40;
 constexpr std::uint64_t NameTableHeaderSize = 12, NameHashSize = 0x200, NameEntryHeaderSize = 8;
 // A name table whose first word is this has 0x20 more header bytes.
@@ -172,8 +174,8 @@ private:
     bool readVar(std::uint16_t at, Var &var, std::uint16_t &next, const std::string &previousName,
                  const std::string &where);
 
-    // Type words at an offset of the member data; `flags` receives the first word.
-    Expected<TypeDesc> typeAt(std::uint64_t offset, std::uint16_t *flags = nullptr);
+    // Type words at an offset of the member data.
+    Expected<TypeDesc> typeAt(std::uint64_t offset);
     // Type words from `at` on, which advances past them.
     Expected<TypeDesc> typeWords(const ByteReader &words, std::uint64_t &at, int depth);
     // A type word stored in a record field of its own: it cannot be followed by more words.
@@ -474,7 +476,7 @@ void Parser::readType(std::size_t index, const ByteReader &block) {
     }
 
     Cursor m(block, memberAt);
-    m.skip(5);
+    m.skip(MemberSizeAt);
     const std::uint32_t memberBytes = m.u32();
     auto members = m.ok() ? block.sub(m.at(), memberBytes, "member data of " + where) : Expected<ByteReader>(m.error());
     auto tail = members ? block.read<Tail>(m.at() + memberBytes) : Expected<Tail>(members.error());
@@ -839,13 +841,7 @@ bool Parser::readVar(std::uint16_t at, Var &var, std::uint16_t &next, const std:
     return true;
 }
 
-Expected<TypeDesc> Parser::typeAt(std::uint64_t offset, std::uint16_t *flags) {
-    if (flags) {
-        auto first = members_.u16(offset);
-        if (first) *flags = *first;
-    }
-    return typeWords(members_, offset, 0);
-}
+Expected<TypeDesc> Parser::typeAt(std::uint64_t offset) { return typeWords(members_, offset, 0); }
 
 Expected<TypeDesc> Parser::inlineType(std::uint16_t word) {
     const std::uint16_t kind = word & TypeWordVt;
