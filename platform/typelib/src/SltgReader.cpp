@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qm::typelib {
@@ -50,6 +51,8 @@ constexpr std::uint64_t ImplRecordSize = 22;
 constexpr std::uint8_t FlagsWordPresent = 0x20;
 constexpr std::uint8_t VirtualFunc = 0x4C, DispatchFunc = 0xCB, StaticFunc = 0x8B;
 constexpr std::uint8_t VarMagic = 0x0A;
+// The shortest records, without their optional flags word.
+constexpr std::size_t FuncRecordSize = 22, VarRecordSize = 18;
 namespace varbit {
 constexpr std::uint8_t InlineType = 0x02, InlineValue = 0x08, Constant = 0x10, DispatchProperty = 0x40, ReadOnly = 0x80;
 }
@@ -647,7 +650,10 @@ void Parser::readImpls(const Tail &tail, TypeInfo &type, const std::string &wher
 void Parser::readFuncs(const Tail &tail, TypeInfo &type, const std::string &where) {
     std::set<std::uint16_t> seen;
     std::uint16_t at = tail.firstFunc;
-    type.funcs.reserve(tail.funcCount);
+    // Reserved for no more records than the member data can hold, whatever the count says.
+    type.funcs.reserve(std::min<std::size_t>(tail.funcCount, members_.size() / FuncRecordSize));
+    // The second accessor of a property may have no name of its own: it takes the first one's.
+    std::unordered_map<std::int32_t, std::string> nameById;
     for (std::uint16_t i = 0; i < tail.funcCount && at != None; ++i) {
         const std::string which = where + " function " + std::to_string(i);
         if (!seen.insert(at).second) return warn(which + ": the list returns to " + hex(at));
@@ -657,9 +663,11 @@ void Parser::readFuncs(const Tail &tail, TypeInfo &type, const std::string &wher
             type.funcs.pop_back();
             return;
         }
-        if (func.name.empty())
-            for (const Func &earlier : type.funcs)
-                if (&earlier != &func && earlier.memid == func.memid && !earlier.name.empty()) func.name = earlier.name;
+        if (func.name.empty()) {
+            if (auto named = nameById.find(func.memid); named != nameById.end()) func.name = named->second;
+        } else {
+            nameById.try_emplace(func.memid, func.name);
+        }
         at = next;
     }
 }
@@ -667,7 +675,7 @@ void Parser::readFuncs(const Tail &tail, TypeInfo &type, const std::string &wher
 void Parser::readVars(const Tail &tail, TypeInfo &type, const std::string &where) {
     std::set<std::uint16_t> seen;
     std::uint16_t at = tail.firstVar;
-    type.vars.reserve(tail.varCount);
+    type.vars.reserve(std::min<std::size_t>(tail.varCount, members_.size() / VarRecordSize));
     for (std::uint16_t i = 0; i < tail.varCount && at != None; ++i) {
         const std::string which = where + " variable " + std::to_string(i);
         if (!seen.insert(at).second) return warn(which + ": the list returns to " + hex(at));
