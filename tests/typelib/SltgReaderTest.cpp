@@ -247,6 +247,23 @@ public:
     std::size_t memberHeader(std::size_t i) const { return block(i) + get32(file_, block(i) + 0x0A); }
     std::size_t members(std::size_t i) const { return memberHeader(i) + 9; }
     std::size_t tail(std::size_t i) const { return members(i) + get32(file_, memberHeader(i) + 5); }
+    // The help string decoding table's size field, past the library block's counted strings,
+    // reserved bytes and type list, and the name table offset.
+    std::size_t helpTableSize() const {
+        const auto counted = [&](std::size_t at) {
+            const std::uint16_t length = get16(file_, at);
+            return at + 2 + (length == 0xFFFF ? 0 : length);
+        };
+        std::size_t at = counted(counted(library() + 8));
+        at += 4 + 2 + 2 + 4 + 2 + 2 + 2 + 16 + 0x40;
+        const std::size_t types = get16(file_, 4) - 2U;
+        at += 2;
+        for (std::size_t t = 0; t < types; ++t) {
+            at = counted(counted(at)) + 4;
+            at += std::size_t{2} + get16(file_, at) + 2 + 4 + 2 + 16 + 2;
+        }
+        return at + 4 + 2;
+    }
 
 private:
     const Bytes &file_;
@@ -258,7 +275,7 @@ struct Damage {
     const char *file;
     std::function<void(Bytes &, const SltgMap &)> patch;
     const char *fatal;   // the fatal error mentions this, or
-    const char *warning; // a warning mentions this (the library is still read)
+    const char *warning; // a warning mentions this (the library is still read); neither: it reads
 };
 
 void PrintTo(const Damage &row, std::ostream *out) { *out << row.name; }
@@ -313,6 +330,25 @@ const Damage Damages[] = {
              }
      },
      nullptr, "names no entry of the type's reference table"},
+    {"help table past the library block", "classes",
+     [](Bytes &b, const SltgMap &m) { put32(b, m.helpTableSize(), 0xFFFFFF); }, "help string decoding table", nullptr},
+    // Each clear bit leads back to the root: the strings end with their data, not in a loop.
+    {"help table branch leads to itself", "classes",
+     [](Bytes &b, const SltgMap &m) {
+         const std::size_t table = m.helpTableSize() + 4;
+         b.at(table) = 0x80;
+         put16(b, table + 1, 0);
+     },
+     nullptr, nullptr},
+    // A root that is a word and no branch stands for that word without reading a bit.
+    {"help table root is a word", "classes",
+     [](Bytes &b, const SltgMap &m) {
+         const std::size_t table = m.helpTableSize() + 4;
+         b.at(table) = 0x01;
+         b.at(table + 1) = 'A';
+         b.at(table + 2) = 0;
+     },
+     nullptr, nullptr},
 };
 
 class SltgDamage : public testing::TestWithParam<Damage> {};
@@ -331,7 +367,9 @@ TEST_P(SltgDamage, IsReportedWithThePartThatCouldNotBeRead) {
     ASSERT_TRUE(library) << library.error().message;
     std::string warnings;
     for (const std::string &w : library->warnings) warnings += w + "\n";
-    EXPECT_TRUE(mentions(warnings, row.warning));
+    if (row.warning) {
+        EXPECT_TRUE(mentions(warnings, row.warning));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, SltgDamage, testing::ValuesIn(Damages), RowName{});
