@@ -212,6 +212,14 @@ TEST(SltgAsReleased, ReadsEveryFileWithItsTypes) {
         auto asIs = readLibraryFile(LibraryPath{fixturePath("sltg/" + std::string(name) + ".sltg-asis.tlb")});
         ASSERT_TRUE(asIs) << asIs.error().message;
         EXPECT_EQ(asIs->types.size(), readGood("sltg/" + std::string(name) + ".sltg.tlb").types.size());
+        // The one fault a reader can see: a base interface that names no type.
+        if (std::string(name) == "importer") {
+            ASSERT_FALSE(asIs->warnings.empty());
+            EXPECT_EQ(asIs->warnings[0], "type 3 (IWidget) reference table at 0x22: reference 0: type 0xFFFFFFFF of "
+                                         "this library does not exist (it has 8)");
+        } else {
+            EXPECT_TRUE(asIs->warnings.empty()) << asIs->warnings.front();
+        }
     }
 }
 

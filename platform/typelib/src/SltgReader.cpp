@@ -503,8 +503,8 @@ std::optional<TypeRef> Parser::referenceFrom(std::string_view text, const std::s
     const std::uint32_t library = parsed->library, index = parsed->index;
     if (library == None) {
         if (index < typeCount_) return TypeRef{TypeRef::Where::Local, static_cast<std::int32_t>(index)};
-        warn(where + ": type " + std::to_string(index) + " of this library does not exist (it has " +
-             std::to_string(typeCount_) + ")");
+        warn(where + ": type " + hex(index) + " of this library does not exist (it has " + std::to_string(typeCount_) +
+             ")");
         return std::nullopt;
     }
     const auto imported = importedLibrary(library, where);
