@@ -106,16 +106,16 @@ class HelpCoder:
 
 
 class TypeBlock:
-    def __init__(self, lib, spec):
+    def __init__(self, lib, desc):
         self.lib = lib
-        self.spec = spec
+        self.desc = desc
         self.refs = []
         self.members = bytearray()
 
     def ref(self, target):
         if "#" in target:
             name, index = target.split("#")
-            imp = self.lib.spec["imports"][name]
+            imp = self.lib.desc["imports"][name]
             text = "*\\G{%s}#%s#%x#%s#%s" % (imp["guid"].upper(), imp["version"], imp["lcid"], imp["path"], name)
             entry = "*\\R%x*#%x" % (self.lib.names(text), int(index, 0))
         else:
@@ -164,11 +164,11 @@ class TypeBlock:
         return self.lib.names(text)
 
     def build(self):
-        spec = self.spec
+        desc = self.desc
         names = self.lib.names
-        impls = spec.get("impls", [])
-        funcs = spec.get("funcs", [])
-        vars_ = spec.get("vars", [])
+        impls = desc.get("impls", [])
+        funcs = desc.get("funcs", [])
+        vars_ = desc.get("vars", [])
         # Records first, in lists; the type words, parameter lists, values and help streams they
         # point to are placed after them and patched in.
         impl_at = [self.place(bytes(22)) for _ in impls]
@@ -247,50 +247,50 @@ class TypeBlock:
             self.members[var_at[i]:var_at[i] + 20] = rec
 
         alias_plain, alias = (0, NONE)
-        if "alias" in spec:
-            plain, alias = self.type_field(spec["alias"])
+        if "alias" in desc:
+            plain, alias = self.type_field(desc["alias"])
             alias_plain = 1 if plain else 0
 
         tail = (u16(len(funcs)) + u16(len(vars_)) + u16(len(impls)) + u16(0) +
                 u16(func_at[0] if funcs else NONE) + u16(var_at[0] if vars_ else NONE) +
                 u16(impl_at[0] if impls else NONE) + u16(NONE) * 3 +
                 u16(alias) + u16(NONE) + u16(0) + u16(0) + u16(alias_plain) + u16(0) +
-                u16(spec.get("size", 4)) + u16(spec.get("alignment", 4)) + u16(NONE) * 2 +
-                u16(spec.get("vft", 0)) + u16(NONE) * 4 + u16(0) + u16(0))
+                u16(desc.get("size", 4)) + u16(desc.get("alignment", 4)) + u16(NONE) * 2 +
+                u16(desc.get("vft", 0)) + u16(NONE) * 4 + u16(0) + u16(0))
 
         refs = b""
         if self.refs:
             refs = (u8(0xDF) + u8(0) + b"\xff" * 0x42 + u32(8 * len(self.refs)) + b"\xff" * (8 * len(self.refs)) +
                     u16(NONE) + u8(1) + u32(0) + b"".join(counted(r.encode("ascii")) for r in self.refs) + u8(0xDF))
-        flags = spec.get("flags", 0)
-        major, minor = (int(x) for x in spec.get("version", "0.0").split("."))
+        flags = desc.get("flags", 0)
+        major, minor = (int(x) for x in desc.get("version", "0.0").split("."))
         header = (u16(0x0501) + u32(34 if refs else 0xFFFFFFFF) + u32(0xFFFFFFFF) + u32(34 + len(refs)) +
                   u32(0xFFFFFFFF) + u16(major) + u16(minor) + u32(0xFFFE0000) + u8(2 | (flags & 0x1F) << 3) +
-                  u8(flags >> 5) + u8(2) + u8(KINDS.index(spec["kind"])) + u32(0))
+                  u8(flags >> 5) + u8(2) + u8(KINDS.index(desc["kind"])) + u32(0))
         assert len(header) == 34
         member_header = u16(1) + u16(NONE) + u8(1) + u32(len(self.members))
         return header + refs + member_header + bytes(self.members) + tail
 
 
 class Library:
-    def __init__(self, spec):
-        self.spec = spec
-        self.codec = "cp%d" % spec.get("codepage", 1252)
+    def __init__(self, desc):
+        self.desc = desc
+        self.codec = "cp%d" % desc.get("codepage", 1252)
         self.names = Names(self.codec)
         self.coder = None
-        if spec.get("compress"):
-            texts = [t["help"] for t in spec["types"] if t.get("help")]
-            for t in spec["types"]:
+        if desc.get("compress"):
+            texts = [t["help"] for t in desc["types"] if t.get("help")]
+            for t in desc["types"]:
                 texts += [m["help"] for m in t.get("funcs", []) + t.get("vars", []) if m.get("help")]
             self.coder = HelpCoder(texts, self.codec)
 
     def type_index(self, name):
-        return [t["name"] for t in self.spec["types"]].index(name)
+        return [t["name"] for t in self.desc["types"]].index(name)
 
     def build(self):
-        spec = self.spec
-        types = spec["types"]
-        lib_name = self.names(spec["name"])
+        desc = self.desc
+        types = desc["types"]
+        lib_name = self.names(desc["name"])
         blocks = [TypeBlock(self, t).build() for t in types]
         index_names = [chr(ord("B") + 2 * i) + "A" * 9 for i in range(len(types))]
 
@@ -302,12 +302,12 @@ class Library:
                           u16(self.names(t["name"])) + u16(len(help_bytes)) + help_bytes + u16(NONE) +
                           u32(t.get("helpcontext", 0)) + u16(NONE) + guid(t.get("guid")) +
                           u16(KINDS.index(t["kind"])))
-        major, minor = (int(x) for x in spec.get("version", "0.0").split("."))
+        major, minor = (int(x) for x in desc.get("version", "0.0").split("."))
         lib = (u16(0x51CC) + u16(3) + u16(lib_name) + u16(NONE) +
-               counted(spec["help"].encode(self.codec) if "help" in spec else None) +
-               counted(spec["helpfile"].encode(self.codec) if "helpfile" in spec else None) +
-               u32(spec.get("helpcontext", 0)) + u16(1) + u16(spec.get("lcid", 0x409)) + u32(0) +
-               u16(spec.get("flags", 0)) + u16(major) + u16(minor) + guid(spec["guid"]))
+               counted(desc["help"].encode(self.codec) if "help" in desc else None) +
+               counted(desc["helpfile"].encode(self.codec) if "helpfile" in desc else None) +
+               u32(desc.get("helpcontext", 0)) + u16(1) + u16(desc.get("lcid", 0x409)) + u32(0) +
+               u16(desc.get("flags", 0)) + u16(major) + u16(minor) + guid(desc["guid"]))
         lib += b"\xff" * 0x40 + u16(len(types)) + bytes(type_list)
         table = bytes(self.coder.table) if self.coder else b""
         max_length = self.coder.max_length if self.coder else 0
@@ -331,8 +331,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: write-sltg-fixture.py DESCRIPTION.json OUTPUT.tlb")
     with open(sys.argv[1], encoding="utf-8") as f:
-        spec = json.load(f)
-    data = Library(spec).build()
+        desc = json.load(f)
+    data = Library(desc).build()
     with open(sys.argv[2], "wb") as f:
         f.write(data)
 
