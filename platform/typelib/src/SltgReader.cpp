@@ -84,6 +84,30 @@ std::span<const std::uint8_t> asBytes(const std::string &text) {
     return {reinterpret_cast<const std::uint8_t *>(text.data()), text.size()};
 }
 
+// Names a part of the file in warnings, composed only when one is made: a library has tens of
+// thousands of members and nearly never a warning.
+class Where {
+public:
+    explicit Where(const std::string &text) : text_(&text) {}
+    Where(const Where &parent, const char *part, std::optional<std::size_t> index = std::nullopt)
+        : parent_(&parent), part_(part), index_(index) {}
+
+    std::string str() const {
+        if (text_) return *text_;
+        std::string out = parent_->str() + part_;
+        if (index_) out += " " + std::to_string(*index_);
+        return out;
+    }
+    friend std::string operator+(const Where &where, const std::string &more) { return where.str() + more; }
+    friend std::string operator+(const Where &where, const char *more) { return where.str() + more; }
+
+private:
+    const std::string *text_ = nullptr;
+    const Where *parent_ = nullptr;
+    const char *part_ = "";
+    std::optional<std::size_t> index_;
+};
+
 struct BlockEntry {
     std::uint32_t length = 0;
     std::uint16_t indexName = 0;
@@ -112,14 +136,13 @@ private:
     Expected<void> readNameTable(const ByteReader &block, std::uint32_t offset);
     void readType(std::size_t index, const ByteReader &block);
     void readRefTable(const ByteReader &block, std::uint32_t offset, const std::string &where);
-    std::optional<TypeRef> referenceFrom(std::string_view text, const std::string &where);
-    std::optional<std::int32_t> importedLibrary(std::uint32_t nameOffset, const std::string &where);
-    void readImpls(const Tail &tail, TypeInfo &type, const std::string &where);
-    void readFuncs(const Tail &tail, TypeInfo &type, const std::string &where);
-    void readVars(const Tail &tail, TypeInfo &type, const std::string &where);
-    bool readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const std::string &where);
-    bool readVar(std::uint16_t at, Var &var, std::uint16_t &next, const std::string &previousName,
-                 const std::string &where);
+    std::optional<TypeRef> referenceFrom(std::string_view text, const Where &where);
+    std::optional<std::int32_t> importedLibrary(std::uint32_t nameOffset, const Where &where);
+    void readImpls(const Tail &tail, TypeInfo &type, const Where &where);
+    void readFuncs(const Tail &tail, TypeInfo &type, const Where &where);
+    void readVars(const Tail &tail, TypeInfo &type, const Where &where);
+    bool readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const Where &where);
+    bool readVar(std::uint16_t at, Var &var, std::uint16_t &next, const std::string &previousName, const Where &where);
 
     // Type words at an offset of the member data.
     Expected<TypeDesc> typeAt(std::uint64_t offset);
@@ -130,10 +153,10 @@ private:
     Expected<TypeRef> reference(std::uint16_t word) const;
 
     Expected<std::string> name(std::uint16_t offset) const;
-    std::string optionalName(std::uint16_t offset, const std::string &where);
+    std::string optionalName(std::uint16_t offset, const Where &where);
     std::string text(std::span<const std::uint8_t> bytes) const { return decodeLibraryText(bytes, lib_.lcid); }
-    std::string memberHelp(std::uint16_t field, const std::string &where);
-    std::string decodeHelp(std::span<const std::uint8_t> stream, const std::string &where);
+    std::string memberHelp(std::uint16_t field, const Where &where);
+    std::string decodeHelp(std::span<const std::uint8_t> stream, const Where &where);
     void warn(const std::string &message);
 
     const ByteReader &file_;
@@ -342,19 +365,19 @@ Expected<std::string> Parser::name(std::uint16_t offset) const {
     return text(rest.first(static_cast<std::size_t>(nul - rest.begin())));
 }
 
-std::string Parser::optionalName(std::uint16_t offset, const std::string &where) {
+std::string Parser::optionalName(std::uint16_t offset, const Where &where) {
     if (offset == None) return {};
     auto found = name(offset);
     if (found) return std::move(*found);
-    warn(found.error().within(where).message);
+    warn(found.error().within(where.str()).message);
     return {};
 }
 
-std::string Parser::memberHelp(std::uint16_t field, const std::string &where) {
+std::string Parser::memberHelp(std::uint16_t field, const Where &where) {
     if (field == None) return {};
     // Writers without a decoding table store a name table offset; with one, the field is the
     // offset of a compressed string in the member data.
-    if (helpTable_.empty()) return optionalName(field, where + " help string");
+    if (helpTable_.empty()) return optionalName(field, Where(where, " help string"));
     if (field >= members_.size()) {
         warn(where + " help string: offset " + hex(field) + " past the member data (size " + hex(members_.size()) +
              ")");
@@ -363,7 +386,7 @@ std::string Parser::memberHelp(std::uint16_t field, const std::string &where) {
     return decodeHelp(members_.span().subspan(field), where);
 }
 
-std::string Parser::decodeHelp(std::span<const std::uint8_t> stream, const std::string &where) {
+std::string Parser::decodeHelp(std::span<const std::uint8_t> stream, const Where &where) {
     if (helpBits_ == 0) {
         warn(where + " help string: the help strings read so far have used every bit of the file " +
              std::to_string(HelpBitsPerFileBit) + " times; this one and those after it are left out");
@@ -387,7 +410,7 @@ void Parser::readType(std::size_t index, const ByteReader &block) {
     type.helpContext = entry.helpContext;
     if (!entry.help.empty()) {
         if (helpTable_.empty()) warn(where + " help string: the library has no table to decode it");
-        else type.doc = decodeHelp(entry.help, where);
+        else type.doc = decodeHelp(entry.help, Where(where));
     }
     type.kind = entry.kind <= static_cast<std::uint16_t>(TypeKind::Union) ? static_cast<TypeKind>(entry.kind)
                                                                           : TypeKind::Record;
@@ -444,9 +467,10 @@ void Parser::readType(std::size_t index, const ByteReader &block) {
         else warn(aliased.error().within(where + " aliased type").message);
         return;
     }
-    readImpls(*tail, type, where);
-    readFuncs(*tail, type, where);
-    readVars(*tail, type, where);
+    const Where owner(where);
+    readImpls(*tail, type, owner);
+    readFuncs(*tail, type, owner);
+    readVars(*tail, type, owner);
 }
 
 void Parser::readRefTable(const ByteReader &block, std::uint32_t offset, const std::string &where) {
@@ -461,11 +485,12 @@ void Parser::readRefTable(const ByteReader &block, std::uint32_t offset, const s
     if (marker != RefTableMarker)
         warn(table + ": starts with " + hex(marker) + " where " + hex(RefTableMarker) + " belongs");
     const std::uint32_t count = bytes / 8;
+    const Where tableWhere(table);
     for (std::uint32_t i = 0; i < count; ++i) {
+        const Where which(tableWhere, ": reference", i);
         const auto text = c.counted();
-        if (!c.ok()) return warn(table + ": reference " + std::to_string(i) + ": " + c.error().message);
-        refs_.push_back(text ? referenceFrom(asText(*text), table + ": reference " + std::to_string(i))
-                             : std::optional<TypeRef>());
+        if (!c.ok()) return warn(which + ": " + c.error().message);
+        refs_.push_back(text ? referenceFrom(asText(*text), which) : std::optional<TypeRef>());
     }
     if (const std::uint8_t end = c.u8(); !c.ok() || end != RefTableMarker)
         warn(table + ": the end marker " + hex(RefTableMarker) + " is missing after " + std::to_string(count) +
@@ -493,7 +518,7 @@ std::optional<ReferenceText> parseReference(std::string_view text) {
     return ReferenceText{*library, *index};
 }
 
-std::optional<TypeRef> Parser::referenceFrom(std::string_view text, const std::string &where) {
+std::optional<TypeRef> Parser::referenceFrom(std::string_view text, const Where &where) {
     // The library "ffff" is this one; any other number is the name table offset of an import.
     const auto parsed = parseReference(text);
     if (!parsed) {
@@ -520,7 +545,7 @@ std::optional<TypeRef> Parser::referenceFrom(std::string_view text, const std::s
     return TypeRef{TypeRef::Where::Imported, found->second};
 }
 
-std::optional<std::int32_t> Parser::importedLibrary(std::uint32_t nameOffset, const std::string &where) {
+std::optional<std::int32_t> Parser::importedLibrary(std::uint32_t nameOffset, const Where &where) {
     if (auto known = importByNameOffset_.find(nameOffset); known != importByNameOffset_.end()) return known->second;
     if (nameOffset > None) return std::nullopt;
     auto named = name(static_cast<std::uint16_t>(nameOffset));
@@ -564,12 +589,13 @@ std::optional<std::int32_t> Parser::importedLibrary(std::uint32_t nameOffset, co
 
 // Each list of records ends at its "none" link or its count, whichever comes first; a link that
 // returns to a record already read ends it too.
-void Parser::readImpls(const Tail &tail, TypeInfo &type, const std::string &where) {
-    std::set<std::uint16_t> seen;
+void Parser::readImpls(const Tail &tail, TypeInfo &type, const Where &where) {
+    std::vector<bool> seen(members_.size());
     std::uint16_t at = tail.firstImpl;
     for (std::uint16_t i = 0; i < tail.implCount && at != None; ++i) {
-        const std::string which = where + " implemented interface " + std::to_string(i);
-        if (!seen.insert(at).second) return warn(which + ": the list returns to " + hex(at));
+        const Where which(where, " implemented interface", i);
+        if (at < seen.size() && seen[at]) return warn(which + ": the list returns to " + hex(at));
+        if (at < seen.size()) seen[at] = true;
         Cursor c(members_, at);
         const std::uint16_t magic = c.u16();
         const std::uint16_t next = c.u16();
@@ -591,16 +617,17 @@ void Parser::readImpls(const Tail &tail, TypeInfo &type, const std::string &wher
     }
 }
 
-void Parser::readFuncs(const Tail &tail, TypeInfo &type, const std::string &where) {
-    std::set<std::uint16_t> seen;
+void Parser::readFuncs(const Tail &tail, TypeInfo &type, const Where &where) {
+    std::vector<bool> seen(members_.size());
     std::uint16_t at = tail.firstFunc;
     // Reserved for no more records than the member data can hold, whatever the count says.
     type.funcs.reserve(std::min<std::size_t>(tail.funcCount, members_.size() / FuncRecordSize));
     // The second accessor of a property may have no name of its own: it takes the first one's.
     std::unordered_map<std::int32_t, std::string> nameById;
     for (std::uint16_t i = 0; i < tail.funcCount && at != None; ++i) {
-        const std::string which = where + " function " + std::to_string(i);
-        if (!seen.insert(at).second) return warn(which + ": the list returns to " + hex(at));
+        const Where which(where, " function", i);
+        if (at < seen.size() && seen[at]) return warn(which + ": the list returns to " + hex(at));
+        if (at < seen.size()) seen[at] = true;
         Func &func = type.funcs.emplace_back();
         std::uint16_t next = None;
         if (!readFunc(at, func, next, which)) {
@@ -616,13 +643,14 @@ void Parser::readFuncs(const Tail &tail, TypeInfo &type, const std::string &wher
     }
 }
 
-void Parser::readVars(const Tail &tail, TypeInfo &type, const std::string &where) {
-    std::set<std::uint16_t> seen;
+void Parser::readVars(const Tail &tail, TypeInfo &type, const Where &where) {
+    std::vector<bool> seen(members_.size());
     std::uint16_t at = tail.firstVar;
     type.vars.reserve(std::min<std::size_t>(tail.varCount, members_.size() / VarRecordSize));
     for (std::uint16_t i = 0; i < tail.varCount && at != None; ++i) {
-        const std::string which = where + " variable " + std::to_string(i);
-        if (!seen.insert(at).second) return warn(which + ": the list returns to " + hex(at));
+        const Where which(where, " variable", i);
+        if (at < seen.size() && seen[at]) return warn(which + ": the list returns to " + hex(at));
+        if (at < seen.size()) seen[at] = true;
         const std::string previous = type.vars.empty() ? std::string() : type.vars.back().name;
         Var &var = type.vars.emplace_back();
         std::uint16_t next = None;
@@ -645,7 +673,7 @@ std::uint32_t paramFlagsOf(std::uint16_t word) {
     return flags;
 }
 
-bool Parser::readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const std::string &where) {
+bool Parser::readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const Where &where) {
     Cursor c(members_, at);
     const std::uint8_t kind = c.u8();
     const std::uint8_t invoke = c.u8();
@@ -675,7 +703,7 @@ bool Parser::readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const s
         return false;
     }
     func.invokeKind = invoke >> 4;
-    func.name = optionalName(nameOffset, where + " name");
+    func.name = optionalName(nameOffset, Where(where, " name"));
     func.helpContext = helpContext == NoHelpContext ? 0 : helpContext;
     func.doc = memberHelp(helpString, where);
     func.callConv = convention & 0x7;
@@ -694,7 +722,7 @@ bool Parser::readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const s
     std::uint64_t pos = paramsAt;
     func.params.reserve(static_cast<std::size_t>(params));
     for (int p = 0; p < params; ++p) {
-        const std::string which = where + " parameter " + std::to_string(p);
+        const Where which(where, " parameter", static_cast<std::size_t>(p));
         auto nameWord = members_.u16(pos);
         if (!nameWord) {
             warn(which + ": past the member data (size " + hex(members_.size()) +
@@ -704,7 +732,7 @@ bool Parser::readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const s
         pos += 2;
         Param &param = func.params.emplace_back();
         if (*nameWord != None && *nameWord != UnnamedParam)
-            param.name = optionalName(static_cast<std::uint16_t>(*nameWord & ~1U), which + " name");
+            param.name = optionalName(static_cast<std::uint16_t>(*nameWord & ~1U), Where(which, " name"));
         // The low bit of the name word: the type words follow in place, else their offset does.
         std::uint64_t typeAtPos = pos;
         if (!(*nameWord & 1)) {
@@ -731,7 +759,7 @@ bool Parser::readFunc(std::uint16_t at, Func &func, std::uint16_t &next, const s
 }
 
 bool Parser::readVar(std::uint16_t at, Var &var, std::uint16_t &next, const std::string &previousName,
-                     const std::string &where) {
+                     const Where &where) {
     Cursor c(members_, at);
     const std::uint8_t magic = c.u8();
     const std::uint8_t bits = c.u8();
@@ -753,7 +781,7 @@ bool Parser::readVar(std::uint16_t at, Var &var, std::uint16_t &next, const std:
              "; it and the variables after it are left out");
         return false;
     }
-    var.name = nameOffset == SameNameAsPrevious ? previousName : optionalName(nameOffset, where + " name");
+    var.name = nameOffset == SameNameAsPrevious ? previousName : optionalName(nameOffset, Where(where, " name"));
     var.helpContext = helpContext == NoHelpContext ? 0 : helpContext;
     var.doc = memberHelp(helpString, where);
     if (bits & varbit::ReadOnly) var.flags |= varflag::ReadOnly;
