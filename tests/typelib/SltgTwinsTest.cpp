@@ -23,23 +23,22 @@ using namespace test;
 
 // What one side holds and the other cannot, or does not, hold.
 enum Exception : unsigned {
-    // Neither format's limit nor a reader's: the SLTG writer does not write them.
+    // Neither format's limit nor a reader's: what one of the writers does not write, or writes so.
     TypeHelpStrings = 1U << 0, // a type's help string
     TypeFlags = 1U << 1,
     BaseTypeAliases = 1U << 2,   // an alias of a base type is left out
     RecordAliasCopies = 1U << 3, // an alias of a record is written as a copy of the record
     RecordLayout = 1U << 4,      // field offsets 0, sizes without alignment or nesting
     EnumValuesAsInt = 1U << 5,   // VT_INT rather than VT_I4
-    DefaultLcid = 1U << 6,       // 0x0409 for a library without lcid()
-    OptionalAsCount = 1U << 7,   // [optional] is a trailing count, counted where it stood
-    DeclaredSpelling = 1U << 8,  // each name as declared; MSFT shares one spelling
-    BackslashEscapes = 1U << 9,  // the SLTG writer drops the backslash of an unknown escape
+    OptionalAsCount = 1U << 6,   // [optional] is a trailing count, counted where it stood
+    DeclaredSpelling = 1U << 7,  // each name as declared; MSFT shares one spelling
+    BackslashEscapes = 1U << 8,  // the SLTG writer drops the backslash of an unknown escape
     // The MSFT writer leaves out the name of a put or putref accessor's value parameter.
-    PutValueNames = 1U << 10,
+    PutValueNames = 1U << 9,
     // MSFT names an enumeration or record by its tag ("tagNoUuid"), SLTG by its typedef.
-    TagNames = 1U << 11,
-    // Not held by SLTG.
-    ParamDefaults = 1U << 12,
+    TagNames = 1U << 10,
+    // Not held by SLTG: parameter default values.
+    ParamDefaults = 1U << 11,
 };
 
 class Describer {
@@ -61,8 +60,8 @@ public:
         std::ostringstream out;
         out << "library " << name(lib_.name) << " guid=" << lib_.guid.toString() << " version=" << lib_.majorVersion
             << "." << lib_.minorVersion << " syskind=" << static_cast<int>(lib_.sysKind) << " flags=" << lib_.flags
-            << " helpcontext=" << lib_.helpContext << " doc=" << lib_.doc << " helpfile=" << lib_.helpFile;
-        if (!(except_ & DefaultLcid)) out << " lcid=" << lib_.lcid;
+            << " helpcontext=" << lib_.helpContext << " doc=" << lib_.doc << " helpfile=" << lib_.helpFile
+            << " lcid=" << lib_.lcid;
         return out.str();
     }
 
@@ -191,24 +190,26 @@ struct Twin {
     std::vector<std::string> msftOnly = {};
 };
 
-// Every file pair of tests/fixtures/sltg, with what keeps its models apart.
-constexpr unsigned Always = TypeHelpStrings | TypeFlags | EnumValuesAsInt | OptionalAsCount | ParamDefaults;
+// Every file pair of tests/fixtures/sltg, with exactly what keeps its models apart.
+constexpr unsigned TypeHelpAndFlags = TypeHelpStrings | TypeFlags;
+constexpr unsigned Parameters = OptionalAsCount | ParamDefaults;
 const Twin Twins[] = {
-    {"minimal", Always | DefaultLcid},
-    {"pe-first", Always | DefaultLcid},
-    {"pe-second", Always | DefaultLcid},
-    {"enums", Always | TagNames},
-    {"records", Always | RecordLayout | RecordAliasCopies | DeclaredSpelling},
-    {"case-names", Always | DeclaredSpelling | PutValueNames},
-    {"codepage-1251", Always | PutValueNames},
-    {"codepage-1252", Always},
-    {"helpstrings", Always | RecordLayout | BaseTypeAliases | BackslashEscapes | PutValueNames},
-    {"patch-base", Always | RecordLayout | RecordAliasCopies | PutValueNames},
-    {"prototypes", Always | RecordLayout | RecordAliasCopies | BaseTypeAliases | OptionalAsCount | PutValueNames},
-    {"automation", Always | DeclaredSpelling | RecordLayout | BaseTypeAliases | OptionalAsCount | PutValueNames},
+    {"minimal", 0},
+    {"pe-first", EnumValuesAsInt},
+    {"pe-second", EnumValuesAsInt},
+    {"enums", TypeHelpAndFlags | EnumValuesAsInt | Parameters | TagNames},
+    {"records", TypeHelpAndFlags | EnumValuesAsInt | RecordLayout | RecordAliasCopies | DeclaredSpelling},
+    {"case-names", TypeHelpAndFlags | DeclaredSpelling | PutValueNames},
+    {"codepage-1251", TypeHelpAndFlags | EnumValuesAsInt | Parameters | PutValueNames},
+    {"codepage-1252", TypeHelpAndFlags},
+    {"helpstrings",
+     TypeHelpAndFlags | EnumValuesAsInt | RecordLayout | BaseTypeAliases | BackslashEscapes | PutValueNames},
+    {"patch-base", TypeHelpAndFlags | RecordLayout | RecordAliasCopies | PutValueNames},
+    {"prototypes", TypeHelpAndFlags | EnumValuesAsInt | Parameters | RecordLayout | RecordAliasCopies | PutValueNames},
+    {"automation", TypeHelpAndFlags | EnumValuesAsInt | Parameters | DeclaredSpelling | RecordLayout | PutValueNames},
     // widl's MSFT writer also stores the imported IDL's alias of the imported record.
     {"importer",
-     Always | RecordLayout | RecordAliasCopies | BaseTypeAliases | OptionalAsCount | PutValueNames,
+     TypeHelpAndFlags | EnumValuesAsInt | Parameters | RecordLayout | RecordAliasCopies | PutValueNames,
      {"PointAlias"}},
 };
 
@@ -241,6 +242,27 @@ TEST_P(SltgTwins, ReadsTheModelOfItsMsftBuild) {
     }
     for (const auto &[name, text] : sltgTypes)
         EXPECT_TRUE(msftTypes.contains(name)) << "the SLTG file has a type " << name << " that the MSFT file has not";
+}
+
+// True when the two models read alike but for `exceptions`.
+bool alike(const Library &msft, const Library &sltg, unsigned exceptions, const std::vector<std::string> &msftOnly) {
+    const Describer fromMsft(msft, exceptions, false), fromSltg(sltg, exceptions, true);
+    if (fromMsft.library() != fromSltg.library()) return false;
+    auto msftTypes = fromMsft.types();
+    for (const std::string &name : msftOnly) msftTypes.erase(name);
+    return msftTypes == fromSltg.types();
+}
+
+// So that the table keeps up with the readers: an exception a file no longer needs fails.
+TEST_P(SltgTwins, NeedsEveryExceptionItNames) {
+    const Twin &twin = GetParam();
+    const Library msft = readTwin(twin.name + ".msft.tlb");
+    const Library sltg = readTwin(twin.name + ".sltg.tlb");
+    for (unsigned bit = 1; bit != 0 && bit <= twin.exceptions; bit <<= 1) {
+        if (twin.exceptions & bit) {
+            EXPECT_FALSE(alike(msft, sltg, twin.exceptions & ~bit, twin.msftOnly)) << "exception " << bit;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, SltgTwins, testing::ValuesIn(Twins), RowName{});
