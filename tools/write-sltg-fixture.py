@@ -147,11 +147,10 @@ class TypeBlock:
         self.members += data
         return at
 
-    def type_field(self, text, flag_bits=0):
+    def type_field(self, text):
         """A record's type field: the word itself when one word says it, else the offset of
         the words placed in the member data."""
         words = self.words(text)
-        words[0] |= flag_bits
         if len(words) == 1:
             return True, words[0]
         return False, self.place(b"".join(u16(w) for w in words))
