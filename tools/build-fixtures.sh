@@ -91,3 +91,8 @@ done
 # interface of 120 members and a source interface of 30 events, some 380 pages
 python3 tools/make-bench-library.py 60 --interfaces 60 --members 120 --events 30 > bench/data/benchlarge.idl
 compile bench/data/benchlarge.tlb bench/data/benchlarge.idl --win32
+
+# 7. the SLTG fixture widl cannot write, from its description (the SLTG/MSFT twins beside it
+# come from another SLTG writer and are kept as they are)
+python3 tools/write-sltg-fixture.py tests/fixtures/sltg/classes.json tests/fixtures/sltg/classes.sltg.tlb
+echo "built tests/fixtures/sltg/classes.sltg.tlb"
