@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes every compiled type library in the repository from its IDL: Quillmark's stdole2.tlb,
-# the test fixtures in tests/fixtures/typelib (including the binary-patched ones) and the bundled
-# example. A developer tool: the compiled files are committed and CI does not run this.
+# the test fixtures in tests/fixtures/typelib (including the binary-patched ones), the written SLTG
+# fixture and the bundled example. A developer tool: the compiled files are committed and CI does
+# not run this.
 #
 # Needs widl (Debian package wine64-tools or widl), iconv and python3. The build time widl writes
 # into each file is replaced by a fixed one, so an unchanged IDL gives an unchanged file.
