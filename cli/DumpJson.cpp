@@ -231,6 +231,7 @@ void dumpLibrary(const TypeLibraryInfo &info, JsonWriter &json) {
     json.beginObject();
     json.member("name", library.name);
     json.member("file", info.LibraryFile());
+    json.member("format", library.format == LibraryFormat::Sltg ? "SLTG" : "MSFT");
     writeGuid(json, "guid", library.guid);
     json.member("major", library.majorVersion);
     json.member("minor", library.minorVersion);

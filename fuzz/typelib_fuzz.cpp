@@ -1,6 +1,7 @@
-// Opens the input as a type library (or PE file) and reads everything of it that the document
-// reads: every type, member, parameter and type reference, the member search of every type and
-// every declaration line. Any crash, leak, hang or undefined behaviour is a finding.
+// Opens the input as a type library of either format, MSFT or SLTG (or a PE file holding one) and
+// reads everything of it that the document reads: every type, member, parameter and type
+// reference, the member search of every type and every declaration line. Any crash, leak, hang or
+// undefined behaviour is a finding.
 
 #include "common/ProcedureTrace.h"
 #include "common/UserMessage.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes every compiled type library in the repository from its IDL: Quillmark's stdole2.tlb,
-# the test fixtures in tests/fixtures/typelib (including the binary-patched ones) and the bundled
-# example. A developer tool: the compiled files are committed and CI does not run this.
+# the test fixtures in tests/fixtures/typelib (including the binary-patched ones), the written SLTG
+# fixture and the bundled example. A developer tool: the compiled files are committed and CI does
+# not run this.
 #
 # Needs widl (Debian package wine64-tools or widl), iconv and python3. The build time widl writes
 # into each file is replaced by a fixed one, so an unchanged IDL gives an unchanged file.
@@ -97,3 +98,8 @@ done
 # interface of 120 members and a source interface of 30 events, some 380 pages
 python3 tools/make-bench-library.py 60 --interfaces 60 --members 120 --events 30 > bench/data/benchlarge.idl
 compile bench/data/benchlarge.tlb bench/data/benchlarge.idl --win32
+
+# 7. the SLTG fixture widl cannot write, from its description (the SLTG/MSFT twins beside it
+# come from another SLTG writer and are kept as they are)
+python3 tools/write-sltg-fixture.py tests/fixtures/sltg/classes.json tests/fixtures/sltg/classes.sltg.tlb
+echo "built tests/fixtures/sltg/classes.sltg.tlb"

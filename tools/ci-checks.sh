@@ -67,7 +67,7 @@ fuzz_target() {
 fuzzing() {
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLMARK_FUZZ=ON >/dev/null
   cmake --build build-fuzz --parallel "$jobs"
-  fuzz_target typelib_fuzz tests/fixtures/typelib/*.tlb tests/fixtures/pe/*.dll data/typelib/*.tlb
+  fuzz_target typelib_fuzz tests/fixtures/typelib/*.tlb tests/fixtures/sltg/*.tlb tests/fixtures/sltg/*.dll tests/fixtures/pe/*.dll data/typelib/*.tlb
   fuzz_target rtf_fuzz tests/fixtures/coversheet/*.rtf
 }
 

@@ -499,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fatal{"bad signature", PatchBase, [](Bytes &b, auto &) { b[3] = 'X'; },
               "not an MSFT type library (signature 0x5846534D)"},
         Fatal{"SLTG signature", PatchBase, [](Bytes &b, auto &) { put32(b, 0, 0x47544C53); },
-              "SLTG-format type libraries are not supported"},
+              "block chain"}, // read as the SLTG file it claims to be
         Fatal{"segment directory marker broken", PatchBase,
               [](Bytes &b, const MsftMap &at) { put32(b, at.segmentEntry(MsftMap::NameTable) + 12, 0); },
               "segment directory not found after 5 type info offsets"},

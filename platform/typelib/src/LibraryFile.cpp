@@ -3,6 +3,7 @@
 #include "qm/typelib/ByteReader.h"
 #include "qm/typelib/MsftReader.h"
 #include "qm/typelib/PeResources.h"
+#include "qm/typelib/SltgReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -59,7 +60,7 @@ LibraryPath splitResourceSuffix(const std::string &path) {
 
 namespace {
 Expected<Library> readLibraryImage(const ByteReader &image) {
-    if (isSltgLibrary(image)) return Error{"SLTG-format type libraries are not supported"};
+    if (isSltgLibrary(image)) return readSltgLibrary(image);
     return readMsftLibrary(image);
 }
 } // namespace

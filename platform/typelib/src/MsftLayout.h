@@ -7,8 +7,7 @@
 
 namespace qm::typelib::msft {
 
-constexpr std::uint32_t Signature = 0x5446534D;     // "MSFT"
-constexpr std::uint32_t SltgSignature = 0x47544C53; // "SLTG"
+constexpr std::uint32_t Signature = 0x5446534D; // "MSFT"
 constexpr std::uint32_t HelpDllFlag = 0x100;
 constexpr std::uint32_t SegmentMarker = 0x0F;
 constexpr std::uint32_t TypeInfoSize = 0x64;

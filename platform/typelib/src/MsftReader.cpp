@@ -685,9 +685,4 @@ bool Parser::readVar(const ByteReader &records, std::uint32_t recordOffset, std:
 
 Expected<Library> readMsftLibrary(const ByteReader &bytes) { return Parser(bytes).parse(); }
 
-bool isSltgLibrary(const ByteReader &bytes) {
-    auto magic = bytes.u32(0);
-    return magic && *magic == SltgSignature;
-}
-
 } // namespace qm::typelib

@@ -124,7 +124,11 @@ struct ImportedType {
     TypeKind kind = TypeKind::Interface;
 };
 
+// The binary format a library was read from.
+enum class LibraryFormat : std::uint8_t { Msft, Sltg };
+
 struct Library {
+    LibraryFormat format = LibraryFormat::Msft;
     std::string name;
     std::string doc;
     std::string helpFile;

@@ -11,7 +11,4 @@ namespace qm::typelib {
 
 Expected<Library> readMsftLibrary(const ByteReader &bytes);
 
-// The signature of the older SLTG format, which this reader does not parse yet.
-bool isSltgLibrary(const ByteReader &bytes);
-
 } // namespace qm::typelib
