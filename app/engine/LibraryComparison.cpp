@@ -118,6 +118,24 @@ bool sameVariant(const std::optional<Variant> &a, const std::optional<Variant> &
     return !a || (a->vt == b->vt && a->value == b->value);
 }
 
+// Whether a constant a client compiled in still has its value: two whole numbers are the same
+// value whatever integer type stores them (one build's VT_I4 is another's VT_INT).
+bool sameConstantValue(const std::optional<Variant> &a, const std::optional<Variant> &b) {
+    const auto whole = [](const std::optional<Variant> &v) {
+        return v && (std::holds_alternative<std::int64_t>(v->value) || std::holds_alternative<std::uint64_t>(v->value));
+    };
+    if (!whole(a) || !whole(b)) return sameVariant(a, b);
+    const auto signedValue = [](const Variant &v) -> std::optional<std::int64_t> {
+        if (const auto *n = std::get_if<std::int64_t>(&v.value)) return *n;
+        const auto u = std::get<std::uint64_t>(v.value);
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+        return static_cast<std::int64_t>(u);
+    };
+    const auto x = signedValue(*a), y = signedValue(*b);
+    if (x && y) return *x == *y;
+    return a->value == b->value;
+}
+
 std::string accessorSuffix(std::int32_t invokeKind) {
     switch (invokeKind) {
     case invoke::PropertyGet: return " (Get)";
@@ -408,8 +426,10 @@ private:
             const std::string oldLine = lineOf(oldLines, before.name);
             if (found == newVars.end()) {
                 add(Rule::MemberRemoved, b, before.name, "", oldLine);
-            } else if (!sameVariant(before.value, found->second->value)) {
+            } else if (!sameConstantValue(before.value, found->second->value)) {
                 add(Rule::ValueChanged, b, before.name, "", oldLine, lineOf(newLines, before.name));
+            } else if (const std::string newLine = lineOf(newLines, before.name); newLine != oldLine) {
+                add(Rule::DeclarationChanged, b, before.name, "", oldLine, newLine);
             }
         }
         const auto oldVars = byKey(a.vars, [](const Var &v) { return lowerAscii(v.name); });

@@ -1,5 +1,6 @@
 // The commands on SLTG type libraries: dump says which format it read, a document of an SLTG
-// file reads as that of its MSFT twin, and a damaged file is named with the part that failed.
+// file reads as that of its MSFT twin, diff finds their values the same, and a damaged file is
+// named with the part that failed.
 
 #include "CliSupport.h"
 
@@ -50,6 +51,14 @@ TEST_F(SltgCommands, DocumentReadsAsThatOfTheMsftTwin) {
         EXPECT_FALSE(msft.empty());
         EXPECT_EQ(document(std::string(name) + ".sltg.tlb"), msft);
     }
+}
+
+// The twins store their enumeration values in different integer types (VT_I4 against VT_INT):
+// a client compiled against one still has every value right with the other.
+TEST_F(SltgCommands, TwinsStoringAValueInAnotherIntegerTypeKeepTheirValues) {
+    const Outcome diff = runDoc({"diff", Sltg + "enums.msft.tlb", Sltg + "enums.sltg.tlb"});
+    EXPECT_NE(diff.out.find("Enum SignedValues"), std::string::npos) << diff.out;
+    EXPECT_EQ(diff.out.find("[QM-B015]"), std::string::npos) << diff.out;
 }
 
 TEST_F(SltgCommands, DamagedFilesAreNamedWithThePartThatFailed) {
