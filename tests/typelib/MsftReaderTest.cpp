@@ -25,16 +25,6 @@ using namespace std::literals;
 constexpr const char *Prototypes = "typelib/prototypes.tlb";
 constexpr const char *PatchBase = "typelib/patch-base.tlb";
 
-Library readGood(const std::string &relative) {
-    auto library = readLibraryFile(LibraryPath{fixturePath(relative)});
-    if (!library) {
-        ADD_FAILURE() << relative << ": " << library.error().message;
-        return {};
-    }
-    EXPECT_TRUE(library->warnings.empty()) << relative << ": " << library->warnings.front();
-    return std::move(*library);
-}
-
 int indexOf(const Library &library, std::string_view name) {
     for (std::size_t i = 0; i < library.types.size(); ++i)
         if (library.types[i].name == name) return static_cast<int>(i);

@@ -6,6 +6,8 @@
 
 #include "RowName.h"
 
+#include "qm/typelib/LibraryFile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qm::typelib::test {
@@ -31,6 +34,17 @@ inline Bytes fixtureBytes(const std::string &relative) {
 }
 
 inline std::string fixturePath(const std::string &relative) { return std::string(QM_FIXTURE_DIR) + "/" + relative; }
+
+// A fixture that must read whole: its library, with a failure when it cannot be read or warns.
+inline Library readGood(const std::string &relative) {
+    auto library = readLibraryFile(LibraryPath{fixturePath(relative)});
+    if (!library) {
+        ADD_FAILURE() << relative << ": " << library.error().message;
+        return {};
+    }
+    EXPECT_TRUE(library->warnings.empty()) << relative << ": " << library->warnings.front();
+    return std::move(*library);
+}
 
 inline std::uint32_t get32(const Bytes &b, std::size_t at) {
     return std::uint32_t{b.at(at)} | std::uint32_t{b.at(at + 1)} << 8 | std::uint32_t{b.at(at + 2)} << 16 |

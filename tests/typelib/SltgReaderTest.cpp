@@ -20,16 +20,6 @@ using namespace test;
 
 constexpr const char *Classes = "sltg/classes.sltg.tlb";
 
-Library readGood(const std::string &relative) {
-    auto library = readLibraryFile(LibraryPath{fixturePath(relative)});
-    if (!library) {
-        ADD_FAILURE() << relative << ": " << library.error().message;
-        return {};
-    }
-    EXPECT_TRUE(library->warnings.empty()) << relative << ": " << library->warnings.front();
-    return std::move(*library);
-}
-
 const TypeInfo &typeNamed(const Library &library, const std::string &name) {
     static const TypeInfo none;
     for (const TypeInfo &type : library.types)
